@@ -1,0 +1,48 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace Platform
+{
+
+// The one clock of the system. Every sleep and every timeout goes through it.
+//
+// Time may run faster than wall time: with a scale of N, a sleep of t lasts
+// t / N of wall time and the monotonic clock advances N times faster. With a
+// scale of 0 a sleep returns at once while the monotonic clock still advances
+// by the slept amount. The default is real time (scale 1).
+class Clock
+{
+public:
+    struct LocalTime
+    {
+        int year = 0;
+        int month = 0; // 1 .. 12
+        int day = 0;   // 1 .. 31
+        int hour = 0;
+        int minute = 0;
+        int second = 0;
+        int millisecond = 0;
+        int weekday = 0; // 0 = Sunday
+        int yearDay = 0; // 0 .. 365
+    };
+
+    static void sleepMs(std::uint64_t milliseconds);
+    static void sleep(std::chrono::nanoseconds duration);
+
+    // Monotonic virtual time since the process started.
+    static std::chrono::nanoseconds monotonic();
+    static std::uint64_t monotonicMs();
+
+    // Local wall-clock time: the wall time at start plus the virtual time
+    // elapsed since.
+    static LocalTime localTime();
+    // Seconds since the epoch of the same virtual wall clock.
+    static std::int64_t epochSeconds();
+
+    static void setTimeScale(double scale);
+    static double timeScale();
+};
+
+} // namespace Platform

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace Platform
+{
+
+// Facts about the running process, in the terms the system expects of its
+// host operating system.
+class Process
+{
+public:
+    // A small number that names the calling thread for as long as it lives
+    // (unique among live threads, as the host system's thread ids are).
+    static std::uint32_t currentThreadId();
+
+    // Full path of the host program (the executable that loaded the system).
+    // A test or the simulated machine may set it.
+    static std::string hostProgramPath();
+    static void setHostProgramPath(const std::string& path);
+};
+
+} // namespace Platform
