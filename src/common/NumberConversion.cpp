@@ -1,0 +1,116 @@
+#include "common/NumberConversion.h"
+
+#include "common/Format.h"
+
+#include <cctype>
+#include <type_traits>
+
+namespace
+{
+
+// Reads a decimal number in the unsigned type U (see the header for the rule).
+template <class U>
+U parseDecimal(std::string_view text)
+{
+    static_assert(std::is_unsigned_v<U>);
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+    {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+    {
+        negative = text[i] == '-';
+        ++i;
+    }
+    U value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    {
+        value = static_cast<U>(value * 10u + static_cast<unsigned>(text[i] - '0'));
+    }
+    return negative ? static_cast<U>(0u - value) : value;
+}
+
+} // namespace
+
+namespace Common
+{
+
+std::string intToString(int value)
+{
+    return util::format("%d", value);
+}
+
+std::string ucharToString(unsigned char value)
+{
+    return util::format("%u", static_cast<unsigned>(value));
+}
+
+std::string uintToString(unsigned int value)
+{
+    return util::format("%u", value);
+}
+
+std::string floatToString(float value)
+{
+    return util::format("%f", static_cast<double>(value));
+}
+
+std::string doubleToString(double value)
+{
+    return util::format("%f", value);
+}
+
+void stringToChar(std::uint8_t& out, std::string_view text)
+{
+    out = parseDecimal<std::uint8_t>(text);
+}
+
+std::uint8_t stringToUInt8(std::string_view text)
+{
+    return parseDecimal<std::uint8_t>(text);
+}
+
+void stringToShort(std::uint16_t& out, std::string_view text)
+{
+    out = parseDecimal<std::uint16_t>(text);
+}
+
+std::uint16_t stringToShort(std::string_view text)
+{
+    return parseDecimal<std::uint16_t>(text);
+}
+
+std::uint16_t stringToShortValue(std::string_view text)
+{
+    return parseDecimal<std::uint16_t>(text);
+}
+
+int stringToInt(std::string_view text)
+{
+    return static_cast<int>(parseDecimal<std::uint32_t>(text));
+}
+
+int roundToFive(std::uint8_t value)
+{
+    const int remainder = value % 5;
+    return remainder <= 2 ? value - remainder : value + (5 - remainder);
+}
+
+} // namespace Common
+
+std::string uint64ToString(unsigned long long value)
+{
+    return util::format("%llu", value);
+}
+
+void parseInteger(std::int64_t& out, std::string_view text)
+{
+    out = static_cast<std::int64_t>(parseDecimal<std::uint64_t>(text));
+}
+
+std::int64_t parseInteger(std::string_view text)
+{
+    return static_cast<std::int64_t>(parseDecimal<std::uint64_t>(text));
+}
