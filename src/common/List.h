@@ -2,6 +2,7 @@
 
 #include "common/Sort.h"
 
+#include <cassert>
 #include <cstddef>
 #include <iterator>
 #include <list>
@@ -129,14 +130,30 @@ public:
     void push_back(T&& value) { m_items.push_back(std::move(value)); }
 
     // The first element; the list must not be empty.
-    T& front() { return m_items.front(); }
-    const T& front() const { return m_items.front(); }
+    T& front()
+    {
+        assert(!empty());
+        return m_items.front();
+    }
+    const T& front() const
+    {
+        assert(!empty());
+        return m_items.front();
+    }
     // Removes the first element; the list must not be empty.
-    void pop_front() { m_items.pop_front(); }
+    void pop_front()
+    {
+        assert(!empty());
+        m_items.pop_front();
+    }
 
     // Unlinks and destroys the element; answers the position after it. The
     // position must be an element, not the end.
-    iterator erase(const_iterator position) { return iterator(m_items.erase(position.base())); }
+    iterator erase(const_iterator position)
+    {
+        assert(position != end());
+        return iterator(m_items.erase(position.base()));
+    }
 
     void clear() { m_items.clear(); }
 

@@ -36,7 +36,8 @@ struct less<std::string>
 // Whether inserting a key that a map already holds replaces the element (a
 // new element in the old one's place, answered as inserted) instead of
 // assigning the new value to the existing element (answered as not
-// inserted). A layer above specialises it for its own maps.
+// inserted). A layer above specialises it for its own maps, next to the
+// value type's declaration and before any such map is used.
 template <class K, class V>
 struct MapInsertReplaces : std::false_type
 {

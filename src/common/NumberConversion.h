@@ -11,6 +11,8 @@
 // accumulated up to the first other character in the width of the result
 // (an overflow wraps). A '-' negates the result in that width (-5 read as an
 // unsigned 16-bit number is 65531). A text without digits gives 0.
+//
+// The text of any number type is also Common::toString<T> (ToString.h).
 
 namespace Common
 {

@@ -3,7 +3,6 @@
 #include "common/Convertible.h"
 #include "common/List.h"
 
-#include <cassert>
 #include <cstddef>
 
 namespace Common
@@ -18,22 +17,9 @@ class stack : public Convertible
 public:
     void push(const T& value) { m_elements.push_back(value); }
 
-    T& top()
-    {
-        assert(!empty());
-        return m_elements.front();
-    }
-    const T& top() const
-    {
-        assert(!empty());
-        return m_elements.front();
-    }
-
-    void pop()
-    {
-        assert(!empty());
-        m_elements.pop_front();
-    }
+    T& top() { return m_elements.front(); }
+    const T& top() const { return m_elements.front(); }
+    void pop() { m_elements.pop_front(); }
 
     bool empty() const { return m_elements.empty(); }
     std::size_t size() const { return m_elements.size(); }
