@@ -8,7 +8,7 @@ namespace Platform::SystemError
 
 std::string messageText(std::uint32_t code)
 {
-    static constexpr std::array<std::pair<std::uint32_t, const char*>, 23> table{{
+    static constexpr std::array<std::pair<std::uint32_t, const char*>, 24> table{{
         {Success, "The operation completed successfully."},
         {FileNotFound, "The system cannot find the file specified."},
         {PathNotFound, "The system cannot find the path specified."},
@@ -27,6 +27,7 @@ std::string messageText(std::uint32_t code)
         {MoreData, "More data is available."},
         {WaitTimeout, "The wait operation timed out."},
         {NoMoreItems, "No more data is available."},
+        {NotOwner, "Attempt to release mutex not owned by caller."},
         {IoDevice, "The request could not be performed because of an I/O device error."},
         {UserMappedFile, "The requested operation cannot be performed on a file with a user-mapped section open."},
         {ServiceExists, "The specified service already exists."},

@@ -28,6 +28,7 @@ constexpr std::uint32_t AlreadyExists = 183;
 constexpr std::uint32_t MoreData = 234;
 constexpr std::uint32_t WaitTimeout = 258;
 constexpr std::uint32_t NoMoreItems = 259;
+constexpr std::uint32_t NotOwner = 288;
 constexpr std::uint32_t IoDevice = 1117;
 constexpr std::uint32_t UserMappedFile = 1224;
 constexpr std::uint32_t ServiceExists = 1073;

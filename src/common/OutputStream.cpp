@@ -1,0 +1,11 @@
+#include "common/OutputStream.h"
+
+namespace Common
+{
+
+void OutputStream::writeString(const std::string& text)
+{
+    write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+} // namespace Common

@@ -1,0 +1,195 @@
+#include "common/Thread.h"
+
+#include "common/DataTemplate.h"
+#include "common/ExitException.h"
+#include "common/FunctionTrace.h"
+#include "common/ResourceTemplate.h"
+#include "platform/Clock.h"
+#include "platform/Process.h"
+#include "platform/SystemError.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+
+namespace sys
+{
+
+struct Thread::Implementation
+{
+    Implementation() { ocFunctionTrace("ThreadWin-> sys::Thread::Implementation() *****constructor*****"); }
+    ~Implementation()
+    {
+        ocFunctionTrace("ThreadWin-> sys::Thread::~Implementation() \t *****destructor***** ");
+    }
+
+    // Guards every change of state, failed flag and failure text.
+    std::mutex m_guard;
+    // Joinable while there is a thread.
+    std::thread m_handle;
+    State m_state = Idle;
+    bool m_failed = false;
+    std::string m_failureText;
+    // The thread has not yet returned from its entry (its exit code would
+    // still read as active).
+    std::atomic<bool> m_active{false};
+};
+
+Thread::Thread() : m_pImpl(std::make_unique<Implementation>())
+{
+    ocFunctionTrace("ThreadWin-> sys::Thread \t\t\t *****constructor*****");
+}
+
+Thread::~Thread()
+{
+    ocFunctionTrace("ThreadWin-> sys::~Thread \t\t\t *****destructor*****");
+    try
+    {
+        if (m_pImpl->m_handle.joinable())
+        {
+            m_pImpl->m_handle.join();
+        }
+    }
+    catch (...)
+    {
+    }
+}
+
+void Thread::start()
+{
+    std::lock_guard<std::mutex> guard(m_pImpl->m_guard);
+    if (m_pImpl->m_state != Idle)
+    {
+        return;
+    }
+    m_pImpl->m_failed = false;
+    m_pImpl->m_failureText.clear();
+    m_pImpl->m_state = Starting;
+    m_pImpl->m_active = true;
+    try
+    {
+        m_pImpl->m_handle = std::thread(&Thread::entry, this);
+    }
+    catch (const std::system_error&)
+    {
+        m_pImpl->m_active = false;
+        m_pImpl->m_state = Idle;
+        error::ResourceTemplate<error::ResourceThread>::raise(
+            "CreateThread", "", Platform::SystemError::NotEnoughMemory, "Cannot start thread");
+    }
+}
+
+void Thread::entry(Thread* self)
+{
+    Implementation& impl = *self->m_pImpl;
+    {
+        std::lock_guard<std::mutex> guard(impl.m_guard);
+        if (impl.m_state != Starting)
+        {
+            impl.m_active = false;
+            return;
+        }
+        impl.m_state = Running;
+    }
+    bool failed = false;
+    std::string failureText;
+    try
+    {
+        self->run();
+    }
+    catch (const ExitException&)
+    {
+    }
+    catch (const std::exception& e)
+    {
+        failed = true;
+        failureText = e.what();
+    }
+    catch (...)
+    {
+        failed = true;
+        failureText = "Uncaught exception thrown by thread";
+    }
+    {
+        std::lock_guard<std::mutex> guard(impl.m_guard);
+        impl.m_state = Finished;
+        impl.m_failed = failed;
+        impl.m_failureText = std::move(failureText);
+    }
+    impl.m_active = false;
+}
+
+bool Thread::isRunning()
+{
+    std::lock_guard<std::mutex> guard(m_pImpl->m_guard);
+    bool started = m_pImpl->m_state == Starting || m_pImpl->m_state == Running;
+    if (started && m_pImpl->m_active)
+    {
+        return true;
+    }
+    if (started)
+    {
+        m_pImpl->m_state = Finished;
+    }
+    return false;
+}
+
+bool Thread::wait(std::uint32_t milliseconds)
+{
+    Implementation& impl = *m_pImpl;
+    if (!impl.m_handle.joinable())
+    {
+        std::lock_guard<std::mutex> guard(impl.m_guard);
+        impl.m_state = Idle;
+        return true;
+    }
+    const std::uint64_t deadline = Platform::Clock::monotonicMs() + milliseconds;
+    while (impl.m_active)
+    {
+        std::uint64_t now = Platform::Clock::monotonicMs();
+        if (now >= deadline)
+        {
+            return false;
+        }
+        Platform::Clock::sleepMs(std::min<std::uint64_t>(deadline - now, 1));
+    }
+    try
+    {
+        impl.m_handle.join();
+    }
+    catch (const std::system_error&)
+    {
+        error::ResourceTemplate<error::ResourceThread>::raise(
+            "wait", "", Platform::SystemError::InvalidHandle, "Thread::wait error");
+    }
+    std::string failureText;
+    bool failed;
+    {
+        std::lock_guard<std::mutex> guard(impl.m_guard);
+        impl.m_state = Idle;
+        failed = impl.m_failed;
+        failureText = impl.m_failureText;
+    }
+    if (failed)
+    {
+        error::DataTemplate<error::DataThreadFailure>::raise("%s", failureText.c_str());
+    }
+    return true;
+}
+
+Thread::State Thread::state() const
+{
+    std::lock_guard<std::mutex> guard(m_pImpl->m_guard);
+    return m_pImpl->m_state;
+}
+
+std::uint32_t Thread::getMyId()
+{
+    return Platform::Process::currentThreadId();
+}
+
+} // namespace sys

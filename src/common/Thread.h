@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace sys
+{
+
+// A managed thread that runs run() once per start. States: idle, starting,
+// running, finished; start() only from idle, wait() takes a finished run
+// back to idle and hands on its failure. A run that throws ExitException
+// ends normally; any other exception marks the run failed with its text.
+//
+// A thread object is never killed: destroying it while its run still goes
+// on waits for the run to end. The wait in this destructor comes after the
+// derived part is gone, so a derived class whose run may still be going
+// must wait for it in its own destructor.
+class Thread
+{
+public:
+    enum State : std::int32_t
+    {
+        Idle = 0,
+        Starting = 1,
+        Running = 2,
+        Finished = 3,
+    };
+
+    Thread();
+    Thread(const Thread&) = delete;
+    Thread& operator=(const Thread&) = delete;
+    virtual ~Thread();
+
+    // Starts the run when idle, else does nothing. A thread that cannot be
+    // created raises error::ResourceTemplate<12>.
+    void start();
+    // True while the run is starting or running and its thread is still
+    // alive; otherwise a started run is marked finished.
+    bool isRunning();
+    // Waits up to the given time for the run to end. True when there is no
+    // thread or it ended (the state is then idle; a failed run raises
+    // error::DataTemplate<3> carrying the failure text unchanged), false when
+    // the time ran out. Meant for the thread that started the run.
+    bool wait(std::uint32_t milliseconds);
+
+    State state() const;
+
+    static std::uint32_t getMyId();
+
+protected:
+    virtual void run() = 0;
+
+private:
+    struct Implementation;
+    static void entry(Thread* self);
+
+    std::unique_ptr<Implementation> m_pImpl;
+};
+
+} // namespace sys

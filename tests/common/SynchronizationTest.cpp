@@ -1,0 +1,147 @@
+#include "common/ProcessMutex.h"
+#include "common/RecursiveProcessMutex.h"
+#include "common/ScopedMutexLock.h"
+#include "common/Stopwatch.h"
+#include "common/ThreadGroup.h"
+#include "platform/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+using namespace Common::Synchronization;
+
+TEST(SynchronizationTest, RecursiveMutexBlocksOthersUntilTheLastUnlock)
+{
+    RecursiveProcessMutex mutex;
+    std::atomic<bool> taken{false};
+    mutex.lock();
+    mutex.lock();
+    mutex.lock();
+    std::thread other(
+        [&]
+        {
+            ScopedMutexLock<RecursiveProcessMutex> lock(mutex);
+            taken = true;
+        });
+    mutex.unlock();
+    mutex.unlock();
+    Platform::Clock::sleepMs(50);
+    EXPECT_FALSE(taken);
+    mutex.unlock();
+    other.join();
+    EXPECT_TRUE(taken);
+}
+
+TEST(SynchronizationTest, ProcessMutexSerialisesSections)
+{
+    ProcessMutex mutex;
+    int counter = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back(
+            [&]
+            {
+                for (int i = 0; i < 1000; ++i)
+                {
+                    ScopedMutexLock<ProcessMutex> lock(mutex);
+                    ++counter;
+                }
+            });
+    }
+    for (auto& thread : threads)
+    {
+        thread.join();
+    }
+    EXPECT_EQ(counter, 4000);
+}
+
+class CountingBody : public Threadable
+{
+public:
+    void operator()() override { ++m_worked; }
+    void onExit() override
+    {
+        // onExit runs after the work, on the same thread.
+        m_exitedAfterWork = m_worked == 1;
+    }
+    std::atomic<int> m_worked{0};
+    std::atomic<bool> m_exitedAfterWork{false};
+};
+
+TEST(SynchronizationTest, ThreadHandleRunsBodyThenExitAndEmptiesOnJoin)
+{
+    CountingBody body;
+    ThreadHandle handle(body);
+    ASSERT_TRUE(handle.hasThread());
+    EXPECT_NE(handle.threadId(), 0u);
+    handle.join();
+    EXPECT_FALSE(handle.hasThread());
+    EXPECT_TRUE(body.m_exitedAfterWork);
+    handle.join(); // empty: returns at once
+}
+
+TEST(SynchronizationTest, ThreadGroupBatch)
+{
+    std::vector<CountingBody> bodies(3);
+    std::vector<ThreadHandle*> handles;
+    {
+        ThreadGroup group;
+        for (auto& body : bodies)
+        {
+            handles.push_back(new ThreadHandle(body));
+            group.add(handles.back());
+        }
+        // The same thread again replaces its entry.
+        group.add(handles.front());
+        EXPECT_EQ(group.size(), 3u);
+        group.joinAll();
+        for (auto* handle : handles)
+        {
+            EXPECT_FALSE(handle->hasThread());
+        }
+        EXPECT_EQ(group.size(), 3u);
+        // The group deletes the handles it still holds.
+    }
+    for (auto& body : bodies)
+    {
+        EXPECT_EQ(body.m_worked, 1);
+    }
+}
+
+TEST(SynchronizationTest, ClearedGroupLeavesHandlesToTheirOwner)
+{
+    CountingBody body;
+    ThreadHandle handle(body);
+    {
+        ThreadGroup group;
+        group.add(&handle);
+        group.joinAll();
+        group.clear();
+        EXPECT_EQ(group.size(), 0u);
+    }
+    EXPECT_EQ(body.m_worked, 1);
+}
+
+TEST(SynchronizationTest, StopwatchFollowsTheMonotonicClock)
+{
+    Common::Stopwatch fresh;
+    EXPECT_LT(fresh.elapsed(), 0.5f);
+
+    Platform::Clock::setTimeScale(0.0);
+    Common::Stopwatch watch;
+    Platform::Clock::sleepMs(1500);
+    float elapsed = watch.elapsed();
+    Platform::Clock::setTimeScale(1.0);
+    EXPECT_GE(elapsed, 1.5f);
+    EXPECT_LT(elapsed, 2.0f);
+}
+
+} // namespace
