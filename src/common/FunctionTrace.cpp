@@ -53,14 +53,11 @@ void ocFunctionTraceSetFile(const std::string& fileName)
     state.enabled = !fileName.empty();
 }
 
-void ocFunctionTrace(const char* format, ...)
+namespace
 {
-    char message[500] = {};
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(message, sizeof(message), format, args);
-    va_end(args);
 
+void traceLine(const char* message)
+{
     auto threadId = Platform::Process::currentThreadId();
     auto& state = traceState();
     std::unique_lock<std::mutex> lock(state.mutex);
@@ -104,4 +101,23 @@ void ocFunctionTrace(const char* format, ...)
     std::fprintf(file, "%u. [%u] %s\n", state.lineCounter, static_cast<unsigned int>(threadId), message);
     state.lastLine = message;
     std::fclose(file);
+}
+
+} // namespace
+
+void ocFunctionTrace(const char* format, ...)
+{
+    char message[500] = {};
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof(message), format, args);
+    va_end(args);
+    try
+    {
+        traceLine(message);
+    }
+    catch (...)
+    {
+        // Tracing never fails towards the caller.
+    }
 }

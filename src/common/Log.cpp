@@ -33,8 +33,6 @@ Registry& registry()
     return *instance;
 }
 
-[[maybe_unused]] Registry& g_createdAtLoad = registry();
-
 void writeText(OutputStream& stream, const char* text)
 {
     stream.write(

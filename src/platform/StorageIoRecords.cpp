@@ -159,6 +159,12 @@ void writeBytes(std::span<std::uint8_t> bytes, std::size_t offset, std::span<con
     std::copy(source.begin(), source.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
+void readBytes(std::span<const std::uint8_t> bytes, std::size_t offset, std::span<std::uint8_t> target)
+{
+    auto source = field(bytes, offset, target.size());
+    std::copy(source.begin(), source.end(), target.begin());
+}
+
 void writeText(std::span<std::uint8_t> bytes, std::size_t offset, std::size_t size, std::string_view text)
 {
     auto target = field(bytes, offset, size);

@@ -51,6 +51,8 @@ std::span<const std::uint8_t> field(std::span<const std::uint8_t> bytes, std::si
 
 // Copies `source` to `offset`.
 void writeBytes(std::span<std::uint8_t> bytes, std::size_t offset, std::span<const std::uint8_t> source);
+// Fills `target` with the target.size() bytes at `offset`.
+void readBytes(std::span<const std::uint8_t> bytes, std::size_t offset, std::span<std::uint8_t> target);
 
 // A fixed-size text field: written zero-padded (cut to `size`), read up to
 // its first NUL or `size` characters.

@@ -1,0 +1,189 @@
+#include "sysmod/CdbByProtocol.h"
+
+#include "common/Log.h"
+#include "platform/StorageIoRecords.h"
+#include "sysmod/AacApiRequests.h"
+#include "sysmod/CissPassThrough.h"
+#include "sysmod/CommandTrace.h"
+#include "sysmod/CsmiRequests.h"
+#include "sysmod/PassThroughDirect.h"
+#include "sysmod/ProtocolAddress.h"
+#include "sysmod/ProtocolCode.h"
+#include "sysmod/SspPassThroughBuffer.h"
+#include "sysmod/TransferKind.h"
+
+#include <algorithm>
+
+namespace Interface::SysMod
+{
+namespace
+{
+
+using namespace Platform::StorageIo;
+namespace Ssp = Csmi::SspPassThrough;
+
+constexpr std::uint8_t WrapperOpcode = 0x27;
+constexpr std::uint8_t WrappedSspFunction = 0x18;
+constexpr std::uint8_t Bmic68 = 0x68;
+constexpr std::size_t WrapperSenseSize = 32;
+
+bool sendSis(const DeviceNode& node, const ProtocolAddress& parsed, std::uint32_t transferKind,
+             std::span<const std::uint8_t> cdb, std::span<std::uint8_t> data, std::span<std::uint8_t> sense,
+             std::uint8_t& scsiStatus, std::uint32_t& lowLevelError)
+{
+    std::uint32_t transferred = 0;
+    // The request's own sense length is not updated on these paths.
+    std::uint32_t senseDelivered = static_cast<std::uint32_t>(sense.size());
+    std::uint8_t srbStatus = 0;
+    if (parsed.m_isScsi)
+    {
+        return sendAacApiScsiPassThrough(node, parsed.m_path, parsed.m_target, parsed.m_lun, transferKind,
+                                         cdb, data, transferred, sense, senseDelivered, scsiStatus, srbStatus,
+                                         lowLevelError);
+    }
+    const auto& lun = parsed.m_lunAddress;
+    bool onParent = !parsed.m_isCiss || ((lun[3] & 0x3F) == 0 && (lun[7] & 0x3F) == parsed.m_parentPath &&
+                                         lun[6] == parsed.m_parentTarget);
+    if (onParent)
+    {
+        return sendAacApiScsiPassThrough(node, parsed.m_parentPath, parsed.m_parentTarget, parsed.m_parentLun,
+                                         transferKind, cdb, data, transferred, sense, senseDelivered,
+                                         scsiStatus, srbStatus, lowLevelError);
+    }
+    return sendBmic68Wrapped(node, lun, transferKind, cdb, data, sense, parsed.m_parentPath,
+                             parsed.m_parentTarget, parsed.m_parentLun, scsiStatus, lowLevelError);
+}
+
+} // namespace
+
+bool sendBmic68Wrapped(const DeviceNode& node, std::span<const std::uint8_t, 8> lunAddress,
+                       std::uint32_t transferKind, std::span<const std::uint8_t> cdb,
+                       std::span<std::uint8_t> data, std::span<std::uint8_t> sense, std::uint8_t parentPath,
+                       std::uint8_t parentTarget, std::uint8_t parentLun, std::uint8_t& scsiStatus,
+                       std::uint32_t& lowLevelError)
+{
+    if (!isNodeOpen(node))
+    {
+        lowLevelError = node.m_lastError;
+        return false;
+    }
+    lowLevelError = 0;
+    // The buffer size travels in two CDB bytes.
+    if (cdb.size() > Ssp::CdbSize || Ssp::Size + Ssp::WrappedSpare + data.size() > 0xFFFF)
+    {
+        return false;
+    }
+    const std::array<std::uint8_t, 8> noSasAddress{};
+    SspPassThroughBuffer request(SspPassThroughBuffer::Form::Wrapped, 0, 0, noSasAddress, lunAddress,
+                                 transferKind, cdb, data);
+    auto buffer = request.bytes();
+    writeMiniportHeader(buffer, MiniportSignature::None, Csmi::Timeout, Csmi::ControlCode::SspPassThrough);
+
+    std::array<std::uint8_t, 16> wrapperCdb{};
+    wrapperCdb[0] = WrapperOpcode;
+    wrapperCdb[5] = WrappedSspFunction;
+    wrapperCdb[6] = Bmic68;
+    writeBe16(wrapperCdb, 7, static_cast<std::uint16_t>(buffer.size()));
+
+    traceWrappedSspPayload(buffer, false);
+    std::array<std::uint8_t, WrapperSenseSize> wrapperSense{};
+    std::uint32_t wrapperSenseLength = 0;
+    std::uint32_t transferred = 0;
+    std::uint8_t outerStatus = 0;
+    std::uint8_t srbStatus = 0;
+    bool ok = sendAacApiScsiPassThrough(node, parentPath, parentTarget, parentLun, TransferKind::DataBoth,
+                                        wrapperCdb, buffer, transferred, wrapperSense, wrapperSenseLength,
+                                        outerStatus, srbStatus, lowLevelError);
+    Common::Log::printf(Common::Log::PayloadDump, "SrbStatus: 0x%02X", srbStatus);
+    traceWrappedSspPayload(buffer, true);
+    if (ok)
+    {
+        if (transferKind == TransferKind::DataIn || transferKind == TransferKind::DataBoth)
+        {
+            request.copyData(data);
+        }
+        scsiStatus = readU8(buffer, Ssp::ScsiStatus);
+        request.copySense(sense);
+    }
+    return ok;
+}
+
+bool sendCdbByProtocol(std::uint32_t& lowLevelError, const DeviceNode& node, std::uint32_t protocol,
+                       const std::string& address, const std::string& parentAddress, const std::string& type,
+                       std::uint32_t transferKind, std::span<const std::uint8_t> cdb,
+                       std::span<std::uint8_t> data, std::uint32_t& dataLength, std::uint32_t timeout,
+                       std::span<std::uint8_t> sense, std::uint32_t& senseLength, std::uint8_t& scsiStatus,
+                       std::uint16_t* commandStatus)
+{
+    if (!isNodeOpen(node))
+    {
+        lowLevelError = node.m_lastError;
+        return false;
+    }
+    lowLevelError = 0;
+    auto dataBytes = data.first(std::min<std::size_t>(dataLength, data.size()));
+    auto senseBytes = sense.first(std::min<std::size_t>(senseLength, sense.size()));
+    const ProtocolAddress parsed = ProtocolAddress::parse(address, parentAddress, type);
+
+    switch (protocol)
+    {
+    case ProtocolCode::Ciss:
+    case ProtocolCode::CissPqi:
+    {
+        if (!parsed.m_isCiss)
+        {
+            return false;
+        }
+        std::uint16_t controllerStatus = 0;
+        bool ok = sendCissPassThrough(node, parsed.m_lunAddress, transferKind, cdb, dataBytes, senseBytes,
+                                      scsiStatus, controllerStatus, lowLevelError);
+        if (ok && commandStatus != nullptr)
+        {
+            *commandStatus = controllerStatus;
+        }
+        return ok;
+    }
+    case ProtocolCode::Sis:
+        return sendSis(node, parsed, transferKind, cdb, dataBytes, senseBytes, scsiStatus, lowLevelError);
+    case ProtocolCode::Csmi:
+    case ProtocolCode::CsmiPqi:
+    {
+        if (protocol == ProtocolCode::Csmi && !parsed.m_isCsmi)
+        {
+            Common::Log::printf(Common::Log::DeviceAddress, "Invalid or empty CSMI address.");
+            return false;
+        }
+        std::uint8_t phy = protocol == ProtocolCode::Csmi ? parsed.m_phy : 0;
+        const auto& sasAddress = protocol == ProtocolCode::Csmi ? parsed.m_sasAddress : parsed.m_lunAddress;
+        std::uint32_t transferred = static_cast<std::uint32_t>(dataBytes.size());
+        bool ok = sendCsmiSspPassThrough(node, phy, sasAddress, transferKind, cdb, dataBytes, transferred,
+                                         senseBytes, scsiStatus, lowLevelError);
+        if (ok)
+        {
+            dataLength = transferred;
+        }
+        return ok;
+    }
+    case ProtocolCode::Scsi:
+    {
+        std::uint32_t senseSize = static_cast<std::uint32_t>(senseBytes.size());
+        bool ok = sendScsiPassThroughDirect(node, parsed.m_isScsi ? parsed.m_path : 0,
+                                            parsed.m_isScsi ? parsed.m_target : 0,
+                                            parsed.m_isScsi ? parsed.m_lun : 0, transferKind, cdb, dataBytes,
+                                            timeout, senseBytes, senseSize, scsiStatus, lowLevelError);
+        if (senseSize != senseBytes.size())
+        {
+            senseLength = senseSize;
+        }
+        return ok;
+    }
+    case ProtocolCode::None:
+        Common::Log::printf(Common::Log::DeviceAddress,
+                            "Invalid device protocol (SPT_NONE) found. Possibly a failed drive.");
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace Interface::SysMod

@@ -1,0 +1,90 @@
+#include "sysmod/CissPassThrough.h"
+
+#include "platform/StorageIoRecords.h"
+#include "sysmod/CommandTrace.h"
+#include "sysmod/DeviceIoControl.h"
+#include "sysmod/TransferKind.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Interface::SysMod
+{
+namespace
+{
+
+namespace Ciss = Platform::StorageIo::CissPassThrough;
+using namespace Platform::StorageIo;
+
+std::uint32_t directionOf(std::uint32_t transferKind)
+{
+    switch (transferKind)
+    {
+    case TransferKind::DataIn:
+        return Ciss::DirectionIn;
+    case TransferKind::DataOut:
+    case TransferKind::DataBoth:
+        return Ciss::DirectionOut;
+    case TransferKind::NoData:
+        return Ciss::DirectionNone;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+bool sendCissPassThrough(const DeviceNode& node, std::span<const std::uint8_t, 8> lunAddress,
+                         std::uint32_t transferKind, std::span<const std::uint8_t> cdb,
+                         std::span<std::uint8_t> data, std::span<std::uint8_t> sense,
+                         std::uint8_t& scsiStatus, std::uint16_t& commandStatus, std::uint32_t& lowLevelError)
+{
+    if (!isNodeOpen(node))
+    {
+        lowLevelError = node.m_lastError;
+        return false;
+    }
+    lowLevelError = 0;
+    if (cdb.size() > Ciss::CdbSize)
+    {
+        return false;
+    }
+    traceScsiPassThroughRequest(cdb, transferKind, static_cast<std::uint32_t>(data.size()),
+                                static_cast<std::uint32_t>(sense.size()));
+
+    std::size_t dataArea = data.size();
+    if (transferKind == TransferKind::NoData && dataArea == 0)
+    {
+        dataArea = Ciss::MinimumNoDataSize;
+    }
+    std::vector<std::uint8_t> buffer(Ciss::Size + dataArea, 0);
+    writeMiniportHeader(buffer, MiniportSignature::Ciss, Ciss::Timeout, Ciss::ControlCode);
+    writeBytes(buffer, Ciss::LunAddress, lunAddress);
+    writeLe16(buffer, Ciss::CommandTimeout, static_cast<std::uint16_t>(Ciss::Timeout));
+    writeU8(buffer, Ciss::CdbLength, static_cast<std::uint8_t>(cdb.size()));
+    writeBytes(buffer, Ciss::Cdb, cdb);
+    writeLe32(buffer, Ciss::Direction, directionOf(transferKind));
+    if (transferKind == TransferKind::DataOut || transferKind == TransferKind::DataBoth)
+    {
+        writeBytes(buffer, Ciss::Data, data);
+    }
+
+    std::uint32_t bytesReturned = 0;
+    bool controlOk = deviceIoControlWithRetry(node.m_handle, IoctlCode::ScsiMiniport, buffer, bytesReturned,
+                                              lowLevelError, DefaultIoControlTries);
+    bool ok = controlOk && readLe32(buffer, MiniportHeader::ReturnCode) == 0;
+    if (ok)
+    {
+        if (transferKind == TransferKind::DataIn || transferKind == TransferKind::DataBoth)
+        {
+            readBytes(buffer, Ciss::Data, data);
+        }
+        scsiStatus = readU8(buffer, Ciss::ScsiStatus);
+        commandStatus = readLe16(buffer, Ciss::CommandStatus);
+        readBytes(buffer, Ciss::Sense, sense.first(std::min(sense.size(), Ciss::SenseSize)));
+    }
+    traceScsiPassThroughResult(cdb, ok, lowLevelError, static_cast<std::uint32_t>(dataArea));
+    return ok;
+}
+
+} // namespace Interface::SysMod
