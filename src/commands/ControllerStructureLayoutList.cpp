@@ -1,4 +1,5 @@
-// Generated code: the packed layouts of the controller's data structures. Do not edit by hand.
+// Generated code: the controller's data structures with their rows, in registration order. Do not edit
+// by hand.
 
 #include "commands/ControllerStructureLayouts.h"
 #include "commands/LayoutRegistration.h"

@@ -19,7 +19,8 @@ void storeText(char (&target)[TextCapacity], std::string_view text)
 
 std::string_view storedText(const char (&text)[TextCapacity])
 {
-    return std::string_view(text, ::strnlen(text, TextCapacity));
+    return std::string_view(text,
+                            static_cast<std::size_t>(std::find(text, text + TextCapacity, '\0') - text));
 }
 
 constinit LayoutCatalogue s_catalogue;
