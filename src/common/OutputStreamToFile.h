@@ -21,7 +21,6 @@ public:
 
     void write(std::span<const std::uint8_t> bytes) override;
 
-    bool isOpen() const { return m_file != nullptr; }
 
 private:
     std::FILE* m_file;
