@@ -113,6 +113,38 @@ bool csmiGetControllerStatus(const DeviceNode& node, CsmiProbeContext& context)
                      Csmi::ControllerStatus::Size, Csmi::ControllerStatus::Length);
 }
 
+std::vector<std::uint8_t> buildCsmiSmpBuffer(std::uint8_t phy, std::uint8_t port,
+                                             std::span<const std::uint8_t, 8> sasAddress,
+                                             std::uint8_t frameType, std::uint8_t function,
+                                             std::uint8_t requestByte2, std::uint8_t requestByte3,
+                                             std::span<const std::uint8_t> request)
+{
+    auto requestBytes = request.first(std::min(request.size(), Smp::RequestSize));
+    std::vector<std::uint8_t> buffer(Smp::Size, 0);
+    writeU8(buffer, Smp::PhyIdentifier, phy);
+    writeU8(buffer, Smp::PortIdentifier, port);
+    writeBytes(buffer, Smp::DestinationSasAddress, sasAddress);
+    writeLe32(buffer, Smp::RequestLength, static_cast<std::uint32_t>(requestBytes.size()));
+    writeU8(buffer, Smp::RequestFrameType, frameType);
+    writeU8(buffer, Smp::RequestFunction, function);
+    writeU8(buffer, Smp::RequestByte2, requestByte2);
+    writeU8(buffer, Smp::RequestByte3, requestByte3);
+    writeBytes(buffer, Smp::Request, requestBytes);
+    return buffer;
+}
+
+void readCsmiSmpResponse(std::span<const std::uint8_t> buffer, std::uint8_t& frameType,
+                         std::uint8_t& function, std::uint8_t& functionResult, std::uint8_t& responseByte3,
+                         std::span<std::uint8_t> response, std::size_t count)
+{
+    frameType = readU8(buffer, Smp::ResponseFrameType);
+    function = readU8(buffer, Smp::ResponseFunction);
+    functionResult = readU8(buffer, Smp::FunctionResult);
+    responseByte3 = readU8(buffer, Smp::ResponseByte3);
+    count = std::min({count, response.size(), Smp::ResponseSize});
+    readBytes(buffer, Smp::Response, response.first(count));
+}
+
 bool sendCsmiSmpPassThrough(const DeviceNode& node, std::uint8_t phy, std::uint8_t port,
                             std::span<const std::uint8_t, 8> sasAddress, std::uint8_t& frameType,
                             std::uint8_t& function, std::span<const std::uint8_t> request,
@@ -125,15 +157,7 @@ bool sendCsmiSmpPassThrough(const DeviceNode& node, std::uint8_t phy, std::uint8
         lowLevelError = node.m_lastError;
         return false;
     }
-    auto requestBytes = request.first(std::min(request.size(), Smp::RequestSize));
-    std::vector<std::uint8_t> buffer(Smp::Size, 0);
-    writeU8(buffer, Smp::PhyIdentifier, phy);
-    writeU8(buffer, Smp::PortIdentifier, port);
-    writeBytes(buffer, Smp::DestinationSasAddress, sasAddress);
-    writeLe32(buffer, Smp::RequestLength, static_cast<std::uint32_t>(requestBytes.size()));
-    writeU8(buffer, Smp::RequestFrameType, frameType);
-    writeU8(buffer, Smp::RequestFunction, function);
-    writeBytes(buffer, Smp::Request, requestBytes);
+    auto buffer = buildCsmiSmpBuffer(phy, port, sasAddress, frameType, function, 0, 0, request);
 
     std::uint32_t returnCode = 0;
     if (!sendCsmiIoctl(node, Csmi::ControlCode::SmpPassThrough, buffer, returnCode, lowLevelError))
@@ -146,13 +170,8 @@ bool sendCsmiSmpPassThrough(const DeviceNode& node, std::uint8_t phy, std::uint8
         Common::Log::printf(Common::Log::Csmi, "CSMIPT Failed. Code 0x%08X", returnCode);
         return false;
     }
-    frameType = readU8(buffer, Smp::ResponseFrameType);
-    function = readU8(buffer, Smp::ResponseFunction);
-    functionResult = readU8(buffer, Smp::FunctionResult);
-    responseByte3 = readU8(buffer, Smp::ResponseByte3);
-    std::size_t count =
-        std::min<std::size_t>({readLe32(buffer, Smp::ResponseByteCount), response.size(), Smp::ResponseSize});
-    readBytes(buffer, Smp::Response, response.first(count));
+    readCsmiSmpResponse(buffer, frameType, function, functionResult, responseByte3, response,
+                        readLe32(buffer, Smp::ResponseByteCount));
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace Interface::SysMod
 {
@@ -44,6 +45,21 @@ bool sendCsmiSmpPassThrough(const DeviceNode& node, std::uint8_t phy, std::uint8
                             std::uint8_t& functionResult, std::uint8_t& responseByte3,
                             std::span<std::uint8_t> response, std::uint8_t& connectionStatus,
                             std::uint32_t& lowLevelError);
+
+// The SMP pass-through buffer with the request filled in (bytes 2 and 3 of
+// the request frame are used by the wrapped form only); the header is left
+// to the sender.
+std::vector<std::uint8_t> buildCsmiSmpBuffer(std::uint8_t phy, std::uint8_t port,
+                                             std::span<const std::uint8_t, 8> sasAddress,
+                                             std::uint8_t frameType, std::uint8_t function,
+                                             std::uint8_t requestByte2, std::uint8_t requestByte3,
+                                             std::span<const std::uint8_t> request);
+// The answer of an SMP pass-through: frame type, function, function result,
+// byte 3 and the first `count` response bytes (at most response.size() and
+// 1016).
+void readCsmiSmpResponse(std::span<const std::uint8_t> buffer, std::uint8_t& frameType,
+                         std::uint8_t& function, std::uint8_t& functionResult, std::uint8_t& responseByte3,
+                         std::span<std::uint8_t> response, std::size_t count);
 
 // SSP pass-through of one CDB (at most 16 bytes). True when the control
 // succeeded with return code 0; then data (kinds 0 and 4), SCSI status, the

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 
 namespace Interface::SysMod
 {
@@ -47,18 +46,9 @@ bool sendSmpByProtocol(std::uint32_t& lowLevelError, const DeviceNode& node, std
         return false;
     }
 
-    auto requestBytes = request.first(std::min(request.size(), Smp::RequestSize));
-    std::vector<std::uint8_t> buffer(Smp::Size, 0);
+    auto buffer =
+        buildCsmiSmpBuffer(phy, port, sasAddress, frameType, function, requestByte2, requestByte3, request);
     writeMiniportHeader(buffer, MiniportSignature::None, Csmi::Timeout, Csmi::ControlCode::SmpPassThrough);
-    writeU8(buffer, Smp::PhyIdentifier, phy);
-    writeU8(buffer, Smp::PortIdentifier, port);
-    writeBytes(buffer, Smp::DestinationSasAddress, sasAddress);
-    writeLe32(buffer, Smp::RequestLength, static_cast<std::uint32_t>(requestBytes.size()));
-    writeU8(buffer, Smp::RequestFrameType, frameType);
-    writeU8(buffer, Smp::RequestFunction, function);
-    writeU8(buffer, Smp::RequestByte2, requestByte2);
-    writeU8(buffer, Smp::RequestByte3, requestByte3);
-    writeBytes(buffer, Smp::Request, requestBytes);
     Common::Log::printf(Common::Log::PayloadDump, "CSMI Payload. Total Length: %u",
                         static_cast<unsigned>(buffer.size()));
     Common::Log::hexDump(Common::Log::PayloadDump, buffer);
@@ -94,11 +84,8 @@ bool sendSmpByProtocol(std::uint32_t& lowLevelError, const DeviceNode& node, std
     }
     if (ok)
     {
-        frameType = readU8(buffer, Smp::ResponseFrameType);
-        function = readU8(buffer, Smp::ResponseFunction);
-        functionResult = readU8(buffer, Smp::FunctionResult);
-        responseByte3 = readU8(buffer, Smp::ResponseByte3);
-        readBytes(buffer, Smp::Response, response.first(std::min(response.size(), Smp::ResponseSize)));
+        readCsmiSmpResponse(buffer, frameType, function, functionResult, responseByte3, response,
+                            Smp::ResponseSize);
     }
     return ok;
 }
