@@ -1,5 +1,5 @@
-#include "platform/StorageIoRecords.h"
 #include "sysmod/CissPassThrough.h"
+#include "platform/StorageIoRecords.h"
 #include "sysmod/FakeStorageDriver.h"
 #include "sysmod/GoldenBytes.h"
 #include "sysmod/TransferKind.h"
@@ -68,11 +68,9 @@ TEST_F(CissPassThrough, DirectionAndDataAreaByTransferKind)
         std::size_t dataArea;
     };
     const Case cases[] = {
-        {TransferKind::DataOut, 4, 2, true, 4},
-        {TransferKind::DataBoth, 4, 2, true, 4},
+        {TransferKind::DataOut, 4, 2, true, 4}, {TransferKind::DataBoth, 4, 2, true, 4},
         {TransferKind::NoData, 0, 4, false, 8}, // a no-data request still carries 8 bytes
-        {TransferKind::DataIn, 4, 1, false, 4},
-        {7, 4, 0, false, 4},
+        {TransferKind::DataIn, 4, 1, false, 4}, {7, 4, 0, false, 4},
     };
     for (const auto& c : cases)
     {
@@ -150,8 +148,8 @@ TEST_F(CissPassThrough, RefusedWithoutIoOnAClosedNodeOrAnOversizedCdb)
     DeviceNode closed;
     closed.m_lastError = Platform::SystemError::FileNotFound;
     std::array<std::uint8_t, 16> data{};
-    EXPECT_FALSE(sendCissPassThrough(closed, Lun, TransferKind::DataIn, Cdb, data, {}, m_scsiStatus, m_commandStatus,
-                                     m_lowLevelError));
+    EXPECT_FALSE(sendCissPassThrough(closed, Lun, TransferKind::DataIn, Cdb, data, {}, m_scsiStatus,
+                                     m_commandStatus, m_lowLevelError));
     EXPECT_EQ(m_lowLevelError, Platform::SystemError::FileNotFound);
 
     Bytes longCdb(17, 0);

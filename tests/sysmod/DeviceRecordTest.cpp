@@ -93,7 +93,8 @@ TEST(DeviceRecord, CissTargetByteByTypeAndAddress)
     };
     for (const auto& c : cases)
     {
-        auto path = pathWith({{SysModDeviceRecord::ProtocolAddress, c.address}, {SysModDeviceRecord::Type, c.type}});
+        auto path =
+            pathWith({{SysModDeviceRecord::ProtocolAddress, c.address}, {SysModDeviceRecord::Type, c.type}});
         EXPECT_EQ(SysModDeviceRecord::cissTargetByte(path), c.expected) << c.address << " " << c.type;
     }
 }
@@ -142,9 +143,12 @@ TEST(DeviceRecord, IdentityKindAndIndex)
     EXPECT_EQ(SysModDeviceRecord::cacheKey(a), "PCI\\VEN_1");
 
     const std::pair<const char*, DeviceKind> kinds[] = {
-        {"PHYSICAL_DRIVE", DeviceKind::PhysicalDrive}, {"TAPE_DRIVE", DeviceKind::TapeDrive},
-        {"EXPANDER", DeviceKind::Expander},            {"SEP", DeviceKind::Sep},
-        {"sep", DeviceKind::Other},                    {"ARRAY_CONTROLLER", DeviceKind::Other},
+        {"PHYSICAL_DRIVE", DeviceKind::PhysicalDrive},
+        {"TAPE_DRIVE", DeviceKind::TapeDrive},
+        {"EXPANDER", DeviceKind::Expander},
+        {"SEP", DeviceKind::Sep},
+        {"sep", DeviceKind::Other},
+        {"ARRAY_CONTROLLER", DeviceKind::Other},
     };
     for (const auto& [type, kind] : kinds)
     {

@@ -17,11 +17,14 @@ Platform::DeviceOpenResult FakeStorageDriver::open(const std::string& path, Plat
     return Platform::DeviceOpenResult{m_nextHandle++, 0};
 }
 
-Platform::IoControlResult FakeStorageDriver::ioControl(Platform::DeviceHandle handle, std::uint32_t controlCode,
-                                                       std::span<std::uint8_t> buffer, std::span<std::uint8_t> data)
+Platform::IoControlResult FakeStorageDriver::ioControl(Platform::DeviceHandle handle,
+                                                       std::uint32_t controlCode,
+                                                       std::span<std::uint8_t> buffer,
+                                                       std::span<std::uint8_t> data)
 {
     m_calls.push_back(Call{handle, controlCode, std::vector<std::uint8_t>(buffer.begin(), buffer.end()),
-                           std::vector<std::uint8_t>(data.begin(), data.end()), Platform::Clock::monotonicMs()});
+                           std::vector<std::uint8_t>(data.begin(), data.end()),
+                           Platform::Clock::monotonicMs()});
     if (m_replies.empty())
     {
         return Platform::IoControlResult{true, static_cast<std::uint32_t>(buffer.size()), 0};
@@ -53,8 +56,10 @@ void FakeStorageDriver::replyError(std::uint32_t error, int times)
 {
     for (int i = 0; i < times; ++i)
     {
-        reply([error](std::span<std::uint8_t>, std::span<std::uint8_t>)
-              { return Platform::IoControlResult{false, 0, error}; });
+        reply(
+            [error](std::span<std::uint8_t>, std::span<std::uint8_t>) {
+                return Platform::IoControlResult{false, 0, error};
+            });
     }
 }
 

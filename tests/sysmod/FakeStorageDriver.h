@@ -23,7 +23,7 @@ class FakeStorageDriver : public Platform::DeviceIoBackend
 {
 public:
     using Reply = std::function<Platform::IoControlResult(std::span<std::uint8_t> buffer,
-                                                           std::span<std::uint8_t> data)>;
+                                                          std::span<std::uint8_t> data)>;
 
     struct Call
     {
@@ -36,7 +36,8 @@ public:
 
     Platform::DeviceOpenResult open(const std::string& path, Platform::DeviceAccess access) override;
     Platform::IoControlResult ioControl(Platform::DeviceHandle handle, std::uint32_t controlCode,
-                                        std::span<std::uint8_t> buffer, std::span<std::uint8_t> data) override;
+                                        std::span<std::uint8_t> buffer,
+                                        std::span<std::uint8_t> data) override;
     void close(Platform::DeviceHandle handle) override;
 
     // Scripting.

@@ -26,8 +26,8 @@ inline Bytes le16(std::uint16_t v)
 
 inline Bytes le32(std::uint32_t v)
 {
-    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),
-            static_cast<std::uint8_t>(v >> 24)};
+    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+            static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
 }
 
 inline Bytes ascii(const std::string& text)
@@ -54,9 +54,11 @@ inline ::testing::AssertionResult matchesGolden(std::span<const std::uint8_t> bu
     {
         if (field.offset + field.bytes.size() > size)
         {
-            return ::testing::AssertionFailure() << "golden field at " << field.offset << " outside the buffer";
+            return ::testing::AssertionFailure()
+                   << "golden field at " << field.offset << " outside the buffer";
         }
-        std::copy(field.bytes.begin(), field.bytes.end(), expected.begin() + static_cast<std::ptrdiff_t>(field.offset));
+        std::copy(field.bytes.begin(), field.bytes.end(),
+                  expected.begin() + static_cast<std::ptrdiff_t>(field.offset));
     }
     for (std::size_t i = 0; i < size; ++i)
     {

@@ -66,7 +66,8 @@ TEST_F(IoControlRetry, BusyThenFreeSucceedsWithTheErrorCleared)
 
 TEST_F(IoControlRetry, AnyOtherErrorFailsAtOnce)
 {
-    for (std::uint32_t code : {AccessDenied, Platform::SystemError::InvalidParameter, Platform::SystemError::IoDevice})
+    for (std::uint32_t code :
+         {AccessDenied, Platform::SystemError::InvalidParameter, Platform::SystemError::IoDevice})
     {
         SysModTest::FakeDriverScope scope;
         scope.driver().replyError(code);
@@ -88,8 +89,8 @@ TEST_F(IoControlRetry, DataBufferTravelsBesideTheRequest)
     std::uint32_t bytes = 0;
     std::uint32_t error = 0;
     m_scope.driver().replyOk([](std::span<std::uint8_t>, std::span<std::uint8_t> d) { d[0] = 0x42; });
-    EXPECT_TRUE(deviceIoControlWithRetry(1, Platform::StorageIo::IoctlCode::ScsiPassThroughDirect, record, bytes,
-                                         error, DefaultIoControlTries, data));
+    EXPECT_TRUE(deviceIoControlWithRetry(1, Platform::StorageIo::IoctlCode::ScsiPassThroughDirect, record,
+                                         bytes, error, DefaultIoControlTries, data));
     EXPECT_EQ(m_scope.driver().m_calls[0].data.size(), 512u);
     EXPECT_EQ(data[0], 0x42);
 }

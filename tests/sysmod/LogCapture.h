@@ -25,7 +25,10 @@ private:
     class Sink : public Common::OutputStream
     {
     public:
-        void write(std::span<const std::uint8_t> bytes) override { m_text.append(bytes.begin(), bytes.end()); }
+        void write(std::span<const std::uint8_t> bytes) override
+        {
+            m_text.append(bytes.begin(), bytes.end());
+        }
         std::string m_text;
     };
     Sink* m_sink;
