@@ -8,8 +8,9 @@ namespace Platform::SystemError
 
 std::string messageText(std::uint32_t code)
 {
-    static constexpr std::array<std::pair<std::uint32_t, const char*>, 24> table{{
+    static constexpr std::array<std::pair<std::uint32_t, const char*>, 26> table{{
         {Success, "The operation completed successfully."},
+        {InvalidFunction, "Incorrect function."},
         {FileNotFound, "The system cannot find the file specified."},
         {PathNotFound, "The system cannot find the path specified."},
         {AccessDenied, "Access is denied."},
@@ -21,6 +22,7 @@ std::string messageText(std::uint32_t code)
         {NotSupported, "The request is not supported."},
         {FileExists, "The file exists."},
         {InvalidParameter, "The parameter is incorrect."},
+        {SemaphoreTimeout, "The semaphore timeout period has expired."},
         {InsufficientBuffer, "The data area passed to a system call is too small."},
         {Busy, "The requested resource is in use."},
         {AlreadyExists, "Cannot create a file when that file already exists."},

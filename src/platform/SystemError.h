@@ -11,6 +11,7 @@ namespace Platform
 namespace SystemError
 {
 constexpr std::uint32_t Success = 0;
+constexpr std::uint32_t InvalidFunction = 1;
 constexpr std::uint32_t FileNotFound = 2;
 constexpr std::uint32_t PathNotFound = 3;
 constexpr std::uint32_t AccessDenied = 5;
@@ -22,6 +23,7 @@ constexpr std::uint32_t LockViolation = 33;
 constexpr std::uint32_t NotSupported = 50;
 constexpr std::uint32_t FileExists = 80;
 constexpr std::uint32_t InvalidParameter = 87;
+constexpr std::uint32_t SemaphoreTimeout = 121;
 constexpr std::uint32_t InsufficientBuffer = 122;
 constexpr std::uint32_t Busy = 170;
 constexpr std::uint32_t AlreadyExists = 183;

@@ -1,0 +1,51 @@
+#include "platform/sim/CommandLog.h"
+
+#include <utility>
+
+namespace Platform::Sim
+{
+
+void CommandLog::record(CommandLogEntry entry)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    entry.sequence = m_next++;
+    m_entries.push_back(std::move(entry));
+    while (m_entries.size() > m_limit)
+    {
+        m_entries.pop_front();
+    }
+}
+
+std::vector<CommandLogEntry> CommandLog::entries() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return std::vector<CommandLogEntry>(m_entries.begin(), m_entries.end());
+}
+
+std::vector<CommandLogEntry> CommandLog::entries(RequestKind kind, const std::string& device) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<CommandLogEntry> found;
+    for (const auto& entry : m_entries)
+    {
+        if (entry.kind == kind && (device.empty() || entry.device == device))
+        {
+            found.push_back(entry);
+        }
+    }
+    return found;
+}
+
+std::size_t CommandLog::size() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_entries.size();
+}
+
+void CommandLog::clear()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_entries.clear();
+}
+
+} // namespace Platform::Sim

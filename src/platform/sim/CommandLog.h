@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/sim/RequestKind.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Platform::Sim
+{
+
+// One request as the machine saw it.
+struct CommandLogEntry
+{
+    std::uint64_t sequence = 0;
+    std::uint64_t virtualTimeMs = 0; // Platform::Clock::monotonicMs when it ended
+    RequestKind kind = RequestKind::Other;
+    std::string device;    // id of the device that served it (or the adapter that refused it)
+    std::string node;      // device node path it came through
+    std::string transport; // how it came: "ZYRCISS", "CSMISAS 24", "AACAPI SRB", "BMIC 0x68 / ZYRCISS", ...
+    std::vector<std::uint8_t> command; // CDB, SMP request frame, NVMe command; empty for other requests
+    std::vector<std::uint8_t> dataOut; // data sent to the device
+    std::uint32_t error = 0;           // host error code of the I/O control (0: it succeeded)
+    std::uint32_t returnCode = 0;      // driver return code in the request, where it has one
+    std::uint8_t scsiStatus = 0;
+    bool faulted = false; // an injected fault answered it
+};
+
+// What the machine has served, oldest first. Bounded: past the limit the
+// oldest entries are dropped.
+class CommandLog
+{
+public:
+    explicit CommandLog(std::size_t limit = 65536) : m_limit(limit) {}
+
+    void record(CommandLogEntry entry);
+    std::vector<CommandLogEntry> entries() const;
+    // Entries of one kind, and (unless empty) for one device.
+    std::vector<CommandLogEntry> entries(RequestKind kind, const std::string& device = std::string()) const;
+    std::size_t size() const;
+    void clear();
+
+private:
+    mutable std::mutex m_mutex;
+    std::deque<CommandLogEntry> m_entries;
+    std::size_t m_limit;
+    std::uint64_t m_next = 1;
+};
+
+} // namespace Platform::Sim

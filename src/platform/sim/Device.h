@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/sim/Address.h"
+#include "platform/sim/DeviceKind.h"
+
+#include <mutex>
+#include <string>
+#include <utility>
+
+namespace Platform::Sim
+{
+
+// One device of the simulated machine: an adapter or a device behind one.
+//
+// The identity is fixed once the topology is loaded. The firmware revision
+// changes when a flash is activated: read and write it only through
+// Machine::revision and Machine::setRevision, which guard it.
+class Device
+{
+public:
+    Device(std::string id, DeviceKind kind) : id(std::move(id)), kind(kind) {}
+    virtual ~Device() = default;
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    const std::string id; // unique in the machine, e.g. "raid1.enc1.sepA"
+    const DeviceKind kind;
+
+    // Standard inquiry identity (vendor 8, product 16, revision 4 characters).
+    std::string vendor;
+    std::string product;
+    std::string revision;
+    std::string serial;
+    // World-wide identifier of the logical unit (NAA); zero when the device
+    // has none.
+    Address8 wwid{};
+
+    // Held while the device serves a request: a device does one thing at a
+    // time.
+    std::mutex serving;
+};
+
+} // namespace Platform::Sim

@@ -1,0 +1,378 @@
+#include "platform/sim/Machine.h"
+
+#include "platform/Clock.h"
+#include "platform/SystemError.h"
+#include "platform/sim/Driver.h"
+#include "platform/sim/StandardHandlers.h"
+#include "platform/sim/StateFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+
+namespace Platform::Sim
+{
+namespace
+{
+
+bool equalNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) {
+                                                  return std::tolower(static_cast<unsigned char>(x)) ==
+                                                         std::tolower(static_cast<unsigned char>(y));
+                                              });
+}
+
+constexpr int AnyKind = -1;
+
+} // namespace
+
+Machine::Machine()
+{
+    installStandardHandlers(m_handlers);
+}
+
+Machine::~Machine() = default;
+
+Adapter& Machine::addAdapter(std::unique_ptr<Adapter> adapter)
+{
+    Adapter& added = *adapter;
+    m_byId[added.id] = &added;
+    m_adapters.push_back(std::move(adapter));
+    return added;
+}
+
+Target& Machine::addTarget(std::unique_ptr<Target> target)
+{
+    Target& added = *target;
+    m_byId[added.id] = &added;
+    m_targets.push_back(std::move(target));
+    return added;
+}
+
+void Machine::addEnclosure(Enclosure enclosure)
+{
+    m_enclosures.push_back(std::move(enclosure));
+}
+
+Device* Machine::device(std::string_view id) const
+{
+    auto it = m_byId.find(id);
+    return it == m_byId.end() ? nullptr : it->second;
+}
+
+Adapter* Machine::adapter(std::string_view id) const
+{
+    return dynamic_cast<Adapter*>(device(id));
+}
+
+Target* Machine::target(std::string_view id) const
+{
+    return dynamic_cast<Target*>(device(id));
+}
+
+const Enclosure* Machine::enclosure(std::string_view id) const
+{
+    for (const auto& e : m_enclosures)
+    {
+        if (e.id == id)
+        {
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
+Adapter* Machine::adapterByNode(std::string_view path) const
+{
+    for (const auto& a : m_adapters)
+    {
+        if (!a->nodePath.empty() && equalNoCase(a->nodePath, path))
+        {
+            return a.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<Target*> Machine::targetsOf(const Adapter& adapter) const
+{
+    std::vector<Target*> found;
+    for (const auto& t : m_targets)
+    {
+        if (t->adapter == &adapter)
+        {
+            found.push_back(t.get());
+        }
+    }
+    return found;
+}
+
+Target* Machine::targetBySasAddress(const Adapter& adapter, const Address8& address) const
+{
+    if (isZero(address))
+    {
+        return nullptr;
+    }
+    for (const auto& t : m_targets)
+    {
+        if (t->adapter == &adapter && t->hasSasAddress(address))
+        {
+            return t.get();
+        }
+    }
+    return nullptr;
+}
+
+Target* Machine::targetByLunAddress(const Adapter& adapter, const Address8& address) const
+{
+    if (isZero(address))
+    {
+        return nullptr;
+    }
+    for (const auto& t : m_targets)
+    {
+        if (t->adapter == &adapter && t->lunAddress == address)
+        {
+            return t.get();
+        }
+    }
+    return nullptr;
+}
+
+Target* Machine::targetByScsiAddress(const Adapter& adapter, const ScsiAddress& address) const
+{
+    for (const auto& t : m_targets)
+    {
+        if (t->adapter == &adapter && t->scsiAddress == address)
+        {
+            return t.get();
+        }
+    }
+    return nullptr;
+}
+
+std::string Machine::revision(const Device& device) const
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    return device.revision;
+}
+
+void Machine::setRevision(Device& device, std::string revision)
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    device.revision = std::move(revision);
+    if (!m_stateFile.empty())
+    {
+        m_savedRevisions[device.id] = device.revision;
+        saveStateLocked();
+    }
+}
+
+bool Machine::backgroundActivityPaused(const Device& device) const
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    auto it = m_paused.find(&device);
+    return it != m_paused.end() && it->second;
+}
+
+void Machine::setBackgroundActivityPaused(const Device& device, bool paused)
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    m_paused[&device] = paused;
+}
+
+void Machine::useStateFile(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    m_stateFile = path;
+    m_savedRevisions.clear();
+    if (path.empty())
+    {
+        return;
+    }
+    m_savedRevisions = StateFile::loadRevisions(path);
+    for (const auto& [id, revision] : m_savedRevisions)
+    {
+        if (Device* d = device(id))
+        {
+            d->revision = revision;
+        }
+    }
+}
+
+void Machine::saveStateLocked() const
+{
+    // A state file that cannot be written only loses the persistence; the
+    // flash itself has happened.
+    StateFile::saveRevisions(m_stateFile, m_savedRevisions);
+}
+
+double Machine::timeScale() const
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    return m_timeScale;
+}
+
+void Machine::setTimeScale(double scale)
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    m_timeScale = scale;
+}
+
+void Machine::setCost(const std::string& deviceId, std::optional<RequestKind> kind,
+                      std::chrono::nanoseconds cost)
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    m_costs[{deviceId, kind ? static_cast<int>(*kind) : AnyKind}] = cost;
+}
+
+std::chrono::nanoseconds Machine::cost(const Device& device, RequestKind kind) const
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    const int k = static_cast<int>(kind);
+    for (const auto& key :
+         {std::pair<std::string, int>{device.id, k}, std::pair<std::string, int>{device.id, AnyKind},
+          std::pair<std::string, int>{std::string(), k}, std::pair<std::string, int>{std::string(), AnyKind}})
+    {
+        auto it = m_costs.find(key);
+        if (it != m_costs.end())
+        {
+            return it->second;
+        }
+    }
+    return DefaultCost;
+}
+
+DeviceOpenResult Machine::open(const std::string& path, DeviceAccess access)
+{
+    Adapter* adapter = adapterByNode(path);
+    Exchange exchange;
+    exchange.kind = RequestKind::Open;
+    exchange.node = path;
+    exchange.transport = "open";
+    if (!adapter)
+    {
+        refuse(exchange, SystemError::FileNotFound);
+        return DeviceOpenResult{InvalidDeviceHandle, SystemError::FileNotFound};
+    }
+    exchange.device = adapter;
+    IoControlResult opened = serve(exchange, [](const Fault*) { return IoControlResult{true, 0, 0}; });
+    if (!opened.success)
+    {
+        return DeviceOpenResult{InvalidDeviceHandle, opened.error};
+    }
+    std::lock_guard<std::mutex> lock(m_nodeMutex);
+    DeviceHandle handle = m_nextHandle++;
+    m_nodes[handle] = Node{adapter, path, access};
+    return DeviceOpenResult{handle, 0};
+}
+
+IoControlResult Machine::ioControl(DeviceHandle handle, std::uint32_t controlCode,
+                                   std::span<std::uint8_t> buffer, std::span<std::uint8_t> data)
+{
+    Node node;
+    {
+        std::lock_guard<std::mutex> lock(m_nodeMutex);
+        auto it = m_nodes.find(handle);
+        if (it == m_nodes.end())
+        {
+            return IoControlResult{false, 0, SystemError::InvalidHandle};
+        }
+        node = it->second;
+    }
+    Driver driver(*this, *node.adapter, node.path, node.access);
+    try
+    {
+        return driver.ioControl(controlCode, buffer, data);
+    }
+    catch (const std::exception&)
+    {
+        // A request whose fields point outside its own buffer: refused like
+        // any malformed request.
+        Exchange exchange;
+        exchange.device = node.adapter;
+        exchange.node = node.path;
+        exchange.transport = "malformed";
+        return refuse(exchange, SystemError::InvalidParameter);
+    }
+}
+
+void Machine::close(DeviceHandle handle)
+{
+    std::lock_guard<std::mutex> lock(m_nodeMutex);
+    m_nodes.erase(handle);
+}
+
+std::size_t Machine::openNodeCount() const
+{
+    std::lock_guard<std::mutex> lock(m_nodeMutex);
+    return m_nodes.size();
+}
+
+IoControlResult Machine::serve(Exchange& exchange, const Work& work)
+{
+    Device& device = *exchange.device;
+    std::optional<Fault> fault = m_faults.take(device.id, exchange.kind, exchange.opcode);
+    IoControlResult result;
+    if (fault && fault->type != FaultType::ScsiStatus)
+    {
+        switch (fault->type)
+        {
+        case FaultType::Busy:
+            result = IoControlResult{false, 0, SystemError::Busy};
+            break;
+        case FaultType::AccessDenied:
+            result = IoControlResult{false, 0, SystemError::AccessDenied};
+            break;
+        case FaultType::TransportFailure:
+            result = IoControlResult{false, 0, fault->error != 0 ? fault->error : SystemError::IoDevice};
+            break;
+        case FaultType::Timeout:
+        default:
+        {
+            // The device holds on to the request until the host gives up.
+            std::lock_guard<std::mutex> lock(device.serving);
+            Clock::sleep(std::chrono::seconds(exchange.timeoutSeconds));
+            result = IoControlResult{false, 0, SystemError::SemaphoreTimeout};
+            break;
+        }
+        }
+        record(exchange, result, true);
+        return result;
+    }
+    {
+        std::lock_guard<std::mutex> lock(device.serving);
+        Clock::sleep(cost(device, exchange.kind));
+        result = work(fault ? &*fault : nullptr);
+    }
+    record(exchange, result, fault.has_value());
+    return result;
+}
+
+IoControlResult Machine::refuse(Exchange& exchange, std::uint32_t error)
+{
+    IoControlResult result{error == 0, 0, error};
+    record(exchange, result, false);
+    return result;
+}
+
+void Machine::record(const Exchange& exchange, const IoControlResult& result, bool faulted)
+{
+    CommandLogEntry entry;
+    entry.virtualTimeMs = Clock::monotonicMs();
+    entry.kind = exchange.kind;
+    entry.device = exchange.device ? exchange.device->id : std::string();
+    entry.node = exchange.node;
+    entry.transport = exchange.transport;
+    entry.command = exchange.command;
+    entry.dataOut = exchange.dataOut;
+    entry.error = result.success ? 0 : result.error;
+    entry.returnCode = exchange.returnCode;
+    entry.scsiStatus = exchange.scsiStatus;
+    entry.faulted = faulted;
+    m_log.record(std::move(entry));
+}
+
+} // namespace Platform::Sim

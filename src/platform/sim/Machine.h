@@ -1,0 +1,163 @@
+#pragma once
+
+#include "platform/DeviceIo.h"
+#include "platform/sim/Adapter.h"
+#include "platform/sim/CommandLog.h"
+#include "platform/sim/Enclosure.h"
+#include "platform/sim/FaultInjector.h"
+#include "platform/sim/HandlerTable.h"
+#include "platform/sim/Target.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Platform::Sim
+{
+
+// The simulated machine: adapters with their device nodes, the enclosures,
+// SEPs, expanders and drives behind them, and the storage drivers that answer
+// the I/O controls sent to the nodes (it is the device I/O backend).
+//
+// A topology loader (Topology.h) builds it; after that its devices are fixed
+// and it may be called from many threads at once. Each request costs its
+// device a virtual time (Platform::Clock) and a device serves one request at
+// a time. Armed faults answer in place of the device; every request is
+// written to the command log.
+class Machine : public DeviceIoBackend
+{
+public:
+    static constexpr std::chrono::nanoseconds DefaultCost = std::chrono::milliseconds(1);
+
+    Machine();
+    ~Machine() override;
+
+    // --- Building (before the machine serves requests) -------------------
+    Adapter& addAdapter(std::unique_ptr<Adapter> adapter);
+    Target& addTarget(std::unique_ptr<Target> target);
+    void addEnclosure(Enclosure enclosure);
+
+    // --- Topology ----------------------------------------------------------
+    const std::vector<std::unique_ptr<Adapter>>& adapters() const { return m_adapters; }
+    const std::vector<std::unique_ptr<Target>>& targets() const { return m_targets; }
+    const std::vector<Enclosure>& enclosures() const { return m_enclosures; }
+
+    Device* device(std::string_view id) const;
+    Adapter* adapter(std::string_view id) const;
+    Target* target(std::string_view id) const;
+    const Enclosure* enclosure(std::string_view id) const;
+    // The adapter whose device node has this path (compared without case, as
+    // the host system does).
+    Adapter* adapterByNode(std::string_view path) const;
+
+    std::vector<Target*> targetsOf(const Adapter& adapter) const;
+    Target* targetBySasAddress(const Adapter& adapter, const Address8& address) const;
+    Target* targetByLunAddress(const Adapter& adapter, const Address8& address) const;
+    Target* targetByScsiAddress(const Adapter& adapter, const ScsiAddress& address) const;
+
+    // --- State that requests change ---------------------------------------
+    std::string revision(const Device& device) const;
+    // Sets the firmware revision (a flash took effect); saved to the state
+    // file when one is in use.
+    void setRevision(Device& device, std::string revision);
+    bool backgroundActivityPaused(const Device& device) const;
+    void setBackgroundActivityPaused(const Device& device, bool paused);
+
+    // Keeps firmware revisions in a file between runs: revisions saved there
+    // replace those of the topology now, and every change is saved. An empty
+    // path stops saving.
+    void useStateFile(const std::string& path);
+
+    // --- Time ----------------------------------------------------------------
+    // The speed of Platform::Clock the machine is meant to run at (virtual
+    // seconds per wall second); Simulation::install applies it.
+    static constexpr double DefaultTimeScale = 1000.0;
+    double timeScale() const;
+    void setTimeScale(double scale);
+
+    // Virtual time a request costs its device. The most specific setting
+    // wins: device and kind, device, kind, then the machine's default.
+    // An empty device id sets the machine-wide values.
+    void setCost(const std::string& deviceId, std::optional<RequestKind> kind, std::chrono::nanoseconds cost);
+    std::chrono::nanoseconds cost(const Device& device, RequestKind kind) const;
+
+    // --- Behaviour, faults and log ---------------------------------------
+    HandlerTable& handlers() { return m_handlers; }
+    FaultInjector& faults() { return m_faults; }
+    CommandLog& log() { return m_log; }
+    const CommandLog& log() const { return m_log; }
+
+    // --- Device I/O backend ------------------------------------------------
+    DeviceOpenResult open(const std::string& path, DeviceAccess access) override;
+    IoControlResult ioControl(DeviceHandle handle, std::uint32_t controlCode, std::span<std::uint8_t> buffer,
+                              std::span<std::uint8_t> data) override;
+    void close(DeviceHandle handle) override;
+    std::size_t openNodeCount() const;
+
+    // --- Serving one request (used by the drivers) -----------------------
+    struct Exchange
+    {
+        RequestKind kind = RequestKind::Other;
+        Device* device = nullptr;
+        std::string node;
+        std::string transport;
+        std::vector<std::uint8_t> command;
+        std::vector<std::uint8_t> dataOut;
+        std::optional<std::uint8_t> opcode; // what faults may filter on
+        std::uint32_t timeoutSeconds = 0;
+        // Set by the work.
+        std::uint32_t returnCode = 0;
+        std::uint8_t scsiStatus = 0;
+    };
+    using Work = std::function<IoControlResult(const Fault* scsiFault)>;
+
+    // Runs one request on its device: an armed transport fault answers in
+    // its place; otherwise the device is taken, its cost is spent and the
+    // work runs (with the SCSI-status fault, if one is armed). The request is
+    // logged.
+    IoControlResult serve(Exchange& exchange, const Work& work);
+    // Logs a request that reached no device: the I/O control fails with the
+    // error, or (error 0) succeeds with the refusal written into the request
+    // by the driver.
+    IoControlResult refuse(Exchange& exchange, std::uint32_t error);
+
+private:
+    struct Node
+    {
+        Adapter* adapter = nullptr;
+        std::string path;
+        DeviceAccess access = DeviceAccess::ReadWrite;
+    };
+
+    void record(const Exchange& exchange, const IoControlResult& result, bool faulted);
+    void saveStateLocked() const;
+
+    std::vector<std::unique_ptr<Adapter>> m_adapters;
+    std::vector<std::unique_ptr<Target>> m_targets;
+    std::vector<Enclosure> m_enclosures;
+    std::map<std::string, Device*, std::less<>> m_byId;
+
+    HandlerTable m_handlers;
+    FaultInjector m_faults;
+    CommandLog m_log;
+
+    mutable std::mutex m_stateMutex;
+    std::map<const Device*, bool> m_paused;
+    std::map<std::pair<std::string, int>, std::chrono::nanoseconds> m_costs; // (device id, kind or -1)
+    std::string m_stateFile;
+    double m_timeScale = DefaultTimeScale;
+    std::map<std::string, std::string> m_savedRevisions;
+
+    mutable std::mutex m_nodeMutex;
+    std::map<DeviceHandle, Node> m_nodes;
+    DeviceHandle m_nextHandle = 0x100;
+};
+
+} // namespace Platform::Sim

@@ -1,0 +1,68 @@
+#include "platform/sim/Simulation.h"
+
+#include "platform/Clock.h"
+#include "platform/DeviceIo.h"
+#include "platform/sim/Machine.h"
+#include "platform/sim/Topology.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace Platform::Sim
+{
+namespace
+{
+
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+} // namespace
+
+std::shared_ptr<Machine> Simulation::installFromEnvironment()
+{
+    const std::string topology = environment(TopologyVariable);
+    std::shared_ptr<Machine> machine = topology.empty() ? Topology::builtIn() : Topology::fromFile(topology);
+    const std::string scale = environment(TimeScaleVariable);
+    if (!scale.empty())
+    {
+        std::size_t used = 0;
+        double value = -1;
+        try
+        {
+            value = std::stod(scale, &used);
+        }
+        catch (const std::exception&)
+        {
+            used = 0;
+        }
+        if (used != scale.size() || !(value >= 0))
+        {
+            throw TopologyError(std::string(TimeScaleVariable) + ": not a number not below 0: " + scale);
+        }
+        machine->setTimeScale(value);
+    }
+    const std::string state = environment(StateVariable);
+    if (!state.empty())
+    {
+        machine->useStateFile(state);
+    }
+    install(machine);
+    return machine;
+}
+
+void Simulation::install(std::shared_ptr<Machine> machine)
+{
+    Clock::setTimeScale(machine->timeScale());
+    DeviceIo::installBackend(std::move(machine));
+}
+
+void Simulation::uninstall()
+{
+    DeviceIo::installBackend(nullptr);
+    Clock::setTimeScale(1.0);
+}
+
+} // namespace Platform::Sim

@@ -1,0 +1,33 @@
+#include "platform/sim/Target.h"
+
+namespace Platform::Sim
+{
+
+std::uint8_t Target::peripheralType() const
+{
+    switch (kind)
+    {
+    case DeviceKind::Sep:
+        return 0x0D;
+    case DeviceKind::TapeDrive:
+        return 0x01;
+    case DeviceKind::Expander:
+        return 0x1F;
+    default:
+        return 0x00;
+    }
+}
+
+bool Target::hasSasAddress(const Address8& address) const
+{
+    for (const auto& p : paths)
+    {
+        if (p.sasAddress == address)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace Platform::Sim

@@ -1,0 +1,783 @@
+#include "platform/sim/Topology.h"
+
+#include "platform/sim/Machine.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace Platform::Sim
+{
+namespace
+{
+
+using Json = nlohmann::json;
+
+// Identity a topology leaves out, per adapter kind.
+struct KindDefaults
+{
+    std::uint16_t device;
+    std::uint16_t subsystemId;
+    const char* service;
+    const char* description;
+    const char* driverName;
+    const char* product;
+};
+
+constexpr std::uint16_t SimVendor = 0xEF10;
+constexpr const char* SimVendorText = "SIMSTOR";
+constexpr const char* StoragePortInterface = "{2accfe60-c130-11d2-b082-00a0c91efb8b}";
+
+KindDefaults kindDefaults(DeviceKind kind)
+{
+    switch (kind)
+    {
+    case DeviceKind::RaidController:
+        return {0x0A01, 0x4001, "SIMRAID", "Simulated RAID Controller", "simraid.sys", "SR-9300"};
+    case DeviceKind::PqiController:
+        return {0x0A02, 0x4002, "SMARTPQI", "Simulated PQI RAID Controller", "smartpqi.sys", "SR-9400"};
+    case DeviceKind::AdapterApiController:
+        return {0x0A03, 0x4003, "ARCHBA", "Simulated Adapter RAID Controller", "archba.sys", "SR-7100"};
+    case DeviceKind::CsmiHba:
+        return {0x0B01, 0x5001, "LSI_SAS2", "Simulated SAS Host Bus Adapter", "simsas.sys", "SH-8E"};
+    case DeviceKind::NvmeDevice:
+    default:
+        return {0x0C01, 0x6001, "STORNVME", "Simulated NVMe Controller", "stornvme.sys", "SN-100"};
+    }
+}
+
+[[noreturn]] void fail(const std::string& where, const std::string& what)
+{
+    throw TopologyError(where + ": " + what);
+}
+
+std::string text(const Json& object, const char* key, const std::string& fallback, const std::string& where)
+{
+    if (!object.contains(key))
+    {
+        return fallback;
+    }
+    if (!object[key].is_string())
+    {
+        fail(where, std::string("\"") + key + "\" must be a text");
+    }
+    return object[key].get<std::string>();
+}
+
+std::uint64_t number(const Json& object, const char* key, std::uint64_t fallback, std::uint64_t maximum,
+                     const std::string& where)
+{
+    if (!object.contains(key))
+    {
+        return fallback;
+    }
+    const Json& value = object[key];
+    std::uint64_t n = 0;
+    if (value.is_number_unsigned())
+    {
+        n = value.get<std::uint64_t>();
+    }
+    else if (value.is_string())
+    {
+        // Hexadecimal text, as ids are usually written.
+        const std::string digits = value.get<std::string>();
+        std::size_t used = 0;
+        try
+        {
+            n = std::stoull(digits, &used, 16);
+        }
+        catch (const std::exception&)
+        {
+            used = 0;
+        }
+        if (digits.empty() || used != digits.size())
+        {
+            fail(where, std::string("\"") + key + "\" is not a hexadecimal number");
+        }
+    }
+    else
+    {
+        fail(where, std::string("\"") + key + "\" must be a number");
+    }
+    if (n > maximum)
+    {
+        fail(where, std::string("\"") + key + "\" is out of range");
+    }
+    return n;
+}
+
+Version4 version(const Json& object, const char* key, const Version4& fallback, const std::string& where)
+{
+    if (!object.contains(key))
+    {
+        return fallback;
+    }
+    const std::string t = text(object, key, "", where);
+    unsigned parts[4] = {0, 0, 0, 0};
+    char tail = 0;
+    if (std::sscanf(t.c_str(), "%u.%u.%u.%u%c", &parts[0], &parts[1], &parts[2], &parts[3], &tail) != 4 ||
+        parts[0] > 0xFFFF || parts[1] > 0xFFFF || parts[2] > 0xFFFF || parts[3] > 0xFFFF)
+    {
+        fail(where, std::string("\"") + key + "\" must read major.minor.build.release");
+    }
+    return Version4{static_cast<std::uint16_t>(parts[0]), static_cast<std::uint16_t>(parts[1]),
+                    static_cast<std::uint16_t>(parts[2]), static_cast<std::uint16_t>(parts[3])};
+}
+
+std::string hex4(std::uint32_t value)
+{
+    char out[16];
+    std::snprintf(out, sizeof(out), "%04X", value & 0xFFFF);
+    return out;
+}
+
+std::string lower(std::string t)
+{
+    for (char& c : t)
+    {
+        if (c >= 'A' && c <= 'Z')
+        {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return t;
+}
+
+void applyCosts(Machine& machine, const Json& object, const std::string& deviceId, const std::string& where)
+{
+    if (!object.contains("costMs"))
+    {
+        return;
+    }
+    const Json& costs = object["costMs"];
+    if (!costs.is_object())
+    {
+        fail(where, "\"costMs\" must be an object");
+    }
+    for (const auto& [key, value] : costs.items())
+    {
+        if (!value.is_number() || value.get<double>() < 0)
+        {
+            fail(where, "cost \"" + key + "\" must be a number of milliseconds");
+        }
+        auto cost = std::chrono::nanoseconds(static_cast<std::int64_t>(value.get<double>() * 1e6));
+        if (key == "default")
+        {
+            machine.setCost(deviceId, std::nullopt, cost);
+            continue;
+        }
+        auto kind = requestKindFromName(key);
+        if (!kind)
+        {
+            fail(where, "unknown request kind \"" + key + "\" in \"costMs\"");
+        }
+        machine.setCost(deviceId, kind, cost);
+    }
+}
+
+class Builder
+{
+public:
+    explicit Builder(Machine& machine) : m_machine(machine) {}
+
+    void machine(const Json& document)
+    {
+        if (!document.is_object())
+        {
+            fail("topology", "the document must be a JSON object");
+        }
+        if (document.contains("timeScale"))
+        {
+            if (!document["timeScale"].is_number() || document["timeScale"].get<double>() < 0)
+            {
+                fail("topology", "\"timeScale\" must be a number not below 0");
+            }
+            m_machine.setTimeScale(document["timeScale"].get<double>());
+        }
+        applyCosts(m_machine, document, std::string(), "topology");
+        const Json adapters = document.value("adapters", Json::array());
+        if (!adapters.is_array())
+        {
+            fail("topology", "\"adapters\" must be a list");
+        }
+        for (const Json& a : adapters)
+        {
+            adapter(a);
+        }
+        const Json faults = document.value("faults", Json::array());
+        if (!faults.is_array())
+        {
+            fail("topology", "\"faults\" must be a list");
+        }
+        for (const Json& f : faults)
+        {
+            fault(f);
+        }
+    }
+
+private:
+    struct PortChain
+    {
+        std::string lastExpander; // the expander the next enclosure on this port hangs on
+        std::uint8_t boxes = 0;
+    };
+
+    void unique(const std::string& id, const std::string& where)
+    {
+        if (id.empty())
+        {
+            fail(where, "\"id\" must not be empty");
+        }
+        if (m_machine.device(id) || m_machine.enclosure(id))
+        {
+            fail(where, "the id \"" + id + "\" is used twice");
+        }
+    }
+
+    Address8 nextSasAddress() { return addressFromNumber(0x50000EF000000000ULL + (++m_sasCounter) * 4); }
+    Address8 nextWwid() { return addressFromNumber(0x60000EF000000000ULL + (++m_wwidCounter)); }
+    std::string nextSerial(const char* prefix)
+    {
+        char out[32];
+        std::snprintf(out, sizeof(out), "%s%06u", prefix, ++m_serialCounter);
+        return out;
+    }
+
+    Address8 address(const Json& object, const char* key, Address8 fallback, const std::string& where)
+    {
+        if (!object.contains(key))
+        {
+            return fallback;
+        }
+        auto parsed = addressFromHex(text(object, key, "", where));
+        if (!parsed)
+        {
+            fail(where, std::string("\"") + key + "\" must be 16 hexadecimal digits");
+        }
+        return *parsed;
+    }
+
+    void identity(Device& device, const Json& object, const std::string& product, const std::string& revision,
+                  const char* serialPrefix, const std::string& where, bool withWwid)
+    {
+        device.vendor = text(object, "vendor", SimVendorText, where);
+        device.product = text(object, "product", product, where);
+        device.revision = text(object, "revision", revision, where);
+        device.serial = text(object, "serial", nextSerial(serialPrefix), where);
+        device.wwid = address(object, "wwid", withWwid ? nextWwid() : Address8{}, where);
+        if (device.vendor.size() > 8 || device.product.size() > 16 || device.revision.size() > 4)
+        {
+            fail(where, "vendor, product and revision hold at most 8, 16 and 4 characters");
+        }
+    }
+
+    void adapter(const Json& a)
+    {
+        const std::string where = "adapter " + std::to_string(m_adapterIndex + 1);
+        if (!a.is_object())
+        {
+            fail(where, "must be an object");
+        }
+        const std::string id = text(a, "id", "", where);
+        unique(id, where);
+        auto kind = deviceKindFromName(text(a, "kind", "", where));
+        if (!kind || !isAdapterKind(*kind))
+        {
+            fail(where, "\"kind\" must be raidController, pqiController, adapterApiController, csmiHba or "
+                        "nvmeDevice");
+        }
+        const KindDefaults d = kindDefaults(*kind);
+        const unsigned index = m_adapterIndex++;
+        auto adapter = std::make_unique<Adapter>(id, *kind);
+        Adapter& ad = *adapter;
+        identity(ad, a, d.product, "", "PSC", where, false);
+        ad.revision = text(a, "revision", "4.11", where);
+
+        const Json pci = a.value("pci", Json::object());
+        ad.pciVendor = static_cast<std::uint16_t>(number(pci, "vendor", SimVendor, 0xFFFF, where));
+        ad.pciDevice = static_cast<std::uint16_t>(number(pci, "device", d.device, 0xFFFF, where));
+        ad.subsystemVendor =
+            static_cast<std::uint16_t>(number(pci, "subsystemVendor", SimVendor, 0xFFFF, where));
+        ad.subsystemId = static_cast<std::uint16_t>(number(pci, "subsystemId", d.subsystemId, 0xFFFF, where));
+
+        char unique[32];
+        std::snprintf(unique, sizeof(unique), "4&%08X&0&00%02u", 0x1C0F2A30u + index, (index + 1) * 10 % 100);
+        const std::string hardware = "PCI\\VEN_" + hex4(ad.pciVendor) + "&DEV_" + hex4(ad.pciDevice) +
+                                     "&SUBSYS_" + hex4(ad.subsystemId) + hex4(ad.subsystemVendor);
+        ad.instanceId = text(a, "instanceId", hardware + "\\" + unique, where);
+        std::string defaultNode = "\\\\?\\" + lower(ad.instanceId);
+        for (char& c : defaultNode)
+        {
+            if (c == '\\' && &c > &defaultNode[3])
+            {
+                c = '#';
+            }
+        }
+        ad.nodePath = text(a, "node", defaultNode + "#" + StoragePortInterface, where);
+        if (m_machine.adapterByNode(ad.nodePath))
+        {
+            fail(where, "the device node \"" + ad.nodePath + "\" is used twice");
+        }
+        ad.service = text(a, "service", d.service, where);
+        ad.description = text(a, "description", d.description, where);
+
+        if (a.contains("location") && a["location"].is_null())
+        {
+            ad.locationKnown = false;
+        }
+        else
+        {
+            const Json location = a.value("location", Json::object());
+            ad.locationKnown = true;
+            ad.pciSegment = static_cast<std::uint16_t>(number(location, "segment", 0, 0xFFFF, where));
+            ad.pciBus = static_cast<std::uint8_t>(number(location, "bus", 3 + index, 0xFF, where));
+            ad.pciDeviceNumber = static_cast<std::uint8_t>(number(location, "device", 0, 0x1F, where));
+            ad.pciFunction = static_cast<std::uint8_t>(number(location, "function", 0, 7, where));
+        }
+        ad.slot = static_cast<std::uint32_t>(number(a, "slot", index + 1, 0xFFFFFFFF, where));
+
+        const Json driver = a.value("driver", Json::object());
+        ad.driverName = text(driver, "name", d.driverName, where);
+        ad.driverDescription = text(driver, "description", std::string(d.description) + " Driver", where);
+        ad.driverVersion = version(driver, "version", Version4{10, 4, 2, 7}, where);
+        ad.firmwareVersion = version(a, "firmware", Version4{4, 11, 0, 0}, where);
+        ad.biosVersion = version(a, "bios", Version4{1, 2, 0, 0}, where);
+
+        const std::string status = text(a, "status", "ok", where);
+        if (status == "ok")
+        {
+            ad.status = AdapterStatus::Good;
+        }
+        else if (status == "failed")
+        {
+            ad.status = AdapterStatus::Failed;
+        }
+        else if (status == "offline")
+        {
+            ad.status = AdapterStatus::Offline;
+        }
+        else if (status == "powerOff")
+        {
+            ad.status = AdapterStatus::PowerOff;
+        }
+        else
+        {
+            fail(where, "\"status\" must be ok, failed, offline or powerOff");
+        }
+        ad.failureCode = static_cast<std::uint16_t>(number(a, "failureCode", 0, 0xFFFF, where));
+        ad.sasAddress = address(a, "sasAddress", nextSasAddress(), where);
+
+        Json ports = a.value("ports", Json::array());
+        if (!a.contains("ports") && *kind != DeviceKind::NvmeDevice)
+        {
+            ports = Json::parse(R"([{"name": "1E", "phys": 4}, {"name": "2E", "phys": 4}])");
+        }
+        if (!ports.is_array())
+        {
+            fail(where, "\"ports\" must be a list");
+        }
+        std::uint8_t nextPhy = 0;
+        for (const Json& p : ports)
+        {
+            AdapterPort port;
+            port.name = text(p, "name", "", where);
+            const auto phys = number(p, "phys", 1, 32, where);
+            if (port.name.empty() || phys == 0 || ad.port(port.name))
+            {
+                fail(where, "each port needs a name of its own and at least one phy");
+            }
+            for (std::uint64_t i = 0; i < phys; ++i)
+            {
+                port.phys.push_back(nextPhy++);
+            }
+            ad.ports.push_back(std::move(port));
+        }
+        if (ad.phyCount() > 32)
+        {
+            fail(where, "an adapter has at most 32 phys");
+        }
+
+        if (*kind == DeviceKind::AdapterApiController)
+        {
+            if (a.value("virtualSepNode", true))
+            {
+                const Json sep = a.value("virtualSepAddress", Json::object());
+                ad.virtualSepAddress =
+                    ScsiAddress{static_cast<std::uint8_t>(number(sep, "path", 1, 0xFF, where)),
+                                static_cast<std::uint8_t>(number(sep, "target", 0, 0xFF, where)),
+                                static_cast<std::uint8_t>(number(sep, "lun", 0, 0xFF, where))};
+            }
+        }
+
+        m_machine.addAdapter(std::move(adapter));
+        applyCosts(m_machine, a, id, where);
+        m_chains.clear();
+        m_deviceIndex = 0;
+
+        for (const Json& e : list(a, "enclosures", where))
+        {
+            enclosure(ad, e);
+        }
+        for (const Json& dev : list(a, "devices", where))
+        {
+            directDevice(ad, dev);
+        }
+        for (const Json& ld : list(a, "logicalDrives", where))
+        {
+            logicalDrive(ad, ld);
+        }
+    }
+
+    static Json list(const Json& object, const char* key, const std::string& where)
+    {
+        Json value = object.value(key, Json::array());
+        if (!value.is_array())
+        {
+            fail(where, std::string("\"") + key + "\" must be a list");
+        }
+        return value;
+    }
+
+    Target& addTarget(Adapter& adapter, std::unique_ptr<Target> target, const Json& object,
+                      const std::string& where)
+    {
+        target->adapter = &adapter;
+        target->deviceIndex = m_deviceIndex++;
+        // Physical devices: bus (1-based) in byte 7, target in byte 6.
+        target->lunAddress = Address8{};
+        target->lunAddress[6] = static_cast<std::uint8_t>(target->deviceIndex & 0xFF);
+        target->lunAddress[7] = static_cast<std::uint8_t>(((target->deviceIndex >> 8) + 1) & 0x3F);
+        target->lunAddress = address(object, "lunAddress", target->lunAddress, where);
+        target->scsiAddress = ScsiAddress{0, static_cast<std::uint8_t>(target->deviceIndex & 0xFF), 0};
+        const std::string id = target->id;
+        Target& added = m_machine.addTarget(std::move(target));
+        applyCosts(m_machine, object, id, where);
+        return added;
+    }
+
+    void enclosure(Adapter& adapter, const Json& e)
+    {
+        const std::string where =
+            "enclosure " + std::to_string(m_machine.enclosures().size() + 1) + " of " + adapter.id;
+        if (!e.is_object())
+        {
+            fail(where, "must be an object");
+        }
+        Enclosure enclosure;
+        enclosure.id =
+            text(e, "id", adapter.id + ".enc" + std::to_string(m_machine.enclosures().size() + 1), where);
+        unique(enclosure.id, where);
+        enclosure.adapter = adapter.id;
+        enclosure.vendor = text(e, "vendor", SimVendorText, where);
+        enclosure.product = text(e, "product", "DE-12", where);
+        enclosure.serial = text(e, "serial", nextSerial("ENC"), where);
+        enclosure.wwid = address(e, "wwid", nextWwid(), where);
+        enclosure.bays = static_cast<std::uint8_t>(number(e, "bays", 12, 32, where));
+
+        Json ports =
+            e.value("ports", Json::array({adapter.ports.empty() ? std::string() : adapter.ports[0].name}));
+        if (!ports.is_array() || ports.empty() || ports.size() > 2)
+        {
+            fail(where, "\"ports\" must list one port (single domain) or two (dual domain)");
+        }
+        const Json sepModel = e.value("sep", Json::object());
+        const Json expanderModel = e.value("expander", Json::object());
+        static const char* const moduleNames[] = {"A", "B"};
+        for (std::size_t m = 0; m < ports.size(); ++m)
+        {
+            const std::string portName = ports[m].is_string() ? ports[m].get<std::string>() : std::string();
+            const AdapterPort* port = adapter.port(portName);
+            if (!port)
+            {
+                fail(where, "no adapter port \"" + portName + "\"");
+            }
+            PortChain& chain = m_chains[portName];
+            EnclosureModule module;
+            module.name = moduleNames[m];
+            module.port = portName;
+            module.box = static_cast<std::uint8_t>(number(e, "box", chain.boxes + 1, 0xFF, where));
+            chain.boxes = module.box;
+
+            auto expander =
+                std::make_unique<Target>(enclosure.id + ".expander" + module.name, DeviceKind::Expander);
+            identity(*expander, expanderModel, "SX-36 EXP", "0130", "EXP", where, false);
+            expander->vendor = text(expanderModel, "vendor", SimVendorText, where);
+            expander->phyCount = static_cast<std::uint8_t>(number(expanderModel, "phys", 36, 128, where));
+            if (expander->phyCount < enclosure.bays + 4)
+            {
+                fail(where, "the expander needs a phy per bay and four for the next enclosure");
+            }
+            TargetPath upstream;
+            upstream.port = portName;
+            upstream.adapterPhy = port->phys.front();
+            upstream.expander = chain.lastExpander;
+            if (!chain.lastExpander.empty())
+            {
+                const Target* previous = m_machine.target(chain.lastExpander);
+                upstream.expanderPhy = static_cast<std::uint8_t>(previous->phyCount - 4);
+            }
+            upstream.sasAddress = nextSasAddress();
+            upstream.box = module.box;
+            expander->paths.push_back(upstream);
+            expander->enclosure = enclosure.id;
+            expander->locationPort = portName;
+            expander->box = module.box;
+            Target& exp = addTarget(adapter, std::move(expander), Json::object(), where);
+            module.expander = exp.id;
+
+            auto sep = std::make_unique<Target>(enclosure.id + ".sep" + module.name, DeviceKind::Sep);
+            identity(*sep, sepModel, "DE-12 SEP", "1.40", "SEP", where, true);
+            TargetPath sepPath = upstream;
+            sepPath.expander = exp.id;
+            sepPath.expanderPhy = exp.phyCount; // the expander's virtual phy
+            sepPath.virtualPhy = true;
+            sepPath.sasAddress = nextSasAddress();
+            sep->paths.push_back(sepPath);
+            sep->enclosure = enclosure.id;
+            Target& sepTarget = addTarget(adapter, std::move(sep), Json::object(), where);
+            module.sep = sepTarget.id;
+
+            chain.lastExpander = exp.id;
+            enclosure.modules.push_back(module);
+        }
+        enclosure.locationPort = enclosure.modules.front().port;
+        enclosure.box = enclosure.modules.front().box;
+        for (const EnclosureModule& module : enclosure.modules)
+        {
+            // The location of a SEP is that of its enclosure; its path tells
+            // the port it is reached through.
+            Target* sep = m_machine.target(module.sep);
+            sep->locationPort = enclosure.locationPort;
+            sep->box = enclosure.box;
+        }
+
+        for (const Json& drive : list(e, "drives", where))
+        {
+            bayDevice(adapter, enclosure, drive, where);
+        }
+        m_machine.addEnclosure(std::move(enclosure));
+    }
+
+    void bayDevice(Adapter& adapter, Enclosure& enclosure, const Json& object, const std::string& where)
+    {
+        const auto bay = static_cast<std::uint8_t>(number(object, "bay", 0, enclosure.bays, where));
+        if (bay == 0)
+        {
+            fail(where, "each drive needs a bay between 1 and the number of bays");
+        }
+        const std::string id = text(object, "id", enclosure.id + ".bay" + std::to_string(bay), where);
+        unique(id, where);
+        auto kind = deviceKindFromName(text(object, "kind", "drive", where));
+        if (!kind || (*kind != DeviceKind::Drive && *kind != DeviceKind::TapeDrive))
+        {
+            fail(where, "a bay holds a drive or a tapeDrive");
+        }
+        auto target = std::make_unique<Target>(id, *kind);
+        drive(*target, object, where);
+        for (const EnclosureModule& module : enclosure.modules)
+        {
+            TargetPath path;
+            path.port = module.port;
+            path.adapterPhy = adapter.port(module.port)->phys.front();
+            path.expander = module.expander;
+            path.expanderPhy = static_cast<std::uint8_t>(bay - 1);
+            path.sasAddress = nextSasAddress();
+            path.box = module.box;
+            target->paths.push_back(path);
+        }
+        target->enclosure = enclosure.id;
+        target->locationPort = enclosure.locationPort;
+        target->box = enclosure.box;
+        target->bay = bay;
+        enclosure.drives.push_back(id);
+        addTarget(adapter, std::move(target), object, where);
+    }
+
+    void drive(Target& target, const Json& object, const std::string& where)
+    {
+        const bool tape = target.kind == DeviceKind::TapeDrive;
+        identity(target, object, tape ? "ST-LTO7" : "SD-1200", tape ? "A120" : "0103", tape ? "TAP" : "DRV",
+                 where, true);
+        target.blockCount = number(object, "blocks", tape ? 0 : 2344225968ULL, ~0ULL, where);
+        target.blockSize = static_cast<std::uint32_t>(number(object, "blockSize", 512, 65536, where));
+    }
+
+    void directDevice(Adapter& adapter, const Json& object)
+    {
+        const std::string where = "device of " + adapter.id;
+        if (!object.is_object())
+        {
+            fail(where, "must be an object");
+        }
+        auto kind = deviceKindFromName(text(object, "kind", "drive", where));
+        if (!kind || isAdapterKind(*kind) || *kind == DeviceKind::LogicalDrive)
+        {
+            fail(where, "\"kind\" must be drive, tapeDrive, sep or expander");
+        }
+        const std::string id =
+            text(object, "id", adapter.id + ".dev" + std::to_string(m_deviceIndex + 1), where);
+        unique(id, where);
+        const std::string portName =
+            text(object, "port", adapter.ports.empty() ? "" : adapter.ports[0].name, where);
+        const AdapterPort* port = adapter.port(portName);
+        if (!port)
+        {
+            fail(where, "no adapter port \"" + portName + "\"");
+        }
+        const auto phy = number(object, "phy", 0, port->phys.size() - 1, where);
+        auto target = std::make_unique<Target>(id, *kind);
+        if (*kind == DeviceKind::Drive || *kind == DeviceKind::TapeDrive)
+        {
+            drive(*target, object, where);
+        }
+        else if (*kind == DeviceKind::Sep)
+        {
+            identity(*target, object, "DE-12 SEP", "1.40", "SEP", where, true);
+        }
+        else
+        {
+            identity(*target, object, "SX-36 EXP", "0130", "EXP", where, false);
+            target->phyCount = static_cast<std::uint8_t>(number(object, "phys", 36, 128, where));
+        }
+        TargetPath path;
+        path.port = portName;
+        path.adapterPhy = port->phys[phy];
+        path.sasAddress = address(object, "sasAddress", nextSasAddress(), where);
+        target->paths.push_back(path);
+        target->locationPort = portName;
+        addTarget(adapter, std::move(target), object, where);
+    }
+
+    void logicalDrive(Adapter& adapter, const Json& object)
+    {
+        const std::string where = "logical drive of " + adapter.id;
+        if (adapter.kind != DeviceKind::RaidController && adapter.kind != DeviceKind::PqiController &&
+            adapter.kind != DeviceKind::AdapterApiController)
+        {
+            fail(where, "only array controllers have logical drives");
+        }
+        const auto number16 = static_cast<std::uint16_t>(number(object, "number", 0, 0xFFFF, where));
+        const std::string id = text(object, "id", adapter.id + ".ld" + std::to_string(number16), where);
+        unique(id, where);
+        auto target = std::make_unique<Target>(id, DeviceKind::LogicalDrive);
+        identity(*target, object, "LOGICAL VOLUME", "4.11", "LD", where, true);
+        target->logicalDriveNumber = number16;
+        target->blockCount = number(object, "blocks", 1171743728ULL, ~0ULL, where);
+        target->blockSize = static_cast<std::uint32_t>(number(object, "blockSize", 512, 65536, where));
+        Target& added = addTarget(adapter, std::move(target), object, where);
+        // Logical drives are addressed by number, as "BMIC:" addresses are.
+        added.lunAddress = Address8{static_cast<std::uint8_t>(number16 & 0xFF),
+                                    static_cast<std::uint8_t>(number16 >> 8),
+                                    0x00,
+                                    0x40,
+                                    0,
+                                    0,
+                                    0,
+                                    0};
+    }
+
+    void fault(const Json& object)
+    {
+        const std::string where = "fault";
+        if (!object.is_object())
+        {
+            fail(where, "must be an object");
+        }
+        Fault f;
+        auto type = faultTypeFromName(text(object, "type", "", where));
+        if (!type)
+        {
+            fail(where, "\"type\" must be busy, accessDenied, scsiStatus, transportFailure or timeout");
+        }
+        f.type = *type;
+        f.device = text(object, "device", "*", where);
+        if (f.device != "*" && !m_machine.device(f.device))
+        {
+            fail(where, "no device \"" + f.device + "\"");
+        }
+        if (object.contains("request"))
+        {
+            f.request = requestKindFromName(text(object, "request", "", where));
+            if (!f.request)
+            {
+                fail(where, "unknown request kind");
+            }
+        }
+        if (object.contains("opcode"))
+        {
+            f.opcode = static_cast<std::uint8_t>(number(object, "opcode", 0, 0xFF, where));
+        }
+        if (object.contains("count"))
+        {
+            const Json& count = object["count"];
+            if (!count.is_number_integer() || count.get<long long>() < 1)
+            {
+                fail(where, "\"count\" must be a number above 0");
+            }
+            f.count = static_cast<int>(std::min<long long>(count.get<long long>(), 1 << 30));
+        }
+        f.scsiStatus = static_cast<std::uint8_t>(number(object, "status", 0x02, 0xFF, where));
+        if (object.contains("sense"))
+        {
+            if (!object["sense"].is_array())
+            {
+                fail(where, "\"sense\" must be a list of bytes");
+            }
+            for (const Json& b : object["sense"])
+            {
+                if (!b.is_number_unsigned() || b.get<unsigned>() > 0xFF || f.sense.size() >= 252)
+                {
+                    fail(where, "\"sense\" must be a list of at most 252 bytes");
+                }
+                f.sense.push_back(static_cast<std::uint8_t>(b.get<unsigned>()));
+            }
+        }
+        f.error = static_cast<std::uint32_t>(number(object, "error", 1117, 0xFFFFFFFF, where));
+        m_machine.faults().add(f);
+    }
+
+    Machine& m_machine;
+    unsigned m_adapterIndex = 0;
+    std::uint64_t m_sasCounter = 0;
+    std::uint64_t m_wwidCounter = 0;
+    unsigned m_serialCounter = 0;
+    std::uint16_t m_deviceIndex = 0;
+    std::map<std::string, PortChain> m_chains;
+};
+
+} // namespace
+
+std::shared_ptr<Machine> Topology::fromJson(std::string_view text)
+{
+    Json document = Json::parse(text, nullptr, false);
+    if (document.is_discarded())
+    {
+        throw TopologyError("topology: not a valid JSON document");
+    }
+    auto machine = std::make_shared<Machine>();
+    Builder(*machine).machine(document);
+    return machine;
+}
+
+std::shared_ptr<Machine> Topology::fromFile(const std::string& path)
+{
+    std::ifstream in(path);
+    if (!in)
+    {
+        throw TopologyError("topology: cannot read " + path);
+    }
+    std::stringstream content;
+    content << in.rdbuf();
+    return fromJson(content.str());
+}
+
+std::shared_ptr<Machine> Topology::builtIn()
+{
+    return fromJson(builtInJson());
+}
+
+} // namespace Platform::Sim

@@ -1,0 +1,96 @@
+#include "SimTestSupport.h"
+
+#include "platform/Clock.h"
+#include "platform/DeviceIo.h"
+#include "platform/sim/Simulation.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace
+{
+
+using namespace Platform::Sim;
+
+bool exists(const std::string& path)
+{
+    return std::ifstream(path).good();
+}
+
+TEST(SimState, RevisionsSurviveInTheStateFileOnlyWhenOneIsUsed)
+{
+    const std::string path = ::testing::TempDir() + "sim_state_test.json";
+    std::remove(path.c_str());
+
+    auto unsaved = Topology::builtIn();
+    unsaved->setRevision(*unsaved->target("raid1.enc1.sepA"), "9.99");
+    EXPECT_FALSE(exists(path));
+
+    auto first = Topology::builtIn();
+    first->useStateFile(path);
+    EXPECT_EQ(first->revision(*first->target("raid1.enc1.sepA")), "2.10");
+    first->setRevision(*first->target("raid1.enc1.sepA"), "2.20");
+    ASSERT_TRUE(exists(path));
+
+    auto second = Topology::builtIn();
+    EXPECT_EQ(second->revision(*second->target("raid1.enc1.sepA")), "2.10");
+    second->useStateFile(path);
+    EXPECT_EQ(second->revision(*second->target("raid1.enc1.sepA")), "2.20");
+    EXPECT_EQ(second->revision(*second->target("raid1.enc1.sepB")), "2.10");
+    std::remove(path.c_str());
+}
+
+TEST(SimState, UnreadableStateFileChangesNothing)
+{
+    const std::string path = ::testing::TempDir() + "sim_state_garbage.json";
+    {
+        std::ofstream(path) << "{ not json";
+    }
+    auto machine = Topology::builtIn();
+    machine->useStateFile(path);
+    EXPECT_EQ(machine->revision(*machine->target("raid1.enc1.sepA")), "2.10");
+    std::remove(path.c_str());
+}
+
+class SimEnvironment : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        Simulation::uninstall();
+        unsetenv(Simulation::TopologyVariable);
+        unsetenv(Simulation::TimeScaleVariable);
+        unsetenv(Simulation::StateVariable);
+    }
+};
+
+TEST_F(SimEnvironment, InstallsTheMachineTheEnvironmentNames)
+{
+    const std::string path = ::testing::TempDir() + "sim_env_topology.json";
+    {
+        std::ofstream(path) << R"({"timeScale": 250, "adapters": [{"id": "only", "kind": "csmiHba",
+                                   "node": "\\\\?\\sim#only"}]})";
+    }
+    setenv(Simulation::TopologyVariable, path.c_str(), 1);
+    auto machine = Simulation::installFromEnvironment();
+    std::remove(path.c_str());
+    EXPECT_EQ(machine->adapters().size(), 1u);
+    EXPECT_DOUBLE_EQ(Platform::Clock::timeScale(), 250.0);
+    auto opened = Platform::DeviceIo::open("\\\\?\\sim#only", Platform::DeviceAccess::ReadWrite);
+    EXPECT_TRUE(opened.isOpen());
+    Platform::DeviceIo::close(opened.handle);
+
+    setenv(Simulation::TimeScaleVariable, "20", 1);
+    unsetenv(Simulation::TopologyVariable);
+    machine = Simulation::installFromEnvironment();
+    EXPECT_EQ(machine->adapters().size(), 2u); // the built-in machine
+    EXPECT_DOUBLE_EQ(Platform::Clock::timeScale(), 20.0);
+
+    setenv(Simulation::TimeScaleVariable, "fast", 1);
+    EXPECT_THROW(Simulation::installFromEnvironment(), TopologyError);
+}
+
+} // namespace
