@@ -63,14 +63,15 @@ void FakeStorageDriver::replyError(std::uint32_t error, int times)
     }
 }
 
-FakeDriverScope::FakeDriverScope() : m_driver(std::make_shared<FakeStorageDriver>())
+FakeDriverScope::FakeDriverScope()
+    : m_driver(std::make_shared<FakeStorageDriver>()), m_previous(Platform::DeviceIo::backend())
 {
     Platform::DeviceIo::installBackend(m_driver);
 }
 
 FakeDriverScope::~FakeDriverScope()
 {
-    Platform::DeviceIo::installBackend(nullptr);
+    Platform::DeviceIo::installBackend(m_previous);
 }
 
 } // namespace SysModTest

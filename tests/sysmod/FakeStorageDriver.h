@@ -58,16 +58,20 @@ private:
     Platform::DeviceHandle m_nextHandle = 100;
 };
 
-// Installs a fresh fake for the lifetime of a test and removes it after.
+// Installs a fresh fake for its lifetime and puts back whatever backend was
+// installed before.
 class FakeDriverScope
 {
 public:
     FakeDriverScope();
     ~FakeDriverScope();
+    FakeDriverScope(const FakeDriverScope&) = delete;
+    FakeDriverScope& operator=(const FakeDriverScope&) = delete;
     FakeStorageDriver& driver() const { return *m_driver; }
 
 private:
     std::shared_ptr<FakeStorageDriver> m_driver;
+    std::shared_ptr<Platform::DeviceIoBackend> m_previous;
 };
 
 } // namespace SysModTest
