@@ -109,7 +109,6 @@ private:
     Common::list<Entry> m_entries;
 };
 
-constexpr std::uint16_t AnyCommand = SCSIStatus::AnyCommandStatus;
 constexpr std::uint8_t Any = SCSIStatus::AnyValue;
 
 const StatusTextEntry BuiltInStatusTexts[] = {
