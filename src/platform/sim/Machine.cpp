@@ -242,7 +242,8 @@ std::chrono::nanoseconds Machine::cost(const Device& device, RequestKind kind) c
             return it->second;
         }
     }
-    return DefaultCost;
+    // Opening a node occupies no hardware.
+    return kind == RequestKind::Open ? std::chrono::nanoseconds(0) : DefaultCost;
 }
 
 DeviceOpenResult Machine::open(const std::string& path, DeviceAccess access)
@@ -342,6 +343,12 @@ IoControlResult Machine::serve(Exchange& exchange, const Work& work)
         record(exchange, result, true);
         return result;
     }
+    if (exchange.kind == RequestKind::Open)
+    {
+        Clock::sleep(cost(device, exchange.kind));
+        result = work(nullptr);
+    }
+    else
     {
         std::lock_guard<std::mutex> lock(device.serving);
         Clock::sleep(cost(device, exchange.kind));

@@ -83,7 +83,8 @@ public:
     void setTimeScale(double scale);
 
     // Virtual time a request costs its device. The most specific setting
-    // wins: device and kind, device, kind, then the machine's default.
+    // wins: device and kind, device, kind, then the machine's default (1 ms;
+    // opening a node costs nothing and does not wait for the device).
     // An empty device id sets the machine-wide values.
     void setCost(const std::string& deviceId, std::optional<RequestKind> kind, std::chrono::nanoseconds cost);
     std::chrono::nanoseconds cost(const Device& device, RequestKind kind) const;

@@ -41,8 +41,7 @@ TEST_F(SimTiming, EachRequestCostsItsDeviceVirtualTime)
     auto before = Platform::Clock::monotonicMs();
     ASSERT_TRUE(testUnitReady(sep));
     auto spent = Platform::Clock::monotonicMs() - before;
-    // The request (750 ms) and the node open (the default 1 ms).
-    EXPECT_GE(spent, 751u);
+    EXPECT_GE(spent, 750u);
     EXPECT_LT(spent, 800u);
 
     const Target& other = *m_machine->target("raid1.enc1.sepB");
@@ -93,7 +92,6 @@ TEST_F(SimTiming, ParallelWorkersShowTheLimitOfOneDevice)
     // queue (at least 4 s in all), on four devices they overlap.
     Platform::Clock::setTimeScale(100.0);
     m_machine->setCost(std::string(), RequestKind::Scsi, std::chrono::milliseconds(100));
-    m_machine->setCost(std::string(), RequestKind::Open, std::chrono::milliseconds(0));
     m_machine->handlers().addCdb(DeviceKind::Drive, 0x00, [](const CdbCall&) { return CdbResult::good(); });
     const char* drives[] = {"raid1.enc1.bay1", "raid1.enc1.bay2", "raid1.enc1.bay3", "raid1.enc1.bay4"};
     auto run = [&](bool spread)
