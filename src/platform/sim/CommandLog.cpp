@@ -5,13 +5,25 @@
 namespace Platform::Sim
 {
 
+namespace
+{
+
+std::size_t bytesOf(const CommandLogEntry& entry)
+{
+    return entry.command.size() + entry.dataOut.size();
+}
+
+} // namespace
+
 void CommandLog::record(CommandLogEntry entry)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     entry.sequence = m_next++;
+    m_bytes += bytesOf(entry);
     m_entries.push_back(std::move(entry));
-    while (m_entries.size() > m_limit)
+    while (m_entries.size() > m_limit || (m_bytes > m_byteLimit && m_entries.size() > 1))
     {
+        m_bytes -= bytesOf(m_entries.front());
         m_entries.pop_front();
     }
 }
@@ -46,6 +58,7 @@ void CommandLog::clear()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_entries.clear();
+    m_bytes = 0;
 }
 
 } // namespace Platform::Sim

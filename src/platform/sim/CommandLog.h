@@ -29,12 +29,15 @@ struct CommandLogEntry
     bool faulted = false; // an injected fault answered it
 };
 
-// What the machine has served, oldest first. Bounded: past the limit the
-// oldest entries are dropped.
+// What the machine has served, oldest first. Bounded: past the limit of
+// entries, or of command and data bytes held, the oldest entries are dropped.
 class CommandLog
 {
 public:
-    explicit CommandLog(std::size_t limit = 65536) : m_limit(limit) {}
+    explicit CommandLog(std::size_t limit = 65536, std::size_t byteLimit = 256u << 20)
+        : m_limit(limit), m_byteLimit(byteLimit)
+    {
+    }
 
     void record(CommandLogEntry entry);
     std::vector<CommandLogEntry> entries() const;
@@ -47,6 +50,8 @@ private:
     mutable std::mutex m_mutex;
     std::deque<CommandLogEntry> m_entries;
     std::size_t m_limit;
+    std::size_t m_byteLimit;
+    std::size_t m_bytes = 0;
     std::uint64_t m_next = 1;
 };
 
