@@ -1,16 +1,20 @@
 #include "platform/sim/StandardHandlers.h"
 
 #include "platform/sim/HandlerTable.h"
+#include "platform/sim/InquiryHandlers.h"
+#include "platform/sim/ReportLunsHandlers.h"
+#include "platform/sim/SmpHandlers.h"
 
 namespace Platform::Sim
 {
 
 void installStandardHandlers(HandlerTable& table)
 {
-    // The devices answer the transport level only so far: every command gets
-    // the answer of a device that does not know it. Command families add
-    // their install call here.
-    (void)table;
+    // Commands without a handler get the answer of a device that does not
+    // know them. Command families add their install call here.
+    installReportLunsHandlers(table);
+    installInquiryHandlers(table);
+    installSmpHandlers(table);
 }
 
 } // namespace Platform::Sim

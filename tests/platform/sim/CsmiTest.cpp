@@ -116,8 +116,9 @@ TEST_F(SimCsmi, SspPassThroughReachesTheAddressedDevice)
     OpenNode node(*m_machine, m_hba.nodePath);
     const Bytes inquiry{0x12, 0x00, 0x00, 0x00, 0x74, 0x00};
 
-    // Nothing answers INQUIRY yet: the device does not know the command.
-    Bytes request = sspPassThrough(0, sep.paths[0].sasAddress, Address8{}, inquiry, 1, 116);
+    // A command nothing answers: the device does not know it.
+    const Bytes unknownCommand{0xF9, 0x00, 0x00, 0x00, 0x74, 0x00};
+    Bytes request = sspPassThrough(0, sep.paths[0].sasAddress, Address8{}, unknownCommand, 1, 116);
     ASSERT_TRUE(node.miniport(request).success);
     EXPECT_EQ(returnCode(request), 0u);
     EXPECT_EQ(Io::readU8(request, Csmi::SspPassThrough::ScsiStatus), 0x02);

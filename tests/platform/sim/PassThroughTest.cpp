@@ -147,7 +147,7 @@ TEST_F(SimPassThrough, CsmiRequestsCarriedInAControllerCommandReachTheirTarget)
 
     // SMP inside controller command 0x68 (index 23), to an expander.
     const Target& expander = *m_machine->target("raid1.enc2.expanderB");
-    Bytes smp = smpPassThrough(expander.paths[0].sasAddress, 0x10, Bytes(8, 0), true);
+    Bytes smp = smpPassThrough(expander.paths[0].sasAddress, 0x91, Bytes(8, 0), true);
     request = cissPassThrough(Address8{}, bmicCdb(true, 0x68, 23, static_cast<std::uint16_t>(smp.size())),
                               Ciss::DirectionOut, smp.size(), smp);
     ASSERT_TRUE(node.miniport(request).success);
@@ -269,7 +269,7 @@ TEST_F(SimPassThrough, ScsiPassThroughDirectReturnsSenseOnlyWithinTheGivenRoom)
         Io::writeU8(request, F::DataIn, F::DataInValue);
         Io::writeLe32(request, F::DataTransferLength, static_cast<std::uint32_t>(data.size()));
         Io::writeLe32(request, F::SenseInfoOffset, F::Sense);
-        Io::writeBytes(request, F::Cdb, Bytes{0x12, 0, 0, 0, 36, 0});
+        Io::writeBytes(request, F::Cdb, Bytes{0xF9, 0, 0, 0, 36, 0}); // a command the drive does not know
         auto result = node.send(Io::IoctlCode::ScsiPassThroughDirect, request, data);
         return std::make_pair(result, request);
     };
