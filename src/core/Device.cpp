@@ -2,12 +2,12 @@
 
 #include "common/Log.h"
 #include "common/NumberConversion.h"
+#include "common/SameObject.h"
 #include "common/Stopwatch.h"
 #include "core/DeviceAssociation.h"
 #include "core/DeviceOperation.h"
 #include "core/FilterReturn.h"
 #include "core/LibrarySwitches.h"
-#include "core/SameObject.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/StatusValues.h"
 
@@ -135,7 +135,7 @@ bool Device::addAssociation(shared_ptr<DeviceAssociation> association)
 AssociationList::iterator Device::removeAssociation(shared_ptr<DeviceAssociation> association)
 {
     TreeLock lock(*this);
-    return eraseSameObject(m_associations, association.get());
+    return Common::eraseSameObject(m_associations, association.get());
 }
 
 OperationList::iterator Device::operationsBegin()

@@ -1,6 +1,6 @@
 #include "core/DeviceAssociation.h"
 
-#include "core/SameObject.h"
+#include "common/SameObject.h"
 
 namespace Core
 {
@@ -9,7 +9,7 @@ DeviceAssociation::DeviceAssociation(const std::string& name) : m_name(name) {}
 
 bool DeviceAssociation::holds(const Common::shared_ptr<Device>& device) const
 {
-    return holdsSameObject(m_devices, device.get());
+    return Common::holdsSameObject(m_devices, device.get());
 }
 
 bool DeviceAssociation::addDevice(Common::shared_ptr<Device> device)
@@ -20,7 +20,7 @@ bool DeviceAssociation::addDevice(Common::shared_ptr<Device> device)
 
 DeviceList::iterator DeviceAssociation::removeDevice(Common::shared_ptr<Device> device)
 {
-    return eraseSameObject(m_devices, device.get());
+    return Common::eraseSameObject(m_devices, device.get());
 }
 
 } // namespace Core

@@ -77,8 +77,6 @@ public:
     unsigned associateWith(Common::shared_ptr<Device> device, const Predicates& predicates,
                            Common::shared_ptr<Device> root);
 
-    std::string getCandidateType() const { return m_candidateType; }
-
 private:
     static Common::shared_ptr<Device> findRoot(Common::shared_ptr<Device> device);
 

@@ -1,6 +1,6 @@
 #include "core/DeviceComposite.h"
 
-#include "core/SameObject.h"
+#include "common/SameObject.h"
 
 namespace Core
 {
@@ -40,7 +40,7 @@ bool DeviceComposite::AddChild(Common::shared_ptr<Device> child)
 
 DeviceList::iterator DeviceComposite::RemoveChild(Common::shared_ptr<Device> child)
 {
-    return eraseSameObject(m_children, child.get());
+    return Common::eraseSameObject(m_children, child.get());
 }
 
 } // namespace Core

@@ -163,6 +163,9 @@ public:
         return root;
     }
 
+    // A copy owns no pointer to itself.
+    Root(const Root& other) : TestDevice(other) {}
+
     Common::shared_ptr<Core::Device> GetSharedPtr() const override { return m_self; }
     void release() { m_self = Common::shared_ptr<Core::Device>(); }
 

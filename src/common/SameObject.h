@@ -3,16 +3,16 @@
 #include "common/List.h"
 #include "common/SharedPtr.h"
 
-namespace Core
+namespace Common
 {
 
 // Lists of shared pointers searched by object identity, not by value.
 
 // Whether an entry points at the object.
 template <class T, class U>
-bool holdsSameObject(const Common::list<Common::shared_ptr<T>>& list, const U* object)
+bool holdsSameObject(const list<shared_ptr<T>>& entries, const U* object)
 {
-    for (const Common::shared_ptr<T>& entry : list)
+    for (const shared_ptr<T>& entry : entries)
     {
         if (entry.get() == object)
         {
@@ -25,17 +25,16 @@ bool holdsSameObject(const Common::list<Common::shared_ptr<T>>& list, const U* o
 // Erases the first entry that points at the object and answers the position
 // after it; the end, and no change, when there is none.
 template <class T, class U>
-typename Common::list<Common::shared_ptr<T>>::iterator
-eraseSameObject(Common::list<Common::shared_ptr<T>>& list, const U* object)
+typename list<shared_ptr<T>>::iterator eraseSameObject(list<shared_ptr<T>>& entries, const U* object)
 {
-    for (auto it = list.begin(); it != list.end(); ++it)
+    for (auto it = entries.begin(); it != entries.end(); ++it)
     {
         if (it->get() == object)
         {
-            return list.erase(it);
+            return entries.erase(it);
         }
     }
-    return list.end();
+    return entries.end();
 }
 
-} // namespace Core
+} // namespace Common
