@@ -1,0 +1,85 @@
+#pragma once
+
+#include "common/List.h"
+#include "sysmod/ATARequest.h"
+#include "sysmod/BMICRequest.h"
+#include "sysmod/LogicalIORequest.h"
+#include "sysmod/NVMERequest.h"
+#include "sysmod/SCSIRequest.h"
+#include "sysmod/SMPRequest.h"
+#include "sysmod/StorageAdapterDiscoveryPredicate.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace Interface::SysMod
+{
+
+// The process-wide read cache between the concrete transports and the send
+// entry points. It remembers the replies of read-type BMIC and SCSI commands
+// and the adapter enumeration, so that a re-enumeration can answer repeated
+// reads without going to the hardware. It is off until switched on; while it
+// is off, or for a device that is not caching, every call goes straight
+// through.
+//
+// State is kept per device instance id (field 3 of a device path): all paths
+// of one adapter share it. Only successful replies are stored: the request
+// reached the device, its SCSI status is 0 and the controller's command
+// status reports success. Any command that is not a data-in read empties the
+// state's entries before it is sent. Entries are never evicted otherwise.
+class CommandCache
+{
+public:
+    static bool isEnabled();
+    // A change of the switch empties every device state. Switching off also
+    // clears the default per-device flag. Answers that flag.
+    static bool setEnabled(bool enabled);
+    // The caching flag given to device states made from now on.
+    static bool isDeviceCachingDefault();
+    static void setDeviceCachingDefault(bool caching);
+
+    static bool hasDevice(const std::string& path);
+    // Makes the path's state, caching by the default flag; an existing state
+    // stays as it is.
+    static void addDevice(const std::string& path);
+    static bool isDeviceCaching(const std::string& path);
+    // Switching a device off clears its entries first.
+    static void setDeviceCaching(const std::string& path, bool caching);
+    // The device holds at least one cached BMIC or SCSI reply.
+    static bool hasEntries(const std::string& path);
+    // Empties the device's cached replies and enumeration results; its
+    // caching flag stays.
+    static void clearDevice(const std::string& path);
+    static void invalidateIfCaching(const std::string& path);
+
+    // A controller command through the cache. With noCacheLookup the reply
+    // is neither looked up nor stored; with noCacheStore a cached reply may
+    // answer but a fresh one is not kept. A hit answers true without I/O.
+    static bool sendBmic(const std::string& path, Command::BMICRequest& request, bool noCacheLookup,
+                         bool noCacheStore);
+    // A CDB command through the cache, keyed by the device's address and the
+    // CDB without its allocation length.
+    static bool sendScsi(const std::string& path, Command::SCSIRequest& request, bool noCacheLookup,
+                         bool noCacheStore);
+
+    // Straight through: never cached, never invalidating.
+    static bool sendAta(const std::string& path, Command::ATARequest& request);
+    // The first byte of the block is the state; an empty block sends nothing.
+    static bool sendCsmi(const std::string& path, std::span<const std::uint8_t> request);
+    static bool sendNvme(const std::string& path, Command::NVMERequest& request);
+    static bool sendLogicalIo(const std::string& path, Command::LogicalIORequest& request);
+    static bool sendRaw(const std::string& path, Command::SMPRequest& request);
+
+    // Adapter discovery into the four lists (appended to). With the cache on,
+    // the first enumeration that files any adapter is kept (and a state made
+    // for each array controller); later calls answer from it, each filtered
+    // by its own predicate: an adapter the predicate refuses, or classifies
+    // as a kind that belongs in another list, is left out.
+    static void enumerateAdapters(Common::list<std::string>& arrayControllers,
+                                  Common::list<std::string>& csmiHbas, Common::list<std::string>& nvmeDevices,
+                                  Common::list<std::string>& otherAdapters,
+                                  Discovery::StorageAdapterDiscoveryPredicate& predicate);
+};
+
+} // namespace Interface::SysMod

@@ -1,0 +1,54 @@
+#include "sysmod/ConcreteSCSIDevice.h"
+
+#include "common/Log.h"
+#include "sysmod/CommandCache.h"
+#include "sysmod/DeviceSend.h"
+#include "sysmod/SendTiming.h"
+
+#include <utility>
+
+namespace Interface::SysMod
+{
+
+ConcreteSCSIDevice::ConcreteSCSIDevice(std::string devicePath) : m_devicePath(std::move(devicePath)) {}
+
+bool ConcreteSCSIDevice::send(Command::SCSIRequest& request, bool noCacheLookup, bool noCacheStore)
+{
+    const SendTiming timing;
+    const bool ok = CommandCache::sendScsi(m_devicePath, request, noCacheLookup, noCacheStore) &&
+                    request.m_scsiStatus == 0;
+    const unsigned operationCode = request.m_cdb.empty() ? 0 : request.m_cdb[0];
+    timing.report(Common::Log::General, SendTiming::withCode("SCSI Command", operationCode));
+    return ok;
+}
+
+int ConcreteSCSIDevice::unusedQuery()
+{
+    return 0;
+}
+
+bool ConcreteSCSIDevice::rescanBus()
+{
+    return Interface::SysMod::rescanBus(m_devicePath);
+}
+
+bool ConcreteSCSIDevice::isExpander()
+{
+    return isExpanderOnPqiOrSisProtocol(m_devicePath);
+}
+
+bool ConcreteSCSIDevice::sendSMP(Command::SMPRequest& request)
+{
+    const std::uint8_t function = request.m_function;
+    const SendTiming timing;
+    const bool ok = CommandCache::sendRaw(m_devicePath, request);
+    timing.report(Common::Log::General, SendTiming::withCode("SMP Command", function));
+    return ok;
+}
+
+bool ConcreteSCSIDevice::sendMiniportControl(int control)
+{
+    return sendAacApiControl(m_devicePath, control);
+}
+
+} // namespace Interface::SysMod
