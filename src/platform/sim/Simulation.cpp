@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/DeviceIo.h"
 #include "platform/sim/Machine.h"
+#include "platform/sim/SimHostSystem.h"
 #include "platform/sim/Topology.h"
 
 #include <cstdlib>
@@ -55,14 +56,14 @@ std::shared_ptr<Machine> Simulation::installFromEnvironment()
 
 void Simulation::install(std::shared_ptr<Machine> machine)
 {
-    Clock::setTimeScale(machine->timeScale());
-    DeviceIo::installBackend(std::move(machine));
+    // The host system around the machine answers the operating system's
+    // queries and passes the machine's device nodes through.
+    SimHostSystem::install(std::make_shared<SimHostSystem>(std::move(machine)));
 }
 
 void Simulation::uninstall()
 {
-    DeviceIo::installBackend(nullptr);
-    Clock::setTimeScale(1.0);
+    SimHostSystem::uninstall();
 }
 
 } // namespace Platform::Sim

@@ -28,7 +28,8 @@ public:
     // TopologyError when the topology file is unusable or the time scale is
     // not a number.
     static std::shared_ptr<Machine> installFromEnvironment();
-    // Installs a given machine and sets the clock to its time scale.
+    // Installs a given machine, with the host system around it
+    // (SimHostSystem.h), and sets the clock to its time scale.
     static void install(std::shared_ptr<Machine> machine);
     // Removes the backend and puts the clock back to real time.
     static void uninstall();

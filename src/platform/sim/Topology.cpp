@@ -1,5 +1,6 @@
 #include "platform/sim/Topology.h"
 
+#include "platform/DriverServiceNames.h"
 #include "platform/sim/Machine.h"
 
 #include <nlohmann/json.hpp>
@@ -22,7 +23,7 @@ struct KindDefaults
 {
     std::uint16_t device;
     std::uint16_t subsystemId;
-    const char* service;
+    std::string_view service;
     const char* description;
     const char* driverName;
     const char* product;
@@ -34,19 +35,20 @@ constexpr const char* StoragePortInterface = "{2accfe60-c130-11d2-b082-00a0c91ef
 
 KindDefaults kindDefaults(DeviceKind kind)
 {
+    using namespace Platform::DriverServiceNames;
     switch (kind)
     {
     case DeviceKind::RaidController:
-        return {0x0A01, 0x4001, "SIMRAID", "Simulated RAID Controller", "simraid.sys", "SR-9300"};
+        return {0x0A01, 0x4001, ArrayController, "Simulated RAID Controller", "simraid.sys", "SR-9300"};
     case DeviceKind::PqiController:
-        return {0x0A02, 0x4002, "SMARTPQI", "Simulated PQI RAID Controller", "smartpqi.sys", "SR-9400"};
+        return {0x0A02, 0x4002, SmartPqi, "Simulated PQI RAID Controller", "smartpqi.sys", "SR-9400"};
     case DeviceKind::AdapterApiController:
-        return {0x0A03, 0x4003, "ARCHBA", "Simulated Adapter RAID Controller", "archba.sys", "SR-7100"};
+        return {0x0A03, 0x4003, AdapterApi, "Simulated Adapter RAID Controller", "archba.sys", "SR-7100"};
     case DeviceKind::CsmiHba:
-        return {0x0B01, 0x5001, "LSI_SAS2", "Simulated SAS Host Bus Adapter", "simsas.sys", "SH-8E"};
+        return {0x0B01, 0x5001, CsmiHba, "Simulated SAS Host Bus Adapter", "simsas.sys", "SH-8E"};
     case DeviceKind::NvmeDevice:
     default:
-        return {0x0C01, 0x6001, "STORNVME", "Simulated NVMe Controller", "stornvme.sys", "SN-100"};
+        return {0x0C01, 0x6001, StorNvme, "Simulated NVMe Controller", "stornvme.sys", "SN-100"};
     }
 }
 
@@ -322,7 +324,7 @@ private:
         {
             fail(where, "the device node \"" + ad.nodePath + "\" is used twice");
         }
-        ad.service = text(a, "service", d.service, where);
+        ad.service = text(a, "service", std::string(d.service), where);
         ad.description = text(a, "description", d.description, where);
 
         if (a.contains("location") && a["location"].is_null())
