@@ -29,6 +29,10 @@ public:
 
     virtual void destroyObject() noexcept {}
 
+protected:
+    // A count that starts with the given number of owners.
+    explicit SharedCount(std::int32_t uses) : m_uses(uses) {}
+
 private:
     std::atomic<std::int32_t> m_uses{1};
 };
@@ -44,7 +48,45 @@ private:
     U* m_object;
 };
 
+// The count behind a self_ptr: it starts with no owner, and it remembers
+// whether it is deleting its object, so that the object's self_ptr, dying
+// with it, leaves the count to the last owner.
+class SelfCount : public SharedCount
+{
+public:
+    SelfCount() : SharedCount(0) {}
+
+    bool destroying() const noexcept { return m_destroying; }
+    // The object goes by other means: owners left behind delete nothing.
+    virtual void forgetObject() noexcept = 0;
+
+protected:
+    bool m_destroying = false;
+};
+
+template <class U>
+class SelfCountFor final : public SelfCount
+{
+public:
+    explicit SelfCountFor(U* object) : m_object(object) {}
+
+    void destroyObject() noexcept override
+    {
+        m_destroying = true;
+        U* object = m_object;
+        m_object = nullptr;
+        delete object;
+    }
+    void forgetObject() noexcept override { m_object = nullptr; }
+
+private:
+    U* m_object;
+};
+
 } // namespace detail
+
+template <class T>
+class self_ptr;
 
 // Reference-counted pointer. Every shared pointer owns a share of a count,
 // an empty one too (a default-constructed pointer has a count of 1 and no
@@ -137,6 +179,14 @@ public:
 private:
     template <class U>
     friend class shared_ptr;
+    template <class U>
+    friend class self_ptr;
+
+    // A new owner of an existing count.
+    shared_ptr(T* object, detail::SharedCount* count) noexcept : m_object(object), m_count(count)
+    {
+        m_count->acquire();
+    }
 
     static void release(detail::SharedCount* count) noexcept
     {
@@ -149,6 +199,54 @@ private:
 
     T* m_object;
     detail::SharedCount* m_count;
+};
+
+// The pointer an object keeps to itself when it is owned only by the
+// shared pointers it hands out. The self_ptr owns nothing: its count starts
+// at 0 and counts the shared pointers made by share(); the last of them to
+// let go deletes the object (as the type given to the constructor) and the
+// count. An object that is deleted while nobody shares it, or that never
+// lived on the heap, frees the count itself; owners that outlive it delete
+// nothing.
+//
+// Members are declared as `self_ptr<Base> m_self{this};` in a class created
+// with new whenever it is shared.
+template <class T>
+class self_ptr
+{
+public:
+    template <class U>
+    requires std::is_convertible_v<U*, T*>
+    explicit self_ptr(U* object) : m_object(object), m_count(new detail::SelfCountFor<U>(object)) {}
+    self_ptr(const self_ptr&) = delete;
+    self_ptr& operator=(const self_ptr&) = delete;
+
+    ~self_ptr()
+    {
+        if (m_count->destroying())
+        {
+            // Dying with the object at the last owner's release, which frees
+            // the count next.
+            return;
+        }
+        if (m_count->uses() == 0)
+        {
+            delete m_count;
+        }
+        else
+        {
+            m_count->forgetObject();
+        }
+    }
+
+    // A new owner of the object.
+    shared_ptr<T> share() const noexcept { return shared_ptr<T>(m_object, m_count); }
+    // Number of owners made by share() still alive.
+    std::int32_t use_count() const noexcept { return m_count->uses(); }
+
+private:
+    T* m_object;
+    detail::SelfCount* m_count;
 };
 
 template <class T>

@@ -18,6 +18,7 @@ namespace Core
 class DeviceAssociation;
 class DeviceOperation;
 class FilterReturn;
+class ReenumerateContext;
 
 // The refusals of a device: one attribute map per refused operation, the
 // filter's verdict plus ATTR_NAME_OPERATION_NAME.
@@ -169,15 +170,31 @@ public:
     // result with the timing switch on) is written to the library log.
     virtual OperationReturn PerformOperation(Common::shared_ptr<DeviceOperation> operation);
 
-    // Re-enumeration of the device alone, of the subtree, and the removal of
-    // every rediscoverable device below this one.
+    // Re-enumeration. A run works on a device that is a root or attached
+    // below one (one whose GetSharedPtr is not empty); any other device runs
+    // no pass and answers only the summary result.
+    //
+    // The device alone: its reads, associations and write operations, no
+    // discovery, no child touched.
     virtual Common::list<OperationReturn> Refresh();
+    // Evaluates the write operations' filters afresh; the read and discovery
+    // entries stay as the last top-down pass left them.
     virtual void RefreshWriteOperations();
+    // Removes every rediscoverable device below this one; nothing runs and
+    // no write operation is registered.
     virtual Common::list<OperationReturn> Reset();
+    // Runs the passes the predicate asks for over the subtree: clearing
+    // associations, top-down discovery and reads, associations, bottom-up
+    // reads and the registration of write operations. Answers the result of
+    // every operation performed, in order, then one summary result (always a
+    // success). Holds the process-wide re-enumeration lock, then the tree
+    // lock, for the whole run; both admit their holder again, so an
+    // operation performed during a run may re-enumerate.
     virtual Common::list<OperationReturn> Reenumerate(const ReenumeratePredicate& predicate);
     // Takes over a re-discovered instance's own fields (not its attributes);
     // nothing here.
     virtual void UpdateFrom(Common::shared_ptr<Device> fresh);
+    // The body of Reenumerate, under its locks.
     virtual Common::list<OperationReturn> DoReenumerate(const ReenumeratePredicate& predicate);
     // The unique id text: top-level devices a prefix and their key, others
     // their parent's id, a separator tag and their key.
@@ -199,7 +216,8 @@ public:
     // A deep copy of the subtree: attributes and children, no operations,
     // refusals or associations. The copies share one new tree lock.
     Common::shared_ptr<Device> CloneTree();
-    // Registers the write operations now when that is pending.
+    // Registers the write operations now, with the default predicate, when
+    // that is pending.
     void RegisterPendingWriteOperations();
 
 protected:
@@ -219,6 +237,27 @@ private:
     // Gives the tree lock to the device and every device below it that
     // adopts its parent's lock.
     void ShareTreeMutex(const Common::shared_ptr<Common::Synchronization::RecursiveProcessMutex>& mutex);
+
+    // The passes of a re-enumeration, each from the device down its subtree
+    // as the predicate allows, under the tree lock.
+    using Results = Common::list<OperationReturn>;
+    using Context = Common::shared_ptr<ReenumerateContext>;
+    static void ClearAssociationsPass(Common::shared_ptr<Device> device,
+                                      const ReenumeratePredicate& predicate);
+    static void TopDownPass(Common::shared_ptr<Device> device, const ReenumeratePredicate& predicate,
+                            const Context& context, Results& results);
+    static void CreateAssociationsPass(Common::shared_ptr<Device> device,
+                                       const ReenumeratePredicate& predicate, Results& results);
+    static void CreateAssociations(Common::shared_ptr<Device> device, const ReenumeratePredicate& predicate,
+                                   Results& results);
+    static void BottomUpPass(Common::shared_ptr<Device> device, const ReenumeratePredicate& predicate,
+                             const Context& context, Results& results);
+    static void RegisterWriteOperationsPass(Common::shared_ptr<Device> device,
+                                            const ReenumeratePredicate& predicate);
+    // Lists the write operations of the device's class, allowed or refused,
+    // when registration is pending.
+    static void RegisterWriteOperations(Common::shared_ptr<Device> device,
+                                        const ReenumeratePredicate& predicate);
 
     Common::shared_ptr<Common::Synchronization::RecursiveProcessMutex> m_mutex;
     bool m_adoptParentMutex = true;

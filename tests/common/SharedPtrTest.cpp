@@ -138,4 +138,50 @@ TEST(SharedPtr, CountsSurviveCopiesOnSeveralThreads)
     EXPECT_EQ(deaths, 1);
 }
 
+// Owned only by the shared pointers it hands out of its self_ptr.
+struct SelfOwned : Tracked
+{
+    explicit SelfOwned(int& deaths) : Tracked(deaths) {}
+    Common::self_ptr<Tracked> self{this};
+};
+
+TEST(SelfPtr, TheLastSharedOwnerDeletesTheObjectAndTheSelfPointerOwnsNothing)
+{
+    int deaths = 0;
+    auto* object = new SelfOwned(deaths);
+    EXPECT_EQ(object->self.use_count(), 0);
+    {
+        Common::shared_ptr<Tracked> first = object->self.share();
+        Common::shared_ptr<Tracked> second = object->self.share();
+        EXPECT_EQ(first.get(), object);
+        EXPECT_EQ(first.use_count(), 2);
+        Common::shared_ptr<Tracked> copy(second);
+        EXPECT_EQ(object->self.use_count(), 3);
+    }
+    EXPECT_EQ(deaths, 1);
+}
+
+TEST(SelfPtr, AnObjectNobodySharesFreesItsCountWhenItGoes)
+{
+    int deaths = 0;
+    delete new SelfOwned(deaths);
+    {
+        SelfOwned onStack(deaths);
+    }
+    EXPECT_EQ(deaths, 2) << "and the leak check finds no count left behind";
+}
+
+TEST(SelfPtr, OwnersThatOutliveTheObjectDeleteNothing)
+{
+    int deaths = 0;
+    Common::shared_ptr<Tracked> owner;
+    {
+        SelfOwned onStack(deaths);
+        owner = onStack.self.share();
+    }
+    EXPECT_EQ(deaths, 1);
+    owner = Common::shared_ptr<Tracked>();
+    EXPECT_EQ(deaths, 1);
+}
+
 } // namespace
