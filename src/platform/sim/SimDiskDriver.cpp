@@ -104,7 +104,7 @@ CdbResult answerCdb(const SimDisk& disk, std::span<const std::uint8_t> cdb)
             return CdbResult::invalidField();
         }
         std::vector<std::uint8_t> page = {0x00, DeviceIdentificationPage, 0x00, 0x00};
-        for (const SimDiskIdentifier& id : disk.identifiers.value_or(std::vector<SimDiskIdentifier>()))
+        for (const SimDiskIdentifier& id : disk.identifiers)
         {
             if (id.bytes.size() > 0xFF)
             {
@@ -344,12 +344,12 @@ IoControlResult SimDiskDriver::queryProperty(const SimDisk& disk, std::span<std:
     if (property == Query::DeviceIdProperty)
     {
         namespace Id = Io::DeviceIdDescriptor;
-        if (!disk.identifiers)
+        if (!disk.answersIdentifiers)
         {
             return failed(SystemError::InvalidFunction);
         }
         std::size_t size = Id::FirstIdentifier;
-        for (const SimDiskIdentifier& id : *disk.identifiers)
+        for (const SimDiskIdentifier& id : disk.identifiers)
         {
             size += roundUp4(Id::IdentifierHead + id.bytes.size());
         }
@@ -360,9 +360,9 @@ IoControlResult SimDiskDriver::queryProperty(const SimDisk& disk, std::span<std:
         std::fill(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(size), std::uint8_t{0});
         Io::writeLe32(buffer, Id::Version, static_cast<std::uint32_t>(size));
         Io::writeLe32(buffer, Id::TotalSize, static_cast<std::uint32_t>(size));
-        Io::writeLe32(buffer, Id::NumberOfIdentifiers, static_cast<std::uint32_t>(disk.identifiers->size()));
+        Io::writeLe32(buffer, Id::NumberOfIdentifiers, static_cast<std::uint32_t>(disk.identifiers.size()));
         std::size_t at = Id::FirstIdentifier;
-        for (const SimDiskIdentifier& id : *disk.identifiers)
+        for (const SimDiskIdentifier& id : disk.identifiers)
         {
             const std::size_t next = roundUp4(Id::IdentifierHead + id.bytes.size());
             Io::writeLe32(buffer, at + Id::CodeSet, id.codeSet);

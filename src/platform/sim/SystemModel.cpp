@@ -164,8 +164,7 @@ private:
             disk.blockSize = t.blockSize;
             disk.physicalBlockSize = t.blockSize;
             disk.scsiAddress = ScsiAddress{0, static_cast<std::uint8_t>(t.logicalDriveNumber), 0};
-            disk.identifiers = std::vector<SimDiskIdentifier>{
-                {Id::CodeSetBinary, Id::TypeNaa, Id::AssociationDevice, bytesOf(t.wwid)}};
+            disk.identifiers = {{Id::CodeSetBinary, Id::TypeNaa, Id::AssociationDevice, bytesOf(t.wwid)}};
             addDisk(std::move(disk), true);
             return;
         }

@@ -80,9 +80,9 @@ struct SimDisk
     std::uint32_t blockSize = 512;
     std::uint32_t physicalBlockSize = 512;
     ScsiAddress scsiAddress;
-    // Empty optional: the identifier query fails (the device identification
-    // page still answers with the NAA identifiers of the logical unit).
-    std::optional<std::vector<SimDiskIdentifier>> identifiers;
+    // What the identifier query and the device identification page report.
+    std::vector<SimDiskIdentifier> identifiers;
+    bool answersIdentifiers = true;
     bool answersNumber = true;
     bool answersDescriptor = true;
     bool answersGeometry = true;
