@@ -1,0 +1,88 @@
+#include "commands/ScsiCommand.h"
+
+#include "commands/SenseData.h"
+
+#include <algorithm>
+
+namespace
+{
+
+constexpr std::uint16_t CommandStatusSuccess = 2;
+constexpr std::uint16_t CommandStatusCachedSuccess = 3;
+
+} // namespace
+
+bool ScsiCommand::execute(Interface::SysMod::SCSIDevice& device)
+{
+    resetStatus();
+    clearSense();
+    m_request.m_timeout = m_timeout;
+    m_request.m_lowLevelError = 0;
+    m_request.m_commandStatus = 0;
+    m_request.m_scsiStatus = 0;
+
+    const bool sent = send(device);
+
+    if (m_request.m_lowLevelError != 0)
+    {
+        setLowLevelStatus(m_request.m_lowLevelError);
+        return false;
+    }
+    if (m_request.m_commandStatus == 0 && m_request.m_scsiStatus == 0)
+    {
+        return sent;
+    }
+    setCommandStatus(m_request.m_commandStatus);
+    setScsiStatus(m_request.m_scsiStatus);
+    const SenseData sense = SenseData::decode(senseData());
+    if (sense.valid)
+    {
+        setSense(sense.senseKey, sense.asc, sense.ascq);
+        setSenseKeySpecific(sense.senseKeySpecific);
+    }
+    return m_request.m_commandStatus == CommandStatusSuccess ||
+           m_request.m_commandStatus == CommandStatusCachedSuccess;
+}
+
+bool ScsiCommand::send(Interface::SysMod::SCSIDevice& device)
+{
+    return device.send(m_request, m_noCacheLookup, m_noCacheStore) && m_request.m_scsiStatus == 0;
+}
+
+std::span<const std::uint8_t> ScsiCommand::senseData() const
+{
+    // The request may point at another buffer when a command swapped it; the
+    // returned length never reaches past what it names.
+    const std::span<const std::uint8_t> sense = m_request.m_sense;
+    return sense.first(std::min<std::size_t>(m_request.m_senseLength, sense.size()));
+}
+
+void ScsiCommand::setDataIn(std::span<std::uint8_t> buffer)
+{
+    m_request.m_transferKind = Interface::SysMod::TransferKind::DataIn;
+    m_request.m_data = buffer;
+    m_request.m_dataLength = static_cast<std::uint32_t>(buffer.size());
+}
+
+void ScsiCommand::setDataOut(std::span<const std::uint8_t> buffer)
+{
+    m_request.m_transferKind = Interface::SysMod::TransferKind::DataOut;
+    // The request names one buffer for both directions; a data-out transfer
+    // only reads it.
+    m_request.m_data = {const_cast<std::uint8_t*>(buffer.data()), buffer.size()};
+    m_request.m_dataLength = static_cast<std::uint32_t>(buffer.size());
+}
+
+void ScsiCommand::setNoData(std::uint32_t transferKind)
+{
+    m_request.m_transferKind = transferKind;
+    m_request.m_data = {};
+    m_request.m_dataLength = 0;
+}
+
+void ScsiCommand::clearSense()
+{
+    m_senseBuffer.fill(0);
+    m_request.m_sense = m_senseBuffer;
+    m_request.m_senseLength = SenseBufferSize;
+}
