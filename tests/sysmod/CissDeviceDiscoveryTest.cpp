@@ -141,6 +141,35 @@ TEST_F(CissDiscovery, ControllerReportsItsPhysicalDevicesAsPathsOnItsNode)
     EXPECT_EQ(Platform::StorageIo::readBe32(requests[1].command, 6), 8u + 14 * 24);
 }
 
+TEST_F(CissDiscovery, PqiControllerReportsTapeDrivesAndLogicalDrivesThroughCsmi)
+{
+    // Protocol 4: the reports travel as CSMI SSP pass-through to the
+    // controller's own address.
+    load(R"({"adapters": [{"id": "pqi", "kind": "pqiController",
+        "enclosures": [{"drives": [{"bay": 1}, {"bay": 3}]}],
+        "devices": [{"id": "pqi.tape", "kind": "tapeDrive", "port": "2E"}],
+        "logicalDrives": [{"number": 0}, {"number": 1}]}]})");
+    const std::string controller = controllerPath("pqi", "4");
+    PhysicalDeviceAddressMap devices;
+    EXPECT_EQ(DiscoverUnmaskedPhysicalDevices(controller, devices), 5u);
+    const auto tapes = fieldsOf(devices[ChildKind::TapeDrive]);
+    ASSERT_EQ(tapes.size(), 1u);
+    const auto& tape = m_sim->target("pqi.tape");
+    EXPECT_EQ(tapes[0][Record::Type], "TAPE_DRIVE");
+    EXPECT_EQ(tapes[0][Record::ProtocolAddress], "CISS:" + Sim::addressToHex(tape.lunAddress));
+    EXPECT_EQ(tapes[0][Record::DeviceIndex], std::to_string(tape.deviceIndex));
+    EXPECT_EQ(tapes[0][Record::Protocol], "4");
+    EXPECT_EQ(devices.count(ChildKind::PhysicalDrive), 2u);
+    EXPECT_EQ(devices.count(ChildKind::Sep), 1u);
+    EXPECT_EQ(devices.count(ChildKind::Expander), 1u);
+
+    Common::list<std::string> external;
+    LocalLogicalDriveMap local;
+    EXPECT_EQ(discoverCissLogicalDevices(controller, external, local), 2u);
+    EXPECT_EQ(Record::parse(local[1])[Record::ProtocolAddress],
+              "CISS:" + Sim::addressToHex(m_sim->target("pqi.ld1").lunAddress));
+}
+
 TEST_F(CissDiscovery, EntriesAreTypedByControllerDeviceTypeAndBusAddress)
 {
     struct Case

@@ -136,6 +136,28 @@ TEST_F(CsmiDiscovery, SesDeviceOnAPhyAndExpanderWithItsOwnSes)
     EXPECT_EQ(devices.count(ChildKind::Expander), 1u);
 }
 
+TEST_F(CsmiDiscovery, VirtualPhyYieldsItsSesWithoutTargetProtocolBits)
+{
+    // The expander shows its own SEP on the virtual phy with no target
+    // protocol, and a bay drive likewise (not a virtual phy).
+    auto standard = m_sim->machine().handlers().smp(Sim::DeviceKind::Expander, 0x10);
+    m_sim->machine().handlers().addSmp(Sim::DeviceKind::Expander, 0x10,
+                                       [standard](const Sim::SmpCall& call)
+                                       {
+                                           Sim::SmpResult result = standard(call);
+                                           if (result.response.size() > 11)
+                                           {
+                                               result.response[11] = 0; // frame byte 15
+                                           }
+                                           return result;
+                                       });
+    PhysicalDeviceAddressMap devices;
+    EXPECT_EQ(DiscoverUnmaskedPhysicalDevices(adapterPath(), devices), 2u);
+    EXPECT_EQ(devices.count(ChildKind::Sep), 1u);
+    EXPECT_EQ(devices.count(ChildKind::PhysicalDrive), 0u);
+    EXPECT_EQ(requests(Sim::RequestKind::Scsi, "hba1.enc1.bay1", 0x12), 0u);
+}
+
 TEST_F(CsmiDiscovery, CabledRingEndsWithEachExpanderOnce)
 {
     load(R"({"adapters": [{"id": "hba", "kind": "csmiHba", "ports": [{"name": "1E", "phys": 4}],
