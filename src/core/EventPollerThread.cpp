@@ -57,7 +57,9 @@ void EventPollerThread::operator()()
         watched->Reenumerate(EventRefreshPredicate());
         {
             const Common::Synchronization::ScopedMutexLock<RecursiveProcessMutex> lock(eventPollerLock());
-            for (const EventSubscription& subscription : *m_subscribers)
+            // A copy: a subscriber's notify may change the list.
+            const EventSubscriptionList subscribers = *m_subscribers;
+            for (const EventSubscription& subscription : subscribers)
             {
                 compare(*subscription.subscriber, before, watched);
             }

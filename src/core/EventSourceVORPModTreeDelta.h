@@ -26,8 +26,9 @@ namespace Core
 //
 // Events are delivered on the poller's thread under eventPollerLock. A
 // subscriber's notify may subscribe, and may unsubscribe from the device
-// whose events it receives: when that was the last subscriber, the poller
-// stops after the current cycle and is waited for when the source goes.
+// whose events it receives (the rest of the cycle's events may still reach
+// it): when that was the last subscriber, the poller stops after the current
+// cycle and is waited for when the source goes.
 // Destroying the source stops and waits for every poller.
 class EventSourceVORPModTreeDelta : public DeviceEventSource
 {
