@@ -41,8 +41,8 @@ public:
     // override it.
     virtual bool send(Interface::SysMod::SCSIDevice& device);
 
-    void setNoCacheStore(bool on = true) { m_noCacheStore = on; }
-    void setNoCacheLookup(bool on = true) { m_noCacheLookup = on; }
+    void setNoCacheStore(bool on) { m_noCacheStore = on; }
+    void setNoCacheLookup(bool on) { m_noCacheLookup = on; }
     bool noCacheStore() const { return m_noCacheStore; }
     bool noCacheLookup() const { return m_noCacheLookup; }
     void setTimeout(std::uint32_t seconds) { m_timeout = seconds; }

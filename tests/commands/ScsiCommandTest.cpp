@@ -172,7 +172,7 @@ TEST(ScsiCommandExecute, CacheFlagsTravelWithTheRequest)
 {
     FakeScsiDevice device;
     TestUnitReady command;
-    command.setNoCacheLookup();
+    command.setNoCacheLookup(true);
     command.execute(device);
     ASSERT_EQ(device.m_sent.size(), 1u);
     EXPECT_TRUE(device.m_sent[0].noCacheLookup);

@@ -162,6 +162,8 @@ TEST_F(ConcreteTransports, ControllerCommandsGoToTheController)
     EXPECT_EQ(log[0].transport, "ZYRCISS");
 
     // An opcode the controller does not know reaches it and is refused.
+    m_sim.machine().handlers().addBmic(DeviceKind::RaidController, 0x12,
+                                       [](const Platform::Sim::BmicCall&) { return CdbResult::invalidOpcode(); });
     request.m_opcode = 0x12;
     EXPECT_FALSE(device.send(request, false, false));
     EXPECT_EQ(request.m_lowLevelError, 0u);
@@ -345,6 +347,8 @@ TEST_F(TransportTiming, EachTransportReportsTheTimeOfEverySend)
     const auto& sep = m_sim.target("raid1.enc1.sepA");
     const std::string sepPath =
         m_sim.path("raid1", "0", SimulatedMachine::cissAddress(sep.lunAddress), "SEP");
+    m_sim.machine().handlers().addBmic(DeviceKind::RaidController, 0x64,
+                                       [](const Platform::Sim::BmicCall&) { return CdbResult::invalidOpcode(); });
     for (int mask : {0x10, 0x01})
     {
         LogCapture log(mask);

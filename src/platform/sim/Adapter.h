@@ -79,6 +79,12 @@ public:
     // missing.
     std::optional<ScsiAddress> virtualSepAddress;
 
+    // Array controllers: the most logical and physical devices the
+    // controller supports, as its controller commands report them. Above 32
+    // logical or 128 physical devices its replies carry extended maps.
+    std::uint16_t maxLogicalDevices = 32;
+    std::uint16_t maxPhysicalDevices = 128;
+
     // Number of phys over all ports.
     std::size_t phyCount() const;
     // The port a phy belongs to; null when none.

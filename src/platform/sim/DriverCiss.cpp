@@ -73,6 +73,10 @@ IoControlResult Driver::cissRequest(std::span<std::uint8_t> buffer, std::uint32_
     {
         status = CissCommandStatus::DataUnderrun;
     }
+    if (result.commandStatus)
+    {
+        status = *result.commandStatus;
+    }
     Io::writeU8(buffer, F::ScsiStatus, result.scsiStatus);
     Io::writeLe16(buffer, F::CommandStatus, status);
     const std::size_t senseLength = std::min(result.sense.size(), F::SenseSize);

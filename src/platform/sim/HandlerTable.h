@@ -34,6 +34,9 @@ struct CdbResult
     std::uint8_t scsiStatus = 0;
     std::vector<std::uint8_t> sense;
     std::vector<std::uint8_t> data;
+    // Controller pass-through: the command status to report in place of the
+    // one the driver derives from the answer.
+    std::optional<std::uint16_t> commandStatus;
 
     static CdbResult good(std::vector<std::uint8_t> data = {});
     // CHECK CONDITION with fixed-format sense data.

@@ -1,5 +1,6 @@
 #include "platform/sim/StandardHandlers.h"
 
+#include "platform/sim/BmicHandlers.h"
 #include "platform/sim/HandlerTable.h"
 #include "platform/sim/InquiryHandlers.h"
 #include "platform/sim/ReportLunsHandlers.h"
@@ -15,6 +16,7 @@ void installStandardHandlers(HandlerTable& table)
     installReportLunsHandlers(table);
     installInquiryHandlers(table);
     installSmpHandlers(table);
+    installBmicHandlers(table);
 }
 
 } // namespace Platform::Sim
