@@ -101,7 +101,7 @@ std::vector<Target*> Machine::targetsOf(const Adapter& adapter) const
     std::vector<Target*> found;
     for (const auto& t : m_targets)
     {
-        if (t->adapter == &adapter)
+        if (t->adapter == &adapter && isPresent(*t))
         {
             found.push_back(t.get());
         }
@@ -117,7 +117,7 @@ Target* Machine::targetBySasAddress(const Adapter& adapter, const Address8& addr
     }
     for (const auto& t : m_targets)
     {
-        if (t->adapter == &adapter && t->hasSasAddress(address))
+        if (t->adapter == &adapter && t->hasSasAddress(address) && isPresent(*t))
         {
             return t.get();
         }
@@ -133,7 +133,7 @@ Target* Machine::targetByLunAddress(const Adapter& adapter, const Address8& addr
     }
     for (const auto& t : m_targets)
     {
-        if (t->adapter == &adapter && t->lunAddress == address)
+        if (t->adapter == &adapter && t->lunAddress == address && isPresent(*t))
         {
             return t.get();
         }
@@ -145,7 +145,7 @@ Target* Machine::targetByScsiAddress(const Adapter& adapter, const ScsiAddress& 
 {
     for (const auto& t : m_targets)
     {
-        if (t->adapter == &adapter && t->scsiAddress == address)
+        if (t->adapter == &adapter && t->scsiAddress == address && isPresent(*t))
         {
             return t.get();
         }
@@ -181,6 +181,19 @@ void Machine::setBackgroundActivityPaused(const Device& device, bool paused)
 {
     std::lock_guard<std::mutex> lock(m_stateMutex);
     m_paused[&device] = paused;
+}
+
+void Machine::takeOffline(const Device& device, std::chrono::nanoseconds duration)
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    m_offlineUntil[&device] = Clock::monotonic() + duration;
+}
+
+bool Machine::isPresent(const Device& device) const
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    auto it = m_offlineUntil.find(&device);
+    return it == m_offlineUntil.end() || Clock::monotonic() >= it->second;
 }
 
 void Machine::useStateFile(const std::string& path)

@@ -6,6 +6,7 @@
 #include "platform/sim/Enclosure.h"
 #include "platform/sim/FaultInjector.h"
 #include "platform/sim/HandlerTable.h"
+#include "platform/sim/SepFirmware.h"
 #include "platform/sim/Target.h"
 
 #include <chrono>
@@ -70,6 +71,11 @@ public:
     bool backgroundActivityPaused(const Device& device) const;
     void setBackgroundActivityPaused(const Device& device, bool paused);
 
+    // A device that restarts is gone for a while (virtual time): no device
+    // list shows it and no request reaches it; afterwards it is back.
+    void takeOffline(const Device& device, std::chrono::nanoseconds duration);
+    bool isPresent(const Device& device) const;
+
     // Keeps firmware revisions in a file between runs: revisions saved there
     // replace those of the topology now, and every change is saved. An empty
     // path stops saving.
@@ -94,6 +100,8 @@ public:
     FaultInjector& faults() { return m_faults; }
     CommandLog& log() { return m_log; }
     const CommandLog& log() const { return m_log; }
+    // Firmware downloads of the SEPs, with their settings and faults.
+    SepFirmware& sepFirmware() { return m_sepFirmware; }
 
     // --- Device I/O backend ------------------------------------------------
     DeviceOpenResult open(const std::string& path, DeviceAccess access) override;
@@ -148,9 +156,11 @@ private:
     HandlerTable m_handlers;
     FaultInjector m_faults;
     CommandLog m_log;
+    SepFirmware m_sepFirmware;
 
     mutable std::mutex m_stateMutex;
     std::map<const Device*, bool> m_paused;
+    std::map<const Device*, std::chrono::nanoseconds> m_offlineUntil; // Clock::monotonic
     std::map<std::pair<std::string, int>, std::chrono::nanoseconds> m_costs; // (device id, kind or -1)
     std::string m_stateFile;
     double m_timeScale = DefaultTimeScale;

@@ -1,0 +1,343 @@
+#include "platform/sim/FirmwareImage.h"
+
+#include "platform/StorageIoRecords.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <stdexcept>
+
+namespace Platform::Sim::FirmwareImage
+{
+
+namespace Io = Platform::StorageIo;
+
+namespace
+{
+
+constexpr std::size_t SRecordDataBytes = 32;
+constexpr std::size_t MaxImage = HeaderSize + MaxPayload;
+
+bool printable(char c)
+{
+    return c >= 0x20 && c < 0x7F;
+}
+
+// A padded text field without its trailing blanks and NULs; nullopt when what
+// is left is empty or holds a character that is not printable.
+std::optional<std::string> paddedText(std::span<const std::uint8_t> field)
+{
+    std::size_t end = field.size();
+    while (end > 0 && (field[end - 1] == ' ' || field[end - 1] == 0))
+    {
+        --end;
+    }
+    std::string text(field.begin(), field.begin() + static_cast<std::ptrdiff_t>(end));
+    if (text.empty() || !std::all_of(text.begin(), text.end(), printable))
+    {
+        return std::nullopt;
+    }
+    return text;
+}
+
+bool validText(std::string_view text, std::size_t size)
+{
+    return !text.empty() && text.size() <= size && std::all_of(text.begin(), text.end(), printable) &&
+           text.back() != ' ';
+}
+
+bool isLineEnd(std::uint8_t c)
+{
+    return c == '\r' || c == '\n';
+}
+
+// The byte of two hexadecimal characters at the position; nullopt when they
+// are missing or not hexadecimal.
+std::optional<std::uint8_t> hexByte(std::span<const std::uint8_t> text, std::size_t at)
+{
+    if (at + 2 > text.size())
+    {
+        return std::nullopt;
+    }
+    const char* first = reinterpret_cast<const char*>(text.data() + at);
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(first, first + 2, value, 16);
+    if (error != std::errc() || end != first + 2)
+    {
+        return std::nullopt;
+    }
+    return static_cast<std::uint8_t>(value);
+}
+
+void appendRecord(std::string& text, char type, std::span<const std::uint8_t> body)
+{
+    // The count covers the address, the data and the checksum.
+    const auto count = static_cast<std::uint8_t>(body.size() + 1);
+    unsigned sum = count;
+    char hex[3];
+    text += 'S';
+    text += type;
+    std::snprintf(hex, sizeof(hex), "%02X", count);
+    text += hex;
+    for (std::uint8_t b : body)
+    {
+        sum += b;
+        std::snprintf(hex, sizeof(hex), "%02X", b);
+        text += hex;
+    }
+    std::snprintf(hex, sizeof(hex), "%02X", static_cast<unsigned>(~sum & 0xFF));
+    text += hex;
+    text += "\r\n";
+}
+
+} // namespace
+
+std::uint32_t checksum(std::span<const std::uint8_t> payload)
+{
+    std::uint32_t sum = 0;
+    for (std::uint8_t b : payload)
+    {
+        sum += b;
+    }
+    return sum;
+}
+
+std::vector<std::uint8_t> build(std::string_view productId, std::string_view revision,
+                                std::span<const std::uint8_t> payload)
+{
+    if (!validText(productId, ProductIdSize))
+    {
+        throw std::invalid_argument("firmware image: product id must be 1 to 16 printable characters");
+    }
+    if (!validText(revision, RevisionSize))
+    {
+        throw std::invalid_argument("firmware image: revision must be 1 to 4 printable characters");
+    }
+    if (payload.size() > MaxPayload)
+    {
+        throw std::invalid_argument("firmware image: payload too long");
+    }
+    std::vector<std::uint8_t> image(HeaderSize + payload.size(), 0);
+    Io::writeBytes(
+        image, Field::Magic,
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(Magic.data()), Magic.size()));
+    Io::writeLe16(image, Field::FormatVersion, FormatVersion);
+    Io::writeLe16(image, Field::HeaderSize, static_cast<std::uint16_t>(HeaderSize));
+    Io::writeLe32(image, Field::PayloadLength, static_cast<std::uint32_t>(payload.size()));
+    Io::writeLe32(image, Field::PayloadChecksum, checksum(payload));
+    Io::writeText(image, Field::ProductId, ProductIdSize, productId);
+    Io::writeText(image, Field::Revision, RevisionSize, revision);
+    std::copy(payload.begin(), payload.end(), image.begin() + HeaderSize);
+    return image;
+}
+
+HeaderCheck readHeader(std::span<const std::uint8_t> bytes)
+{
+    HeaderCheck check;
+    if (bytes.size() < HeaderSize || !std::equal(Magic.begin(), Magic.end(), bytes.begin()))
+    {
+        check.badField = Field::Magic;
+        return check;
+    }
+    if (Io::readLe16(bytes, Field::FormatVersion) != FormatVersion)
+    {
+        check.badField = Field::FormatVersion;
+        return check;
+    }
+    if (Io::readLe16(bytes, Field::HeaderSize) != HeaderSize)
+    {
+        check.badField = Field::HeaderSize;
+        return check;
+    }
+    Header header;
+    header.payloadLength = Io::readLe32(bytes, Field::PayloadLength);
+    if (header.payloadLength > MaxPayload)
+    {
+        check.badField = Field::PayloadLength;
+        return check;
+    }
+    header.payloadChecksum = Io::readLe32(bytes, Field::PayloadChecksum);
+    auto product = paddedText(bytes.subspan(Field::ProductId, ProductIdSize));
+    if (!product)
+    {
+        check.badField = Field::ProductId;
+        return check;
+    }
+    auto revision = paddedText(bytes.subspan(Field::Revision, RevisionSize));
+    if (!revision)
+    {
+        check.badField = Field::Revision;
+        return check;
+    }
+    header.productId = std::move(*product);
+    header.revision = std::move(*revision);
+    check.header = std::move(header);
+    return check;
+}
+
+HeaderCheck verify(std::span<const std::uint8_t> image)
+{
+    HeaderCheck check = readHeader(image);
+    if (!check.header)
+    {
+        return check;
+    }
+    if (image.size() != check.header->imageLength())
+    {
+        check.badField = Field::PayloadLength;
+        check.header.reset();
+        return check;
+    }
+    if (checksum(image.subspan(HeaderSize)) != check.header->payloadChecksum)
+    {
+        check.badField = Field::PayloadChecksum;
+        check.header.reset();
+    }
+    return check;
+}
+
+std::string toSRecords(std::span<const std::uint8_t> image, std::string_view name)
+{
+    std::string text;
+    std::vector<std::uint8_t> body{0, 0};
+    body.insert(body.end(), name.begin(), name.end());
+    appendRecord(text, '0', body);
+    for (std::size_t at = 0; at < image.size(); at += SRecordDataBytes)
+    {
+        const std::size_t n = std::min(SRecordDataBytes, image.size() - at);
+        body.assign(4, 0);
+        Io::writeBe32(body, 0, static_cast<std::uint32_t>(at));
+        body.insert(body.end(), image.begin() + static_cast<std::ptrdiff_t>(at),
+                    image.begin() + static_cast<std::ptrdiff_t>(at + n));
+        appendRecord(text, '3', body);
+    }
+    body.assign(4, 0);
+    appendRecord(text, '7', body);
+    return text;
+}
+
+bool looksLikeSRecords(std::span<const std::uint8_t> bytes)
+{
+    std::size_t at = 0;
+    while (at < bytes.size() && isLineEnd(bytes[at]))
+    {
+        ++at;
+    }
+    return bytes.size() - at >= 4 && bytes[at] == 'S' && bytes[at + 1] >= '0' && bytes[at + 1] <= '9' &&
+           hexByte(bytes, at + 2).has_value();
+}
+
+bool hasSRecordEnd(std::span<const std::uint8_t> text)
+{
+    for (std::size_t at = 0; at + 1 < text.size(); ++at)
+    {
+        if (text[at] == 'S' && (at == 0 || isLineEnd(text[at - 1])) && text[at + 1] >= '7' &&
+            text[at + 1] <= '9')
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+SRecordDecode fromSRecords(std::span<const std::uint8_t> text)
+{
+    SRecordDecode decode;
+    std::vector<std::uint8_t> bytes;
+    std::size_t at = 0;
+    while (at < text.size())
+    {
+        if (isLineEnd(text[at]))
+        {
+            ++at;
+            continue;
+        }
+        const std::size_t start = at;
+        auto fail = [&decode, start]()
+        {
+            decode.badOffset = start;
+            return decode;
+        };
+        if (text[at] != 'S' || at + 1 >= text.size())
+        {
+            return fail();
+        }
+        const char type = static_cast<char>(text[at + 1]);
+        const auto count = hexByte(text, at + 2);
+        if (!count || *count < 1)
+        {
+            return fail();
+        }
+        std::vector<std::uint8_t> body;
+        unsigned sum = *count;
+        for (std::size_t i = 0; i < *count; ++i)
+        {
+            const auto b = hexByte(text, at + 4 + 2 * i);
+            if (!b)
+            {
+                return fail();
+            }
+            body.push_back(*b);
+            sum += *b;
+        }
+        at += 4 + 2 * std::size_t{*count};
+        if (at < text.size() && !isLineEnd(text[at]))
+        {
+            return fail();
+        }
+        if ((sum & 0xFF) != 0xFF)
+        {
+            return fail();
+        }
+        body.pop_back(); // the checksum
+        std::size_t addressSize = 0;
+        switch (type)
+        {
+        case '0':
+        case '5':
+        case '6':
+            continue;
+        case '7':
+        case '8':
+        case '9':
+            decode.bytes = std::move(bytes);
+            return decode;
+        case '1':
+            addressSize = 2;
+            break;
+        case '2':
+            addressSize = 3;
+            break;
+        case '3':
+            addressSize = 4;
+            break;
+        default:
+            return fail();
+        }
+        if (body.size() < addressSize)
+        {
+            return fail();
+        }
+        std::size_t address = 0;
+        for (std::size_t i = 0; i < addressSize; ++i)
+        {
+            address = address << 8 | body[i];
+        }
+        const std::size_t dataSize = body.size() - addressSize;
+        if (address > MaxImage || dataSize > MaxImage - address)
+        {
+            return fail();
+        }
+        if (bytes.size() < address + dataSize)
+        {
+            bytes.resize(address + dataSize, 0);
+        }
+        std::copy(body.begin() + static_cast<std::ptrdiff_t>(addressSize), body.end(),
+                  bytes.begin() + static_cast<std::ptrdiff_t>(address));
+    }
+    // Text without an end record.
+    decode.badOffset = text.size();
+    return decode;
+}
+
+} // namespace Platform::Sim::FirmwareImage

@@ -1,0 +1,364 @@
+#include "platform/sim/SepFirmware.h"
+
+#include "platform/StorageIoRecords.h"
+#include "platform/sim/FirmwareImage.h"
+#include "platform/sim/Machine.h"
+
+#include <algorithm>
+
+namespace Platform::Sim
+{
+
+namespace Io = Platform::StorageIo;
+
+namespace
+{
+
+constexpr std::uint8_t IllegalRequest = 0x05;
+constexpr std::uint8_t UnitAttention = 0x06;
+constexpr std::uint8_t AscPowerOnOrReset = 0x29;
+constexpr std::uint8_t TaskSetFull = 0x28;
+
+std::uint32_t readBe24(std::span<const std::uint8_t> bytes, std::size_t offset)
+{
+    return static_cast<std::uint32_t>(bytes[offset]) << 16 |
+           static_cast<std::uint32_t>(bytes[offset + 1]) << 8 | bytes[offset + 2];
+}
+
+// CHECK CONDITION, ILLEGAL REQUEST, COMMAND SEQUENCE ERROR with the
+// INFORMATION field of fixed-format sense data set (and marked valid).
+CdbResult refused(std::uint32_t information)
+{
+    CdbResult result = CdbResult::checkCondition(IllegalRequest, WriteBuffer::AscCommandSequenceError, 0x00);
+    result.sense[0] |= 0x80;
+    Io::writeBe32(result.sense, 3, information);
+    return result;
+}
+
+// Counts a command down to an armed fault; true when this one hits it.
+bool hits(unsigned& countDown)
+{
+    return countDown != 0 && --countDown == 0;
+}
+
+Fault writeBufferFault(const std::string& sepId, int count, FaultType type)
+{
+    Fault fault;
+    fault.type = type;
+    fault.device = sepId;
+    fault.request = RequestKind::Scsi;
+    fault.opcode = WriteBuffer::Opcode;
+    fault.count = count;
+    return fault;
+}
+
+} // namespace
+
+void SepFirmware::Download::drop()
+{
+    underWay = false;
+    mode = 0;
+    start = 0;
+    assembled.clear();
+}
+
+void SepFirmware::setRestartTime(std::chrono::nanoseconds time)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_restartTime = time;
+}
+
+std::chrono::nanoseconds SepFirmware::restartTime() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_restartTime;
+}
+
+void SepFirmware::refuseCommand(const std::string& sepId, unsigned n)
+{
+    Download& d = download(sepId);
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.refuseIn = n;
+}
+
+void SepFirmware::losePowerAfter(const std::string& sepId, unsigned n)
+{
+    Download& d = download(sepId);
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.powerLossIn = n;
+}
+
+Fault SepFirmware::unitAttention(const std::string& sepId, int count)
+{
+    Fault fault = writeBufferFault(sepId, count, FaultType::ScsiStatus);
+    fault.sense = CdbResult::checkCondition(UnitAttention, AscPowerOnOrReset, 0x00).sense;
+    return fault;
+}
+
+Fault SepFirmware::taskSetFull(const std::string& sepId, int count)
+{
+    Fault fault = writeBufferFault(sepId, count, FaultType::ScsiStatus);
+    fault.scsiStatus = TaskSetFull;
+    return fault;
+}
+
+Fault SepFirmware::transportFailure(const std::string& sepId, int count)
+{
+    return writeBufferFault(sepId, count, FaultType::TransportFailure);
+}
+
+std::vector<std::uint8_t> SepFirmware::receivedImage(const std::string& sepId) const
+{
+    const Download* d = find(sepId);
+    if (!d)
+    {
+        return {};
+    }
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->received;
+}
+
+std::size_t SepFirmware::bytesAssembled(const std::string& sepId) const
+{
+    const Download* d = find(sepId);
+    if (!d)
+    {
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->assembled.size();
+}
+
+bool SepFirmware::activationPending(const std::string& sepId) const
+{
+    const Download* d = find(sepId);
+    if (!d)
+    {
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->deferred;
+}
+
+unsigned SepFirmware::restarts(const std::string& sepId) const
+{
+    const Download* d = find(sepId);
+    if (!d)
+    {
+        return 0;
+    }
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->restarts;
+}
+
+SepFirmware::Download& SepFirmware::download(const std::string& sepId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto& slot = m_downloads[sepId];
+    if (!slot)
+    {
+        slot = std::make_unique<Download>();
+    }
+    return *slot;
+}
+
+const SepFirmware::Download* SepFirmware::find(const std::string& sepId) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_downloads.find(sepId);
+    return it == m_downloads.end() ? nullptr : it->second.get();
+}
+
+CdbResult SepFirmware::writeBuffer(const CdbCall& call)
+{
+    if (call.cdb.size() < WriteBuffer::CdbLength)
+    {
+        return CdbResult::invalidField();
+    }
+    const std::uint8_t mode = call.cdb[1] & 0x1F;
+    const std::uint32_t offset = readBe24(call.cdb, 3);
+    const std::uint32_t length = readBe24(call.cdb, 6);
+    if (call.dataOut.size() < length)
+    {
+        // The parameter list length promises more than the data phase holds.
+        return CdbResult::invalidField();
+    }
+    const std::span<const std::uint8_t> data = call.dataOut.first(length);
+
+    Download& d = download(call.device.id);
+    std::lock_guard<std::mutex> lock(d.mutex);
+    const bool powerLoss = hits(d.powerLossIn);
+    Outcome outcome;
+    if (hits(d.refuseIn))
+    {
+        d.drop();
+        outcome.result = refused(offset);
+    }
+    else
+    {
+        outcome = answer(call, d, mode, offset, data);
+    }
+    if (powerLoss)
+    {
+        d.deferred = false;
+        restart(call, d, nullptr);
+    }
+    else if (outcome.activate)
+    {
+        restart(call, d, &outcome.revision);
+    }
+    return outcome.result;
+}
+
+SepFirmware::Outcome SepFirmware::answer(const CdbCall& call, Download& d, std::uint8_t mode,
+                                         std::uint32_t offset, std::span<const std::uint8_t> data)
+{
+    Outcome outcome;
+    switch (mode)
+    {
+    case WriteBuffer::ModeDownloadAndSave:
+    {
+        if (offset != 0)
+        {
+            outcome.result = CdbResult::invalidField();
+            return outcome;
+        }
+        d.drop();
+        d.deferred = false;
+        std::vector<std::uint8_t> image(data.begin(), data.end());
+        if (FirmwareImage::looksLikeSRecords(data))
+        {
+            FirmwareImage::SRecordDecode decoded = FirmwareImage::fromSRecords(data);
+            if (!decoded.bytes)
+            {
+                outcome.result = refused(static_cast<std::uint32_t>(decoded.badOffset));
+                return outcome;
+            }
+            image = std::move(*decoded.bytes);
+        }
+        return complete(call, d, true, std::move(image));
+    }
+    case WriteBuffer::ModeActivate:
+        if (!d.deferred)
+        {
+            outcome.result = refused(0);
+            return outcome;
+        }
+        d.deferred = false;
+        outcome.activate = true;
+        outcome.revision = d.deferredRevision;
+        return outcome;
+    case WriteBuffer::ModeVendorSpecific:
+    case WriteBuffer::ModeOffsetsAndSave:
+    case WriteBuffer::ModeOffsetsSaveDefer:
+        return piece(call, d, mode, offset, data);
+    default:
+        outcome.result = CdbResult::invalidField();
+        return outcome;
+    }
+}
+
+SepFirmware::Outcome SepFirmware::piece(const CdbCall& call, Download& d, std::uint8_t mode,
+                                        std::uint32_t offset, std::span<const std::uint8_t> data)
+{
+    Outcome outcome;
+    const bool starts = offset == 0 || (!d.underWay && FirmwareImage::looksLikeSRecords(data));
+    if (starts)
+    {
+        d.drop();
+        d.deferred = false;
+        d.underWay = true;
+        d.mode = mode;
+        d.start = offset;
+    }
+    else if (!d.underWay || mode != d.mode || offset != d.start + d.assembled.size())
+    {
+        outcome.result = CdbResult::invalidField();
+        return outcome;
+    }
+    d.assembled.insert(d.assembled.end(), data.begin(), data.end());
+    const bool activateNow = mode == WriteBuffer::ModeOffsetsAndSave;
+
+    if (FirmwareImage::looksLikeSRecords(d.assembled))
+    {
+        if (!FirmwareImage::hasSRecordEnd(data))
+        {
+            return outcome;
+        }
+        FirmwareImage::SRecordDecode decoded = FirmwareImage::fromSRecords(d.assembled);
+        d.drop();
+        if (!decoded.bytes)
+        {
+            outcome.result = refused(static_cast<std::uint32_t>(decoded.badOffset));
+            return outcome;
+        }
+        return complete(call, d, activateNow, std::move(*decoded.bytes));
+    }
+    if (d.assembled.size() < FirmwareImage::HeaderSize)
+    {
+        return outcome;
+    }
+    const FirmwareImage::HeaderCheck header = FirmwareImage::readHeader(d.assembled);
+    if (!header.header)
+    {
+        d.drop();
+        outcome.result = refused(header.badField);
+        return outcome;
+    }
+    const std::size_t imageLength = header.header->imageLength();
+    if (d.assembled.size() > imageLength)
+    {
+        d.drop();
+        outcome.result = refused(offset);
+        return outcome;
+    }
+    if (d.assembled.size() < imageLength)
+    {
+        return outcome;
+    }
+    std::vector<std::uint8_t> image = std::move(d.assembled);
+    d.drop();
+    return complete(call, d, activateNow, std::move(image));
+}
+
+SepFirmware::Outcome SepFirmware::complete(const CdbCall& call, Download& d, bool activateNow,
+                                           std::vector<std::uint8_t> image)
+{
+    Outcome outcome;
+    const FirmwareImage::HeaderCheck check = FirmwareImage::verify(image);
+    if (!check.header)
+    {
+        outcome.result = refused(check.badField);
+        return outcome;
+    }
+    if (check.header->productId != call.device.product)
+    {
+        outcome.result = refused(FirmwareImage::Field::ProductId);
+        return outcome;
+    }
+    d.received = std::move(image);
+    if (activateNow)
+    {
+        outcome.activate = true;
+        outcome.revision = check.header->revision;
+    }
+    else
+    {
+        d.deferred = true;
+        d.deferredRevision = check.header->revision;
+    }
+    return outcome;
+}
+
+void SepFirmware::restart(const CdbCall& call, Download& d, const std::string* revision)
+{
+    d.drop();
+    ++d.restarts;
+    if (revision)
+    {
+        call.machine.setRevision(call.device, *revision);
+    }
+    call.machine.takeOffline(call.device, restartTime());
+}
+
+} // namespace Platform::Sim

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "platform/sim/Fault.h"
+#include "platform/sim/HandlerTable.h"
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Platform::Sim
+{
+
+// WRITE BUFFER as the SEPs take it.
+namespace WriteBuffer
+{
+constexpr std::uint8_t Opcode = 0x3B;
+constexpr std::size_t CdbLength = 10;
+// Mode byte (CDB byte 1, low 5 bits).
+constexpr std::uint8_t ModeVendorSpecific = 0x01;   // pieces with offsets, activated by ModeActivate
+constexpr std::uint8_t ModeDownloadAndSave = 0x05;  // the whole image at once, activated at its end
+constexpr std::uint8_t ModeOffsetsAndSave = 0x07;   // pieces with offsets, activated after the last
+constexpr std::uint8_t ModeOffsetsSaveDefer = 0x0E; // pieces with offsets, activated by ModeActivate
+constexpr std::uint8_t ModeActivate = 0x0F;         // activates a deferred image
+constexpr std::uint8_t AscCommandSequenceError = 0x2C;
+} // namespace WriteBuffer
+
+// The firmware downloads of the SEPs of one machine (Machine::sepFirmware).
+//
+// A SEP assembles the pieces of a download in one buffer: a piece at offset 0
+// starts a download (so does S-record text at any offset when none is under
+// way), every further piece must continue exactly where the last one ended
+// and use the same mode, else it is refused with INVALID FIELD IN CDB and the
+// download stays as it was. The download is complete when the image header
+// (FirmwareImage.h) says so, or, for S-record text, with its end record. A
+// complete image is checked (header, length, checksum, and the product id
+// against the SEP's own); one that fails, or data beyond the length the
+// header gives, is refused with CHECK CONDITION, ILLEGAL REQUEST, ASC 0x2C,
+// with the offset of the bad header field (of the bad record in S-record
+// text, of the piece for data beyond the end) in the INFORMATION field, and
+// the download is dropped. ModeActivate without a deferred image is refused
+// the same way with INFORMATION 0.
+//
+// Activation restarts the SEP: it is gone from every device list and
+// unreachable for the restart time (virtual), then back running the revision
+// of the image (Machine::setRevision, kept in the state file when one is in
+// use). A restart drops any download under way.
+//
+// The SEP keeps the last complete image it accepted (receivedImage; S-record
+// text decoded to the image it carries).
+class SepFirmware
+{
+public:
+    static constexpr std::chrono::nanoseconds DefaultRestartTime = std::chrono::seconds(30);
+
+    void setRestartTime(std::chrono::nanoseconds time);
+    std::chrono::nanoseconds restartTime() const;
+
+    // --- Faults of a download -------------------------------------------
+    // The n-th WRITE BUFFER the SEP gets from now on (1: the next one) is
+    // refused with CHECK CONDITION, ILLEGAL REQUEST, ASC 0x2C and the piece's
+    // buffer offset as INFORMATION; the download under way is dropped.
+    void refuseCommand(const std::string& sepId, unsigned n);
+    // The power fails right after the SEP answered the n-th WRITE BUFFER from
+    // now on: the download under way and any deferred image are lost, an
+    // activation that command asked for does not happen, and the SEP
+    // restarts running the firmware it had.
+    void losePowerAfter(const std::string& sepId, unsigned n);
+
+    // Faults of the machine's injector (Machine::faults) that hit the next
+    // `count` WRITE BUFFER commands for the SEP: CHECK CONDITION with UNIT
+    // ATTENTION (power on or reset occurred), TASK SET FULL, or a failed I/O
+    // control.
+    static Fault unitAttention(const std::string& sepId, int count);
+    static Fault taskSetFull(const std::string& sepId, int count);
+    static Fault transportFailure(const std::string& sepId, int count);
+
+    // --- What a SEP received ---------------------------------------------
+    // The last complete image it accepted; empty when none.
+    std::vector<std::uint8_t> receivedImage(const std::string& sepId) const;
+    // Bytes of the download under way.
+    std::size_t bytesAssembled(const std::string& sepId) const;
+    bool activationPending(const std::string& sepId) const;
+    unsigned restarts(const std::string& sepId) const;
+
+    // --- Serving ---------------------------------------------------------
+    // Answers one WRITE BUFFER CDB for a SEP.
+    CdbResult writeBuffer(const CdbCall& call);
+
+private:
+    struct Download
+    {
+        mutable std::mutex mutex;
+        bool underWay = false;
+        std::uint8_t mode = 0;
+        std::uint32_t start = 0; // buffer offset of the first piece
+        std::vector<std::uint8_t> assembled;
+        bool deferred = false;
+        std::string deferredRevision;
+        std::vector<std::uint8_t> received;
+        unsigned refuseIn = 0; // 0: no fault armed
+        unsigned powerLossIn = 0;
+        unsigned restarts = 0;
+
+        void drop();
+    };
+
+    // What one command asks of the SEP besides its answer.
+    struct Outcome
+    {
+        CdbResult result;
+        bool activate = false;
+        std::string revision;
+    };
+
+    Download& download(const std::string& sepId);
+    const Download* find(const std::string& sepId) const;
+
+    Outcome answer(const CdbCall& call, Download& d, std::uint8_t mode, std::uint32_t offset,
+                   std::span<const std::uint8_t> data);
+    Outcome piece(const CdbCall& call, Download& d, std::uint8_t mode, std::uint32_t offset,
+                  std::span<const std::uint8_t> data);
+    // A complete image (S-record text already decoded): checked, kept, and
+    // activated or deferred.
+    Outcome complete(const CdbCall& call, Download& d, bool activateNow, std::vector<std::uint8_t> image);
+    void restart(const CdbCall& call, Download& d, const std::string* revision);
+
+    mutable std::mutex m_mutex;
+    std::map<std::string, std::unique_ptr<Download>, std::less<>> m_downloads;
+    std::chrono::nanoseconds m_restartTime = DefaultRestartTime;
+};
+
+} // namespace Platform::Sim

@@ -1,0 +1,288 @@
+#include "SimTestSupport.h"
+
+#include "platform/Clock.h"
+#include "platform/sim/FirmwareImage.h"
+#include "platform/sim/SepFirmware.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace
+{
+
+using namespace Platform::Sim;
+using namespace SimTest;
+namespace Ssp = Io::Csmi::SspPassThrough;
+namespace Image = Platform::Sim::FirmwareImage;
+
+constexpr const char* SepId = "hba1.enc1.sepA"; // DE-12 SEP, revision 1.40
+
+Bytes payload(std::size_t size)
+{
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+    {
+        bytes[i] = static_cast<std::uint8_t>(i ^ (i >> 8));
+    }
+    return bytes;
+}
+
+// What the SEP answered to one WRITE BUFFER.
+struct Answer
+{
+    bool reached = false;
+    std::uint8_t status = 0xFF;
+    Bytes sense;
+
+    std::uint8_t senseKey() const { return sense.size() > 2 ? sense[2] & 0x0F : 0; }
+    std::uint8_t asc() const { return sense.size() > 12 ? sense[12] : 0; }
+    std::uint32_t information() const { return sense.size() >= 7 ? Io::readBe32(sense, 3) : 0xFFFFFFFF; }
+};
+
+class SimSepFirmware : public ::testing::Test
+{
+protected:
+    void SetUp() override { Platform::Clock::setTimeScale(0.0); }
+    void TearDown() override { Platform::Clock::setTimeScale(1.0); }
+
+    Answer writeBuffer(std::uint8_t mode, std::uint32_t offset, std::span<const std::uint8_t> data,
+                       const char* sepId = SepId)
+    {
+        const Target& sep = *m_machine->target(sepId);
+        const auto length = static_cast<std::uint32_t>(data.size());
+        const Bytes cdb{0x3B,
+                        mode,
+                        0,
+                        static_cast<std::uint8_t>(offset >> 16),
+                        static_cast<std::uint8_t>(offset >> 8),
+                        static_cast<std::uint8_t>(offset),
+                        static_cast<std::uint8_t>(length >> 16),
+                        static_cast<std::uint8_t>(length >> 8),
+                        static_cast<std::uint8_t>(length),
+                        0};
+        OpenNode node(*m_machine, m_machine->adapter("hba1")->nodePath);
+        Bytes request = sspPassThrough(0, sep.paths[0].sasAddress, Address8{}, cdb, Ssp::FlagWrite, length);
+        Io::writeBytes(request, Ssp::Data, data);
+        EXPECT_TRUE(node.miniport(request).success);
+        Answer answer;
+        answer.reached = returnCode(request) == 0;
+        answer.status = Io::readU8(request, Ssp::ScsiStatus);
+        const std::size_t senseLength = Io::readBe16(request, Ssp::ResponseLength);
+        answer.sense.assign(request.begin() + Ssp::Response, request.begin() + Ssp::Response + senseLength);
+        return answer;
+    }
+
+    // The image in pieces of `chunk` bytes; the answer to each.
+    std::vector<Answer> download(std::uint8_t mode, const Bytes& image, std::size_t chunk)
+    {
+        std::vector<Answer> answers;
+        for (std::size_t at = 0; at < image.size(); at += chunk)
+        {
+            const std::size_t n = std::min(chunk, image.size() - at);
+            answers.push_back(writeBuffer(mode, static_cast<std::uint32_t>(at),
+                                          std::span<const std::uint8_t>(image).subspan(at, n)));
+        }
+        return answers;
+    }
+
+    static bool allGood(const std::vector<Answer>& answers)
+    {
+        return std::all_of(answers.begin(), answers.end(),
+                           [](const Answer& a) { return a.reached && a.status == 0; });
+    }
+
+    bool listed() const
+    {
+        const auto targets = m_machine->targetsOf(*m_machine->adapter("hba1"));
+        return std::find(targets.begin(), targets.end(), m_machine->target(SepId)) != targets.end();
+    }
+
+    std::string revision() const { return m_machine->revision(*m_machine->target(SepId)); }
+    SepFirmware& firmware() { return m_machine->sepFirmware(); }
+
+    std::shared_ptr<Machine> m_machine = Topology::builtIn();
+    const Bytes m_image = Image::build("DE-12 SEP", "1.52", payload(5000));
+};
+
+TEST_F(SimSepFirmware, ActivationRestartsTheSepWithTheRevisionOfTheImage)
+{
+    struct Case
+    {
+        const char* what;
+        std::uint8_t mode;
+        std::size_t chunk;
+        bool deferred;
+    };
+    const Case cases[] = {
+        {"mode 0x0E, then 0x0F", 0x0E, 1024, true},
+        {"mode 0x01, then 0x0F", 0x01, 4096, true},
+        {"mode 0x07, header split over pieces", 0x07, 40, false},
+        {"mode 0x05, the whole image", 0x05, 1 << 20, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_machine = Topology::builtIn();
+        firmware().setRestartTime(std::chrono::seconds(20));
+        ASSERT_TRUE(allGood(download(c.mode, m_image, c.chunk)));
+        EXPECT_EQ(firmware().receivedImage(SepId), m_image);
+        EXPECT_EQ(firmware().activationPending(SepId), c.deferred);
+        if (c.deferred)
+        {
+            EXPECT_EQ(revision(), "1.40");
+            EXPECT_TRUE(listed());
+            const Answer activated = writeBuffer(0x0F, 0, {});
+            EXPECT_TRUE(activated.reached && activated.status == 0);
+        }
+        // Gone for the restart time: no list shows it and nothing reaches it.
+        EXPECT_EQ(firmware().restarts(SepId), 1u);
+        EXPECT_FALSE(listed());
+        EXPECT_FALSE(writeBuffer(0x0F, 0, {}).reached);
+        Platform::Clock::sleepMs(19000);
+        EXPECT_FALSE(m_machine->isPresent(*m_machine->target(SepId)));
+        Platform::Clock::sleepMs(1000);
+        EXPECT_TRUE(listed());
+        EXPECT_EQ(revision(), "1.52");
+        EXPECT_FALSE(firmware().activationPending(SepId));
+    }
+}
+
+TEST_F(SimSepFirmware, PiecesMustContinueWhereTheLastEnded)
+{
+    const std::span<const std::uint8_t> image(m_image);
+    ASSERT_TRUE(writeBuffer(0x0E, 0, image.first(1000)).status == 0);
+
+    for (const Answer& a : {writeBuffer(0x0E, 1500, image.subspan(1500, 500)),  // a gap
+                            writeBuffer(0x0E, 500, image.subspan(500, 500)),    // an overlap
+                            writeBuffer(0x07, 1000, image.subspan(1000, 500))}) // another mode
+    {
+        EXPECT_EQ(a.status, 0x02);
+        EXPECT_EQ(a.senseKey(), 0x05);
+        EXPECT_EQ(a.asc(), 0x24); // invalid field in CDB
+    }
+    EXPECT_EQ(firmware().bytesAssembled(SepId), 1000u);
+    EXPECT_EQ(writeBuffer(0x0E, 1000, image.subspan(1000)).status, 0);
+    EXPECT_EQ(firmware().receivedImage(SepId), m_image);
+    EXPECT_TRUE(firmware().activationPending(SepId));
+}
+
+TEST_F(SimSepFirmware, RefusedDownloadNamesTheBadPlaceInItsInformationField)
+{
+    Bytes otherProduct = Image::build("DE-24 SEP", "2.12", payload(5000));
+    Bytes badChecksum = m_image;
+    badChecksum[3000] ^= 0xFF;
+    Bytes badMagic = m_image;
+    badMagic[0] = 'X';
+    Bytes tooLong = m_image;
+    tooLong.resize(m_image.size() + 1000, 0);
+    struct Case
+    {
+        const char* what;
+        const Bytes& image;
+        std::size_t refusedPiece; // 0-based, pieces of 1024 bytes
+        std::uint32_t information;
+    };
+    const Case cases[] = {
+        {"image for another product", otherProduct, 4, Image::Field::ProductId},
+        {"checksum", badChecksum, 4, Image::Field::PayloadChecksum},
+        {"magic", badMagic, 0, Image::Field::Magic},
+        {"data beyond the image end", tooLong, 4, 4 * 1024},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_machine = Topology::builtIn();
+        const std::vector<Answer> answers = download(0x07, c.image, 1024);
+        ASSERT_GT(answers.size(), c.refusedPiece);
+        for (std::size_t i = 0; i < c.refusedPiece; ++i)
+        {
+            EXPECT_EQ(answers[i].status, 0) << i;
+        }
+        const Answer& refused = answers[c.refusedPiece];
+        EXPECT_EQ(refused.status, 0x02);
+        EXPECT_EQ(refused.senseKey(), 0x05);
+        EXPECT_EQ(refused.asc(), 0x2C);
+        EXPECT_EQ(refused.sense[0], 0xF0); // information valid
+        EXPECT_EQ(refused.information(), c.information);
+        EXPECT_EQ(firmware().bytesAssembled(SepId), 0u);
+        EXPECT_EQ(firmware().restarts(SepId), 0u);
+        EXPECT_EQ(revision(), "1.40");
+    }
+
+    m_machine = Topology::builtIn();
+    const Answer nothingDeferred = writeBuffer(0x0F, 0, {});
+    EXPECT_EQ(nothingDeferred.asc(), 0x2C);
+    EXPECT_EQ(nothingDeferred.information(), 0u);
+}
+
+TEST_F(SimSepFirmware, InjectedRefusalHitsTheNthCommand)
+{
+    firmware().refuseCommand(SepId, 3);
+    const std::vector<Answer> answers = download(0x0E, m_image, 1024);
+    ASSERT_EQ(answers.size(), 5u);
+    EXPECT_EQ(answers[0].status, 0);
+    EXPECT_EQ(answers[1].status, 0);
+    EXPECT_EQ(answers[2].asc(), 0x2C);
+    EXPECT_EQ(answers[2].information(), 2048u);
+    // The download was dropped: the next pieces no longer continue it.
+    EXPECT_EQ(answers[3].asc(), 0x24);
+    EXPECT_TRUE(firmware().receivedImage(SepId).empty());
+    // Once taken, the fault is gone.
+    EXPECT_TRUE(allGood(download(0x0E, m_image, 1024)));
+}
+
+TEST_F(SimSepFirmware, PowerLossLeavesTheOldFirmwareRunning)
+{
+    // During the download: the piece is answered, then the SEP is gone and
+    // comes back with nothing of the download.
+    firmware().losePowerAfter(SepId, 2);
+    std::vector<Answer> answers = download(0x0E, m_image, 1024);
+    EXPECT_TRUE(answers[1].reached && answers[1].status == 0);
+    EXPECT_FALSE(answers[2].reached);
+    Platform::Clock::sleep(firmware().restartTime());
+    EXPECT_EQ(firmware().bytesAssembled(SepId), 0u);
+
+    // At the activation: it is answered but never takes effect.
+    ASSERT_TRUE(allGood(download(0x0E, m_image, 1024)));
+    firmware().losePowerAfter(SepId, 1);
+    const Answer activation = writeBuffer(0x0F, 0, {});
+    EXPECT_TRUE(activation.reached && activation.status == 0);
+    EXPECT_FALSE(listed());
+    Platform::Clock::sleep(firmware().restartTime());
+    EXPECT_TRUE(listed());
+    EXPECT_EQ(revision(), "1.40");
+    EXPECT_FALSE(firmware().activationPending(SepId));
+    EXPECT_EQ(firmware().restarts(SepId), 2u);
+}
+
+TEST_F(SimSepFirmware, SRecordTextIsDecodedAtItsEndRecord)
+{
+    const std::string text = "\r\n" + Image::toSRecords(m_image);
+    const Bytes bytes(text.begin(), text.end());
+    // Whole records per piece, starting after the leading line end.
+    const std::size_t split = text.find("\r\nS3", 4000) + 2;
+    const std::span<const std::uint8_t> all(bytes);
+    EXPECT_EQ(writeBuffer(0x0E, 2, all.subspan(2, split - 2)).status, 0);
+    EXPECT_TRUE(firmware().receivedImage(SepId).empty());
+    EXPECT_EQ(writeBuffer(0x0E, static_cast<std::uint32_t>(split), all.subspan(split)).status, 0);
+    EXPECT_EQ(firmware().receivedImage(SepId), m_image);
+    EXPECT_TRUE(firmware().activationPending(SepId));
+}
+
+TEST_F(SimSepFirmware, NewRevisionIsKeptInTheStateFile)
+{
+    const std::string path = ::testing::TempDir() + "sim_sep_firmware_state.json";
+    std::remove(path.c_str());
+    m_machine->useStateFile(path);
+    ASSERT_TRUE(allGood(download(0x07, m_image, 4096)));
+
+    auto next = Topology::builtIn();
+    next->useStateFile(path);
+    EXPECT_EQ(next->revision(*next->target(SepId)), "1.52");
+    EXPECT_EQ(next->revision(*next->target("raid1.enc1.sepA")), "2.10");
+    std::remove(path.c_str());
+}
+
+} // namespace
