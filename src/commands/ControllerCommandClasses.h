@@ -11,89 +11,61 @@
 // The controller commands with an index or a parameter byte of their own,
 // set in their send before the template's send runs.
 
-// An encryption report; N selects it (1, 3, 6, 7, 8, 9, 10 or 13 by trait).
-template <class Base, class Trait, std::uint32_t N>
-class SenseEncryptionClass : public Base
+// A command whose index is fixed, set in its send before the template's send.
+template <class Base, std::uint32_t Index>
+class FixedIndexCommand : public Base
 {
-    static_assert(std::is_base_of_v<ControllerCommand<Trait>, Base>);
-
 public:
-    SenseEncryptionClass() = default;
+    using Base::Base;
 
     bool send(Interface::SysMod::BMICDevice& device) override
     {
-        this->setIndex(N);
+        this->setIndex(Index);
         return Base::send(device);
     }
+};
+
+// An encryption report; N selects it (1, 3, 6, 7, 8, 9, 10 or 13 by trait).
+template <class Base, class Trait, std::uint32_t N>
+class SenseEncryptionClass : public FixedIndexCommand<Base, N>
+{
+    static_assert(std::is_base_of_v<SenseControllerCommand<Trait>, Base>);
 };
 
 // An online firmware activation report; N selects it (3 initiate status, 1
 // validate).
 template <class Base, class Trait, std::uint32_t N>
-class SenseOFAClass : public Base
+class SenseOFAClass : public FixedIndexCommand<Base, N>
 {
-    static_assert(std::is_base_of_v<ControllerCommand<Trait>, Base>);
-
-public:
-    SenseOFAClass() = default;
-
-    bool send(Interface::SysMod::BMICDevice& device) override
-    {
-        this->setIndex(N);
-        return Base::send(device);
-    }
+    static_assert(std::is_base_of_v<SenseControllerCommand<Trait>, Base>);
 };
 
-class SetOFAAbort : public SetControllerCommand<SetOFAAbortTrait>
+// Built over the caller's abort block.
+class SetOFAAbort : public FixedIndexCommand<SetControllerCommand<SetOFAAbortTrait>, 4>
 {
 public:
-    explicit SetOFAAbort(const Common::copy_ptr<OFA_ABORT_DATA>& buffer) : SetControllerCommand(buffer) {}
-
-    bool send(Interface::SysMod::BMICDevice& device) override
-    {
-        setIndex(4);
-        return SetControllerCommand::send(device);
-    }
+    using FixedIndexCommand::FixedIndexCommand;
 };
 
 // Sends the initiate block and reads the controller's answer into it.
-class SetOFAInitiate : public SetControllerCommand<SetOFAInitiateTrait>
+class SetOFAInitiate : public FixedIndexCommand<SetControllerCommand<SetOFAInitiateTrait>, 2>
 {
 public:
-    explicit SetOFAInitiate(const Common::copy_ptr<OFA_INITIATE_DATA>& buffer) : SetControllerCommand(buffer)
-    {
-    }
+    using FixedIndexCommand::FixedIndexCommand;
 
     bool send(Interface::SysMod::BMICDevice& device) override
     {
-        setIndex(2);
         setTransferKind(Interface::SysMod::TransferKind::DataBoth);
-        return SetControllerCommand::send(device);
+        return FixedIndexCommand::send(device);
     }
 };
 
-class SenseI2CInfo : public SenseControllerCommand<SenseI2CInfoTrait>
+class SenseI2CInfo : public FixedIndexCommand<SenseControllerCommand<SenseI2CInfoTrait>, 0x10000>
 {
-public:
-    SenseI2CInfo() = default;
-
-    bool send(Interface::SysMod::BMICDevice& device) override
-    {
-        setIndex(0x10000);
-        return SenseControllerCommand::send(device);
-    }
 };
 
-class SenseMCTPInfo : public SenseControllerCommand<SenseMCTPInfoTrait>
+class SenseMCTPInfo : public FixedIndexCommand<SenseControllerCommand<SenseMCTPInfoTrait>, 0x20000>
 {
-public:
-    SenseMCTPInfo() = default;
-
-    bool send(Interface::SysMod::BMICDevice& device) override
-    {
-        setIndex(0x20000);
-        return SenseControllerCommand::send(device);
-    }
 };
 
 // A page of the logical-unit cache: the upper index value selects the page,
