@@ -1,9 +1,12 @@
 #include "commands/ControllerCommand.h"
 #include "commands/ControllerCommandClasses.h"
 #include "commands/ControllerCommandTraits.h"
+#include "commands/DriveMapInstances.h"
 #include "commands/LogicalDriveCommand.h"
 #include "platform/SystemError.h"
+#include "platform/sim/Adapter.h"
 #include "platform/sim/HandlerTable.h"
+#include "platform/sim/Target.h"
 #include "sysmod/ConcreteBMICDevice.h"
 #include "sysmod/SimulatedMachine.h"
 
@@ -383,6 +386,46 @@ TEST_F(ControllerCommands, EachFormFillsItsControllerCommand)
     EXPECT_EQ(s[0].length, 512);
     ASSERT_EQ(s[0].dataOut.size(), 512u);
     EXPECT_EQ(Bytes(s[0].dataOut.begin() + 4, s[0].dataOut.begin() + 8), (Bytes{0x04, 0x03, 0x02, 0x01}));
+}
+
+TEST(ControllerDriveMaps, DrivesPresentAt128And129PhysicalDevicesOfTheSimulatedController)
+{
+    SysModTest::SimulatedMachine sim(R"json({"adapters": [{"id": "raid1", "kind": "raidController",
+        "ports": [{"name": "1I", "phys": 4}],
+        "enclosures": [{"id": "raid1.enc1", "ports": ["1I"], "drives": [{"bay": 1}, {"bay": 2}]}]}]})json");
+    sim.target("raid1.enc1.bay1").deviceIndex = 5;
+    sim.target("raid1.enc1.bay2").deviceIndex = 128; // only the extended map has room for it
+
+    struct Case
+    {
+        std::uint16_t devices;
+        std::vector<std::uint16_t> lengths;
+        std::uint64_t bits;
+        std::uint64_t present;
+    };
+    // Above 128 devices the reply grows by three extended maps of 17 bytes.
+    for (const Case c : {Case{128, {1024}, 128, 1}, Case{129, {1024, 1024 + 3 * 17}, 136, 2}})
+    {
+        sim.machine().log().clear();
+        sim.adapter("raid1").maxPhysicalDevices = c.devices;
+        ConcreteBMICDevice device(sim.path("raid1", "0", "CISS:0000000000000000", "ARRAY_CONTROLLER"), 32,
+                                  c.devices);
+
+        SenseControllerCommand<IdentifyControllerTrait> identify;
+        ASSERT_TRUE(identify.execute(device)) << c.devices;
+        std::vector<std::uint16_t> lengths;
+        for (const auto& entry : sim.machine().log().entries(RequestKind::Bmic, "raid1"))
+        {
+            lengths.push_back(static_cast<std::uint16_t>(entry.command[7] << 8 | entry.command[8]));
+        }
+        EXPECT_EQ(lengths, c.lengths) << c.devices;
+
+        const IdentifyControllerDrivePresentMap present(device, identify.reply());
+        EXPECT_EQ(present.bitCount(), c.bits) << c.devices;
+        EXPECT_EQ(present.count(), c.present) << c.devices;
+        EXPECT_TRUE(present.isSet(5)) << c.devices;
+        EXPECT_EQ(present.isSet(128), c.devices > 128) << c.devices;
+    }
 }
 
 } // namespace
