@@ -1,0 +1,3 @@
+#include "commands/EnclosureDownloadLock.h"
+
+Common::Synchronization::ProcessMutex EnclosureDownloadLock;
