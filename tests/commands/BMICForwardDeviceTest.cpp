@@ -2,6 +2,7 @@
 
 #include "commands/BMICForwardDevice.h"
 #include "commands/BmicCommand.h"
+#include "commands/ExecuteAndReport.h"
 #include "common/SharedPtr.h"
 #include "core/DeviceComposite.h"
 #include "core/ModRoot.h"
@@ -114,6 +115,13 @@ TEST_F(BmicForwarding, ACommandOnADeviceThreeLevelsDownReachesTheController)
     EXPECT_TRUE(command.execute(*m_drive));
     EXPECT_EQ(controllerCommands(), 1u);
     EXPECT_EQ(command.m_reply[115], drive.bay);
+
+    // Operations hand the device itself to execute-and-report.
+    Core::OperationReturn result;
+    IdentifyPhysicalDrive again(drive.deviceIndex);
+    EXPECT_TRUE(executeAndReport(again, *m_drive, result));
+    EXPECT_TRUE(result.isSuccess());
+    EXPECT_EQ(controllerCommands(), 2u);
 
     // The controller's counts and remembered lengths, whoever asks.
     EXPECT_EQ(m_drive->maxLogicalDevices(), 64);
