@@ -45,6 +45,11 @@ bool BmicCommand::execute(Interface::SysMod::BMICDevice& device)
     m_request.m_sense = sense;
     m_request.m_senseLength = SenseBufferSize;
     m_request.m_timeout = m_timeout;
+    // A transport that sends nothing leaves the outputs alone: nothing of an
+    // earlier run may pass for this one's.
+    m_request.m_lowLevelError = 0;
+    m_request.m_commandStatus = 0;
+    m_request.m_scsiStatus = 0;
 
     preSend(device);
 

@@ -188,6 +188,7 @@ public:
         std::uint8_t scsiStatus = 0;
         Bytes sense;
         std::optional<std::uint32_t> senseLength; // default: the sense bytes given
+        bool untouched = false;                   // answers without writing anything
     };
 
     std::deque<Answer> answers;
@@ -209,6 +210,10 @@ public:
         if (!answers.empty())
         {
             answers.pop_front();
+        }
+        if (answer.untouched)
+        {
+            return answer.result;
         }
         request.m_lowLevelError = answer.lowLevelError;
         request.m_commandStatus = answer.commandStatus;
@@ -290,9 +295,23 @@ TEST(BmicCompletion, EveryExecuteStartsAfreshWithTheCommandsSettings)
     EXPECT_TRUE(command.execute(device));
     EXPECT_EQ(command.asc(), 0);
     EXPECT_EQ(command.commandStatus(), 0);
-    EXPECT_EQ(device.offeredCleanSense, (std::vector<bool>{true, true}));
-    EXPECT_EQ(device.timeouts, (std::vector<std::uint32_t>{90, 90}));
-    EXPECT_EQ(device.cacheFlags, (std::vector<std::pair<bool, bool>>{{true, false}, {true, true}}));
+
+    // A transport that refuses without writing anything: nothing of the
+    // earlier runs shows.
+    device.answers.push_back({true, 0, 1, 2, fixedSense(0x05, 0x24, 0), {}});
+    EXPECT_FALSE(command.execute(device));
+    ScriptedBmicDevice::Answer silent;
+    silent.result = false;
+    silent.untouched = true;
+    device.answers.push_back(silent);
+    EXPECT_FALSE(command.execute(device));
+    EXPECT_EQ(command.scsiStatus(), 0);
+    EXPECT_EQ(command.commandStatus(), 0);
+    EXPECT_STREQ(command.statusText(), ATTR_VALUE_STATUS_COMMUNICATION_ERROR);
+    EXPECT_EQ(device.offeredCleanSense, (std::vector<bool>{true, true, true, true}));
+    EXPECT_EQ(device.timeouts, (std::vector<std::uint32_t>{90, 90, 90, 90}));
+    EXPECT_EQ(device.cacheFlags.front(), (std::pair<bool, bool>{true, false}));
+    EXPECT_EQ(device.cacheFlags.back(), (std::pair<bool, bool>{true, true}));
 }
 
 } // namespace
