@@ -1,10 +1,13 @@
 #include "platform/sim/StandardHandlers.h"
 
 #include "platform/sim/BmicHandlers.h"
+#include "platform/sim/DriveHandlers.h"
+#include "platform/sim/EnclosurePageHandlers.h"
 #include "platform/sim/HandlerTable.h"
 #include "platform/sim/InquiryHandlers.h"
 #include "platform/sim/ReportLunsHandlers.h"
 #include "platform/sim/SmpHandlers.h"
+#include "platform/sim/VpdHandlers.h"
 #include "platform/sim/WriteBufferHandlers.h"
 
 namespace Platform::Sim
@@ -16,6 +19,9 @@ void installStandardHandlers(HandlerTable& table)
     // know them. Command families add their install call here.
     installReportLunsHandlers(table);
     installInquiryHandlers(table);
+    installVpdHandlers(table);
+    installEnclosurePageHandlers(table);
+    installDriveHandlers(table);
     installSmpHandlers(table);
     installBmicHandlers(table);
     installWriteBufferHandlers(table);

@@ -9,21 +9,25 @@ namespace
 
 using namespace Platform::Sim;
 using namespace SimTest;
-namespace Ssp = Io::Csmi::SspPassThrough;
 
 class SimInquiry : public ::testing::Test
 {
 protected:
     // INQUIRY through the CSMI adapter to a SAS address; the data returned.
-    Bytes inquiry(const Address8& address, std::uint8_t allocation = 116, std::uint8_t byte1 = 0)
+    Bytes inquiry(const Address8& address, std::uint8_t allocation = 116)
     {
-        OpenNode node(*m_machine, m_machine->adapter("hba1")->nodePath);
-        Bytes request = sspPassThrough(0, address, Address8{}, Bytes{0x12, byte1, 0, 0, allocation, 0},
-                                       Ssp::FlagRead, 116);
-        EXPECT_TRUE(node.miniport(request).success);
-        m_scsiStatus = Io::readU8(request, Ssp::ScsiStatus);
-        const std::uint32_t count = Io::readLe32(request, Ssp::DataBytes);
-        return Bytes(request.begin() + Ssp::Data, request.begin() + Ssp::Data + count);
+        return send(address, {0x12, 0, 0, 0, allocation, 0});
+    }
+    // A vital product data page.
+    Bytes inquiryPage(const Address8& address, std::uint8_t page, std::uint8_t allocation = 116)
+    {
+        return send(address, {0x12, 0x01, page, 0, allocation, 0});
+    }
+    Bytes send(const Address8& address, const Bytes& cdb)
+    {
+        SspReply reply = sendSsp(*m_machine, m_machine->adapter("hba1")->nodePath, address, cdb, 116);
+        m_scsiStatus = reply.scsiStatus;
+        return reply.data;
     }
 
     std::shared_ptr<Machine> m_machine = Topology::builtIn();
@@ -62,9 +66,44 @@ TEST_F(SimInquiry, RevisionFollowsAFlashAndTheAnswerIsCutToTheAllocationLength)
 
     EXPECT_EQ(inquiry(sep.paths[0].sasAddress, 5).size(), 5u);
 
-    // Vital product data pages are not offered.
-    EXPECT_TRUE(inquiry(sep.paths[0].sasAddress, 116, 0x01).empty());
+    // A vital product data page the device does not offer.
+    EXPECT_TRUE(inquiryPage(sep.paths[0].sasAddress, 0xB1).empty());
     EXPECT_EQ(m_scsiStatus, 0x02);
+}
+
+} // namespace
+
+namespace
+{
+
+using namespace Platform::Sim;
+using namespace SimTest;
+
+class SimVitalProductData : public SimInquiry
+{
+};
+
+TEST_F(SimVitalProductData, SepListsItsPagesSerialAndIdentifiers)
+{
+    const Target& sep = *m_machine->target("hba1.enc1.sepA");
+    const Address8& address = sep.paths[0].sasAddress;
+
+    EXPECT_EQ(inquiryPage(address, 0x00), (Bytes{0x0D, 0x00, 0x00, 0x03, 0x00, 0x80, 0x83}));
+
+    Bytes serial = inquiryPage(address, 0x80);
+    ASSERT_EQ(serial.size(), 4 + sep.serial.size());
+    EXPECT_EQ(std::string(serial.begin() + 4, serial.end()), sep.serial);
+
+    Bytes expected{0x0D, 0x83, 0x00, 0x20, 0x01, 0x03, 0x00, 0x10};
+    expected.insert(expected.end(), sep.wwid.begin(), sep.wwid.end());
+    expected.insert(expected.end(), sep.lunAddress.begin(), sep.lunAddress.end());
+    expected.insert(expected.end(), {0x61, 0x93, 0x00, 0x08});
+    expected.insert(expected.end(), address.begin(), address.end());
+    EXPECT_EQ(inquiryPage(address, 0x83), expected);
+
+    // Cut to the allocation length; standard data is still standard.
+    EXPECT_EQ(inquiryPage(address, 0x83, 10), Bytes(expected.begin(), expected.begin() + 10));
+    EXPECT_EQ(inquiry(address).size(), Inquiry::StandardSize);
 }
 
 } // namespace

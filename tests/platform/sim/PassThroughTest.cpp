@@ -232,7 +232,7 @@ TEST_F(SimPassThrough, NvmeCommandsWithoutHandlerCompleteWithInvalidOpcode)
     OpenNode node(*machine, machine->adapter("nv")->nodePath);
     namespace F = Io::NvmeMiniport;
     Bytes request = miniport(F::Size + 16, Io::MiniportSignature::NvmeMini, F::ControlCode, 1);
-    Io::writeU8(request, F::Command, 0x06); // identify
+    Io::writeU8(request, F::Command, 0xC5); // a vendor-specific admin command
     Io::writeLe16(request, F::Command + 2, 0x1234);
     Io::writeLe32(request, F::Direction, F::DirectionDeviceToHost);
     std::fill(request.begin() + F::Data, request.end(), F::Filler);
@@ -242,7 +242,7 @@ TEST_F(SimPassThrough, NvmeCommandsWithoutHandlerCompleteWithInvalidOpcode)
     EXPECT_EQ(Io::readLe16(request, F::Completion + 12), 0x1234);
     EXPECT_EQ(request[F::Data], F::Filler); // nothing written over the data after a failure
 
-    machine->handlers().addNvme(DeviceKind::NvmeDevice, 0x06,
+    machine->handlers().addNvme(DeviceKind::NvmeDevice, 0xC5,
                                 [](const NvmeCall&)
                                 {
                                     NvmeResult result;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -121,5 +122,30 @@ private:
     Platform::Sim::Machine& m_machine;
     Platform::DeviceOpenResult m_result;
 };
+
+// One CDB through a CSMI adapter's SSP pass-through to a SAS address, with
+// room for `room` bytes of data in: the data returned and the SCSI status.
+struct SspReply
+{
+    Bytes data;
+    std::uint8_t scsiStatus = 0xFF;
+};
+
+inline SspReply sendSsp(Platform::Sim::Machine& machine, const std::string& adapterNode,
+                        const Address8& address, const Bytes& cdb, std::uint32_t room)
+{
+    namespace Ssp = Io::Csmi::SspPassThrough;
+    OpenNode node(machine, adapterNode);
+    Bytes request = sspPassThrough(0, address, Address8{}, cdb, Ssp::FlagRead, room);
+    SspReply reply;
+    if (!node.miniport(request).success)
+    {
+        return reply;
+    }
+    reply.scsiStatus = Io::readU8(request, Ssp::ScsiStatus);
+    const std::uint32_t count = Io::readLe32(request, Ssp::DataBytes);
+    reply.data.assign(request.begin() + Ssp::Data, request.begin() + Ssp::Data + count);
+    return reply;
+}
 
 } // namespace SimTest
