@@ -90,7 +90,7 @@ TEST_F(SimTiming, ParallelWorkersShowTheLimitOfOneDevice)
 {
     // Four workers, 40 requests of 100 virtual ms each: on one device they
     // queue (at least 4 s in all), on four devices they overlap.
-    Platform::Clock::setTimeScale(100.0);
+    Platform::Clock::setTimeScale(10.0);
     m_machine->setCost(std::string(), RequestKind::Scsi, std::chrono::milliseconds(100));
     m_machine->handlers().addCdb(DeviceKind::Drive, 0x00, [](const CdbCall&) { return CdbResult::good(); });
     const char* drives[] = {"raid1.enc1.bay1", "raid1.enc1.bay2", "raid1.enc1.bay3", "raid1.enc1.bay4"};
