@@ -1,7 +1,10 @@
 #include "sysmod/CommandCache.h"
 
 #include "common/Map.h"
+#include "sysmod/AdapterDisks.h"
+#include "sysmod/CissDeviceDiscovery.h"
 #include "sysmod/DeviceSend.h"
+#include "sysmod/PhysicalDeviceDiscovery.h"
 #include "sysmod/StorageAdapterDiscovery.h"
 #include "sysmod/SysModDeviceRecord.h"
 #include "sysmod/TransferKind.h"
@@ -51,6 +54,13 @@ struct ScsiReadCache
     std::uint16_t m_commandStatus = 0;
 };
 
+// The two results of the CISS logical device enumeration.
+struct CissLogicalDevices
+{
+    Common::list<std::string> m_external;
+    LocalLogicalDriveMap m_local;
+};
+
 // Everything cached for one device instance id.
 struct CacheState
 {
@@ -59,10 +69,9 @@ struct CacheState
     Common::map<ScsiKey, ScsiReadCache> m_scsiReads;
     // Enumeration results below the adapter, each with its filled flag.
     bool m_unmaskedDevicesFilled = false;
-    Common::map<unsigned short, Common::list<std::string>> m_unmaskedDevices;
+    ChildAddressMap m_unmaskedDevices;
     bool m_cissLogicalDevicesFilled = false;
-    Common::list<std::string> m_cissLogicalDevices;
-    Common::map<unsigned short, std::string> m_cissLogicalDeviceMap;
+    CissLogicalDevices m_cissLogicalDevices;
     bool m_adapterDisksFilled = false;
     Common::list<std::string> m_adapterDisks;
 
@@ -73,8 +82,7 @@ struct CacheState
         m_unmaskedDevicesFilled = false;
         m_unmaskedDevices.clear();
         m_cissLogicalDevicesFilled = false;
-        m_cissLogicalDevices.clear();
-        m_cissLogicalDeviceMap.clear();
+        m_cissLogicalDevices = CissLogicalDevices();
         m_adapterDisksFilled = false;
         m_adapterDisks.clear();
     }
@@ -316,6 +324,37 @@ bool sendThroughCache(const std::string& path, typename Reads::Request& request,
     return sent;
 }
 
+// An enumeration below an adapter: run once per caching device and kept
+// when it found anything (an empty answer is run again next time); run
+// every time otherwise. `enumerate` fills a fresh result and answers how many
+// it found; it runs under the cache lock and must not call the cache.
+template <class Result, class Enumerate>
+Result enumerateThroughCache(const std::string& path, bool CacheState::*filled, Result CacheState::*stored,
+                             Enumerate&& enumerate)
+{
+    Cache& c = cache();
+    std::unique_lock lock(c.m_mutex);
+    CacheState* state = cachingState(c, path);
+    if (state == nullptr)
+    {
+        lock.unlock();
+        Result result;
+        enumerate(result);
+        return result;
+    }
+    if (!(state->*filled))
+    {
+        Result result;
+        if (enumerate(result) == 0)
+        {
+            return result;
+        }
+        state->*stored = std::move(result);
+        state->*filled = true;
+    }
+    return state->*stored;
+}
+
 enum class AdapterList
 {
     ArrayControllers,
@@ -523,7 +562,13 @@ void CommandCache::enumerateAdapters(Common::list<std::string>& arrayControllers
 {
     Cache& c = cache();
     std::unique_lock lock(c.m_mutex);
-    if (c.m_enabled && c.m_adaptersEnumerated)
+    if (!c.m_enabled)
+    {
+        lock.unlock();
+        discoverStorageAdapters(arrayControllers, csmiHbas, nvmeDevices, otherAdapters, predicate);
+        return;
+    }
+    if (c.m_adaptersEnumerated)
     {
         appendFiltered(c.m_arrayControllers, AdapterList::ArrayControllers, arrayControllers, predicate);
         appendFiltered(c.m_csmiHbas, AdapterList::CsmiHbas, csmiHbas, predicate);
@@ -531,24 +576,15 @@ void CommandCache::enumerateAdapters(Common::list<std::string>& arrayControllers
         appendFiltered(c.m_otherAdapters, AdapterList::Others, otherAdapters, predicate);
         return;
     }
-    const bool enabled = c.m_enabled;
-    lock.unlock();
-    if (!enabled)
-    {
-        discoverStorageAdapters(arrayControllers, csmiHbas, nvmeDevices, otherAdapters, predicate);
-        return;
-    }
 
     // The first enumeration with the cache on; it is kept only when it
-    // found anything, so a failed walk is tried again next time.
+    // filed any adapter, so a failed walk is tried again next time.
     Common::list<std::string> foundControllers;
     Common::list<std::string> foundCsmiHbas;
     Common::list<std::string> foundNvmeDevices;
     Common::list<std::string> foundOthers;
-    const std::uint32_t filed =
-        discoverStorageAdapters(foundControllers, foundCsmiHbas, foundNvmeDevices, foundOthers, predicate);
-    lock.lock();
-    if (filed > 0 && c.m_enabled && !c.m_adaptersEnumerated)
+    if (discoverStorageAdapters(foundControllers, foundCsmiHbas, foundNvmeDevices, foundOthers, predicate) >
+        0)
     {
         c.m_arrayControllers = foundControllers;
         c.m_csmiHbas = foundCsmiHbas;
@@ -560,11 +596,58 @@ void CommandCache::enumerateAdapters(Common::list<std::string>& arrayControllers
             addDeviceLocked(c, path);
         }
     }
-    lock.unlock();
     append(foundControllers, arrayControllers);
     append(foundCsmiHbas, csmiHbas);
     append(foundNvmeDevices, nvmeDevices);
     append(foundOthers, otherAdapters);
+}
+
+void CommandCache::readUnmaskedPhysicalDevices(const std::string& path, ChildAddressMap& devices)
+{
+    devices = enumerateThroughCache(
+        path, &CacheState::m_unmaskedDevicesFilled, &CacheState::m_unmaskedDevices,
+        [&](ChildAddressMap& found) { return DiscoverUnmaskedPhysicalDevices(path, found); });
+}
+
+void CommandCache::readCissLogicalDevices(const std::string& path, Common::list<std::string>& externalDevices,
+                                          LocalLogicalDriveMap& localDevices)
+{
+    CissLogicalDevices devices = enumerateThroughCache(
+        path, &CacheState::m_cissLogicalDevicesFilled, &CacheState::m_cissLogicalDevices,
+        [&](CissLogicalDevices& found)
+        { return discoverCissLogicalDevices(path, found.m_external, found.m_local); });
+    externalDevices = std::move(devices.m_external);
+    localDevices = std::move(devices.m_local);
+}
+
+void CommandCache::readAdapterDisks(const std::string& path, Common::list<std::string>& disks)
+{
+    disks = enumerateThroughCache(path, &CacheState::m_adapterDisksFilled, &CacheState::m_adapterDisks,
+                                  [&](Common::list<std::string>& found)
+                                  { return discoverAdapterDisks(path, found); });
+}
+
+Common::list<std::string> CommandCache::adapterDiskPaths(const std::string& path)
+{
+    Common::list<std::string> disks;
+    readAdapterDisks(path, disks);
+    return disks;
+}
+
+bool CommandCache::findLocalLogicalDrive(const std::string& path, std::uint16_t number,
+                                         LocalLogicalDriveMap& drives)
+{
+    if (drives.find(number) != drives.end())
+    {
+        return true;
+    }
+    return discoverLocalLogicalDrives(path, number, drives);
+}
+
+void CommandCache::addArrayControllerRecord(const std::string& path, std::uint16_t deviceIndex,
+                                            Common::list<std::string>& records)
+{
+    Interface::SysMod::addArrayControllerRecord(path, deviceIndex, records);
 }
 
 } // namespace Interface::SysMod

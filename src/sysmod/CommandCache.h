@@ -5,6 +5,7 @@
 #include "sysmod/BMICRequest.h"
 #include "sysmod/LogicalIORequest.h"
 #include "sysmod/NVMERequest.h"
+#include "sysmod/PhysicalDeviceAddressMap.h"
 #include "sysmod/SCSIRequest.h"
 #include "sysmod/SMPRequest.h"
 #include "sysmod/StorageAdapterDiscoveryPredicate.h"
@@ -27,7 +28,12 @@ namespace Interface::SysMod
 // of one adapter share it. Only successful replies are stored: the request
 // reached the device, its SCSI status is 0 and the controller's command
 // status reports success. Any command that is not a data-in read empties the
-// state's entries before it is sent. Entries are never evicted otherwise.
+// state's entries and enumeration results before it is sent. Entries are
+// never evicted otherwise.
+//
+// The callers serialise their work (re-enumeration, the device tree's lock);
+// the cache's own lock keeps its bookkeeping whole and is held across a send
+// or enumeration only while a caching device's entries are in use.
 class CommandCache
 {
 public:
@@ -80,6 +86,28 @@ public:
                                   Common::list<std::string>& csmiHbas, Common::list<std::string>& nvmeDevices,
                                   Common::list<std::string>& otherAdapters,
                                   Discovery::StorageAdapterDiscoveryPredicate& predicate);
+
+    // The enumerations below an adapter. With the cache on and the device
+    // caching, the first enumeration that finds anything is kept until the
+    // device's state is cleared and every call answers from it; otherwise
+    // each call enumerates. The outputs are replaced.
+    //
+    // The devices behind the adapter by kind.
+    static void readUnmaskedPhysicalDevices(const std::string& path, ChildAddressMap& devices);
+    // A controller's external logical devices, and its local ones by
+    // logical drive number.
+    static void readCissLogicalDevices(const std::string& path, Common::list<std::string>& externalDevices,
+                                       LocalLogicalDriveMap& localDevices);
+    // The disk device paths below the adapter.
+    static void readAdapterDisks(const std::string& path, Common::list<std::string>& disks);
+    static Common::list<std::string> adapterDiskPaths(const std::string& path);
+
+    // Not cached: true when the caller's map holds the logical drive,
+    // else whether the controller's record of it could be added.
+    static bool findLocalLogicalDrive(const std::string& path, std::uint16_t number,
+                                      LocalLogicalDriveMap& drives);
+    static void addArrayControllerRecord(const std::string& path, std::uint16_t deviceIndex,
+                                         Common::list<std::string>& records);
 };
 
 } // namespace Interface::SysMod
