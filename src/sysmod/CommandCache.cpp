@@ -88,9 +88,9 @@ struct CacheState
     }
 };
 
-// The process-wide cache. Its lock guards only the cache's own bookkeeping
-// and is held across a send only while a caching device's entries are being
-// used, so a reply is never stored after a write that should have
+// The process-wide cache. Its lock guards the cache's own bookkeeping and is
+// held across a send or an enumeration only while the cache is on and its
+// results may be kept, so nothing is stored after a write that should have
 // invalidated it.
 struct Cache
 {
