@@ -404,7 +404,7 @@ TEST(ControllerDriveMaps, DrivesPresentAt128And129PhysicalDevicesOfTheSimulatedC
         std::uint64_t present;
     };
     // Above 128 devices the reply grows by three extended maps of 17 bytes.
-    for (const Case c : {Case{128, {1024}, 128, 1}, Case{129, {1024, 1024 + 3 * 17}, 136, 2}})
+    for (const Case& c : {Case{128, {1024}, 128, 1}, Case{129, {1024, 1024 + 3 * 17}, 136, 2}})
     {
         sim.machine().log().clear();
         sim.adapter("raid1").maxPhysicalDevices = c.devices;
