@@ -6,6 +6,7 @@
 #include "common/Log.h"
 #include "common/ScopedMutexLock.h"
 #include "common/Sleep.h"
+#include "platform/SystemError.h"
 
 #include <algorithm>
 #include <charconv>
@@ -237,6 +238,13 @@ bool FlashSESFirmware::sendWithRetry(Interface::SysMod::SCSIDevice& device)
         }
         if (m_request.m_lowLevelError != 0)
         {
+            break;
+        }
+        if (m_request.m_scsiStatus == 0 && m_request.m_commandStatus == 0)
+        {
+            // The transport failed without saying why: the request must still
+            // show the failure, or execute would read the download as done.
+            m_request.m_lowLevelError = Platform::SystemError::IoDevice;
             break;
         }
         if (m_request.m_scsiStatus == CheckCondition &&

@@ -59,7 +59,9 @@ public:
     // it succeeded is what execute reads from the request.
     bool send(Interface::SysMod::SCSIDevice& device) override;
     // Sends the piece the request names, with the resends above. True when
-    // it was taken; otherwise the INFORMATION field is kept.
+    // it was taken; otherwise the INFORMATION field is kept, and a transport
+    // that failed without any status leaves a low-level status in the
+    // request, so the failure never reads as a clean completion.
     bool sendWithRetry(Interface::SysMod::SCSIDevice& device);
     // The INFORMATION field of the last refused piece (fixed-format sense
     // bytes 3 to 6; 0 for sense in another format); 0 until a piece is

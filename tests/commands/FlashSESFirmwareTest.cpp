@@ -1,5 +1,7 @@
-#include "commands/FlashSESFirmware.h"
+#include "FakeScsiDevice.h"
+
 #include "commands/DownloadArgumentStatus.h"
+#include "commands/FlashSESFirmware.h"
 #include "commands/StatusRegistration.h"
 #include "core/vocabulary/StatusValues.h"
 #include "platform/Clock.h"
@@ -287,6 +289,53 @@ TEST_F(EnclosureDownload, TransportFailureIsNotResent)
     EXPECT_FALSE(command.completed());
     EXPECT_NE(command.lowLevelStatus(), 0u);
     EXPECT_EQ(command.statusText(), std::string(ATTR_VALUE_STATUS_COMMUNICATION_ERROR));
+}
+
+TEST(EnclosureDownloadTransport, APieceTheTransportDropsSilentlyFailsTheDownload)
+{
+    // The transport answers false but sets no status at all (an address it
+    // cannot use): the download must not pass for done.
+    Platform::Clock::setTimeScale(0.0);
+    const std::string record = "S1130000000102030405060708090A0B0C0D0E0FD7\r\n";
+    std::string text;
+    while (text.size() < 3 * FlashSESFirmware::SRecordPieceSize)
+    {
+        text += record;
+    }
+    const Bytes srecords(text.begin(), text.end());
+    const Bytes image = payload(10000);
+    struct Case
+    {
+        const char* what;
+        std::uint32_t mode;
+        const Bytes& image;
+        std::size_t failingSend; // 1-based
+    };
+    const Case cases[] = {
+        {"one command", FlashSESFirmware::ModeDownloadAndSave, image, 1},
+        {"second chunk", FlashSESFirmware::ModeOffsetsSaveDefer, image, 2},
+        {"last, short chunk", FlashSESFirmware::ModeOffsetsAndSave, image, 3},
+        {"second S-record piece", FlashSESFirmware::ModeSRecordsSaveDefer, srecords, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CommandsTest::FakeScsiDevice device;
+        for (std::size_t i = 1; i < c.failingSend; ++i)
+        {
+            device.answer({});
+        }
+        CommandsTest::FakeScsiDevice::Answer silent;
+        silent.transportOk = false;
+        device.answer(silent);
+        FlashSESFirmware command(c.mode, c.image, 4096, BufferId);
+        EXPECT_FALSE(command.execute(device));
+        EXPECT_EQ(device.m_sent.size(), c.failingSend); // not resent, nothing after it
+        EXPECT_FALSE(command.completed());
+        EXPECT_STREQ(command.statusText(), ATTR_VALUE_STATUS_COMMUNICATION_ERROR);
+        EXPECT_EQ(command.failedInformation(), 0u);
+    }
+    Platform::Clock::setTimeScale(1.0);
 }
 
 TEST_F(EnclosureDownload, ArgumentsAreRefusedBeforeAnythingIsSent)
