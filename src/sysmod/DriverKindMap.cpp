@@ -2,6 +2,7 @@
 
 #include "platform/DriverServiceNames.h"
 
+#include <mutex>
 #include <string_view>
 
 namespace Interface::SysMod::Discovery
@@ -17,6 +18,10 @@ DriverKindMap& driverKindMap()
 
 void fillDriverKindMap()
 {
+    // Discoveries on several threads may all reach the first fill; the
+    // readers come after a fill has returned and never write.
+    static std::mutex fillMutex;
+    std::lock_guard lock(fillMutex);
     DriverKindMap& map = driverKindMap();
     if (!map.empty())
     {

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -487,6 +490,72 @@ TEST_F(ReadCache, CachedAdapterListsAreFilteredByThePredicateOfEachCall)
     EXPECT_TRUE(enumerate(ServicePredicate::AllowAll) == uncached);
     EXPECT_EQ(probes(), 2 * walk);
     EXPECT_FALSE(CommandCache::hasDevice(controller));
+}
+
+// Threads reading, writing and switching the controller's caching at once:
+// every read answers whole (the bytes of one reply, never a mix of two), and
+// after the last write a read goes to the controller again.
+TEST_F(ReadCache, ThreadsSharingTheCacheSeeWholeReplies)
+{
+    cacheController();
+    constexpr int Threads = 4;
+    constexpr int Rounds = 150;
+    std::atomic<int> failed{0};
+    std::atomic<int> torn{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < Threads; ++t)
+    {
+        workers.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < Rounds; ++i)
+                {
+                    switch ((i + t) % 10)
+                    {
+                    case 0:
+                        if (!setConfiguration())
+                        {
+                            ++failed;
+                        }
+                        break;
+                    case 1:
+                        CommandCache::clearDevice(controllerPath());
+                        break;
+                    case 2:
+                        CommandCache::setDeviceCaching(controllerPath(), i % 4 != 2);
+                        break;
+                    default:
+                    {
+                        const Read read = identify(64 + 64 * static_cast<std::size_t>((i + t) % 4));
+                        if (!read.ok)
+                        {
+                            ++failed;
+                        }
+                        else if (std::adjacent_find(read.data.begin(), read.data.end(),
+                                                    std::not_equal_to<>()) != read.data.end())
+                        {
+                            ++torn;
+                        }
+                        break;
+                    }
+                    }
+                }
+            });
+    }
+    for (auto& w : workers)
+    {
+        w.join();
+    }
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(torn.load(), 0);
+
+    CommandCache::setDeviceCaching(controllerPath(), true);
+    ASSERT_TRUE(identify(64).ok);
+    ASSERT_TRUE(setConfiguration());
+    const std::size_t sent = bmicSent();
+    const Read fresh = identify(64);
+    EXPECT_TRUE(fresh.ok);
+    EXPECT_EQ(bmicSent(), sent + 1);
 }
 
 } // namespace
