@@ -14,6 +14,13 @@ namespace Core
 using Common::shared_ptr;
 using Common::Synchronization::RecursiveProcessMutex;
 
+namespace
+{
+
+thread_local bool onEventPollerThread = false;
+
+} // namespace
+
 RecursiveProcessMutex& eventPollerLock()
 {
     static const shared_ptr<RecursiveProcessMutex> lock(new RecursiveProcessMutex());
@@ -27,8 +34,14 @@ EventPollerThread::EventPollerThread(shared_ptr<std::atomic<bool>> running,
 {
 }
 
+bool isEventPollerThread()
+{
+    return onEventPollerThread;
+}
+
 void EventPollerThread::operator()()
 {
+    onEventPollerThread = true;
     shared_ptr<Device> privateRoot;
     shared_ptr<Device> watched;
     {

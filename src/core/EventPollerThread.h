@@ -21,6 +21,11 @@ class Device;
 // subscriptions and around the delivery of a poll cycle's events.
 Common::Synchronization::RecursiveProcessMutex& eventPollerLock();
 
+// True on the thread of an event poller (of any source). Its subscribers'
+// notify runs there, under eventPollerLock: such a thread must never wait for
+// a poller, which may itself be waiting for that lock.
+bool isEventPollerThread();
+
 // The body of the thread that watches one device. It keeps a private copy of
 // the device's tree, re-enumerates the copy of the device once per poll
 // interval and tells every subscriber what changed since the cycle before

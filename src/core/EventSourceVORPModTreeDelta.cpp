@@ -5,7 +5,6 @@
 #include "core/Device.h"
 #include "core/ModRoot.h"
 #include "core/vocabulary/AttributeNames.h"
-#include "platform/Process.h"
 
 #include <algorithm>
 
@@ -125,7 +124,10 @@ std::size_t EventSourceVORPModTreeDelta::watchCount() const
 
 void EventSourceVORPModTreeDelta::finish(const shared_ptr<Watch>& watch)
 {
-    if (watch->thread->threadId() == Platform::Process::currentThreadId())
+    // A poller's thread (a subscriber leaving from its notify) holds
+    // eventPollerLock, which the stopped poller, its own or another device's,
+    // may be waiting for: the wait is left to the source's destruction.
+    if (isEventPollerThread())
     {
         const ScopedMutexLock<RecursiveProcessMutex> lock(eventPollerLock());
         m_stopped.push_back(watch);

@@ -27,8 +27,8 @@ namespace Core
 // Events are delivered on the poller's thread under eventPollerLock. A
 // subscriber's notify may subscribe, and may unsubscribe from the device
 // whose events it receives (the rest of the cycle's events may still reach
-// it): when that was the last subscriber, the poller stops after the current
-// cycle and is waited for when the source goes.
+// it) or from any other: when that was the last subscriber, the poller stops
+// after the current cycle and is waited for when the source goes.
 // Destroying the source stops and waits for every poller.
 class EventSourceVORPModTreeDelta : public DeviceEventSource
 {
@@ -71,8 +71,9 @@ private:
     };
     using WatchList = Common::list<Common::shared_ptr<Watch>>;
 
-    // Waits for the stopped watch's thread, unless that is the calling
-    // thread: then the watch waits for the source's destruction.
+    // Waits for the stopped watch's thread, unless the calling thread is a
+    // poller's (its own or another's): then the watch waits for the source's
+    // destruction.
     void finish(const Common::shared_ptr<Watch>& watch);
 
     std::atomic<std::uint32_t> m_pollInterval{MinimumPollInterval};

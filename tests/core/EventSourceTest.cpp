@@ -406,4 +406,40 @@ TEST_F(EventPolling, ASubscriberMayLeaveFromItsOwnNotifyAndTheSourceStopsEveryPo
     EXPECT_EQ(leaving->events().size(), 1u);
 }
 
+TEST_F(EventPolling, ASubscriberMayStopAnotherDevicesPollerFromItsNotify)
+{
+    Core::EventSourceVORPModTreeDelta source;
+    const shared_ptr<Device> box = *root->ChildrenBegin();
+    const shared_ptr<Collector> boxWatcher(new Collector());
+    const shared_ptr<Collector> rootWatcher(new Collector());
+    bool left = false;
+    // Runs on the root's poller under the poller lock. Once the box's poller
+    // has started a cycle it needs that lock to deliver: waiting for it here
+    // would never end.
+    rootWatcher->onEvent = [&]
+    {
+        if (left)
+        {
+            return;
+        }
+        left = true;
+        const int runs = script.runs();
+        eventually([&] { return script.runs() > runs; });
+        Platform::Clock::sleepMs(10000);
+        source.unsubscribe(box, boxWatcher);
+    };
+    source.subscribe(attributes, box, boxWatcher, shared_ptr<void>());
+    source.subscribe(attributes, root, rootWatcher, shared_ptr<void>());
+    ASSERT_EQ(source.watchCount(), 2u);
+
+    script.setAttribute("root", ATTR_NAME_SERIAL_NUMBER, "changed");
+    registries.add<Schema::ModRoot>(script, "read root", OPERATION_READ_ARRAY_CONTROLLER_INFO,
+                                    Core::DeviceOperation::ACTION_READ);
+    ASSERT_GE(rootWatcher->waitFor(
+                  changed(rootId, ATTR_VALUE_TYPE_MOD_ROOT, ATTR_NAME_SERIAL_NUMBER, "", "changed")),
+              0);
+    EXPECT_TRUE(eventually([&] { return source.watchCount() == 1; }));
+    EXPECT_TRUE(waitForCycles(2)) << "the root's poller goes on";
+}
+
 } // namespace

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -556,6 +557,57 @@ TEST_F(Reenumeration, RunsOfTwoTreesWaitForEachOtherAndAnOperationMayReenumerate
     first.join();
     second.join();
     EXPECT_EQ(entered.load(), 3);
+}
+
+// Refresh and Reset take the re-enumeration lock before the tree's lock: a
+// run that holds the first and reaches into this tree must not find the tree
+// held by a Refresh or Reset waiting for its turn (a regression hangs here).
+TEST_F(Reenumeration, RefreshAndResetWaitForTheirTurnWithoutHoldingTheTree)
+{
+    const std::pair<const char*, std::function<void()>> waiters[] = {
+        {"refresh", [this] { root->Refresh(); }},
+        {"reset", [this] { root->Reset(); }},
+    };
+    for (const auto& [what, wait] : waiters)
+    {
+        SCOPED_TRACE(what);
+        CoreTest::ScriptedRegistries only;
+        const shared_ptr<Device> otherRoot = CoreTest::makeRoot();
+        std::atomic<bool> inRun{false};
+        std::atomic<bool> waiterStarted{false};
+        std::atomic<bool> reachedTree{false};
+        Core::DeviceOperationRegistry<Schema::ModRoot>::prototypes().push_back(
+            shared_ptr<DeviceOperation>(new CallbackOperation(
+                [&](Device& device)
+                {
+                    if (&device != otherRoot.get() || inRun.exchange(true))
+                    {
+                        return;
+                    }
+                    while (!waiterStarted.load())
+                    {
+                        Platform::Clock::sleepMs(1);
+                    }
+                    Platform::Clock::sleepMs(100);
+                    root->GetUniqueId();
+                    reachedTree = true;
+                })));
+
+        std::thread run([&] { otherRoot->Reenumerate(Device::ReenumeratePredicate()); });
+        while (!inRun.load())
+        {
+            Platform::Clock::sleepMs(1);
+        }
+        std::thread waiter(
+            [&]
+            {
+                waiterStarted = true;
+                wait();
+            });
+        run.join();
+        waiter.join();
+        EXPECT_TRUE(reachedTree.load());
+    }
 }
 
 } // namespace
