@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 
+#include <algorithm>
 #include <ctime>
 #include <mutex>
 #include <thread>
@@ -28,11 +29,42 @@ ClockState& state()
     return s;
 }
 
+// A count of nanoseconds computed in double, held to what 64 bits can hold
+// (a very fast or very slow scale must not overflow the conversion).
+std::chrono::nanoseconds toNanoseconds(double count)
+{
+    constexpr double limit = 9.0e18;
+    if (!(count < limit))
+    {
+        return std::chrono::nanoseconds(static_cast<std::int64_t>(limit));
+    }
+    if (count < 0.0)
+    {
+        return std::chrono::nanoseconds(0);
+    }
+    return std::chrono::nanoseconds(static_cast<std::int64_t>(count));
+}
+
+// The sum of two counts that are not negative, held at the largest count.
+std::chrono::nanoseconds addHeld(std::chrono::nanoseconds a, std::chrono::nanoseconds b)
+{
+    return b > std::chrono::nanoseconds::max() - a ? std::chrono::nanoseconds::max() : a + b;
+}
+
 std::chrono::nanoseconds virtualNowLocked(const ClockState& s)
 {
     auto real = std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - s.realBase);
-    auto scaled = std::chrono::nanoseconds(static_cast<std::int64_t>(static_cast<double>(real.count()) * s.scale));
-    return s.virtualBase + scaled + s.skipped;
+    auto scaled = toNanoseconds(static_cast<double>(real.count()) * s.scale);
+    return addHeld(addHeld(s.virtualBase, scaled), s.skipped);
+}
+
+// The virtual wall clock: the wall time at start plus the virtual time,
+// held at the latest time the system clock can hold.
+std::chrono::system_clock::time_point wallNowLocked(const ClockState& s)
+{
+    const auto elapsed = std::chrono::duration_cast<std::chrono::system_clock::duration>(virtualNowLocked(s));
+    const auto room = std::chrono::system_clock::time_point::max() - s.wallAtStart;
+    return s.wallAtStart + std::min(elapsed, room);
 }
 
 } // namespace
@@ -51,17 +83,19 @@ void Clock::sleep(std::chrono::nanoseconds duration)
         scale = s.scale;
         if (scale <= 0.0)
         {
-            s.skipped += duration;
+            s.skipped = addHeld(s.skipped, duration);
             return;
         }
     }
-    auto real = std::chrono::nanoseconds(static_cast<std::int64_t>(static_cast<double>(duration.count()) / scale));
-    std::this_thread::sleep_for(real);
+    std::this_thread::sleep_for(toNanoseconds(static_cast<double>(duration.count()) / scale));
 }
 
 void Clock::sleepMs(std::uint64_t milliseconds)
 {
-    sleep(std::chrono::milliseconds(milliseconds));
+    // A count of milliseconds beyond what nanoseconds hold sleeps for the
+    // longest time there is.
+    constexpr std::uint64_t longest = 9'000'000'000'000;
+    sleep(std::chrono::milliseconds(std::min(milliseconds, longest)));
 }
 
 std::chrono::nanoseconds Clock::monotonic()
@@ -73,14 +107,15 @@ std::chrono::nanoseconds Clock::monotonic()
 
 std::uint64_t Clock::monotonicMs()
 {
-    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(monotonic()).count());
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(monotonic()).count());
 }
 
 std::int64_t Clock::epochSeconds()
 {
     auto& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    auto wall = s.wallAtStart + std::chrono::duration_cast<std::chrono::system_clock::duration>(virtualNowLocked(s));
+    auto wall = wallNowLocked(s);
     return std::chrono::duration_cast<std::chrono::seconds>(wall.time_since_epoch()).count();
 }
 
@@ -90,7 +125,7 @@ Clock::LocalTime Clock::localTime()
     {
         auto& s = state();
         std::lock_guard<std::mutex> lock(s.mutex);
-        wall = s.wallAtStart + std::chrono::duration_cast<std::chrono::system_clock::duration>(virtualNowLocked(s));
+        wall = wallNowLocked(s);
     }
     auto sinceEpoch = wall.time_since_epoch();
     auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch);
@@ -113,10 +148,13 @@ Clock::LocalTime Clock::localTime()
 
 void Clock::setTimeScale(double scale)
 {
-    if (scale < 0.0)
+    // Below 0, or not a number: sleeps return at once. Faster than the
+    // fastest scale (infinity too) runs at the fastest scale.
+    if (!(scale >= 0.0))
     {
         scale = 0.0;
     }
+    scale = std::min(scale, MaxTimeScale);
     auto& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     // Rebase so that virtual time stays continuous across the change.

@@ -41,6 +41,9 @@ public:
     // Seconds since the epoch of the same virtual wall clock.
     static std::int64_t epochSeconds();
 
+    // The fastest scale: a million virtual seconds per wall second.
+    static constexpr double MaxTimeScale = 1e6;
+
     static void setTimeScale(double scale);
     static double timeScale();
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 
 namespace
 {
@@ -47,6 +48,29 @@ TEST_F(ClockScale, ChangingScaleKeepsTimeMonotonic)
     auto after = Platform::Clock::monotonic();
     EXPECT_LE(before, during);
     EXPECT_LE(during, after);
+}
+
+// A scale read from a topology file or the environment may be anything a
+// double holds: the clock never runs backwards and a sleep still advances it.
+TEST_F(ClockScale, ExtremeScalesKeepTimeMonotonicAndSleepsShort)
+{
+    const double scales[] = {
+        1e300, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), -3.0, 1e9,
+    };
+    for (double scale : scales)
+    {
+        Platform::Clock::setTimeScale(scale);
+        const double used = Platform::Clock::timeScale();
+        EXPECT_TRUE(used >= 0.0 && used <= Platform::Clock::MaxTimeScale) << scale;
+        auto wallStart = std::chrono::steady_clock::now();
+        auto before = Platform::Clock::monotonic();
+        Platform::Clock::sleepMs(1000);
+        auto after = Platform::Clock::monotonic();
+        EXPECT_LT(std::chrono::steady_clock::now() - wallStart, std::chrono::seconds(1)) << scale;
+        EXPECT_GE(after - before, std::chrono::milliseconds(1000)) << scale;
+        EXPECT_GE(Platform::Clock::localTime().year, 1970) << scale;
+        EXPECT_GE(Platform::Clock::epochSeconds(), 0) << scale;
+    }
 }
 
 TEST(SystemErrorText, KnownCodesHaveFixedTextsUnknownAreEmpty)
