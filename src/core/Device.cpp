@@ -306,12 +306,18 @@ OperationReturn Device::PerformOperation(shared_ptr<DeviceOperation> operation)
     else
     {
         operationName = operation->name();
+        // The operation object is shared by every device of the type: its
+        // arguments go whatever way the run ends, also when it throws.
+        struct ArgumentsClearer
+        {
+            DeviceOperation& operation;
+            ~ArgumentsClearer() { operation.clearArguments(); }
+        } clearer{*operation};
         if (!m_deleted)
         {
             Common::Log::print("%s %s", "Performing Operation: ", operationName.c_str());
             result = operation->visit(*this);
         }
-        operation->clearArguments();
     }
 
     result.addAttribute(Attribute(ATTR_NAME_UNIQUE_ID, GetUniqueId()));

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <functional>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
@@ -336,6 +337,23 @@ TEST_F(PerformOperation, AnEmptyOperationReachesNothing)
     const Core::OperationReturn result = disk->PerformOperation(shared_ptr<Core::DeviceOperation>());
     EXPECT_EQ(result.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE);
     EXPECT_EQ(result.getAttributeString(ATTR_NAME_UNIQUE_ID), "MR:0,SE:1,PD:1");
+}
+
+// Fails its run by throwing (out of memory, say).
+class ThrowingRead : public CoreTest::NamedOperation, public CoreTest::VisitorDisk
+{
+public:
+    using DeviceOperation::visit;
+    Core::OperationReturn visit(CoreTest::Disk&) override { throw std::bad_alloc(); }
+};
+
+TEST_F(PerformOperation, ArgumentsAreClearedAlsoWhenTheRunThrows)
+{
+    shared_ptr<ThrowingRead> throwing(new ThrowingRead());
+    throwing->setArgument(ATTR_NAME_UNIQUE_ID, "x");
+    EXPECT_THROW(disk->PerformOperation(throwing), std::bad_alloc);
+    // The next device of the type must not see the failed run's arguments.
+    EXPECT_FALSE(throwing->hasArgument(ATTR_NAME_UNIQUE_ID));
 }
 
 TEST_F(DeviceTree, OperationListsAnswerTheFirstEntryOfAName)
