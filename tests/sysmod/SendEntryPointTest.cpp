@@ -26,10 +26,11 @@ constexpr std::uint32_t Miniport = Io::IoctlCode::ScsiMiniport;
 const std::string Node = "\\\\?\\pci#ven_ef10&dev_0a01#1#{storage-port}";
 const std::string DriveAddress = "CISS:0000004000000002";
 
-struct PathSpec
+struct PathFields
 {
-    PathSpec(std::string protocolCode, std::string protocolAddress, std::string deviceType = "PHYSICAL_DRIVE",
-             std::string parentAddress = "", std::string bus = "")
+    PathFields(std::string protocolCode, std::string protocolAddress,
+               std::string deviceType = "PHYSICAL_DRIVE", std::string parentAddress = "",
+               std::string bus = "")
         : protocol(std::move(protocolCode)), address(std::move(protocolAddress)), type(std::move(deviceType)),
           parent(std::move(parentAddress)), busType(std::move(bus))
     {
@@ -41,16 +42,16 @@ struct PathSpec
     std::string busType;
 };
 
-std::string pathOf(const PathSpec& spec)
+std::string pathOf(const PathFields& wanted)
 {
     Record::Fields fields;
     fields[Record::InstanceId] = "PCI\\VEN_EF10&DEV_0A01\\1";
     fields[Record::DeviceNodePath] = Node;
-    fields[Record::Protocol] = spec.protocol;
-    fields[Record::ProtocolAddress] = spec.address;
-    fields[Record::Type] = spec.type;
-    fields[Record::ParentProtocolAddress] = spec.parent;
-    fields[Record::BusType] = spec.busType;
+    fields[Record::Protocol] = wanted.protocol;
+    fields[Record::ProtocolAddress] = wanted.address;
+    fields[Record::Type] = wanted.type;
+    fields[Record::ParentProtocolAddress] = wanted.parent;
+    fields[Record::BusType] = wanted.busType;
     return Record::format(fields);
 }
 
@@ -219,7 +220,7 @@ TEST_F(SendEntryPoints, AtaCommandTakesThePathTheAddressAndBusTypeGive)
 {
     struct Case
     {
-        PathSpec path;
+        PathFields path;
         std::uint32_t controlCode; // 0: no I/O control at all
         std::string signature;
         std::size_t cdbOffset;
