@@ -1,8 +1,8 @@
 #include "platform/DeviceIo.h"
 
+#include "platform/LockedValue.h"
 #include "platform/SystemError.h"
 
-#include <mutex>
 #include <utility>
 
 namespace Platform
@@ -10,32 +10,22 @@ namespace Platform
 namespace
 {
 
-struct BackendSlot
+LockedValue<std::shared_ptr<DeviceIoBackend>>& installed()
 {
-    std::mutex mutex;
-    std::shared_ptr<DeviceIoBackend> backend;
-};
-
-BackendSlot& slot()
-{
-    static BackendSlot s;
-    return s;
+    static LockedValue<std::shared_ptr<DeviceIoBackend>> backend;
+    return backend;
 }
 
 } // namespace
 
 void DeviceIo::installBackend(std::shared_ptr<DeviceIoBackend> backend)
 {
-    auto& s = slot();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.backend = std::move(backend);
+    installed().set(std::move(backend));
 }
 
 std::shared_ptr<DeviceIoBackend> DeviceIo::backend()
 {
-    auto& s = slot();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.backend;
+    return installed().get();
 }
 
 DeviceOpenResult DeviceIo::open(const std::string& path, DeviceAccess access)
@@ -46,14 +36,14 @@ DeviceOpenResult DeviceIo::open(const std::string& path, DeviceAccess access)
         return DeviceOpenResult{InvalidDeviceHandle, SystemError::FileNotFound};
     }
     DeviceOpenResult result = current->open(path, access);
-    if (!result.isOpen() && result.error == 0)
-    {
-        // A failed open always carries a reason.
-        result.error = SystemError::FileNotFound;
-    }
     if (result.isOpen())
     {
         result.error = 0;
+    }
+    else if (result.error == 0)
+    {
+        // A failed open always carries a reason.
+        result.error = SystemError::FileNotFound;
     }
     return result;
 }

@@ -1,24 +1,17 @@
 #include "platform/HostSystem.h"
 
+#include "platform/LockedValue.h"
 #include "platform/SystemError.h"
-
-#include <mutex>
 
 namespace Platform
 {
 namespace
 {
 
-struct BackendSlot
+LockedValue<std::shared_ptr<HostSystemBackend>>& installed()
 {
-    std::mutex mutex;
-    std::shared_ptr<HostSystemBackend> backend;
-};
-
-BackendSlot& slot()
-{
-    static BackendSlot s;
-    return s;
+    static LockedValue<std::shared_ptr<HostSystemBackend>> backend;
+    return backend;
 }
 
 constexpr const char* DefaultWindowsDirectory = "C:\\Windows";
@@ -27,16 +20,12 @@ constexpr const char* DefaultWindowsDirectory = "C:\\Windows";
 
 void HostSystem::installBackend(std::shared_ptr<HostSystemBackend> backend)
 {
-    auto& s = slot();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.backend = std::move(backend);
+    installed().set(std::move(backend));
 }
 
 std::shared_ptr<HostSystemBackend> HostSystem::backend()
 {
-    auto& s = slot();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    return s.backend;
+    return installed().get();
 }
 
 std::optional<std::vector<std::u16string>> HostSystem::presentInterfaces(std::string_view interfaceClass)

@@ -1,8 +1,9 @@
 #include "platform/Process.h"
 
+#include "platform/LockedValue.h"
+
 #include <atomic>
 #include <climits>
-#include <mutex>
 #include <optional>
 #include <unistd.h>
 
@@ -13,16 +14,10 @@ namespace
 
 std::atomic<std::uint32_t> g_nextThreadId{0x1000};
 
-std::mutex& pathMutex()
+LockedValue<std::optional<std::string>>& pathOverride()
 {
-    static std::mutex m;
-    return m;
-}
-
-std::optional<std::string>& pathOverride()
-{
-    static std::optional<std::string> p;
-    return p;
+    static LockedValue<std::optional<std::string>> path;
+    return path;
 }
 
 } // namespace
@@ -36,12 +31,9 @@ std::uint32_t Process::currentThreadId()
 
 std::string Process::hostProgramPath()
 {
+    if (auto path = pathOverride().get())
     {
-        std::lock_guard<std::mutex> lock(pathMutex());
-        if (pathOverride())
-        {
-            return *pathOverride();
-        }
+        return *path;
     }
     char buffer[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
@@ -54,8 +46,7 @@ std::string Process::hostProgramPath()
 
 void Process::setHostProgramPath(const std::string& path)
 {
-    std::lock_guard<std::mutex> lock(pathMutex());
-    pathOverride() = path;
+    pathOverride().set(path);
 }
 
 } // namespace Platform
