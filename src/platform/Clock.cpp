@@ -60,8 +60,10 @@ std::chrono::nanoseconds virtualNowLocked(const ClockState& s)
 
 // The virtual wall clock: the wall time at start plus the virtual time,
 // held at the latest time the system clock can hold.
-std::chrono::system_clock::time_point wallNowLocked(const ClockState& s)
+std::chrono::system_clock::time_point wallNow()
 {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
     const auto elapsed = std::chrono::duration_cast<std::chrono::system_clock::duration>(virtualNowLocked(s));
     const auto room = std::chrono::system_clock::time_point::max() - s.wallAtStart;
     return s.wallAtStart + std::min(elapsed, room);
@@ -113,21 +115,12 @@ std::uint64_t Clock::monotonicMs()
 
 std::int64_t Clock::epochSeconds()
 {
-    auto& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    auto wall = wallNowLocked(s);
-    return std::chrono::duration_cast<std::chrono::seconds>(wall.time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::seconds>(wallNow().time_since_epoch()).count();
 }
 
 Clock::LocalTime Clock::localTime()
 {
-    std::chrono::system_clock::time_point wall;
-    {
-        auto& s = state();
-        std::lock_guard<std::mutex> lock(s.mutex);
-        wall = wallNowLocked(s);
-    }
-    auto sinceEpoch = wall.time_since_epoch();
+    auto sinceEpoch = wallNow().time_since_epoch();
     auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch);
     auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch - seconds);
     std::time_t t = static_cast<std::time_t>(seconds.count());

@@ -155,8 +155,8 @@ std::span<const std::uint8_t> field(std::span<const std::uint8_t> bytes, std::si
 
 void writeBytes(std::span<std::uint8_t> bytes, std::size_t offset, std::span<const std::uint8_t> source)
 {
-    check(bytes.size(), offset, source.size());
-    std::copy(source.begin(), source.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+    auto target = field(bytes, offset, source.size());
+    std::copy(source.begin(), source.end(), target.begin());
 }
 
 void readBytes(std::span<const std::uint8_t> bytes, std::size_t offset, std::span<std::uint8_t> target)
