@@ -10,7 +10,6 @@
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace Common
@@ -31,12 +30,6 @@ Registry& registry()
     // Never destroyed, so lines logged while the process ends stay safe.
     static Registry* const instance = new Registry();
     return *instance;
-}
-
-void writeText(OutputStream& stream, const char* text)
-{
-    stream.write(
-        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text), std::strlen(text)));
 }
 
 // Formats into the zero-filled buffer (cut to fit) and writes the line.
@@ -117,14 +110,14 @@ void Log::writeLine(int mask, const char* text, bool timeStamp, bool newline)
         }
         if (timeStamp)
         {
-            writeText(*stream, "[");
-            writeText(*stream, stamp);
-            writeText(*stream, "] ");
+            stream->writeString("[");
+            stream->writeString(stamp);
+            stream->writeString("] ");
         }
-        writeText(*stream, text);
+        stream->writeString(text);
         if (newline)
         {
-            writeText(*stream, "\n");
+            stream->writeString("\n");
         }
     }
 }

@@ -3,7 +3,7 @@
 namespace Common
 {
 
-void OutputStream::writeString(const std::string& text)
+void OutputStream::writeString(std::string_view text)
 {
     write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <span>
-#include <string>
+#include <string_view>
 
 namespace Common
 {
@@ -19,7 +19,7 @@ public:
     virtual void write(std::span<const std::uint8_t> bytes) = 0;
 
     // Writes the bytes of the text.
-    void writeString(const std::string& text);
+    void writeString(std::string_view text);
 };
 
 } // namespace Common

@@ -22,12 +22,7 @@ Texts textsOf(std::initializer_list<const char*> values)
 
 std::vector<std::string> contents(const Texts& list)
 {
-    std::vector<std::string> out;
-    for (const std::string& value : list)
-    {
-        out.push_back(value);
-    }
-    return out;
+    return std::vector<std::string>(list.begin(), list.end());
 }
 
 TEST(List, DefaultListIsEmpty)
