@@ -73,19 +73,10 @@ bool Device::addDevice(shared_ptr<Device> fresh)
     auto existing = findSameDevice(ChildrenBegin(), ChildrenEnd(), fresh);
     if (existing == ChildrenEnd())
     {
-        const shared_ptr<RecursiveProcessMutex> ownMutex = fresh->m_mutex;
-        if (fresh->m_adoptParentMutex)
+        if (!AttachChild(fresh))
         {
-            fresh->ShareTreeMutex(m_mutex);
-        }
-        fresh->m_deleted = false;
-        if (!AddChild(fresh))
-        {
-            // Not taken: the device stays detached with the lock it had.
-            fresh->ShareTreeMutex(ownMutex);
             return false;
         }
-        fresh->m_parent = this;
         fresh->setAttribute(Attribute(ATTR_NAME_UNIQUE_ID, fresh->GetUniqueId()));
         return true;
     }
@@ -404,22 +395,9 @@ shared_ptr<Device> Device::CloneTree()
     for (auto it = ChildrenBegin(); it != ChildrenEnd(); ++it)
     {
         shared_ptr<Device> childCopy = (*it)->CloneTree();
-        if (!childCopy)
+        if (childCopy)
         {
-            continue;
-        }
-        const shared_ptr<RecursiveProcessMutex> ownMutex = childCopy->m_mutex;
-        if (childCopy->m_adoptParentMutex)
-        {
-            childCopy->ShareTreeMutex(copy->m_mutex);
-        }
-        if (copy->AddChild(childCopy))
-        {
-            childCopy->m_parent = copy.get();
-        }
-        else
-        {
-            childCopy->ShareTreeMutex(ownMutex);
+            copy->AttachChild(childCopy);
         }
     }
     return copy;
@@ -456,6 +434,24 @@ void Device::ShareTreeMutex(const shared_ptr<RecursiveProcessMutex>& mutex)
             (*it)->ShareTreeMutex(mutex);
         }
     }
+}
+
+bool Device::AttachChild(const shared_ptr<Device>& child)
+{
+    const shared_ptr<RecursiveProcessMutex> ownMutex = child->m_mutex;
+    if (child->m_adoptParentMutex)
+    {
+        child->ShareTreeMutex(m_mutex);
+    }
+    child->m_deleted = false;
+    if (!AddChild(child))
+    {
+        // Not taken: the device stays detached with the lock it had.
+        child->ShareTreeMutex(ownMutex);
+        return false;
+    }
+    child->m_parent = this;
+    return true;
 }
 
 DeviceList::iterator findSameDevice(DeviceList::iterator first, DeviceList::iterator last,

@@ -237,6 +237,10 @@ private:
     // Gives the tree lock to the device and every device below it that
     // adopts its parent's lock.
     void ShareTreeMutex(const Common::shared_ptr<Common::Synchronization::RecursiveProcessMutex>& mutex);
+    // Offers the device to AddChild, not marked deleted and with this
+    // device's tree lock when it adopts its parent's. Taken, it gets this
+    // device as parent; refused, it keeps the lock it had.
+    bool AttachChild(const Common::shared_ptr<Device>& child);
 
     // The passes of a re-enumeration, each from the device down its subtree
     // as the predicate allows, under the tree lock.

@@ -11,7 +11,7 @@ DeviceFinder::DeviceFinder(shared_ptr<Device> start) : m_start(start) {}
 
 void DeviceFinder::addCriterion(const Common::pair<std::string, AttributeValue>& criterion)
 {
-    m_criteria[criterion.first] = criterion.second;
+    addCriterion(criterion.first, criterion.second);
 }
 
 void DeviceFinder::addCriterion(const std::string& name, const AttributeValue& value)
@@ -36,18 +36,12 @@ shared_ptr<Device> DeviceFinder::findFirst(int mode)
 
 bool DeviceFinder::matches(shared_ptr<Device> device)
 {
-    std::size_t held = 0;
     for (const auto& criterion : m_criteria)
     {
-        if (device->hasAttribute(criterion.first) &&
-            device->getAttributeString(criterion.first) == criterion.second.toString())
+        if (!device->attributeEquals(criterion.first, criterion.second.toString()))
         {
-            ++held;
+            return false;
         }
-    }
-    if (held != m_criteria.size())
-    {
-        return false;
     }
     for (const std::string& name : m_operations)
     {

@@ -102,16 +102,26 @@ FilterReturn applyFilter(const DeviceOperation& operation, const shared_ptr<Devi
     return filter ? filter->apply(device) : FilterReturn();
 }
 
-// The children as they are now: the passes walk this copy, so that what an
-// operation does to a child list cannot upset the walk.
-DeviceList childrenOf(Device& device)
+// Runs the pass on each child when the predicate lets the walk descend from
+// the device. The pass walks a copy of the children as they are now, so that
+// what an operation does to a child list cannot upset the walk.
+template <class Pass>
+void descendInto(const shared_ptr<Device>& device, const Device::ReenumeratePredicate& predicate, bool flag,
+                 Pass pass)
 {
+    if (!predicate.descend(device, flag))
+    {
+        return;
+    }
     DeviceList children;
-    for (auto it = device.ChildrenBegin(); it != device.ChildrenEnd(); ++it)
+    for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it)
     {
         children.push_back(*it);
     }
-    return children;
+    for (const shared_ptr<Device>& child : children)
+    {
+        pass(child);
+    }
 }
 
 void writeXmlDump()
@@ -197,13 +207,8 @@ void Device::ClearAssociationsPass(shared_ptr<Device> device, const ReenumerateP
     TreeLock lock(*device);
     Results unused;
     device->ClearAssociations(unused, false);
-    if (predicate.descend(device, false))
-    {
-        for (const shared_ptr<Device>& child : childrenOf(*device))
-        {
-            ClearAssociationsPass(child, predicate);
-        }
-    }
+    descendInto(device, predicate, false,
+                [&](const shared_ptr<Device>& child) { ClearAssociationsPass(child, predicate); });
 }
 
 void Device::TopDownPass(shared_ptr<Device> device, const ReenumeratePredicate& predicate,
@@ -267,13 +272,8 @@ void Device::TopDownPass(shared_ptr<Device> device, const ReenumeratePredicate& 
         }
     }
 
-    if (predicate.descend(device, true))
-    {
-        for (const shared_ptr<Device>& child : childrenOf(*device))
-        {
-            TopDownPass(child, predicate, context, results);
-        }
-    }
+    descendInto(device, predicate, true,
+                [&](const shared_ptr<Device>& child) { TopDownPass(child, predicate, context, results); });
 }
 
 void Device::CreateAssociationsPass(shared_ptr<Device> device, const ReenumeratePredicate& predicate,
@@ -281,13 +281,8 @@ void Device::CreateAssociationsPass(shared_ptr<Device> device, const Reenumerate
 {
     TreeLock lock(*device);
     CreateAssociations(device, predicate, results);
-    if (predicate.descend(device, true))
-    {
-        for (const shared_ptr<Device>& child : childrenOf(*device))
-        {
-            CreateAssociationsPass(child, predicate, results);
-        }
-    }
+    descendInto(device, predicate, true,
+                [&](const shared_ptr<Device>& child) { CreateAssociationsPass(child, predicate, results); });
 }
 
 void Device::CreateAssociations(shared_ptr<Device> device, const ReenumeratePredicate& predicate,
@@ -319,13 +314,8 @@ void Device::BottomUpPass(shared_ptr<Device> device, const ReenumeratePredicate&
                           const Context& context, Results& results)
 {
     TreeLock lock(*device);
-    if (predicate.descend(device, true))
-    {
-        for (const shared_ptr<Device>& child : childrenOf(*device))
-        {
-            BottomUpPass(child, predicate, context, results);
-        }
-    }
+    descendInto(device, predicate, true,
+                [&](const shared_ptr<Device>& child) { BottomUpPass(child, predicate, context, results); });
 
     for (const shared_ptr<DeviceOperation>& operation : prototypesOf(*device, {DeviceOperation::ACTION_READ}))
     {
@@ -352,13 +342,8 @@ void Device::RegisterWriteOperationsPass(shared_ptr<Device> device, const Reenum
     {
         RegisterWriteOperations(device, predicate);
     }
-    if (predicate.descend(device, true))
-    {
-        for (const shared_ptr<Device>& child : childrenOf(*device))
-        {
-            RegisterWriteOperationsPass(child, predicate);
-        }
-    }
+    descendInto(device, predicate, true,
+                [&](const shared_ptr<Device>& child) { RegisterWriteOperationsPass(child, predicate); });
 }
 
 void Device::RegisterWriteOperations(shared_ptr<Device> device, const ReenumeratePredicate& predicate)

@@ -11,6 +11,23 @@ namespace Core
 
 using Common::shared_ptr;
 
+namespace
+{
+
+// A copy of the device's attributes, taken under its tree lock.
+AttributeMap attributesOf(const Device& device)
+{
+    Device::TreeLock lock(device);
+    AttributeMap attributes;
+    for (auto it = device.attributesBegin(); it != device.attributesEnd(); ++it)
+    {
+        attributes[it->first] = it->second;
+    }
+    return attributes;
+}
+
+} // namespace
+
 void EventDelta::compare(EventSubscriber& subscriber, shared_ptr<Device> before, shared_ptr<Device> after)
 {
     if (before && after)
@@ -58,23 +75,8 @@ void EventDelta::compare(EventSubscriber& subscriber, shared_ptr<Device> before,
 void EventDelta::compareAttributes(EventSubscriber& subscriber, shared_ptr<Device> before,
                                    shared_ptr<Device> after)
 {
-    AttributeMap remaining;
-    {
-        Device::TreeLock lock(*after);
-        for (auto it = after->attributesBegin(); it != after->attributesEnd(); ++it)
-        {
-            remaining[it->first] = it->second;
-        }
-    }
-
-    AttributeMap earlier;
-    {
-        Device::TreeLock lock(*before);
-        for (auto it = before->attributesBegin(); it != before->attributesEnd(); ++it)
-        {
-            earlier[it->first] = it->second;
-        }
-    }
+    AttributeMap remaining = attributesOf(*after);
+    const AttributeMap earlier = attributesOf(*before);
 
     for (const auto& attribute : earlier)
     {
