@@ -143,18 +143,11 @@ TEST_F(DeviceTree, AFreshEqualDeviceMergesIntoTheExistingChild)
 }
 
 // Takes no children, as a plain device does.
-class VisitorLeaf;
-class Leaf : public CoreTest::TestDevice<Leaf, VisitorLeaf>
+class Leaf : public CoreTest::TestDevice<Leaf>
 {
 public:
     explicit Leaf(const std::string& key) : TestDevice(ATTR_VALUE_TYPE_SENSOR, key) {}
     bool AddChild(shared_ptr<Device> child) override { return Device::AddChild(child); }
-};
-class VisitorLeaf
-{
-public:
-    virtual ~VisitorLeaf() = default;
-    virtual Core::OperationReturn visit(Leaf& leaf) = 0;
 };
 
 TEST_F(DeviceTree, AChildTheParentRefusesStaysDetached)
@@ -340,7 +333,7 @@ TEST_F(PerformOperation, AnEmptyOperationReachesNothing)
 }
 
 // Fails its run by throwing (out of memory, say).
-class ThrowingRead : public CoreTest::NamedOperation, public CoreTest::VisitorDisk
+class ThrowingRead : public CoreTest::NamedOperation, public CoreTest::VisitorOf<CoreTest::Disk>
 {
 public:
     using DeviceOperation::visit;

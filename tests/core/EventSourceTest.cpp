@@ -341,6 +341,16 @@ protected:
         return eventually([&] { return script.runs() >= target; });
     }
 
+    // Gives the root a read that sets a serial number it did not have; the
+    // event that tells of it.
+    Event readRootSerialNumber()
+    {
+        script.setAttribute("root", ATTR_NAME_SERIAL_NUMBER, "changed");
+        registries.add<Schema::ModRoot>(script, "read root", OPERATION_READ_ARRAY_CONTROLLER_INFO,
+                                        Core::DeviceOperation::ACTION_READ);
+        return changed(rootId, ATTR_VALUE_TYPE_MOD_ROOT, ATTR_NAME_SERIAL_NUMBER, "", "changed");
+    }
+
     CoreTest::Script script;
     CoreTest::ScriptedRegistries registries;
     const shared_ptr<Device> root = CoreTest::makeRoot();
@@ -395,12 +405,7 @@ TEST_F(EventPolling, ASubscriberMayLeaveFromItsOwnNotifyAndTheSourceStopsEveryPo
         source.subscribe(attributes, box, staying, shared_ptr<void>());
         ASSERT_EQ(source.watchCount(), 2u);
 
-        script.setAttribute("root", ATTR_NAME_SERIAL_NUMBER, "changed");
-        registries.add<Schema::ModRoot>(script, "read root", OPERATION_READ_ARRAY_CONTROLLER_INFO,
-                                        Core::DeviceOperation::ACTION_READ);
-        ASSERT_GE(leaving->waitFor(
-                      changed(rootId, ATTR_VALUE_TYPE_MOD_ROOT, ATTR_NAME_SERIAL_NUMBER, "", "changed")),
-                  0);
+        ASSERT_GE(leaving->waitFor(readRootSerialNumber()), 0);
         EXPECT_TRUE(eventually([&] { return source.watchCount() == 1; }));
     }
     EXPECT_EQ(leaving->events().size(), 1u);
@@ -432,12 +437,7 @@ TEST_F(EventPolling, ASubscriberMayStopAnotherDevicesPollerFromItsNotify)
     source.subscribe(attributes, root, rootWatcher, shared_ptr<void>());
     ASSERT_EQ(source.watchCount(), 2u);
 
-    script.setAttribute("root", ATTR_NAME_SERIAL_NUMBER, "changed");
-    registries.add<Schema::ModRoot>(script, "read root", OPERATION_READ_ARRAY_CONTROLLER_INFO,
-                                    Core::DeviceOperation::ACTION_READ);
-    ASSERT_GE(rootWatcher->waitFor(
-                  changed(rootId, ATTR_VALUE_TYPE_MOD_ROOT, ATTR_NAME_SERIAL_NUMBER, "", "changed")),
-              0);
+    ASSERT_GE(rootWatcher->waitFor(readRootSerialNumber()), 0);
     EXPECT_TRUE(eventually([&] { return source.watchCount() == 1; }));
     EXPECT_TRUE(waitForCycles(2)) << "the root's poller goes on";
 }

@@ -105,7 +105,9 @@ std::string refusedAsScripted(const std::string& operation)
 }
 
 // An operation on roots and boxes that runs the given code.
-class CallbackOperation : public DeviceOperation, public Schema::VisitorModRoot, public CoreTest::VisitorBox
+class CallbackOperation : public DeviceOperation,
+                          public Schema::VisitorModRoot,
+                          public CoreTest::VisitorOf<CoreTest::Box>
 {
 public:
     explicit CallbackOperation(std::function<void(Device&)> body)

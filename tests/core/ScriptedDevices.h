@@ -32,26 +32,9 @@
 namespace CoreTest
 {
 
-class Box;
-class Drive;
-
-class VisitorBox
-{
-public:
-    virtual ~VisitorBox() = default;
-    virtual Core::OperationReturn visit(Box& box) = 0;
-};
-
-class VisitorDrive
-{
-public:
-    virtual ~VisitorDrive() = default;
-    virtual Core::OperationReturn visit(Drive& drive) = 0;
-};
-
 // An enclosure; one made with rediscoverable false stays when a
 // re-enumeration does not find it again.
-class Box : public TestDevice<Box, VisitorBox>
+class Box : public TestDevice<Box>
 {
 public:
     explicit Box(const std::string& key, bool rediscoverable = true)
@@ -65,7 +48,7 @@ private:
     bool m_rediscoverable;
 };
 
-class Drive : public TestDevice<Drive, VisitorDrive>
+class Drive : public TestDevice<Drive>
 {
 public:
     explicit Drive(const std::string& key) : TestDevice(ATTR_VALUE_TYPE_PHYSICAL_DRIVE, key) {}
@@ -250,8 +233,8 @@ private:
 // and drives as its script says; its label names it in the trace.
 class ScriptedOperation : public Core::DeviceOperation,
                           public Schema::VisitorModRoot,
-                          public VisitorBox,
-                          public VisitorDrive
+                          public VisitorOf<Box>,
+                          public VisitorOf<Drive>
 {
 public:
     ScriptedOperation(Script& script, std::string label, std::string name, EnAction action, int runFlags)

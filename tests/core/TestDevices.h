@@ -68,9 +68,18 @@ private:
     std::string m_key;
 };
 
+// The visitor interface of one test device class.
+template <class Class>
+class VisitorOf
+{
+public:
+    virtual ~VisitorOf() = default;
+    virtual Core::OperationReturn visit(Class& device) = 0;
+};
+
 // A device class of the tests: KeyedDevice made cloneable, with a
 // registry of its own and the double dispatch to its visitor interface.
-template <class Class, class Visitor>
+template <class Class>
 class TestDevice : public Common::CloneableInherit<KeyedDevice, Common::shared_ptr<Core::Device>, Class>,
                    public Core::DeviceOperationRegistry<Class>
 {
@@ -81,71 +90,30 @@ public:
 
     Core::OperationReturn accept(Core::VisitorDevice& visitor) override
     {
-        return Core::acceptAs<Visitor>(static_cast<Class&>(*this), visitor);
+        return Core::acceptAs<VisitorOf<Class>>(static_cast<Class&>(*this), visitor);
     }
 };
 
-class Disk;
-class Shelf;
-class Fan;
-class Node;
-class Root;
-
-class VisitorDisk
-{
-public:
-    virtual ~VisitorDisk() = default;
-    virtual Core::OperationReturn visit(Disk& disk) = 0;
-};
-
-class VisitorShelf
-{
-public:
-    virtual ~VisitorShelf() = default;
-    virtual Core::OperationReturn visit(Shelf& shelf) = 0;
-};
-
-class VisitorFan
-{
-public:
-    virtual ~VisitorFan() = default;
-    virtual Core::OperationReturn visit(Fan& fan) = 0;
-};
-
-class VisitorNode
-{
-public:
-    virtual ~VisitorNode() = default;
-    virtual Core::OperationReturn visit(Node& node) = 0;
-};
-
-class VisitorRoot
-{
-public:
-    virtual ~VisitorRoot() = default;
-    virtual Core::OperationReturn visit(Root& root) = 0;
-};
-
-class Disk : public TestDevice<Disk, VisitorDisk>
+class Disk : public TestDevice<Disk>
 {
 public:
     explicit Disk(const std::string& key = "PD:1") : TestDevice(ATTR_VALUE_TYPE_PHYSICAL_DRIVE, key) {}
 };
 
-class Shelf : public TestDevice<Shelf, VisitorShelf>
+class Shelf : public TestDevice<Shelf>
 {
 public:
     explicit Shelf(const std::string& key = "SE:1") : TestDevice(ATTR_VALUE_TYPE_STORAGE_ENCLOSURE, key) {}
 };
 
-class Fan : public TestDevice<Fan, VisitorFan>
+class Fan : public TestDevice<Fan>
 {
 public:
     explicit Fan(const std::string& key = "Fan:1") : TestDevice(ATTR_VALUE_TYPE_SENSOR, key) {}
 };
 
 // A device of any type.
-class Node : public TestDevice<Node, VisitorNode>
+class Node : public TestDevice<Node>
 {
 public:
     Node(const std::string& type, const std::string& key) : TestDevice(type, key) {}
@@ -153,7 +121,7 @@ public:
 
 // The top of a test tree. Like the library's root it owns a pointer to
 // itself, which release() gives up so that the tree can go.
-class Root : public TestDevice<Root, VisitorRoot>
+class Root : public TestDevice<Root>
 {
 public:
     static Common::shared_ptr<Root> make(const std::string& key = "MR:0")
@@ -195,7 +163,7 @@ private:
 };
 
 // Serves disks and shelves; says in its result which class it ran for.
-class ReadDiskAndShelf : public NamedOperation, public VisitorDisk, public VisitorShelf
+class ReadDiskAndShelf : public NamedOperation, public VisitorOf<Disk>, public VisitorOf<Shelf>
 {
 public:
     using DeviceOperation::visit;
