@@ -1,5 +1,6 @@
 #include "commands/BmicCommand.h"
 
+#include "commands/SenseData.h"
 #include "common/Log.h"
 #include "common/Sleep.h"
 #include "platform/SystemError.h"
@@ -10,15 +11,19 @@ namespace
 {
 
 constexpr std::uint8_t CheckCondition = 2;
-constexpr std::uint8_t SenseKeyNotReady = 2;
-constexpr std::uint8_t SenseKeyIllegalRequest = 5;
-constexpr std::uint8_t SenseKeyUnitAttention = 6;
 constexpr std::uint8_t AscNotReady = 0x04;
 
-// Fixed-format positions, read whatever the response code says.
-constexpr std::size_t SenseKeyByte = 2;
-constexpr std::size_t AscByte = 12;
-constexpr std::size_t AscqByte = 13;
+// The sense fields at their fixed-format positions, read whatever the
+// response code says.
+SenseData fixedFormatFields(const std::array<std::uint8_t, BmicCommand::SenseBufferSize>& sense)
+{
+    SenseData fields;
+    fields.valid = true;
+    fields.senseKey = sense[2] & 0x0F;
+    fields.asc = sense[12];
+    fields.ascq = sense[13];
+    return fields;
+}
 
 // The controller asks for the command again: a unit attention, or a unit
 // that is becoming ready.
@@ -29,10 +34,10 @@ bool isPassingCondition(const Interface::SysMod::Command::BMICRequest& request,
     {
         return false;
     }
-    const std::uint8_t senseKey = sense[SenseKeyByte] & 0x0F;
-    return senseKey == SenseKeyUnitAttention ||
-           ((senseKey == SenseKeyNotReady || senseKey == SenseKeyIllegalRequest) &&
-            sense[AscByte] == AscNotReady);
+    const SenseData fields = fixedFormatFields(sense);
+    return fields.senseKey == SenseData::UnitAttention ||
+           ((fields.senseKey == SenseData::NotReady || fields.senseKey == SenseData::IllegalRequest) &&
+            fields.asc == AscNotReady);
 }
 
 } // namespace
@@ -72,29 +77,15 @@ bool BmicCommand::execute(Interface::SysMod::BMICDevice& device)
     m_request.m_sense = {};
     m_request.m_senseLength = 0;
 
-    if (m_request.m_lowLevelError != 0)
+    std::uint32_t lowLevelStatus = m_request.m_lowLevelError;
+    if (!sent && lowLevelStatus == 0 && m_request.m_commandStatus == 0 && m_request.m_scsiStatus == 0)
     {
-        setLowLevelStatus(m_request.m_lowLevelError);
-        return false;
+        // The transport failed without saying why: nothing reached the
+        // controller, and the reply buffer holds nothing to decode.
+        lowLevelStatus = Platform::SystemError::IoDevice;
     }
-    if (m_request.m_commandStatus == 0 && m_request.m_scsiStatus == 0)
-    {
-        if (!sent)
-        {
-            // The transport failed without saying why: nothing reached the
-            // controller, and the reply buffer holds nothing to decode.
-            setLowLevelStatus(Platform::SystemError::IoDevice);
-        }
-        return sent;
-    }
-
-    setCommandStatus(m_request.m_commandStatus);
-    setScsiStatus(m_request.m_scsiStatus);
-    if (senseLength > 1)
-    {
-        setSense(sense[SenseKeyByte] & 0x0F, sense[AscByte], sense[AscqByte]);
-    }
-    return m_request.m_commandStatus == 2 || m_request.m_commandStatus == 3;
+    return recordCompletion(sent, lowLevelStatus, m_request.m_commandStatus, m_request.m_scsiStatus,
+                            senseLength > 1 ? fixedFormatFields(sense) : SenseData{});
 }
 
 void BmicCommand::preSend(Interface::SysMod::BMICDevice&) {}

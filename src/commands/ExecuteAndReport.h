@@ -1,11 +1,7 @@
 #pragma once
 
-#include "commands/BmicCommand.h"
 #include "commands/SCSIStatus.h"
-#include "commands/ScsiCommand.h"
 #include "core/OperationReturn.h"
-#include "sysmod/BMICDevice.h"
-#include "sysmod/SCSIDevice.h"
 
 #include <concepts>
 
@@ -30,25 +26,12 @@ namespace ExecuteAndReportDetail
 bool reportFailure(const SCSIStatus& status, Core::OperationReturn& result);
 } // namespace ExecuteAndReportDetail
 
-// A controller command on a controller-command transport: the controller's
-// own, or a device object whose transport is that of its controller.
-template <std::derived_from<BmicCommand> Command>
-bool executeAndReport(Command& command, Interface::SysMod::BMICDevice& device, Core::OperationReturn& result)
-{
-    if (!result.isSuccess())
-    {
-        return true;
-    }
-    if (command.execute(device))
-    {
-        return true;
-    }
-    return ExecuteAndReportDetail::reportFailure(command, result);
-}
-
-// A CDB command on the SCSI transport of a device.
-template <std::derived_from<ScsiCommand> Command>
-bool executeAndReport(Command& command, Interface::SysMod::SCSIDevice& device, Core::OperationReturn& result)
+// A command on the transport its execute takes: a controller command on a
+// controller-command transport (the controller's own, or a device object
+// whose transport is that of its controller), a CDB command on the SCSI
+// transport of a device.
+template <std::derived_from<SCSIStatus> Command, class Device>
+bool executeAndReport(Command& command, Device& device, Core::OperationReturn& result)
 {
     if (!result.isSuccess())
     {

@@ -3,56 +3,6 @@
 #include "commands/ByteOrder.h"
 
 #include <algorithm>
-#include <limits>
-#include <optional>
-
-namespace
-{
-
-// The whole blocks of a buffer; nothing when the block size is 0 or the count
-// does not fit the CDB's field.
-std::optional<std::uint64_t> blockCount(std::size_t bytes, std::uint16_t blockSize, std::uint64_t fieldMax)
-{
-    if (blockSize == 0 || bytes / blockSize > fieldMax)
-    {
-        return std::nullopt;
-    }
-    return bytes / blockSize;
-}
-
-} // namespace
-
-SCSIRead10::SCSIRead10(std::uint32_t lba, std::span<std::uint8_t> buffer, std::uint16_t blockSize)
-{
-    const auto blocks = blockCount(buffer.size(), blockSize, std::numeric_limits<std::uint16_t>::max());
-    m_sendable = blocks.has_value();
-    m_cdb[0] = Opcode;
-    ByteOrder::putBe(m_cdb, 2, lba, 4);
-    ByteOrder::putBe(m_cdb, 7, blocks.value_or(0), 2);
-    setCdb(m_cdb);
-    setDataIn(buffer);
-}
-
-bool SCSIRead10::send(Interface::SysMod::SCSIDevice& device)
-{
-    return m_sendable && ScsiCommand::send(device);
-}
-
-SCSIRead16::SCSIRead16(std::uint64_t lba, std::span<std::uint8_t> buffer, std::uint16_t blockSize)
-{
-    const auto blocks = blockCount(buffer.size(), blockSize, std::numeric_limits<std::uint32_t>::max());
-    m_sendable = blocks.has_value();
-    m_cdb[0] = Opcode;
-    ByteOrder::putBe(m_cdb, 2, lba, 8);
-    ByteOrder::putBe(m_cdb, 10, blocks.value_or(0), 4);
-    setCdb(m_cdb);
-    setDataIn(buffer);
-}
-
-bool SCSIRead16::send(Interface::SysMod::SCSIDevice& device)
-{
-    return m_sendable && ScsiCommand::send(device);
-}
 
 SCSIReadCapacity10::SCSIReadCapacity10(std::uint32_t lba, ReadCapacity10Data& result) : m_result(result)
 {

@@ -1,42 +1,47 @@
 #pragma once
 
+#include "commands/ByteOrder.h"
 #include "commands/ScsiCommand.h"
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <span>
 
 // READ(10) and READ(16) of whole blocks into the caller's buffer: the
 // transfer length is the buffer's size divided by the block size. A block
 // size of 0, or a block count the CDB cannot carry, sends nothing and the
-// send fails.
-class SCSIRead10 : public ScsiCommand
+// send fails. The two differ only in the opcode and the width and place of
+// their fields: the LBA from byte 2, the transfer length at LengthOffset.
+template <std::uint8_t OpcodeValue, std::size_t CdbSize, class Lba, std::size_t LengthOffset, class Length>
+class SCSIReadBlocks : public ScsiCommand
 {
 public:
-    static constexpr std::uint8_t Opcode = 0x28;
+    static constexpr std::uint8_t Opcode = OpcodeValue;
 
-    SCSIRead10(std::uint32_t lba, std::span<std::uint8_t> buffer, std::uint16_t blockSize);
+    SCSIReadBlocks(Lba lba, std::span<std::uint8_t> buffer, std::uint16_t blockSize)
+    {
+        const std::uint64_t blocks = blockSize == 0 ? 0 : buffer.size() / blockSize;
+        m_sendable = blockSize != 0 && blocks <= std::numeric_limits<Length>::max();
+        m_cdb[0] = Opcode;
+        ByteOrder::putBe(m_cdb, 2, lba, sizeof(Lba));
+        ByteOrder::putBe(m_cdb, LengthOffset, m_sendable ? blocks : 0, sizeof(Length));
+        setCdb(m_cdb);
+        setDataIn(buffer);
+    }
 
-    bool send(Interface::SysMod::SCSIDevice& device) override;
+    bool send(Interface::SysMod::SCSIDevice& device) override
+    {
+        return m_sendable && ScsiCommand::send(device);
+    }
 
 private:
-    std::array<std::uint8_t, 10> m_cdb{};
+    std::array<std::uint8_t, CdbSize> m_cdb{};
     bool m_sendable = false;
 };
 
-class SCSIRead16 : public ScsiCommand
-{
-public:
-    static constexpr std::uint8_t Opcode = 0x88;
-
-    SCSIRead16(std::uint64_t lba, std::span<std::uint8_t> buffer, std::uint16_t blockSize);
-
-    bool send(Interface::SysMod::SCSIDevice& device) override;
-
-private:
-    std::array<std::uint8_t, 16> m_cdb{};
-    bool m_sendable = false;
-};
+using SCSIRead10 = SCSIReadBlocks<0x28, 10, std::uint32_t, 7, std::uint16_t>;
+using SCSIRead16 = SCSIReadBlocks<0x88, 16, std::uint64_t, 10, std::uint32_t>;
 
 // READ CAPACITY(10): the last logical block address and the block length, in
 // host order.

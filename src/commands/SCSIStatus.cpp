@@ -1,5 +1,6 @@
 #include "commands/SCSIStatus.h"
 
+#include "commands/SenseData.h"
 #include "core/vocabulary/StatusValues.h"
 
 #include <cassert>
@@ -111,10 +112,13 @@ private:
 
 constexpr std::uint8_t Any = SCSIStatus::AnyValue;
 
+constexpr std::uint16_t CommandStatusSuccess = 2;
+constexpr std::uint16_t CommandStatusCachedSuccess = 3;
+
 const StatusTextEntry BuiltInStatusTexts[] = {
     {0, 0, 0, 0, 0, ATTR_VALUE_STATUS_SUCCESS},
-    {2, Any, Any, Any, Any, ATTR_VALUE_STATUS_SUCCESS},
-    {3, Any, Any, Any, Any, ATTR_VALUE_STATUS_SUCCESS},
+    {CommandStatusSuccess, Any, Any, Any, Any, ATTR_VALUE_STATUS_SUCCESS},
+    {CommandStatusCachedSuccess, Any, Any, Any, Any, ATTR_VALUE_STATUS_SUCCESS},
     {4, Any, Any, Any, Any, ATTR_VALUE_STATUS_FAILURE},
 };
 
@@ -219,4 +223,26 @@ void SCSIStatus::setSense(std::uint8_t senseKey, std::uint8_t asc, std::uint8_t 
     m_senseKey = senseKey;
     m_asc = asc;
     m_ascq = ascq;
+}
+
+bool SCSIStatus::recordCompletion(bool sent, std::uint32_t lowLevelStatus, std::uint16_t commandStatus,
+                                  std::uint8_t scsiStatus, const SenseData& sense)
+{
+    if (lowLevelStatus != 0)
+    {
+        setLowLevelStatus(lowLevelStatus);
+        return false;
+    }
+    if (commandStatus == 0 && scsiStatus == 0)
+    {
+        return sent;
+    }
+    m_commandStatus = commandStatus;
+    m_scsiStatus = scsiStatus;
+    if (sense.valid)
+    {
+        setSense(sense.senseKey, sense.asc, sense.ascq);
+        m_senseKeySpecific = sense.senseKeySpecific;
+    }
+    return commandStatus == CommandStatusSuccess || commandStatus == CommandStatusCachedSuccess;
 }

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+struct SenseData;
+
 // Completion record of a controller (BMIC) or SCSI command, and base of every
 // such command object. The command's execute operation resets the record
 // before each run and fills it afterwards; callers read the fields and turn
@@ -106,6 +108,15 @@ protected:
     // its byte.
     void setSense(std::uint8_t senseKey, std::uint8_t asc, std::uint8_t ascq);
     void setSenseKeySpecific(const std::array<std::uint8_t, 3>& bytes) { m_senseKeySpecific = bytes; }
+
+    // End of a run, from what the transport left in the request: a low-level
+    // status is stored (not completed) and answers false; a clean completion
+    // (command and SCSI status 0) answers whether the send succeeded; any
+    // other completion stores both statuses and, when valid, the sense
+    // fields, and answers true only for command status 2 or 3 (success,
+    // success from the cache).
+    bool recordCompletion(bool sent, std::uint32_t lowLevelStatus, std::uint16_t commandStatus,
+                          std::uint8_t scsiStatus, const SenseData& sense);
 
 private:
     bool m_completed = false;

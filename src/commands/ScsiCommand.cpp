@@ -4,14 +4,6 @@
 
 #include <algorithm>
 
-namespace
-{
-
-constexpr std::uint16_t CommandStatusSuccess = 2;
-constexpr std::uint16_t CommandStatusCachedSuccess = 3;
-
-} // namespace
-
 bool ScsiCommand::execute(Interface::SysMod::SCSIDevice& device)
 {
     resetStatus();
@@ -22,26 +14,8 @@ bool ScsiCommand::execute(Interface::SysMod::SCSIDevice& device)
     m_request.m_scsiStatus = 0;
 
     const bool sent = send(device);
-
-    if (m_request.m_lowLevelError != 0)
-    {
-        setLowLevelStatus(m_request.m_lowLevelError);
-        return false;
-    }
-    if (m_request.m_commandStatus == 0 && m_request.m_scsiStatus == 0)
-    {
-        return sent;
-    }
-    setCommandStatus(m_request.m_commandStatus);
-    setScsiStatus(m_request.m_scsiStatus);
-    const SenseData sense = SenseData::decode(senseData());
-    if (sense.valid)
-    {
-        setSense(sense.senseKey, sense.asc, sense.ascq);
-        setSenseKeySpecific(sense.senseKeySpecific);
-    }
-    return m_request.m_commandStatus == CommandStatusSuccess ||
-           m_request.m_commandStatus == CommandStatusCachedSuccess;
+    return recordCompletion(sent, m_request.m_lowLevelError, m_request.m_commandStatus,
+                            m_request.m_scsiStatus, SenseData::decode(senseData()));
 }
 
 bool ScsiCommand::send(Interface::SysMod::SCSIDevice& device)

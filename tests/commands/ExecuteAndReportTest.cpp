@@ -2,6 +2,7 @@
 #include "ReadCommand.h"
 
 #include "commands/ExecuteAndReport.h"
+#include "commands/ScsiCommand.h"
 #include "core/Vocabulary.h"
 #include "platform/sim/BmicHandlers.h"
 #include "sysmod/ConcreteBMICDevice.h"
