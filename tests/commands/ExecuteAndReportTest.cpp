@@ -1,8 +1,8 @@
 #include "FakeScsiDevice.h"
 #include "ReadCommand.h"
+#include "TestUnitReady.h"
 
 #include "commands/ExecuteAndReport.h"
-#include "commands/ScsiCommand.h"
 #include "core/Vocabulary.h"
 #include "platform/sim/BmicHandlers.h"
 #include "sysmod/ConcreteBMICDevice.h"
@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -21,6 +20,7 @@ namespace
 {
 
 using CommandsTest::ReadCommand;
+using CommandsTest::TestUnitReady;
 using Core::OperationReturn;
 using Interface::SysMod::ConcreteBMICDevice;
 using Platform::Sim::BmicCall;
@@ -32,19 +32,6 @@ using Platform::Sim::RequestKind;
 namespace Bmic = Platform::Sim::Bmic;
 using Bytes = std::vector<std::uint8_t>;
 using Attributes = std::map<std::string, std::string>;
-
-class TestUnitReady : public ScsiCommand
-{
-public:
-    TestUnitReady()
-    {
-        setCdb(m_cdb);
-        setNoData();
-    }
-
-private:
-    std::array<std::uint8_t, 6> m_cdb{};
-};
 
 // The attributes a command's failure can write, as the result holds them.
 Attributes reported(const OperationReturn& result)

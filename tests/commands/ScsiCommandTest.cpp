@@ -1,5 +1,6 @@
 #include "commands/ScsiCommand.h"
 #include "FakeScsiDevice.h"
+#include "TestUnitReady.h"
 #include "commands/SenseData.h"
 #include "core/vocabulary/StatusValues.h"
 
@@ -14,20 +15,7 @@ namespace
 {
 
 using CommandsTest::FakeScsiDevice;
-
-// The smallest concrete command: TEST UNIT READY.
-class TestUnitReady : public ScsiCommand
-{
-public:
-    TestUnitReady()
-    {
-        setCdb(m_cdb);
-        setNoData();
-    }
-
-private:
-    std::array<std::uint8_t, 6> m_cdb{};
-};
+using CommandsTest::TestUnitReady;
 
 struct SenseCase
 {
