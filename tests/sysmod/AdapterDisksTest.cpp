@@ -4,6 +4,7 @@
 #include "sysmod/DiskCapacity.h"
 #include "sysmod/DiskExtents.h"
 #include "sysmod/SimulatedHost.h"
+#include "sysmod/SimulatedMachine.h"
 #include "sysmod/StorageAdapterDiscovery.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ namespace
 using namespace Interface::SysMod;
 using Record = SysModDeviceRecord;
 using SysModTest::expectFields;
-using SysModTest::SimulatedHost;
+using SysModTest::SimulatedMachine;
 namespace Io = Platform::StorageIo;
 namespace Id = Io::DeviceIdDescriptor;
 namespace Layout = Io::DriveLayout;
@@ -86,7 +87,7 @@ protected:
         return std::vector<DiskExtentRecord>(list.begin(), list.end());
     }
 
-    SimulatedHost m_host;
+    SimulatedMachine m_host;
 };
 
 TEST_F(AdapterDisks, ArrayControllerListsItsLogicalDrive)

@@ -3,6 +3,7 @@
 #include "sysmod/DriverFileVersion.h"
 #include "sysmod/IPLTable.h"
 #include "sysmod/SimulatedHost.h"
+#include "sysmod/SimulatedMachine.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace
 
 using namespace Interface::SysMod;
 using Record = SysModDeviceRecord;
-using SysModTest::SimulatedHost;
+using SysModTest::SimulatedMachine;
 
 constexpr const char* PlatformTableKey = "HARDWARE\\ACPI\\DSDT\\ZK";
 
@@ -73,7 +74,7 @@ TEST(AdapterFields, IdeChannelMatchesTheLastPartOfTheChannelId)
 // platform.
 TEST(AdapterFields, SlotTextFromTheUiNumber)
 {
-    SimulatedHost host(R"({"adapters": [{"id": "raid1", "kind": "raidController"}]})");
+    SimulatedMachine host(R"({"adapters": [{"id": "raid1", "kind": "raidController"}]})");
     auto& model = host.model();
     const std::string instanceId = host.adapter("raid1").instanceId;
     auto node = Platform::HostSystem::locateNode(std::u16string(instanceId.begin(), instanceId.end()));
@@ -113,7 +114,7 @@ TEST(AdapterFields, SlotTextFromTheUiNumber)
 
 TEST(AdapterFields, PartitionedPlatformFromTheFirmwareTableKey)
 {
-    SimulatedHost host(R"({"adapters": []})");
+    SimulatedMachine host(R"({"adapters": []})");
     auto& keys = host.model().registryKeys;
     EXPECT_FALSE(isCellPlatform()) << "no key";
 
@@ -134,7 +135,7 @@ TEST(AdapterFields, PartitionedPlatformFromTheFirmwareTableKey)
 
 TEST(AdapterFields, DriverFileVersionAddsThePassNumber)
 {
-    SimulatedHost host(R"({"adapters": []})");
+    SimulatedMachine host(R"({"adapters": []})");
     auto& model = host.model();
     const std::string longWord(5000, '6');
     const std::pair<std::string, std::string> cases[] = {
@@ -161,7 +162,7 @@ TEST(AdapterFields, DriverFileVersionAddsThePassNumber)
 // out of it.
 TEST(AdapterFields, DriverFileNameMustBeAPlainFileName)
 {
-    SimulatedHost host(R"({"adapters": []})");
+    SimulatedMachine host(R"({"adapters": []})");
     auto& model = host.model();
     model.files["C:\\Windows\\system32\\drivers\\..\\evil.sys"].translations = {{0x0409, 0x04B0}};
     model.files["C:\\Windows\\system32\\drivers\\..\\evil.sys"]
@@ -175,7 +176,7 @@ TEST(AdapterFields, DriverFileNameMustBeAPlainFileName)
 
 TEST(AdapterFields, BootOrderTableComparesItsFirstEntry)
 {
-    SimulatedHost host(R"({"adapters": []})");
+    SimulatedMachine host(R"({"adapters": []})");
     auto& model = host.model();
     {
         Core::SysMod::IPLTable table;

@@ -1,37 +1,25 @@
 #pragma once
 
-#include "common/Log.h"
-#include "common/OutputStream.h"
-#include "common/SharedPtr.h"
+#include "core/MemoryStream.h"
 
+#include <algorithm>
 #include <string>
-#include <vector>
 
 namespace SysModTest
 {
 
-// Registers a library log stream for the lifetime of a test and hands back
-// the lines written to it, without their time stamps.
-class LogCapture
+// The library log capture of the core tests, which also answers whether a
+// line (without its time stamp) was written.
+class LogCapture : public CoreTest::LogLines
 {
 public:
-    explicit LogCapture(int mask = 0x7FFFFFFF);
-    ~LogCapture();
+    using CoreTest::LogLines::LogLines;
 
-    std::vector<std::string> lines() const;
-    bool contains(const std::string& line) const;
-
-private:
-    class Sink : public Common::OutputStream
+    bool contains(const std::string& line) const
     {
-    public:
-        void write(std::span<const std::uint8_t> bytes) override
-        {
-            m_text.append(bytes.begin(), bytes.end());
-        }
-        std::string m_text;
-    };
-    Sink* m_sink;
+        const auto all = lines();
+        return std::find(all.begin(), all.end(), line) != all.end();
+    }
 };
 
 } // namespace SysModTest

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "platform/sim/Machine.h"
-#include "platform/sim/SimHostSystem.h"
 #include "platform/sim/SystemModel.h"
-#include "platform/sim/Topology.h"
 #include "sysmod/DriverKindMap.h"
 #include "sysmod/StorageAdapterDiscoveryPredicate.h"
 #include "sysmod/SysModDeviceRecord.h"
@@ -11,41 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <memory>
 #include <string>
-#include <string_view>
 #include <utility>
 
+// Helpers of the tests that read the host system's model around a simulated
+// machine (SimulatedMachine.h).
 namespace SysModTest
 {
-
-// A simulated machine with the host system around it, installed behind the
-// device I/O and host system seams for the lifetime of a test. The test may
-// change the system model before the first query.
-class SimulatedHost
-{
-public:
-    explicit SimulatedHost(
-        std::shared_ptr<Platform::Sim::Machine> machine = Platform::Sim::Topology::builtIn())
-        : m_host(std::make_shared<Platform::Sim::SimHostSystem>(std::move(machine)))
-    {
-        Platform::Sim::SimHostSystem::install(m_host);
-    }
-    explicit SimulatedHost(std::string_view topology)
-        : SimulatedHost(Platform::Sim::Topology::fromJson(topology))
-    {
-    }
-    ~SimulatedHost() { Platform::Sim::SimHostSystem::uninstall(); }
-    SimulatedHost(const SimulatedHost&) = delete;
-    SimulatedHost& operator=(const SimulatedHost&) = delete;
-
-    Platform::Sim::Machine& machine() const { return m_host->machine(); }
-    Platform::Sim::SystemModel& model() const { return m_host->model(); }
-    Platform::Sim::Adapter& adapter(std::string_view id) const { return *machine().adapter(id); }
-
-private:
-    std::shared_ptr<Platform::Sim::SimHostSystem> m_host;
-};
 
 // An IDE controller with two channels, each a storage port with one disk
 // (no machine device behind them): the channels' instance ids end in "&0"

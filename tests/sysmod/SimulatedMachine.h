@@ -2,7 +2,8 @@
 
 #include "platform/sim/Address.h"
 #include "platform/sim/Machine.h"
-#include "platform/sim/Simulation.h"
+#include "platform/sim/SimHostSystem.h"
+#include "platform/sim/SystemModel.h"
 #include "platform/sim/Topology.h"
 #include "sysmod/SysModDeviceRecord.h"
 
@@ -14,28 +15,31 @@
 namespace SysModTest
 {
 
-// A simulated machine behind the device I/O seam for the lifetime of a test,
-// and device paths that lead to its devices.
+// A simulated machine with the host system around it, installed behind the
+// device I/O and host system seams for the lifetime of a test, and device
+// paths that lead to its devices. The test may change the system model
+// before the first query.
 class SimulatedMachine
 {
 public:
     explicit SimulatedMachine(
         std::shared_ptr<Platform::Sim::Machine> machine = Platform::Sim::Topology::builtIn())
-        : m_machine(std::move(machine))
+        : m_host(std::make_shared<Platform::Sim::SimHostSystem>(std::move(machine)))
     {
-        Platform::Sim::Simulation::install(m_machine);
+        Platform::Sim::SimHostSystem::install(m_host);
     }
     explicit SimulatedMachine(std::string_view topology)
         : SimulatedMachine(Platform::Sim::Topology::fromJson(topology))
     {
     }
-    ~SimulatedMachine() { Platform::Sim::Simulation::uninstall(); }
+    ~SimulatedMachine() { Platform::Sim::SimHostSystem::uninstall(); }
     SimulatedMachine(const SimulatedMachine&) = delete;
     SimulatedMachine& operator=(const SimulatedMachine&) = delete;
 
-    Platform::Sim::Machine& machine() const { return *m_machine; }
-    Platform::Sim::Adapter& adapter(std::string_view id) const { return *m_machine->adapter(id); }
-    Platform::Sim::Target& target(std::string_view id) const { return *m_machine->target(id); }
+    Platform::Sim::Machine& machine() const { return m_host->machine(); }
+    Platform::Sim::SystemModel& model() const { return m_host->model(); }
+    Platform::Sim::Adapter& adapter(std::string_view id) const { return *machine().adapter(id); }
+    Platform::Sim::Target& target(std::string_view id) const { return *machine().target(id); }
 
     // A device path on the adapter's node (instance id and node of the
     // adapter), with the protocol code, address, type and parent address.
@@ -64,7 +68,7 @@ public:
     }
 
 private:
-    std::shared_ptr<Platform::Sim::Machine> m_machine;
+    std::shared_ptr<Platform::Sim::SimHostSystem> m_host;
 };
 
 } // namespace SysModTest

@@ -4,6 +4,7 @@
 #include "sysmod/DriverKindMap.h"
 #include "sysmod/LogCapture.h"
 #include "sysmod/SimulatedHost.h"
+#include "sysmod/SimulatedMachine.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ using namespace Interface::SysMod::Discovery;
 using Record = SysModDeviceRecord;
 using SysModTest::DriverKindPredicate;
 using SysModTest::expectFields;
-using SysModTest::SimulatedHost;
+using SysModTest::SimulatedMachine;
 
 // One adapter of every kind the system tells apart, and one it does not.
 constexpr const char* EveryKind = R"json({"adapters": [
@@ -71,7 +72,7 @@ std::string field(const std::string& path, std::size_t index)
 
 TEST(StorageAdapterDiscovery, FilesEveryAdapterKindWithItsPathFields)
 {
-    SimulatedHost host(EveryKind);
+    SimulatedMachine host(EveryKind);
     host.model().setDriverFileVersion("simraid.sys", "10.4.2.7 Pass 12");
     SysModTest::LogCapture log(Common::Log::Discovery);
 
@@ -222,7 +223,7 @@ TEST(StorageAdapterDiscovery, StatusTextsOfTheControllerStatusProbe)
     };
     for (const Case& c : cases)
     {
-        SimulatedHost host(
+        SimulatedMachine host(
             std::string(R"({"adapters": [{"id": "raid1", "kind": "raidController", "status": ")") + c.status +
             R"(", "failureCode": ")" + c.failureCode + R"(", "serial": "PSC1", "location": {"bus": 4}}]})");
         Lists lists = discover();
@@ -238,7 +239,7 @@ TEST(StorageAdapterDiscovery, StatusTextsOfTheControllerStatusProbe)
 
 TEST(StorageAdapterDiscovery, CsmiAdapterWhoseStatusRequestFailsIsStillFiled)
 {
-    SimulatedHost host(EveryKind);
+    SimulatedMachine host(EveryKind);
     Platform::Sim::Fault fault;
     fault.type = Platform::Sim::FaultType::TransportFailure;
     fault.device = "hba1";
@@ -263,7 +264,7 @@ TEST(StorageAdapterDiscovery, CsmiAdapterWhoseStatusRequestFailsIsStillFiled)
 // number is no serial number.
 TEST(StorageAdapterDiscovery, ArrayControllerDriverRows)
 {
-    SimulatedHost host(R"({"adapters": [
+    SimulatedMachine host(R"({"adapters": [
       {"id": "plain", "kind": "raidController", "serial": "0000000000", "slot": 300},
       {"id": "encrypting", "kind": "raidController", "service": "efcisse"},
       {"id": "slotted", "kind": "raidController", "service": "EFCISSS", "slot": 300}
@@ -282,7 +283,7 @@ TEST(StorageAdapterDiscovery, ArrayControllerDriverRows)
 
 TEST(StorageAdapterDiscovery, DriverKindMapRowsAreFilledOnce)
 {
-    SimulatedHost host(EveryKind);
+    SimulatedMachine host(EveryKind);
     Lists first = discover();
     Lists second = discover();
 
@@ -307,7 +308,7 @@ TEST(StorageAdapterDiscovery, DriverKindMapRowsAreFilledOnce)
 // predicate refuses is neither filed nor counted.
 TEST(StorageAdapterDiscovery, PredicateDecidesKindAndWhetherAnAdapterIsWanted)
 {
-    SimulatedHost host(EveryKind);
+    SimulatedMachine host(EveryKind);
     StorageAdapterDiscoveryPredicate base;
     Lists all = discover(base);
     EXPECT_EQ(all.filed, 7u);
@@ -331,7 +332,7 @@ TEST(StorageAdapterDiscovery, PredicateDecidesKindAndWhetherAnAdapterIsWanted)
 // predicate files it as a bad driver, and no adapter request is sent.
 TEST(StorageAdapterDiscovery, BadDriverControllerIsNotProbed)
 {
-    SimulatedHost host(R"({"adapters": [{"id": "aac1", "kind": "adapterApiController",
+    SimulatedMachine host(R"({"adapters": [{"id": "aac1", "kind": "adapterApiController",
                            "location": {"bus": 7, "device": 0, "function": 1}}]})");
     struct BadDriver : StorageAdapterDiscoveryPredicate
     {
@@ -356,7 +357,7 @@ TEST(StorageAdapterDiscovery, BadDriverControllerIsNotProbed)
 // adapter; its fields are what the configuration manager knows.
 TEST(StorageAdapterDiscovery, AdapterWithoutMiniportIsNotProbedThroughCsmi)
 {
-    SimulatedHost host(R"({"adapters": [{"id": "raid1", "kind": "raidController"}]})");
+    SimulatedMachine host(R"({"adapters": [{"id": "raid1", "kind": "raidController"}]})");
     host.model().interface(host.adapter("raid1").nodePath)->miniport = false;
     Lists lists = discover();
     ASSERT_EQ(lists.arrays.size(), 1u);
@@ -371,7 +372,7 @@ TEST(StorageAdapterDiscovery, AdapterWithoutMiniportIsNotProbedThroughCsmi)
 // id that is not PCI (unless the service is ATAPI).
 TEST(StorageAdapterDiscovery, SkipsAdaptersWithoutNodeOrPciIds)
 {
-    SimulatedHost host(R"({"adapters": [{"id": "raid1", "kind": "raidController"}]})");
+    SimulatedMachine host(R"({"adapters": [{"id": "raid1", "kind": "raidController"}]})");
     auto& model = host.model();
     model.nodes.push_back({"ROOT\\SIMVIRT\\0000",
                            "HTREE\\ROOT\\0",
@@ -409,7 +410,7 @@ TEST(StorageAdapterDiscovery, SkipsAdaptersWithoutNodeOrPciIds)
 
 TEST(StorageAdapterDiscovery, IdeChannelTakesItsControllersIdentity)
 {
-    SimulatedHost host(R"({"adapters": []})");
+    SimulatedMachine host(R"({"adapters": []})");
     const std::string controller = SysModTest::addIdeController(host.model());
 
     Lists lists = discover();
@@ -434,7 +435,7 @@ TEST(StorageAdapterDiscovery, IdeChannelTakesItsControllersIdentity)
 // cannot shift the fields that name the node.
 TEST(StorageAdapterDiscovery, DriverTextsCannotShiftFields)
 {
-    SimulatedHost host(R"({"adapters": [{"id": "hba1", "kind": "csmiHba", "serial": "AB\r\nCD",
+    SimulatedMachine host(R"({"adapters": [{"id": "hba1", "kind": "csmiHba", "serial": "AB\r\nCD",
                            "driver": {"name": "sim\r\nsas.sys"}}]})");
     Lists lists = discover();
     ASSERT_EQ(lists.csmi.size(), 1u);
