@@ -1,0 +1,5 @@
+#include "TavFlash.h"
+bool TavFlash::readParameterFile(const std::string&)
+{
+    return true;
+}
