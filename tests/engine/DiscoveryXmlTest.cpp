@@ -3,7 +3,8 @@
 #include "EngineFixture.h"
 #include "EngineTree.h"
 
-#include <expat.h>
+#include "CZyrXMLReader.h"
+#include "common/UtfConversion.h"
 
 using namespace EngineTest;
 
@@ -12,15 +13,30 @@ namespace
 
 const std::filesystem::path GoldenFolder = std::filesystem::path(__FILE__).parent_path() / "golden";
 
-// Whether the XML parser takes the whole text as one well-formed document;
-// the error otherwise.
+// The parser's complaint about the text as a whole document; empty when it
+// is well-formed.
 std::string parseError(const std::string& text)
 {
-    XML_Parser parser = XML_ParserCreate(nullptr);
-    const bool parsed = XML_Parse(parser, text.data(), static_cast<int>(text.size()), 1) == XML_STATUS_OK;
-    const std::string error = parsed ? "" : XML_ErrorString(XML_GetErrorCode(parser));
-    XML_ParserFree(parser);
-    return error;
+    CZyrXMLReader reader;
+    return reader.loadBuffer(text.data(), text.size()) == CZyrXMLReader::Loaded ? "" : reader.getError();
+}
+
+// The value attribute of the first element of that name below the device
+// list's n-th device element, as the parser reads it back.
+std::string deviceValue(const std::string& text, int device, const char16_t* element)
+{
+    CZyrXMLReader reader;
+    EXPECT_EQ(reader.loadBuffer(text.data(), text.size()), CZyrXMLReader::Loaded);
+    const CZyrXMLNode* top = reader.findElement(nullptr, u"zk_rom_discovery");
+    const CZyrXMLNode* devices = top != nullptr ? top->findChild(u"devices") : nullptr;
+    const CZyrXMLNode* node = devices != nullptr ? devices->findChild(u"device") : nullptr;
+    for (int i = 0; i < device && node != nullptr; ++i)
+    {
+        node = node->findNextSibling(u"device");
+    }
+    node = node != nullptr ? node->findChild(element) : nullptr;
+    const char16_t* value = node != nullptr ? node->getAttribute(u"value") : nullptr;
+    return value != nullptr ? util::u16tou8(value, '?') : "<none>";
 }
 
 class DiscoveryXmlTest : public EngineFixture
@@ -55,6 +71,9 @@ TEST_F(DiscoveryXmlTest, EqualsTheGoldenFileAndIsWellFormed)
         {{"DE-24 SEP", "0150"}, {"DE-24 SEP", "0200"}, {"OTHER SEP", "1.00"}, {" X&\"<>' SEP ", "3.<1>"}});
     EXPECT_EQ(text, readFile(GoldenFolder / "discovery.xml"));
     EXPECT_EQ(parseError(text), "");
+    // The parser reads every value back as the engine had it.
+    EXPECT_EQ(deviceValue(text, 2, u"product_id"), "X&\"<>' SEP");
+    EXPECT_EQ(deviceValue(text, 0, u"device_id"), "DE-24 SEP");
 }
 
 TEST_F(DiscoveryXmlTest, WithoutTagsVersionOrSeps)
@@ -68,6 +87,7 @@ TEST_F(DiscoveryXmlTest, WithoutTagsVersionOrSeps)
                     "</devices>\n"
                     "</zk_rom_discovery>\n");
     EXPECT_EQ(parseError(text), "");
+    EXPECT_NE(parseError(text.substr(0, text.size() - 3)), "");
 }
 
 TEST_F(DiscoveryXmlTest, WithoutNewVersionEverySepIsADowngrade)

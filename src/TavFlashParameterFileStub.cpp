@@ -1,5 +1,0 @@
-#include "TavFlash.h"
-bool TavFlash::readParameterFile(const std::string&)
-{
-    return true;
-}
