@@ -2,6 +2,7 @@
 // of the component log, the banners and the command-line echo.
 
 #include "EngineFixture.h"
+#include "EngineInstance.h"
 
 using namespace EngineTest;
 
@@ -177,4 +178,22 @@ TEST_F(LogFilesTest, BaseComponentHasNoOutcome)
 {
     OstrelComponent component;
     EXPECT_EQ(component.wrapUp(), 99);
+}
+
+TEST_F(LogFilesTest, EngineIsTheProcesssComponent)
+{
+    TavFlash* first = initEngineInstance();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(engineInstance(), first);
+    EXPECT_EQ(OstrelComponent::currentInstance(), first);
+    // A later engine takes the place of the one before and deletes it.
+    TavFlash& second = engine();
+    EXPECT_EQ(OstrelComponent::currentInstance(), &second);
+    m_engine.reset();
+    EXPECT_EQ(OstrelComponent::currentInstance(), nullptr);
+    // Without any, a plain component is made on demand.
+    OstrelComponent* plain = OstrelComponent::instance();
+    EXPECT_EQ(OstrelComponent::currentInstance(), plain);
+    delete plain;
+    EXPECT_EQ(OstrelComponent::currentInstance(), nullptr);
 }
