@@ -213,30 +213,31 @@ void OstrelComponent::printConsole(const char* format, ...)
 
 void OstrelComponent::printLogAndTrace(const char* format, ...)
 {
-    if (m_setupLog == nullptr)
-    {
-        return;
-    }
     va_list args;
     va_start(args, format);
-    const std::string text = util::vformat(format, args);
+    writeSetupLog(util::vformat(format, args), true);
     va_end(args);
-    std::fputs(text.c_str(), m_setupLog);
-    util::print("%s", text.c_str());
-    std::fflush(m_setupLog);
 }
 
 void OstrelComponent::printLog(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    writeSetupLog(util::vformat(format, args), false);
+    va_end(args);
+}
+
+void OstrelComponent::writeSetupLog(const std::string& text, bool alsoConsolePrinter)
 {
     if (m_setupLog == nullptr)
     {
         return;
     }
-    va_list args;
-    va_start(args, format);
-    const std::string text = util::vformat(format, args);
-    va_end(args);
     std::fputs(text.c_str(), m_setupLog);
+    if (alsoConsolePrinter)
+    {
+        util::print("%s", text.c_str());
+    }
     std::fflush(m_setupLog);
 }
 

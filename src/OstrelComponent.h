@@ -104,6 +104,9 @@ protected:
 private:
     void openSetupLog(const std::string& logFolder);
     void openComponentLog(const std::string& logFolder);
+    // The text into the setup log (and the console printer), flushed;
+    // nothing once the setup log is closed.
+    void writeSetupLog(const std::string& text, bool alsoConsolePrinter);
 
     std::string m_setupLogPath;
     std::string m_componentLogPath;

@@ -141,12 +141,26 @@ protected:
         return flash;
     }
 
+    // init over the program and the options; standard output is kept in
+    // m_standardOutput.
+    int start(std::vector<std::string> options) { return startAs("setup", std::move(options)); }
+    int startAs(const std::string& program, std::vector<std::string> options)
+    {
+        options.insert(options.begin(), program);
+        const Arguments vector(options);
+        testing::internal::CaptureStdout();
+        const int result = engine().init(vector.count(), vector.vector());
+        m_standardOutput = testing::internal::GetCapturedStdout();
+        return result;
+    }
+
     std::string console() const { return m_console->text(); }
     std::filesystem::path drive(char letter) const { return m_folder / "drives" / std::string(1, letter); }
     std::filesystem::path logFolder(char letter = 'C') const { return drive(letter) / "zyrsystem" / "log"; }
 
     std::filesystem::path m_folder;
     std::unique_ptr<TavFlash> m_engine;
+    std::string m_standardOutput;
 
 private:
     std::filesystem::path m_previousFolder;

@@ -11,24 +11,13 @@ namespace
 
 class LogFilesTest : public EngineFixture
 {
-protected:
-    int start(std::vector<std::string> arguments)
-    {
-        const Arguments vector(std::move(arguments));
-        testing::internal::CaptureStdout();
-        const int result = engine().init(vector.count(), vector.vector());
-        m_standardOutput = testing::internal::GetCapturedStdout();
-        return result;
-    }
-
-    std::string m_standardOutput;
 };
 
 } // namespace
 
 TEST_F(LogFilesTest, LogsGoToTheLogFolderOfTheSystemDrive)
 {
-    ASSERT_EQ(start({"setup", "-q"}), 0);
+    ASSERT_EQ(start({"-q"}), 0);
     EXPECT_EQ(engine().componentLogPath(), "C:\\zyrsystem\\log\\VERudere.log");
     EXPECT_EQ(engine().setupLogPath(), "C:\\zyrsystem\\log\\zyrsetup.log");
     const std::string log = readFile(logFolder() / "VERudere.log");
@@ -48,7 +37,7 @@ TEST_F(LogFilesTest, LogsGoToTheLogFolderOfTheSystemDrive)
 TEST_F(LogFilesTest, SystemDriveVariableChoosesTheDrive)
 {
     const ScopedVariable systemDrive("SYSTEMDRIVE", "D:");
-    ASSERT_EQ(start({"setup", "-q", "-l", "own.log"}), 0);
+    ASSERT_EQ(start({"-q", "-l", "own.log"}), 0);
     EXPECT_TRUE(std::filesystem::exists(logFolder('D') / "own.log"));
     EXPECT_TRUE(std::filesystem::exists(logFolder('D') / "zyrsetup.log"));
     EXPECT_FALSE(std::filesystem::exists(logFolder('C')));
@@ -57,7 +46,7 @@ TEST_F(LogFilesTest, SystemDriveVariableChoosesTheDrive)
 TEST_F(LogFilesTest, NotSilentTheVersionLineReachesStandardOutput)
 {
     writeFile("image.bin", "x");
-    ASSERT_EQ(start({"setup", "-i", "image.bin", "-t", "DE", "-v", "1"}), 0);
+    ASSERT_EQ(start({"-i", "image.bin", "-t", "DE", "-v", "1"}), 0);
     EXPECT_EQ(m_standardOutput.rfind("Flash Engine Version 3.35.14.0() - Build 14 - ", 0), 0u);
 }
 
@@ -66,7 +55,7 @@ TEST_F(LogFilesTest, LogsFallBackToTheProgramsFolderThenTheCurrentFolder)
     // A file where the log folder should be: no log opens there.
     writeFile(drive('C') / "zyrsystem", "not a folder");
     std::filesystem::create_directories(drive('E') / "pkg");
-    ASSERT_EQ(start({"E:\\pkg\\setup.exe", "-q"}), 0);
+    ASSERT_EQ(startAs("E:\\pkg\\setup.exe", {"-q"}), 0);
     EXPECT_EQ(engine().m_exeFolder, "E:\\pkg\\");
     EXPECT_EQ(engine().m_exeName, "setup");
     EXPECT_EQ(engine().componentLogPath(), "E:\\pkg\\VERudere.log");
@@ -77,7 +66,7 @@ TEST_F(LogFilesTest, LogsFallBackToTheProgramsFolderThenTheCurrentFolder)
 TEST_F(LogFilesTest, LogsFallBackToTheCurrentFolder)
 {
     writeFile(drive('C') / "zyrsystem", "not a folder");
-    ASSERT_EQ(start({"F:\\missing\\setup.exe", "-q"}), 0);
+    ASSERT_EQ(startAs("F:\\missing\\setup.exe", {"-q"}), 0);
     EXPECT_EQ(engine().componentLogPath(), "VERudere.log");
     EXPECT_TRUE(std::filesystem::exists(m_folder / "VERudere.log"));
     EXPECT_TRUE(std::filesystem::exists(m_folder / "zyrsetup.log"));
@@ -87,7 +76,7 @@ TEST_F(LogFilesTest, ComponentLogAboveOneMebibyteIsStartedAfresh)
 {
     writeFile(logFolder() / "VERudere.log", std::string(OstrelComponent::MaxComponentLogSize + 1, 'a'));
     writeFile(logFolder() / "VERudere.log.old", "older");
-    ASSERT_EQ(start({"setup", "-q"}), 0);
+    ASSERT_EQ(start({"-q"}), 0);
     EXPECT_EQ(std::filesystem::file_size(logFolder() / "VERudere.log.old"),
               OstrelComponent::MaxComponentLogSize + 1);
     const std::string log = readFile(logFolder() / "VERudere.log");
@@ -98,7 +87,7 @@ TEST_F(LogFilesTest, ComponentLogAboveOneMebibyteIsStartedAfresh)
 TEST_F(LogFilesTest, ComponentLogOfExactlyOneMebibyteIsAppendedTo)
 {
     writeFile(logFolder() / "VERudere.log", std::string(OstrelComponent::MaxComponentLogSize, 'a'));
-    ASSERT_EQ(start({"setup", "-q"}), 0);
+    ASSERT_EQ(start({"-q"}), 0);
     EXPECT_FALSE(std::filesystem::exists(logFolder() / "VERudere.log.old"));
     const std::string log = readFile(logFolder() / "VERudere.log");
     EXPECT_EQ(log.substr(0, OstrelComponent::MaxComponentLogSize),
@@ -109,13 +98,13 @@ TEST_F(LogFilesTest, ComponentLogOfExactlyOneMebibyteIsAppendedTo)
 TEST_F(LogFilesTest, SetupLogIsAppendedTo)
 {
     writeFile(logFolder() / "zyrsetup.log", "earlier component\n");
-    ASSERT_EQ(start({"setup", "-q"}), 0);
+    ASSERT_EQ(start({"-q"}), 0);
     EXPECT_EQ(readFile(logFolder() / "zyrsetup.log").rfind("earlier component\n", 0), 0u);
 }
 
 TEST_F(LogFilesTest, CommandLineErrorWritesNoEndBanner)
 {
-    ASSERT_EQ(start({"setup", "-c"}), 17);
+    ASSERT_EQ(start({"-c"}), 17);
     m_engine.reset();
     EXPECT_EQ(console().find("Session completed"), std::string::npos);
 }
@@ -139,10 +128,7 @@ class ProgramNameTest : public EngineFixture, public ::testing::WithParamInterfa
 
 TEST_P(ProgramNameTest, SplitsArgumentZero)
 {
-    const Arguments vector({GetParam().program, "-q"});
-    testing::internal::CaptureStdout();
-    engine().init(vector.count(), vector.vector());
-    testing::internal::GetCapturedStdout();
+    startAs(GetParam().program, {"-q"});
     EXPECT_EQ(engine().m_exeFolder, GetParam().folder);
     EXPECT_EQ(engine().m_exeName, GetParam().exeName);
 }

@@ -10,18 +10,6 @@ namespace
 
 class ParameterFileTest : public EngineFixture
 {
-protected:
-    int run(std::vector<std::string> options)
-    {
-        options.insert(options.begin(), "setup");
-        const Arguments vector(options);
-        testing::internal::CaptureStdout();
-        const int result = engine().init(vector.count(), vector.vector());
-        m_standardOutput = testing::internal::GetCapturedStdout();
-        return result;
-    }
-
-    std::string m_standardOutput;
 };
 
 } // namespace
@@ -33,7 +21,7 @@ TEST_F(ParameterFileTest, TakesTheOptionsOfTheIndexFile)
         "<?xml version=\"1.0\"?>\n<parameters>\n"
         "  <command_params>-i fw-image.bin -t DE-24 -v 1.50 -l own.log -x ~1 -t DE-12</command_params>\n"
         "</parameters>\n");
-    ASSERT_EQ(run({"-y", "pkg"}), 0);
+    ASSERT_EQ(start({"-y", "pkg"}), 0);
     const TavFlash& flash = engine();
     // A '-' inside a value starts no option.
     EXPECT_EQ(flash.m_imagePath, "pkg/fw-image.bin");
@@ -50,7 +38,7 @@ TEST_F(ParameterFileTest, IndexFileNamesTheParameterFile)
     writeFile("pkg/.xml", "<index><value>first</value><value>enclosure</value></index>");
     writeFile("pkg/enclosure.xml",
               "<p><command_params><![CDATA[-t DE -v 0214 -i image.bin]]></command_params></p>");
-    ASSERT_EQ(run({"-y", "pkg"}), 0);
+    ASSERT_EQ(start({"-y", "pkg"}), 0);
     EXPECT_EQ(engine().m_imagePath, "pkg/image.bin");
     EXPECT_EQ(engine().m_newVersionText, "0214");
     EXPECT_EQ(engine().getTargets(), "DE");
@@ -59,22 +47,22 @@ TEST_F(ParameterFileTest, IndexFileNamesTheParameterFile)
 TEST_F(ParameterFileTest, LaterOptionsOverrideTheFile)
 {
     writeFile("pkg/.xml", "<p><command_params>-i image.bin -t DE -v 1.50</command_params></p>");
-    ASSERT_EQ(run({"-i", "first.bin", "-y", "pkg", "-v", "2.00"}), 0);
+    ASSERT_EQ(start({"-i", "first.bin", "-y", "pkg", "-v", "2.00"}), 0);
     EXPECT_EQ(engine().m_imagePath, "pkg/image.bin");
     EXPECT_EQ(engine().m_newVersionText, "2.00");
 }
 
 TEST_F(ParameterFileTest, MissingOrBrokenFileLeavesTheCommandLine)
 {
-    ASSERT_EQ(run({"-q", "-y", "nowhere"}), 0);
+    ASSERT_EQ(start({"-q", "-y", "nowhere"}), 0);
     writeFile("pkg/.xml", "<p><command_params>-t DE</p>");
     m_engine.reset();
-    ASSERT_EQ(run({"-q", "-y", "pkg"}), 0);
+    ASSERT_EQ(start({"-q", "-y", "pkg"}), 0);
     EXPECT_TRUE(engine().m_targets.empty());
     // Without -i, -t and -v a flash still needs them.
     m_engine.reset();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(run({"-y", "nowhere"}), 17);
+    EXPECT_EQ(start({"-y", "nowhere"}), 17);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Command line error: -i ROMFILE is required for flashing\n");
 }
@@ -82,12 +70,12 @@ TEST_F(ParameterFileTest, MissingOrBrokenFileLeavesTheCommandLine)
 TEST_F(ParameterFileTest, OverlongValuesAreCommandLineErrors)
 {
     writeFile("pkg/.xml", "<p><command_params>-v " + std::string(256, '1') + "</command_params></p>");
-    EXPECT_EQ(run({"-q", "-y", "pkg"}), 17);
+    EXPECT_EQ(start({"-q", "-y", "pkg"}), 17);
     EXPECT_EQ(m_standardOutput, "Command line error: the version text is longer than 255 characters\n");
 
     m_engine.reset();
     const std::string folder(200, 'f');
-    EXPECT_EQ(run({"-q", "-y", folder}), 17);
+    EXPECT_EQ(start({"-q", "-y", folder}), 17);
     EXPECT_EQ(m_standardOutput, "Command line error: the parameter file name " + folder +
                                     "/.xml is longer than 199 characters\n");
 }
