@@ -118,15 +118,26 @@ public:
     int postFlashValidation(const Common::shared_ptr<Core::Device>& controller,
                             const std::vector<std::string>& wwids);
 
-    // Run state (see the engine's description in the architecture notes).
+    // Run state. The host thread writes it during start and discovery; the
+    // flash thread reads it and writes the flash-run fields while the host
+    // thread waits.
+    //
+    // Over all tagged SEPs: 0 some older than the new version, 2 same, 4
+    // newer, 99 none judged yet (5 nothing applicable, after discovery).
     int m_versionVerdict = VerdictUndetermined;
+    // The current firmware as the front end reports it.
     std::string m_currentVersionText;
+    // The versions of the tagged SEPs; after discovery the versions to flash.
     std::set<float> m_versionSet;
     bool m_discovered = false;
+    // The controller under inspection or being flashed is cabled dual domain.
     bool m_dualDomain = false;
+    // Exactly one version among the tagged SEPs.
     bool m_cleanConfig = false;
+    // A controller below the critical firmware level stopped discovery.
     bool m_criticalUpdate = false;
     std::string m_criticalControllers;
+    // Outcome of the flash run.
     bool m_anyFlashed = false;
     bool m_anyFailed = false;
     std::int32_t m_sepsFlashed = 0;
@@ -135,13 +146,21 @@ public:
     std::string m_timedSummary;
     // The -v text.
     std::string m_newVersion;
+    // The applicable controllers, handed from discovery to the flash run.
     std::vector<ControllerEntry> m_applicable;
+    // The -t texts.
     std::set<std::string> m_tags;
+    // The open discovery XML file.
     std::FILE* m_xmlFile = nullptr;
+    // The -x mask the flash sequence reads.
     std::uint32_t m_errorInjection = 0;
+    // -F: no backplane-revision rule.
     bool m_skipBackplaneRule = false;
+    // -z: controllers with zoning enabled are skipped.
     bool m_skipZoned = false;
     bool m_wrappedUp = false;
+    // A tagged SEP carries a newer version while neither reflash nor
+    // downgrade is on.
     bool m_higherWithoutOverride = false;
 
     // The active-path ports of the controller under inspection.
