@@ -3,6 +3,8 @@
 
 #include "SchemaTestSupport.h"
 
+#include "commands/LayoutTestBuffer.h"
+
 #include "commands/PhysicalDriveLayouts.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
@@ -152,20 +154,13 @@ struct Reply
 
     Bytes bytes() const
     {
-        Bytes reply(sizeof(PHYSICAL_DRIVE_STATUS));
-        const auto put = [&](std::size_t offset, std::uint32_t value, int width)
-        {
-            for (int i = 0; i < width; ++i)
-            {
-                reply[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
-            }
-        };
-        put(offsetof(PHYSICAL_DRIVE_STATUS, bDeviceType), deviceType, 1);
-        put(offsetof(PHYSICAL_DRIVE_STATUS, dwRPM), rpm, 4);
-        put(offsetof(PHYSICAL_DRIVE_STATUS, wExtraDeviceFlags), extraFlags, 2);
-        put(offsetof(PHYSICAL_DRIVE_STATUS, wLogicalBlockSize), blockSize, 2);
-        put(offsetof(PHYSICAL_DRIVE_STATUS, dwMiscDriveFlags), miscFlags, 4);
-        return reply;
+        LayoutTestBuffer reply(sizeof(PHYSICAL_DRIVE_STATUS));
+        reply.put8(offsetof(PHYSICAL_DRIVE_STATUS, bDeviceType), deviceType)
+            .put32(offsetof(PHYSICAL_DRIVE_STATUS, dwRPM), rpm)
+            .put16(offsetof(PHYSICAL_DRIVE_STATUS, wExtraDeviceFlags), extraFlags)
+            .put16(offsetof(PHYSICAL_DRIVE_STATUS, wLogicalBlockSize), blockSize)
+            .put32(offsetof(PHYSICAL_DRIVE_STATUS, dwMiscDriveFlags), miscFlags);
+        return Bytes(reply.bytes().begin(), reply.bytes().end());
     }
 };
 
