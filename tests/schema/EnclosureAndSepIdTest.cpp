@@ -6,6 +6,7 @@
 #include "SchemaTestSupport.h"
 
 #include "core/vocabulary/AttributeNames.h"
+#include "schema/DriveCage.h"
 #include "schema/ExternalArrayController.h"
 #include "schema/FailedArrayController.h"
 #include "schema/SEP.h"
@@ -208,6 +209,17 @@ TEST_F(EnclosureAndSepIds, ExternalControllerIdsNeverCollide)
     EXPECT_EQ(external(3, nullptr), "AC:C,EAC:3noRemoteBoxIndex");
     EXPECT_EQ(external(4, "1"), "AC:C,EAC:4:1");
     EXPECT_NE(external(5, "11"), external(51, "1"));
+}
+
+// Box 11 of selector 0 and box 1 of selector 10 on one port are two cages
+// with two ids.
+TEST_F(EnclosureAndSepIds, DriveCageIdsNeverCollide)
+{
+    DevicePtr enclosure = attach(m_controller, make<Schema::StorageEnclosure>(1, "SN", "SN10"));
+    DevicePtr first = attach(enclosure, make<Schema::DriveCage>(11, 0, "1E", DriveMap()));
+    DevicePtr second = attach(enclosure, make<Schema::DriveCage>(1, 10, "1E", DriveMap()));
+    EXPECT_EQ(first->GetUniqueId(), "AC:C,DC:11.0.1E");
+    EXPECT_EQ(second->GetUniqueId(), "AC:C,DC:1.10.1E");
 }
 
 } // namespace
