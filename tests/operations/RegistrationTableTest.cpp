@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ struct TypeRegistrations
     const char* type;
     std::vector<Registered> operations;
 };
+
+// Parameters print as their names in test listings.
+void PrintTo(const TypeRegistrations& registrations, std::ostream* out)
+{
+    *out << registrations.type;
+}
 
 // Per device type, in the order of the device type table, the operations in
 // registration order: those of registerDeviceOperations, then those of
@@ -396,6 +403,11 @@ struct Order
     bool flashStatusFirst;
     bool flashOperationsFirst;
 };
+
+void PrintTo(const Order& order, std::ostream* out)
+{
+    *out << order.name;
+}
 
 class RegistrationOrderDeathTest : public ::testing::TestWithParam<Order>
 {
