@@ -14,8 +14,8 @@ namespace Operations
 // attributes.
 // Not built yet: every run answers ATTR_VALUE_STATUS_FAILURE.
 class ReadArrayControllerInfo : public Schema::VisitorArrayController,
-                                public Core::DeviceOperation,
                                 public Core::CapabilityPublisher,
+                                public Core::DeviceOperation,
                                 public NotYetBuilt
 {
 public:

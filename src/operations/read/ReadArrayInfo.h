@@ -13,8 +13,8 @@ namespace Operations
 // Reads the state, space and type of an array.
 // Not built yet: every run answers ATTR_VALUE_STATUS_FAILURE.
 class ReadArrayInfo : public Schema::VisitorArray,
-                      public Core::DeviceOperation,
                       public Core::CapabilityPublisher,
+                      public Core::DeviceOperation,
                       public NotYetBuilt
 {
 public:
