@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(Operations, ShellTest, ::testing::ValuesIn(OperationsTe
                          { return std::string(info.param.className); });
 
 // The operation classes still to be written are found among the registered
-// ones through NotYetBuilt. Each issue that builds operations lowers the count.
+// ones through NotYetBuilt. Building an operation lowers the count.
 TEST(NotYetBuilt, ShellsAreFoundAndCountedAmongTheRegisteredOperations)
 {
     registerDeviceOperations();
