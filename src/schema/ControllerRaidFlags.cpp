@@ -22,7 +22,8 @@ void readControllerRaidFlags(ArrayController& controller, std::span<const std::u
         const std::span<const std::uint8_t> page = findFeaturePage(featurePages, 2, 1);
         if (!page.empty())
         {
-            const std::uint32_t levels = Layout::decode<SENSE_FEATURE_PAGE_2_RAID_SUB_PAGE_1>(page).dwRAIDLevelSupportBitmap;
+            const std::uint32_t levels =
+                Layout::decode<SENSE_FEATURE_PAGE_2_RAID_SUB_PAGE_1>(page).dwRAIDLevelSupportBitmap;
             parityRaid = true;
             advancedMirroring = (levels & (1u << 10)) != 0;
             raid5 = (levels & (1u << 3)) != 0;
