@@ -10,7 +10,13 @@
 //                                    recorded once, sent to the simulated
 //                                    machine as the library sends them (open,
 //                                    I/O control, close per piece): the
-//                                    simulated driver and SEP
+//                                    simulated driver and SEP; with
+//                                    logData:1 the machine's command log also
+//                                    keeps a copy of every piece, as the
+//                                    tests have it
+//   EnclosureDownloadSepOnly         the same pieces handed straight to the
+//                                    SEP's WRITE BUFFER handler: the SEP's
+//                                    own work (its store and digest)
 //   EnclosureDownloadEndToEnd        the library against the simulated machine
 //
 // After the run each figure is printed as the ratio of its time to the time
@@ -54,7 +60,8 @@ namespace Io = Platform::StorageIo;
 class AcceptingBackend : public Platform::DeviceIoBackend
 {
 public:
-    explicit AcceptingBackend(std::vector<std::vector<std::uint8_t>>* recorded = nullptr) : m_recorded(recorded)
+    explicit AcceptingBackend(std::vector<std::vector<std::uint8_t>>* recorded = nullptr)
+        : m_recorded(recorded)
     {
     }
 
@@ -171,13 +178,15 @@ void EnclosureDownloadSimulatedSide(benchmark::State& state)
     Bench& b = bench();
     Platform::Sim::Simulation::install(b.sharedMachine());
     Platform::Clock::setTimeScale(0.0);
+    b.machine().log().setKeepsData(state.range(0) != 0);
     const std::string& node = b.nodePath();
     for (auto _ : state)
     {
         for (auto& request : b.requests())
         {
             const auto opened = Platform::DeviceIo::open(node, Platform::DeviceAccess::ReadWrite);
-            const auto result = Platform::DeviceIo::ioControl(opened.handle, Io::IoctlCode::ScsiMiniport, request);
+            const auto result =
+                Platform::DeviceIo::ioControl(opened.handle, Io::IoctlCode::ScsiMiniport, request);
             Platform::DeviceIo::close(opened.handle);
             if (!result.success || Io::readU8(request, Io::CissPassThrough::ScsiStatus) != 0)
             {
@@ -195,7 +204,42 @@ void EnclosureDownloadSimulatedSide(benchmark::State& state)
     {
         state.SkipWithError("the SEP did not take the image");
     }
+    b.machine().log().setKeepsData(true);
     Platform::Sim::Simulation::uninstall();
+    setCounters(state);
+}
+
+void EnclosureDownloadSepOnly(benchmark::State& state)
+{
+    namespace Ciss = Io::CissPassThrough;
+    Bench& b = bench();
+    Platform::Clock::setTimeScale(0.0);
+    Platform::Sim::Machine& machine = b.machine();
+    Platform::Sim::Target& sep = *machine.target(SepId);
+    Platform::Sim::Adapter& adapter = *machine.adapter("raid1");
+    for (auto _ : state)
+    {
+        for (const auto& request : b.requests())
+        {
+            const std::span<const std::uint8_t> record(request);
+            const Platform::Sim::CdbCall call{machine,
+                                              adapter,
+                                              sep,
+                                              record.subspan(Ciss::Cdb, Io::readU8(record, Ciss::CdbLength)),
+                                              Platform::Sim::DataDirection::Out,
+                                              record.subspan(Ciss::Data),
+                                              0};
+            if (machine.sepFirmware().writeBuffer(call).scsiStatus != 0)
+            {
+                state.SkipWithError("the SEP refused a piece");
+                break;
+            }
+        }
+    }
+    if (!machine.sepFirmware().activationPending(SepId))
+    {
+        state.SkipWithError("the SEP did not take the image");
+    }
     setCounters(state);
 }
 
@@ -232,7 +276,8 @@ void ImageMemcpy4MiB(benchmark::State& state)
 }
 
 BENCHMARK(EnclosureDownloadLibrarySide)->Unit(benchmark::kMillisecond);
-BENCHMARK(EnclosureDownloadSimulatedSide)->Unit(benchmark::kMillisecond);
+BENCHMARK(EnclosureDownloadSimulatedSide)->ArgName("logData")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(EnclosureDownloadSepOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(EnclosureDownloadEndToEnd)->Unit(benchmark::kMillisecond);
 BENCHMARK(ImageMemcpy4MiB)->Unit(benchmark::kMicrosecond);
 
@@ -248,8 +293,12 @@ public:
         {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0)
             {
-                m_times[run.run_name.function_name].push_back(run.real_accumulated_time /
-                                                              static_cast<double>(run.iterations));
+                std::string name = run.run_name.function_name;
+                if (!run.run_name.args.empty())
+                {
+                    name += "/" + run.run_name.args;
+                }
+                m_times[name].push_back(run.real_accumulated_time / static_cast<double>(run.iterations));
             }
         }
     }
@@ -270,7 +319,7 @@ public:
         {
             if (name != MemcpyName)
             {
-                std::printf("  %-32s %6.2fx\n", name.c_str(), median(times) / base);
+                std::printf("  %-42s %6.2fx\n", name.c_str(), median(times) / base);
             }
         }
     }

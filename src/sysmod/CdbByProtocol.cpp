@@ -115,9 +115,9 @@ bool sendCdbByProtocol(std::uint32_t& lowLevelError, const DeviceNode& node, std
                        std::span<std::uint8_t> sense, std::uint32_t& senseLength, std::uint8_t& scsiStatus,
                        std::uint16_t* commandStatus)
 {
-    return sendCdbByProtocol(lowLevelError, node, protocol, ProtocolAddress::parse(address, parentAddress, type),
-                             transferKind, cdb, data, dataLength, timeout, sense, senseLength, scsiStatus,
-                             commandStatus, nullptr);
+    return sendCdbByProtocol(lowLevelError, node, protocol,
+                             ProtocolAddress::parse(address, parentAddress, type), transferKind, cdb, data,
+                             dataLength, timeout, sense, senseLength, scsiStatus, commandStatus, nullptr);
 }
 
 bool sendCdbByProtocol(std::uint32_t& lowLevelError, const DeviceNode& node, std::uint32_t protocol,

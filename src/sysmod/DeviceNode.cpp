@@ -77,7 +77,8 @@ DeviceNode openNode(const std::string& path, bool readOnly)
 
 DeviceNode openNode(const SysModDeviceRecord::Fields& fields, bool readOnly)
 {
-    return openText(fields[SysModDeviceRecord::DeviceNodePath], readOnly, fields[SysModDeviceRecord::Protocol]);
+    return openText(fields[SysModDeviceRecord::DeviceNodePath], readOnly,
+                    fields[SysModDeviceRecord::Protocol]);
 }
 
 DeviceNode openNodeByName(const std::string& name, bool readOnly)

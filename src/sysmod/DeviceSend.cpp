@@ -249,10 +249,10 @@ bool sendSCSIOnNode(const DeviceNode& node, const Fields& fields, std::uint32_t 
 
     request.m_commandStatus = 0;
     std::uint32_t lowLevelError = 0;
-    const bool ok = sendCdbByProtocol(lowLevelError, node, protocol, parsed, request.m_transferKind,
-                                      request.m_cdb, request.m_data, request.m_dataLength, request.m_timeout,
-                                      request.m_sense, request.m_senseLength, request.m_scsiStatus, nullptr,
-                                      requestBuffer);
+    const bool ok =
+        sendCdbByProtocol(lowLevelError, node, protocol, parsed, request.m_transferKind, request.m_cdb,
+                          request.m_data, request.m_dataLength, request.m_timeout, request.m_sense,
+                          request.m_senseLength, request.m_scsiStatus, nullptr, requestBuffer);
     request.m_lowLevelError = lowLevelError;
     traceScsiResult(request.m_cdb, ok, request.m_scsiStatus, lowLevelError);
     return ok;

@@ -22,8 +22,8 @@ bool ScsiSender::send(Command::SCSIRequest& request)
 {
     std::unique_lock lock(m_recordMutex, std::try_to_lock);
     DeviceNode node = openNode(m_fields, false);
-    const bool ok =
-        sendSCSIOnNode(node, m_fields, m_protocol, m_address, request, lock.owns_lock() ? &m_record : nullptr);
+    const bool ok = sendSCSIOnNode(node, m_fields, m_protocol, m_address, request,
+                                   lock.owns_lock() ? &m_record : nullptr);
     closeNode(node);
     return ok;
 }

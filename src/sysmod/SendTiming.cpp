@@ -13,7 +13,8 @@ void SendTiming::report(int mask, const char* command) const
 {
     if (isCommandTimingLogEnabled())
     {
-        Common::Log::printf(mask, "%s took %s seconds", command, Common::floatToString(m_stopwatch.elapsed()).c_str());
+        Common::Log::printf(mask, "%s took %s seconds", command,
+                            Common::floatToString(m_stopwatch.elapsed()).c_str());
     }
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ struct LengthCase
     std::size_t length;
     bool sent;
 };
+
+// Test names carry the case's name, not its bytes.
+void PrintTo(const LengthCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ScsiWriteBufferLength : public ::testing::TestWithParam<LengthCase>
 {

@@ -68,6 +68,9 @@ struct HeaderCheck
     std::uint32_t badField = 0;
 };
 
+// The payload checksum. Checksums add up: that of a payload is the sum (modulo
+// 2^32) of those of its parts, so a receiver can keep it running as pieces
+// arrive.
 std::uint32_t checksum(std::span<const std::uint8_t> payload);
 
 // An image with this header and payload. Throws std::invalid_argument when
@@ -82,6 +85,9 @@ HeaderCheck readHeader(std::span<const std::uint8_t> bytes);
 // A whole image: its header, a length of exactly header + payload (else the
 // payload length field is wrong) and the payload checksum.
 HeaderCheck verify(std::span<const std::uint8_t> image);
+// The same with the payload's checksum already known (summed as the payload
+// arrived), so the payload is not read again.
+HeaderCheck verify(std::span<const std::uint8_t> image, std::uint32_t payloadSum);
 
 // S-record text form (Motorola hexadecimal records).
 //

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,7 +119,9 @@ public:
         std::string node;
         std::string transport;
         std::vector<std::uint8_t> command;
-        std::vector<std::uint8_t> dataOut;
+        // The data sent to the device, in the caller's request (the log keeps
+        // a copy of it).
+        std::span<const std::uint8_t> dataOut;
         std::optional<std::uint8_t> opcode; // what faults may filter on
         std::uint32_t timeoutSeconds = 0;
         // Set by the work.
@@ -130,11 +133,12 @@ public:
     // Runs one request on its device: an armed transport fault answers in
     // its place; otherwise the device is taken, its cost is spent and the
     // work runs (with the SCSI-status fault, if one is armed). The request is
-    // logged.
+    // logged; the exchange's texts and command bytes move into the log, so
+    // it is spent afterwards.
     IoControlResult serve(Exchange& exchange, const Work& work);
     // Logs a request that reached no device: the I/O control fails with the
     // error, or (error 0) succeeds with the refusal written into the request
-    // by the driver.
+    // by the driver. The exchange is spent as by serve.
     IoControlResult refuse(Exchange& exchange, std::uint32_t error);
 
 private:
@@ -145,7 +149,8 @@ private:
         DeviceAccess access = DeviceAccess::ReadWrite;
     };
 
-    void record(const Exchange& exchange, const IoControlResult& result, bool faulted);
+    // The exchange's texts and command bytes move into the log entry.
+    void record(Exchange& exchange, const IoControlResult& result, bool faulted);
     void saveStateLocked() const;
 
     std::vector<std::unique_ptr<Adapter>> m_adapters;
@@ -160,7 +165,7 @@ private:
 
     mutable std::mutex m_stateMutex;
     std::map<const Device*, bool> m_paused;
-    std::map<const Device*, std::chrono::nanoseconds> m_offlineUntil; // Clock::monotonic
+    std::map<const Device*, std::chrono::nanoseconds> m_offlineUntil;        // Clock::monotonic
     std::map<std::pair<std::string, int>, std::chrono::nanoseconds> m_costs; // (device id, kind or -1)
     std::string m_stateFile;
     double m_timeScale = DefaultTimeScale;

@@ -60,6 +60,8 @@ void SepFirmware::Download::drop()
     mode = 0;
     start = 0;
     assembled.clear();
+    imageLength = 0;
+    payloadSum = 0;
 }
 
 void SepFirmware::setRestartTime(std::chrono::nanoseconds time)
@@ -236,7 +238,7 @@ SepFirmware::Outcome SepFirmware::answer(const CdbCall& call, Download& d, std::
             }
             image = std::move(*decoded.bytes);
         }
-        return complete(call, d, true, std::move(image));
+        return complete(call, d, true, image);
     }
     case WriteBuffer::ModeActivate:
         if (!d.deferred)
@@ -276,6 +278,7 @@ SepFirmware::Outcome SepFirmware::piece(const CdbCall& call, Download& d, std::u
         outcome.result = CdbResult::invalidField();
         return outcome;
     }
+    const std::size_t before = d.assembled.size();
     d.assembled.insert(d.assembled.end(), data.begin(), data.end());
     const bool activateNow = mode == WriteBuffer::ModeOffsetsAndSave;
 
@@ -292,40 +295,52 @@ SepFirmware::Outcome SepFirmware::piece(const CdbCall& call, Download& d, std::u
             outcome.result = refused(static_cast<std::uint32_t>(decoded.badOffset));
             return outcome;
         }
-        return complete(call, d, activateNow, std::move(*decoded.bytes));
+        return complete(call, d, activateNow, *decoded.bytes);
+    }
+    // The checksum runs over the payload part of the piece while it is fresh.
+    if (d.assembled.size() > FirmwareImage::HeaderSize)
+    {
+        const std::size_t from = std::max(before, FirmwareImage::HeaderSize);
+        d.payloadSum += FirmwareImage::checksum(std::span<const std::uint8_t>(d.assembled).subspan(from));
     }
     if (d.assembled.size() < FirmwareImage::HeaderSize)
     {
         return outcome;
     }
-    const FirmwareImage::HeaderCheck header = FirmwareImage::readHeader(d.assembled);
-    if (!header.header)
+    if (d.imageLength == 0)
     {
-        d.drop();
-        outcome.result = refused(header.badField);
-        return outcome;
+        const FirmwareImage::HeaderCheck header = FirmwareImage::readHeader(d.assembled);
+        if (!header.header)
+        {
+            d.drop();
+            outcome.result = refused(header.badField);
+            return outcome;
+        }
+        d.imageLength = header.header->imageLength();
+        d.assembled.reserve(d.imageLength);
     }
-    const std::size_t imageLength = header.header->imageLength();
-    if (d.assembled.size() > imageLength)
+    if (d.assembled.size() > d.imageLength)
     {
         d.drop();
         outcome.result = refused(offset);
         return outcome;
     }
-    if (d.assembled.size() < imageLength)
+    if (d.assembled.size() < d.imageLength)
     {
         return outcome;
     }
-    std::vector<std::uint8_t> image = std::move(d.assembled);
+    outcome = complete(call, d, activateNow, d.assembled, d.payloadSum);
     d.drop();
-    return complete(call, d, activateNow, std::move(image));
+    return outcome;
 }
 
 SepFirmware::Outcome SepFirmware::complete(const CdbCall& call, Download& d, bool activateNow,
-                                           std::vector<std::uint8_t> image)
+                                           std::vector<std::uint8_t>& image,
+                                           std::optional<std::uint32_t> payloadSum)
 {
     Outcome outcome;
-    const FirmwareImage::HeaderCheck check = FirmwareImage::verify(image);
+    const FirmwareImage::HeaderCheck check =
+        payloadSum ? FirmwareImage::verify(image, *payloadSum) : FirmwareImage::verify(image);
     if (!check.header)
     {
         outcome.result = refused(check.badField);
@@ -336,7 +351,7 @@ SepFirmware::Outcome SepFirmware::complete(const CdbCall& call, Download& d, boo
         outcome.result = refused(FirmwareImage::Field::ProductId);
         return outcome;
     }
-    d.received = std::move(image);
+    d.received.swap(image);
     if (activateNow)
     {
         outcome.activate = true;
