@@ -147,6 +147,38 @@ std::uint32_t checksum(std::span<const std::uint8_t> payload)
     return sum;
 }
 
+std::uint32_t copyWithChecksum(std::span<const std::uint8_t> from, std::span<std::uint8_t> to)
+{
+    if (to.size() < from.size())
+    {
+        throw std::invalid_argument("firmware image: copy into a shorter buffer");
+    }
+#if defined(__SSE2__)
+    const std::uint8_t* at = from.data();
+    const std::uint8_t* const end = at + from.size();
+    std::uint8_t* out = to.data();
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lanes = _mm_setzero_si128();
+    for (; end - at >= 16; at += 16, out += 16)
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+        lanes = _mm_add_epi64(lanes, _mm_sad_epu8(bytes, zero));
+    }
+    std::uint32_t sum = static_cast<std::uint32_t>(_mm_cvtsi128_si64(lanes) +
+                                                   _mm_cvtsi128_si64(_mm_unpackhi_epi64(lanes, lanes)));
+    for (; at < end; ++at, ++out)
+    {
+        *out = *at;
+        sum += *at;
+    }
+    return sum;
+#else
+    std::copy(from.begin(), from.end(), to.begin());
+    return checksum(from);
+#endif
+}
+
 std::vector<std::uint8_t> build(std::string_view productId, std::string_view revision,
                                 std::span<const std::uint8_t> payload)
 {

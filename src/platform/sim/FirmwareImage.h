@@ -72,6 +72,9 @@ struct HeaderCheck
 // 2^32) of those of its parts, so a receiver can keep it running as pieces
 // arrive.
 std::uint32_t checksum(std::span<const std::uint8_t> payload);
+// Copies the bytes to the start of `to` and answers their checksum, in one
+// pass over them. Throws std::invalid_argument when `to` is shorter.
+std::uint32_t copyWithChecksum(std::span<const std::uint8_t> from, std::span<std::uint8_t> to);
 
 // An image with this header and payload. Throws std::invalid_argument when
 // the product id or revision is empty, too long or not printable, or the

@@ -59,7 +59,7 @@ void SepFirmware::Download::drop()
     underWay = false;
     mode = 0;
     start = 0;
-    assembled.clear();
+    filled = 0;
     imageLength = 0;
     payloadSum = 0;
 }
@@ -128,7 +128,7 @@ std::size_t SepFirmware::bytesAssembled(const std::string& sepId) const
         return 0;
     }
     std::lock_guard<std::mutex> lock(d->mutex);
-    return d->assembled.size();
+    return d->filled;
 }
 
 bool SepFirmware::activationPending(const std::string& sepId) const
@@ -273,22 +273,35 @@ SepFirmware::Outcome SepFirmware::piece(const CdbCall& call, Download& d, std::u
         d.mode = mode;
         d.start = offset;
     }
-    else if (!d.underWay || mode != d.mode || offset != d.start + d.assembled.size())
+    else if (!d.underWay || mode != d.mode || offset != d.start + d.filled)
     {
         outcome.result = CdbResult::invalidField();
         return outcome;
     }
-    const std::size_t before = d.assembled.size();
-    d.assembled.insert(d.assembled.end(), data.begin(), data.end());
+    // Header bytes go into the store as they are; payload bytes are summed
+    // while they are copied.
+    const std::size_t before = d.filled;
+    if (d.assembled.size() < before + data.size())
+    {
+        d.assembled.resize(before + data.size());
+    }
+    d.filled += data.size();
+    const std::span<std::uint8_t> room = std::span<std::uint8_t>(d.assembled).subspan(before, data.size());
+    const std::size_t headerPart =
+        before < FirmwareImage::HeaderSize ? std::min(FirmwareImage::HeaderSize - before, data.size()) : 0;
+    std::copy_n(data.begin(), headerPart, room.begin());
+    d.payloadSum += FirmwareImage::copyWithChecksum(data.subspan(headerPart), room.subspan(headerPart));
     const bool activateNow = mode == WriteBuffer::ModeOffsetsAndSave;
+    const std::span<const std::uint8_t> assembled =
+        std::span<const std::uint8_t>(d.assembled).first(d.filled);
 
-    if (FirmwareImage::looksLikeSRecords(d.assembled))
+    if (FirmwareImage::looksLikeSRecords(assembled))
     {
         if (!FirmwareImage::hasSRecordEnd(data))
         {
             return outcome;
         }
-        FirmwareImage::SRecordDecode decoded = FirmwareImage::fromSRecords(d.assembled);
+        FirmwareImage::SRecordDecode decoded = FirmwareImage::fromSRecords(assembled);
         d.drop();
         if (!decoded.bytes)
         {
@@ -297,19 +310,13 @@ SepFirmware::Outcome SepFirmware::piece(const CdbCall& call, Download& d, std::u
         }
         return complete(call, d, activateNow, *decoded.bytes);
     }
-    // The checksum runs over the payload part of the piece while it is fresh.
-    if (d.assembled.size() > FirmwareImage::HeaderSize)
-    {
-        const std::size_t from = std::max(before, FirmwareImage::HeaderSize);
-        d.payloadSum += FirmwareImage::checksum(std::span<const std::uint8_t>(d.assembled).subspan(from));
-    }
-    if (d.assembled.size() < FirmwareImage::HeaderSize)
+    if (d.filled < FirmwareImage::HeaderSize)
     {
         return outcome;
     }
     if (d.imageLength == 0)
     {
-        const FirmwareImage::HeaderCheck header = FirmwareImage::readHeader(d.assembled);
+        const FirmwareImage::HeaderCheck header = FirmwareImage::readHeader(assembled);
         if (!header.header)
         {
             d.drop();
@@ -319,16 +326,17 @@ SepFirmware::Outcome SepFirmware::piece(const CdbCall& call, Download& d, std::u
         d.imageLength = header.header->imageLength();
         d.assembled.reserve(d.imageLength);
     }
-    if (d.assembled.size() > d.imageLength)
+    if (d.filled > d.imageLength)
     {
         d.drop();
         outcome.result = refused(offset);
         return outcome;
     }
-    if (d.assembled.size() < d.imageLength)
+    if (d.filled < d.imageLength)
     {
         return outcome;
     }
+    d.assembled.resize(d.filled);
     outcome = complete(call, d, activateNow, d.assembled, d.payloadSum);
     d.drop();
     return outcome;

@@ -98,11 +98,13 @@ private:
         bool underWay = false;
         std::uint8_t mode = 0;
         std::uint32_t start = 0; // buffer offset of the first piece
-        // The SEP's store: the pieces in the order they came. Its room is
-        // kept from download to download (it trades places with the last
-        // received image), so a download copies each byte once and allocates
-        // nothing once the store has grown to the image.
+        // The SEP's store: the pieces in the order they came, in its first
+        // `filled` bytes. Its room is kept from download to download (it
+        // trades places with the last received image), so a download copies
+        // each byte once and neither allocates nor clears anything once the
+        // store has grown to the image.
         std::vector<std::uint8_t> assembled;
+        std::size_t filled = 0;
         // From the image header, read once the first HeaderSize bytes are in
         // (0 before): the length the image will have.
         std::size_t imageLength = 0;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -65,8 +66,15 @@ TEST(SimFirmwareImage, ChecksumIsTheByteSumAndAddsUpOverParts)
             EXPECT_EQ(Image::checksum(part), sum);
             const std::size_t cut = length / 3;
             EXPECT_EQ(Image::checksum(part.first(cut)) + Image::checksum(part.subspan(cut)), sum);
+            Bytes copy(length + 1, 0xA5);
+            EXPECT_EQ(Image::copyWithChecksum(part, copy), sum);
+            EXPECT_TRUE(std::equal(part.begin(), part.end(), copy.begin()));
+            EXPECT_EQ(copy.back(), 0xA5); // nothing written past the copy
         }
     }
+    Bytes shorter(10);
+    EXPECT_THROW(Image::copyWithChecksum(std::span<const std::uint8_t>(pattern).first(11), shorter),
+                 std::invalid_argument);
 }
 
 TEST(SimFirmwareImage, DamagedImageNamesTheFirstBadField)
