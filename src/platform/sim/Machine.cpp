@@ -90,6 +90,15 @@ const Enclosure* Machine::enclosure(std::string_view id) const
 
 Adapter* Machine::adapterByNode(std::string_view path) const
 {
+    // Callers mostly name a node exactly as it is listed: that match is found
+    // without folding any case.
+    for (const auto& a : m_adapters)
+    {
+        if (!a->nodePath.empty() && a->nodePath == path)
+        {
+            return a.get();
+        }
+    }
     for (const auto& a : m_adapters)
     {
         if (!a->nodePath.empty() && equalNoCase(a->nodePath, path))
