@@ -18,6 +18,11 @@ ScsiSender::ScsiSender(std::string path)
 {
 }
 
+ScsiSender::ScsiSender(const ScsiSender& other)
+    : m_path(other.m_path), m_fields(other.m_fields), m_protocol(other.m_protocol), m_address(other.m_address)
+{
+}
+
 bool ScsiSender::send(Command::SCSIRequest& request)
 {
     std::unique_lock lock(m_recordMutex, std::try_to_lock);

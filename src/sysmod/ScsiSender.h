@@ -26,7 +26,9 @@ class ScsiSender
 {
 public:
     explicit ScsiSender(std::string path);
-    ScsiSender(const ScsiSender&) = delete;
+    // A copy is bound to the same path, with the parsed fields and a record of
+    // its own (device clones take their transports this way).
+    ScsiSender(const ScsiSender& other);
     ScsiSender& operator=(const ScsiSender&) = delete;
 
     // As sendSCSI(path(), request).
