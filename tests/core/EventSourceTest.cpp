@@ -10,11 +10,14 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -220,6 +223,69 @@ TEST(EventDelta, ChildrenArePairedByIdentityNotByPosition)
     Core::EventDelta().compare(collector, before, after);
     EXPECT_EQ(collector.events(),
               std::vector<Event>{changed(id + ",Drive:1", PhysicalDrive, ATTR_NAME_BAY, "1", "9")});
+}
+
+// Runs each piece of work on a thread of its own; true when all of them end
+// within 20 s. Threads that hang (a deadlock) cannot be joined: the test
+// program then ends at once with a failure.
+bool finishInTime(const std::vector<std::function<void()>>& work)
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::size_t done = 0;
+    std::vector<std::thread> threads;
+    for (const auto& piece : work)
+    {
+        threads.emplace_back(
+            [&, piece]
+            {
+                piece();
+                const std::lock_guard<std::mutex> lock(mutex);
+                ++done;
+                finished.notify_all();
+            });
+    }
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!finished.wait_for(lock, std::chrono::seconds(20), [&] { return done == work.size(); }))
+    {
+        std::fprintf(stderr, "Deadlock: %zu of %zu threads still running\n", work.size() - done, work.size());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    lock.unlock();
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    return true;
+}
+
+// Two threads compare the same two trees, each naming them the other way
+// round, while the subscriber takes its time: neither waits for the other
+// for ever.
+TEST(EventDelta, TwoComparisonsOfTheSameTreesInOppositeOrderDoNotDeadlock)
+{
+    const shared_ptr<Device> first = CoreTest::makeRoot();
+    const shared_ptr<Device> second = first->Clone();
+    for (int bay = 1; bay <= 8; ++bay)
+    {
+        const std::string name = "Drive:" + std::to_string(bay);
+        set(attach(first, new Drive(name)), ATTR_NAME_BAY, std::to_string(bay));
+        set(attach(second, new Drive(name)), ATTR_NAME_BAY, std::to_string(bay + 10));
+    }
+    auto compareMany = [](const shared_ptr<Device>& before, const shared_ptr<Device>& after)
+    {
+        return [before, after]
+        {
+            Collector slow;
+            slow.onEvent = [] { std::this_thread::yield(); };
+            for (int round = 0; round < 200; ++round)
+            {
+                Core::EventDelta().compare(slow, before, after);
+            }
+        };
+    };
+    EXPECT_TRUE(finishInTime({compareMany(first, second), compareMany(second, first)}));
 }
 
 // A device with no root above it: its poller ends at once.
