@@ -61,6 +61,28 @@ public:
         Common::shared_ptr<Common::Synchronization::RecursiveProcessMutex> m_mutex;
     };
 
+    // The tree lock when it can be had without waiting; owns() tells whether
+    // it was.
+    class TreeTryLock
+    {
+    public:
+        explicit TreeTryLock(const Device& device) : m_mutex(device.m_mutex), m_owns(m_mutex->tryLock()) {}
+        TreeTryLock(const TreeTryLock&) = delete;
+        TreeTryLock& operator=(const TreeTryLock&) = delete;
+        ~TreeTryLock()
+        {
+            if (m_owns)
+            {
+                m_mutex->unlock();
+            }
+        }
+        bool owns() const { return m_owns; }
+
+    private:
+        Common::shared_ptr<Common::Synchronization::RecursiveProcessMutex> m_mutex;
+        bool m_owns;
+    };
+
     // The tree locks of two devices (either may be absent), taken in one
     // fixed order, by the lock's address, so that two threads that lock the
     // same two trees never wait for each other whichever way round they name

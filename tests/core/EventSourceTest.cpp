@@ -381,6 +381,10 @@ protected:
                             Core::DeviceOperation::ACTION_DISCOVER);
         registries.add<Box>(script, "read box", OPERATION_READ_EXTENDED_INFO,
                             Core::DeviceOperation::ACTION_READ);
+        // Every operation is registered before a poller starts: the
+        // registry is process-wide, and the pollers walk it.
+        registries.add<Schema::ModRoot>(script, "read root", OPERATION_READ_ARRAY_CONTROLLER_INFO,
+                                        Core::DeviceOperation::ACTION_READ);
         script.setChildren("root", {"Box:1"});
         script.setAttribute("Box:1", ATTR_NAME_FIRMWARE_VERSION, "1.0");
         root->Reenumerate(Device::ReenumeratePredicate());
@@ -407,13 +411,11 @@ protected:
         return eventually([&] { return script.runs() >= target; });
     }
 
-    // Gives the root a read that sets a serial number it did not have; the
-    // event that tells of it.
+    // Makes the root's read set a serial number it did not have; the event
+    // that tells of it.
     Event readRootSerialNumber()
     {
         script.setAttribute("root", ATTR_NAME_SERIAL_NUMBER, "changed");
-        registries.add<Schema::ModRoot>(script, "read root", OPERATION_READ_ARRAY_CONTROLLER_INFO,
-                                        Core::DeviceOperation::ACTION_READ);
         return changed(rootId, ATTR_VALUE_TYPE_MOD_ROOT, ATTR_NAME_SERIAL_NUMBER, "", "changed");
     }
 
@@ -455,6 +457,26 @@ TEST_F(EventPolling, ThePollerReportsNewDeletedAndChangedDevicesAndStopsCleanly)
     EXPECT_EQ(collector->events().size(), seen) << "no event after the poller stopped";
     EXPECT_EQ(std::distance(root->ChildrenBegin(), root->ChildrenEnd()), 1)
         << "the client's tree is only read";
+}
+
+// The client holds its tree's lock (it is in the middle of an operation)
+// while the last subscriber leaves, which waits for the poller to end. The
+// poller, about to read the client's tree, must not wait for that lock.
+TEST_F(EventPolling, AThreadHoldingTheTreeLockCanUnsubscribeTheLastSubscriber)
+{
+    Core::EventSourceVORPModTreeDelta source;
+    const shared_ptr<Collector> collector(new Collector());
+    source.subscribe(attributes, root, collector, shared_ptr<void>());
+    ASSERT_TRUE(waitForCycles(2));
+    finishInTime({[&]
+                  {
+                      const Device::TreeLock lock(*root);
+                      // Long enough for the poller to finish its cycle and
+                      // come to look at the client's tree again.
+                      Platform::Clock::sleepMs(3000);
+                      source.unsubscribe(root, collector);
+                  }});
+    EXPECT_EQ(source.watchCount(), 0u);
 }
 
 TEST_F(EventPolling, ASubscriberMayLeaveFromItsOwnNotifyAndTheSourceStopsEveryPoller)
