@@ -122,6 +122,47 @@ TEST_F(CdbRouting, ProtocolsWithoutAUsableAddressFailWithoutIo)
                            }));
 }
 
+// Requests no buffer can carry are refused before anything is sent: a CDB
+// longer than 16 bytes on every transport, and a wrapped request whose
+// buffer size does not fit the wrapper's 16-bit length.
+TEST_F(CdbRouting, RequestsNoBufferCanCarryAreRefusedWithoutIo)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint32_t protocol;
+        const char* address;
+        const char* parent;
+        std::size_t cdbLength;
+        std::size_t dataLength;
+    };
+    const Case cases[] = {
+        {"controller pass-through", 0, "CISS:0000004000000002", "", 17, 36},
+        {"adapter request block", 2, "SCSI:0:2:0", "", 17, 36},
+        {"wrapped request", 2, "CISS:0000000000000301", "SCSI:1:5:0", 17, 36},
+        {"CSMI", 3, "CSMI:3:5000C50012345678", "", 17, 36},
+        {"CSMI through the controller", 4, "CISS:5000C50012345678", "", 17, 36},
+        {"SCSI pass-through", 5, "SCSI:1:2:3", "", 17, 36},
+        {"wrapped request of 64 KiB", 2, "CISS:0000000000000301", "SCSI:1:5:0", 6, 0xFFFF},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FakeDriverScope scope;
+        DeviceNode node = openNodeByName("\\\\?\\adapter", false);
+        Bytes cdb(c.cdbLength, 0);
+        cdb[0] = 0x12;
+        Bytes data(c.dataLength, 0);
+        std::uint32_t dataLength = static_cast<std::uint32_t>(data.size());
+        std::uint32_t senseLength = 32;
+        std::uint8_t status = 0;
+        EXPECT_FALSE(sendCdbByProtocol(m_error, node, c.protocol, c.address, c.parent, "SEP",
+                                       TransferKind::DataIn, cdb, data, dataLength, 10, m_sense, senseLength,
+                                       status, nullptr));
+        EXPECT_TRUE(scope.driver().m_calls.empty());
+    }
+}
+
 TEST_F(CdbRouting, UnopenedNodeReportsItsOpenError)
 {
     m_node = DeviceNode();
