@@ -1,4 +1,5 @@
 #include "platform/StorageIoRecords.h"
+#include "platform/SystemError.h"
 #include "sysmod/CdbByProtocol.h"
 #include "sysmod/FakeStorageDriver.h"
 #include "sysmod/GoldenBytes.h"
@@ -208,6 +209,66 @@ TEST_F(CdbRouting, CommandStatusComesBackOnlyFromTheControllerPassThrough)
     EXPECT_TRUE(send(0, "CISS:0000004000000002"));
     EXPECT_EQ(m_commandStatus, 3);
     EXPECT_EQ(m_scsiStatus, 2);
+}
+
+// The controller's command status of a CDB: a caller that takes it reads it
+// (and judges it); for one that does not, a status that says the command
+// never completed at a device fails the send with low-level status 1117.
+// A data underrun reports the bytes that arrived.
+TEST_F(CdbRouting, ControllerCommandStatusOfACdbThatNoDeviceTookFailsTheSend)
+{
+    struct Case
+    {
+        const char* what;
+        std::uint16_t commandStatus;
+        std::uint32_t residual;
+        bool sent;
+        std::uint32_t dataLength;
+    };
+    const Case cases[] = {
+        {"success", 0, 0, true, 36},          {"target status", 1, 0, true, 36},
+        {"data underrun", 2, 20, true, 16},   {"underrun beyond the buffer", 2, 1000, true, 0},
+        {"data overrun", 3, 0, true, 36},     {"invalid: no device at the address", 4, 0, false, 36},
+        {"connection lost", 7, 0, false, 36}, {"timeout", 11, 0, false, 36},
+    };
+    namespace Ciss = Platform::StorageIo::CissPassThrough;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (const bool takesStatus : {true, false})
+        {
+            FakeDriverScope scope;
+            DeviceNode node = openNodeByName("\\\\?\\raid", false);
+            scope.driver().replyOk(
+                [&](std::span<std::uint8_t> b, std::span<std::uint8_t>)
+                {
+                    Platform::StorageIo::writeLe16(b, Ciss::CommandStatus, c.commandStatus);
+                    Platform::StorageIo::writeLe32(b, Ciss::ResidualCount, c.residual);
+                });
+            std::uint32_t dataLength = static_cast<std::uint32_t>(m_data.size());
+            std::uint32_t senseLength = 32;
+            std::uint8_t status = 0;
+            std::uint16_t commandStatus = 0xEEEE;
+            const bool ok = sendCdbByProtocol(m_error, node, 0, "CISS:0000004000000002", "", "SEP",
+                                              TransferKind::DataIn, m_cdb, m_data, dataLength, 10, m_sense,
+                                              senseLength, status, takesStatus ? &commandStatus : nullptr);
+            if (takesStatus)
+            {
+                EXPECT_TRUE(ok);
+                EXPECT_EQ(commandStatus, c.commandStatus);
+                EXPECT_EQ(m_error, 0u);
+            }
+            else
+            {
+                EXPECT_EQ(ok, c.sent);
+                EXPECT_EQ(m_error, c.sent ? 0u : Platform::SystemError::IoDevice);
+            }
+            if (ok)
+            {
+                EXPECT_EQ(dataLength, c.dataLength);
+            }
+        }
+    }
 }
 
 TEST_F(CdbRouting, CsmiPqiSendsToPhyZeroWithTheLunAddressAsSasAddress)
