@@ -7,21 +7,26 @@
 #include "platform/sim/StateFile.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cstdio>
 #include <exception>
+#include <utility>
 
 namespace Platform::Sim
 {
 namespace
 {
 
+// Node paths are ASCII, and the host folds their case without regard to any
+// locale.
+char foldCase(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 bool equalNoCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) {
-                                                  return std::tolower(static_cast<unsigned char>(x)) ==
-                                                         std::tolower(static_cast<unsigned char>(y));
-                                              });
+                                              [](char x, char y) { return foldCase(x) == foldCase(y); });
 }
 
 constexpr int AnyKind = -1;
@@ -86,6 +91,15 @@ const Enclosure* Machine::enclosure(std::string_view id) const
 
 Adapter* Machine::adapterByNode(std::string_view path) const
 {
+    // Callers mostly name a node exactly as it is listed: that match is found
+    // without folding any case.
+    for (const auto& a : m_adapters)
+    {
+        if (!a->nodePath.empty() && a->nodePath == path)
+        {
+            return a.get();
+        }
+    }
     for (const auto& a : m_adapters)
     {
         if (!a->nodePath.empty() && equalNoCase(a->nodePath, path))
@@ -356,15 +370,24 @@ IoControlResult Machine::serve(Exchange& exchange, const Work& work)
         record(exchange, result, true);
         return result;
     }
+    // A request that costs nothing does not sleep (a sleep of 0 would give
+    // up the thread's time slice).
+    const std::chrono::nanoseconds spent = cost(device, exchange.kind);
     if (exchange.kind == RequestKind::Open)
     {
-        Clock::sleep(cost(device, exchange.kind));
+        if (spent.count() > 0)
+        {
+            Clock::sleep(spent);
+        }
         result = work(nullptr);
     }
     else
     {
         std::lock_guard<std::mutex> lock(device.serving);
-        Clock::sleep(cost(device, exchange.kind));
+        if (spent.count() > 0)
+        {
+            Clock::sleep(spent);
+        }
         result = work(fault ? &*fault : nullptr);
     }
     record(exchange, result, fault.has_value());
@@ -378,16 +401,42 @@ IoControlResult Machine::refuse(Exchange& exchange, std::uint32_t error)
     return result;
 }
 
-void Machine::record(const Exchange& exchange, const IoControlResult& result, bool faulted)
+std::vector<HandlerFailure> Machine::handlerFailures() const
+{
+    std::lock_guard<std::mutex> lock(m_failureMutex);
+    return m_handlerFailures;
+}
+
+std::vector<HandlerFailure> Machine::takeHandlerFailures()
+{
+    std::lock_guard<std::mutex> lock(m_failureMutex);
+    return std::exchange(m_handlerFailures, {});
+}
+
+void Machine::recordHandlerFailure(const Device& device, RequestKind kind, std::optional<std::uint32_t> code,
+                                   const char* what)
+{
+    HandlerFailure failure{device.id, kind, code, what ? what : ""};
+    std::fprintf(stderr, "simulated machine: the %.*s handler of %s (code 0x%X) threw: %s\n",
+                 static_cast<int>(requestKindName(kind).size()), requestKindName(kind).data(),
+                 failure.device.c_str(), code.value_or(0), failure.what.c_str());
+    std::lock_guard<std::mutex> lock(m_failureMutex);
+    m_handlerFailures.push_back(std::move(failure));
+}
+
+void Machine::record(Exchange& exchange, const IoControlResult& result, bool faulted)
 {
     CommandLogEntry entry;
     entry.virtualTimeMs = Clock::monotonicMs();
     entry.kind = exchange.kind;
     entry.device = exchange.device ? exchange.device->id : std::string();
-    entry.node = exchange.node;
-    entry.transport = exchange.transport;
-    entry.command = exchange.command;
-    entry.dataOut = exchange.dataOut;
+    entry.node = std::move(exchange.node);
+    entry.transport = std::move(exchange.transport);
+    entry.command = std::move(exchange.command);
+    if (m_log.keepsData())
+    {
+        entry.dataOut.assign(exchange.dataOut.begin(), exchange.dataOut.end());
+    }
     entry.error = result.success ? 0 : result.error;
     entry.returnCode = exchange.returnCode;
     entry.scsiStatus = exchange.scsiStatus;

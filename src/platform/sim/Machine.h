@@ -5,17 +5,20 @@
 #include "platform/sim/CommandLog.h"
 #include "platform/sim/Enclosure.h"
 #include "platform/sim/FaultInjector.h"
+#include "platform/sim/HandlerFailure.h"
 #include "platform/sim/HandlerTable.h"
 #include "platform/sim/SepFirmware.h"
 #include "platform/sim/Target.h"
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -103,6 +106,32 @@ public:
     // Firmware downloads of the SEPs, with their settings and faults.
     SepFirmware& sepFirmware() { return m_sepFirmware; }
 
+    // Runs a handler for a request to `device`. A handler that throws is a
+    // fault of the machine: it is recorded (handlerFailures) and written to
+    // standard error, and `failed` answers in its place.
+    template <typename Result, typename Handler>
+    Result runHandler(const Device& device, RequestKind kind, std::optional<std::uint32_t> code,
+                      Handler&& handler, Result failed)
+    {
+        try
+        {
+            return handler();
+        }
+        catch (const std::exception& e)
+        {
+            recordHandlerFailure(device, kind, code, e.what());
+        }
+        catch (...)
+        {
+            recordHandlerFailure(device, kind, code, "an exception of no standard type");
+        }
+        return failed;
+    }
+    // Every handler failure since the machine started (or the last take),
+    // oldest first; takeHandlerFailures also forgets them. Tests expect none.
+    std::vector<HandlerFailure> handlerFailures() const;
+    std::vector<HandlerFailure> takeHandlerFailures();
+
     // --- Device I/O backend ------------------------------------------------
     DeviceOpenResult open(const std::string& path, DeviceAccess access) override;
     IoControlResult ioControl(DeviceHandle handle, std::uint32_t controlCode, std::span<std::uint8_t> buffer,
@@ -118,7 +147,9 @@ public:
         std::string node;
         std::string transport;
         std::vector<std::uint8_t> command;
-        std::vector<std::uint8_t> dataOut;
+        // The data sent to the device, in the caller's request (the log keeps
+        // a copy of it).
+        std::span<const std::uint8_t> dataOut;
         std::optional<std::uint8_t> opcode; // what faults may filter on
         std::uint32_t timeoutSeconds = 0;
         // Set by the work.
@@ -130,11 +161,12 @@ public:
     // Runs one request on its device: an armed transport fault answers in
     // its place; otherwise the device is taken, its cost is spent and the
     // work runs (with the SCSI-status fault, if one is armed). The request is
-    // logged.
+    // logged; the exchange's texts and command bytes move into the log, so
+    // it is spent afterwards.
     IoControlResult serve(Exchange& exchange, const Work& work);
     // Logs a request that reached no device: the I/O control fails with the
     // error, or (error 0) succeeds with the refusal written into the request
-    // by the driver.
+    // by the driver. The exchange is spent as by serve.
     IoControlResult refuse(Exchange& exchange, std::uint32_t error);
 
 private:
@@ -145,7 +177,10 @@ private:
         DeviceAccess access = DeviceAccess::ReadWrite;
     };
 
-    void record(const Exchange& exchange, const IoControlResult& result, bool faulted);
+    // The exchange's texts and command bytes move into the log entry.
+    void record(Exchange& exchange, const IoControlResult& result, bool faulted);
+    void recordHandlerFailure(const Device& device, RequestKind kind, std::optional<std::uint32_t> code,
+                              const char* what);
     void saveStateLocked() const;
 
     std::vector<std::unique_ptr<Adapter>> m_adapters;
@@ -158,9 +193,12 @@ private:
     CommandLog m_log;
     SepFirmware m_sepFirmware;
 
+    mutable std::mutex m_failureMutex;
+    std::vector<HandlerFailure> m_handlerFailures;
+
     mutable std::mutex m_stateMutex;
     std::map<const Device*, bool> m_paused;
-    std::map<const Device*, std::chrono::nanoseconds> m_offlineUntil; // Clock::monotonic
+    std::map<const Device*, std::chrono::nanoseconds> m_offlineUntil;        // Clock::monotonic
     std::map<std::pair<std::string, int>, std::chrono::nanoseconds> m_costs; // (device id, kind or -1)
     std::string m_stateFile;
     double m_timeScale = DefaultTimeScale;
