@@ -3,13 +3,16 @@
 #include "TestUnitReady.h"
 
 #include "commands/ExecuteAndReport.h"
+#include "commands/VPDPage83.h"
 #include "core/Vocabulary.h"
 #include "platform/sim/BmicHandlers.h"
 #include "sysmod/ConcreteBMICDevice.h"
+#include "sysmod/ConcreteSCSIDevice.h"
 #include "sysmod/SimulatedMachine.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -163,6 +166,23 @@ TEST_F(ExecuteAndReport, LaterCommandsAreSkippedOnceTheResultFailed)
     EXPECT_FALSE(noStatus.hasAttribute(ATTR_NAME_STATUS));
 }
 
+// A SEP that has gone away (restarting after a download) while a command is
+// sent to it through the controller: the controller reports that no device
+// took the command, which is a communication error, never a completion.
+TEST_F(ExecuteAndReport, ACommandToAVanishedSepIsACommunicationError)
+{
+    const std::string sep = m_sim.path(
+        "raid1", "0", SysModTest::SimulatedMachine::cissAddress(m_sim.target("raid1.enc1.sepA").lunAddress),
+        "SEP", "CISS:0000000000000000");
+    m_sim.machine().takeOffline(*m_sim.machine().device("raid1.enc1.sepA"), std::chrono::hours(1));
+    Interface::SysMod::ConcreteSCSIDevice device(sep);
+    OperationReturn result;
+    TestUnitReady command;
+    EXPECT_FALSE(executeAndReport(command, device, result));
+    EXPECT_EQ(reported(result), (Attributes{{ATTR_NAME_STATUS, ATTR_VALUE_STATUS_COMMUNICATION_ERROR},
+                                            {ATTR_NAME_LOW_LEVEL_STATUS, "1117"}}));
+}
+
 TEST(ExecuteAndReportScsi, TheSameRulesHoldForCdbCommands)
 {
     using Answer = CommandsTest::FakeScsiDevice::Answer;
@@ -190,8 +210,10 @@ TEST(ExecuteAndReportScsi, TheSameRulesHoldForCdbCommands)
          {{ATTR_NAME_STATUS, ATTR_VALUE_STATUS_COMMUNICATION_ERROR}, {ATTR_NAME_LOW_LEVEL_STATUS, "1117"}}},
         // Refused without a word: nothing reached the device, which is no
         // success.
-        {"silent failure", Answer{{}, 0, {}, 0, 0, false}, false,
-         scsiAttributes(ATTR_VALUE_STATUS_COMMUNICATION_ERROR, "0", "0", "0", "0", "0")},
+        {"silent failure",
+         Answer{{}, 0, {}, 0, 0, false},
+         false,
+         {{ATTR_NAME_STATUS, ATTR_VALUE_STATUS_COMMUNICATION_ERROR}, {ATTR_NAME_LOW_LEVEL_STATUS, "1117"}}},
     };
     for (const Case& c : cases)
     {
@@ -203,6 +225,27 @@ TEST(ExecuteAndReportScsi, TheSameRulesHoldForCdbCommands)
         EXPECT_EQ(executeAndReport(command, device, result), c.ok);
         EXPECT_EQ(reported(result), c.expected);
         EXPECT_EQ(device.m_sent.size(), 1u);
+    }
+
+    // The transport completed cleanly, but the command's own result is false:
+    // a logical drive's identification page without an NAA 6 identifier. Its
+    // caller judges that; the operation is not stopped, and the next command
+    // is sent.
+    {
+        CommandsTest::FakeScsiDevice device;
+        Bytes page(64, 0);
+        page[1] = 0x83;
+        page[3] = 0x1C;
+        device.answerData(page);
+        OperationReturn result;
+        VolumeIdentifiers identifiers;
+        VolumeIdentification identify(identifiers);
+        EXPECT_TRUE(executeAndReport(identify, device, result));
+        EXPECT_TRUE(result.isSuccess());
+        EXPECT_FALSE(result.hasAttribute(ATTR_NAME_LOW_LEVEL_STATUS));
+        TestUnitReady next;
+        EXPECT_TRUE(executeAndReport(next, device, result));
+        EXPECT_EQ(device.m_sent.size(), 2u);
     }
 
     CommandsTest::FakeScsiDevice device;
