@@ -42,7 +42,8 @@ std::string treeOf(Core::DeviceOperation& operation)
     return OperationsTest::dump(*operation.capability(OperationsTest::makeRoot()));
 }
 
-Core::OperationReturn perform(Core::DeviceOperation* operation, const std::string& name, const std::string& value)
+Core::OperationReturn perform(Core::DeviceOperation* operation, const std::string& name,
+                              const std::string& value)
 {
     shared_ptr<Core::DeviceOperation> owner(operation);
     owner->setArgument(name, value);
@@ -71,7 +72,8 @@ TEST_F(RootSettingsTest, CapabilityMaskTreeMarksEachWordByItsOwnFlag)
         shared_ptr<Core::DeviceOperation> owner(new Operations::WriteSetCapabilityMask());
         owner->setArgument(ATTR_NAME_CAPABILITY_MASK_GENERIC_CONTROLLER,
                            ATTR_VALUE_CAPABILITY_MASK_GENERIC_CONTROLLER_ENABLE);
-        owner->setArgument(ATTR_NAME_CAPABILITY_MASK_ANY_SEP_FLASH, ATTR_VALUE_CAPABILITY_MASK_ANY_SEP_FLASH_DISABLE);
+        owner->setArgument(ATTR_NAME_CAPABILITY_MASK_ANY_SEP_FLASH,
+                           ATTR_VALUE_CAPABILITY_MASK_ANY_SEP_FLASH_DISABLE);
         owner->setArgument(ATTR_NAME_CAPABILITY_MASK_SSD_OSTREL_PATH_DEFAULT,
                            ATTR_VALUE_CAPABILITY_MASK_SSD_OSTREL_PATH_DEFAULT_DISABLE);
         ASSERT_TRUE(OperationsTest::makeRoot()->PerformOperation(owner).isSuccess());

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <stdexcept>
@@ -112,8 +112,8 @@ std::vector<NameCase> nameCases()
          subsystemText(static_cast<std::uint16_t>(any.subsystemVendorId + 1), 0x1234), anyDevice, ""},
         {"ExactRow", exactSubsystem, exactDevice, std::string(exact.controllerName)},
         {"ExactRowWantsItsSubsystemId",
-         subsystemText(exact.subsystemVendorId, static_cast<std::uint16_t>(exact.subsystemId + 1)), exactDevice,
-         ""},
+         subsystemText(exact.subsystemVendorId, static_cast<std::uint16_t>(exact.subsystemId + 1)),
+         exactDevice, ""},
         {"LeadingZerosBlanksAndPlusAreParsed", " +00" + exactSubsystem, "0" + exactDevice,
          std::string(exact.controllerName)},
         {"AnEmptySubsystemTextMatchesNoTableRow", "", exactDevice, ""},
@@ -124,7 +124,8 @@ std::vector<NameCase> nameCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LookupControllerName, ::testing::ValuesIn(nameCases()),
-                         [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<NameCase>& info)
+                         { return std::string(info.param.name); });
 
 TEST_F(RootSettingsTest, ASubsystemKeyListedTwiceTakesItsLaterName)
 {
@@ -154,8 +155,8 @@ TEST_F(RootSettingsTest, AControllerFoundOnlyBySubsystemKeyIsLoggedAtEveryLookup
     lookupControllerName(key, "12345");
     char expected[200];
     std::snprintf(expected, sizeof(expected),
-                  "Controller (%s) with DeviceID/SSdeviceID: 0x%08x/0x%08x not found in static table.", name.c_str(),
-                  12345u, static_cast<unsigned>(std::stoul(key)));
+                  "Controller (%s) with DeviceID/SSdeviceID: 0x%08x/0x%08x not found in static table.",
+                  name.c_str(), 12345u, static_cast<unsigned>(std::stoul(key)));
     const auto lines = log.lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(expected)), 2) << expected;
 }

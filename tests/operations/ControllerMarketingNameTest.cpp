@@ -1,8 +1,8 @@
+#include "operations/discover/ControllerMarketingName.h"
 #include "core/AttributeSource.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
 #include "operations/discover/ControllerCatalogueRows.h"
-#include "operations/discover/ControllerMarketingName.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,8 @@ TEST_P(ControllerMarketingName, ComesFromTheNameOrTheIdentifiers)
         controller.setAttribute(Core::Attribute(name, value));
     }
     EXPECT_EQ(Operations::controllerMarketingName(controller), GetParam().expected);
-    EXPECT_EQ(Operations::controllerMarketingName(controller), GetParam().expected) << "the same on a second call";
+    EXPECT_EQ(Operations::controllerMarketingName(controller), GetParam().expected)
+        << "the same on a second call";
 }
 
 const std::string unknownName = "ATTR_VALUE_CONTROLLER_NAME_NOT_IN_THE_TABLE";
@@ -47,9 +48,12 @@ std::vector<DisplayCase> displayCases()
          {{ATTR_NAME_CONTROLLER_VENDOR_ID, "V"}, {ATTR_NAME_CONTROLLER_PRODUCT_ID, "P"}},
          "Ostrel Array"},
         {"ATableName",
-         {{ATTR_NAME_CONTROLLER_NAME, std::string(row.controllerName)}, {ATTR_NAME_CONTROLLER_VENDOR_ID, "V"}},
+         {{ATTR_NAME_CONTROLLER_NAME, std::string(row.controllerName)},
+          {ATTR_NAME_CONTROLLER_VENDOR_ID, "V"}},
          std::string(row.displayName)},
-        {"Generic", {{ATTR_NAME_CONTROLLER_NAME, ATTR_VALUE_CONTROLLER_NAME_GENERIC}}, "Ostrel RAID/HBA Controller"},
+        {"Generic",
+         {{ATTR_NAME_CONTROLLER_NAME, ATTR_VALUE_CONTROLLER_NAME_GENERIC}},
+         "Ostrel RAID/HBA Controller"},
         {"GenericSephin",
          {{ATTR_NAME_CONTROLLER_NAME, ATTR_VALUE_CONTROLLER_NAME_GENERIC_SEPHIN},
           {ATTR_NAME_CONTROLLER_VENDOR_ID, "V"},

@@ -1,6 +1,7 @@
 #include "RootSettings.h"
 
 #include "core/CapabilityMaskFlags.h"
+#include "core/Filter.h"
 #include "core/MemoryStream.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
@@ -9,7 +10,6 @@
 #include "operations/write/BusRescanFlags.h"
 #include "operations/write/WriteAllowedControllerDiscovery.h"
 #include "operations/write/WriteBusRescanType.h"
-#include "core/Filter.h"
 #include "operations/write/WriteSetCapabilityMask.h"
 
 #include <gtest/gtest.h>
@@ -71,12 +71,13 @@ TEST_P(AllowedControllerDiscovery, ReplacesTheMaskOrKeepsItOnABadMaskType)
 {
     const MaskCase& c = GetParam();
     // A mask left by an earlier run: only "OLD" refused.
-    ASSERT_TRUE(perform(shared_ptr<DeviceOperation>(new Operations::WriteAllowedControllerDiscovery()),
-                        {{ATTR_NAME_MASK_TYPE, ATTR_VALUE_MASK_TYPE_DISABLED}, {ATTR_NAME_CONTROLLER_NAME, "OLD"}})
-                    .isSuccess());
+    ASSERT_TRUE(
+        perform(shared_ptr<DeviceOperation>(new Operations::WriteAllowedControllerDiscovery()),
+                {{ATTR_NAME_MASK_TYPE, ATTR_VALUE_MASK_TYPE_DISABLED}, {ATTR_NAME_CONTROLLER_NAME, "OLD"}})
+            .isSuccess());
 
-    const auto result = perform(shared_ptr<DeviceOperation>(new Operations::WriteAllowedControllerDiscovery()),
-                                c.arguments);
+    const auto result =
+        perform(shared_ptr<DeviceOperation>(new Operations::WriteAllowedControllerDiscovery()), c.arguments);
     EXPECT_EQ(status(result), c.expectedStatus);
     if (c.expectedStatus != ATTR_VALUE_STATUS_SUCCESS)
     {
@@ -90,35 +91,35 @@ TEST_P(AllowedControllerDiscovery, ReplacesTheMaskOrKeepsItOnABadMaskType)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AllowedControllerDiscovery,
-    ::testing::Values(
-        MaskCase{"EnabledWithoutNamesAdmitsNothing",
-                 {{ATTR_NAME_MASK_TYPE, ATTR_VALUE_MASK_TYPE_ENABLED}},
-                 ATTR_VALUE_STATUS_SUCCESS,
-                 {{"A", false}, {"OLD", false}, {"", false}}},
-        MaskCase{"EnabledAdmitsExactlyTheNamedOnes",
-                 {{ATTR_NAME_MASK_TYPE, ATTR_VALUE_MASK_TYPE_ENABLED},
-                  {ATTR_NAME_CONTROLLER_NAME, "A"},
-                  {ATTR_NAME_CONTROLLER_NAME, "B"}},
-                 ATTR_VALUE_STATUS_SUCCESS,
-                 {{"A", true}, {"B", true}, {"a", false}, {"C", false}, {"OLD", false}}},
-        MaskCase{"DisabledRefusesExactlyTheNamedOnes",
-                 {{ATTR_NAME_MASK_TYPE, ATTR_VALUE_MASK_TYPE_DISABLED},
-                  {ATTR_NAME_CONTROLLER_NAME, "A"},
-                  {ATTR_NAME_CONTROLLER_NAME, "B"}},
-                 ATTR_VALUE_STATUS_SUCCESS,
-                 {{"A", false}, {"B", false}, {"a", true}, {"OLD", true}}},
-        MaskCase{"ASecondRunWithOnlyAMaskTypeEmptiesTheList",
-                 {{ATTR_NAME_MASK_TYPE, ATTR_VALUE_MASK_TYPE_DISABLED}},
-                 ATTR_VALUE_STATUS_SUCCESS,
-                 {{"OLD", true}}},
-        MaskCase{"AMissingMaskTypeKeepsTheOldMask",
-                 {{ATTR_NAME_CONTROLLER_NAME, "A"}},
-                 ATTR_VALUE_STATUS_ARGUMENT_MISSING,
-                 {{"OLD", false}, {"A", true}}},
-        MaskCase{"AMisspeltMaskTypeKeepsTheOldMask",
-                 {{ATTR_NAME_MASK_TYPE, "ATTR_VALUE_MASK_TYPE_ENABLE"}, {ATTR_NAME_CONTROLLER_NAME, "A"}},
-                 ATTR_VALUE_STATUS_ARGUMENT_INVALID,
-                 {{"OLD", false}, {"A", true}}}),
+    ::testing::Values(MaskCase{"EnabledWithoutNamesAdmitsNothing",
+                               {{ATTR_NAME_MASK_TYPE, ATTR_VALUE_MASK_TYPE_ENABLED}},
+                               ATTR_VALUE_STATUS_SUCCESS,
+                               {{"A", false}, {"OLD", false}, {"", false}}},
+                      MaskCase{"EnabledAdmitsExactlyTheNamedOnes",
+                               {{ATTR_NAME_MASK_TYPE, ATTR_VALUE_MASK_TYPE_ENABLED},
+                                {ATTR_NAME_CONTROLLER_NAME, "A"},
+                                {ATTR_NAME_CONTROLLER_NAME, "B"}},
+                               ATTR_VALUE_STATUS_SUCCESS,
+                               {{"A", true}, {"B", true}, {"a", false}, {"C", false}, {"OLD", false}}},
+                      MaskCase{"DisabledRefusesExactlyTheNamedOnes",
+                               {{ATTR_NAME_MASK_TYPE, ATTR_VALUE_MASK_TYPE_DISABLED},
+                                {ATTR_NAME_CONTROLLER_NAME, "A"},
+                                {ATTR_NAME_CONTROLLER_NAME, "B"}},
+                               ATTR_VALUE_STATUS_SUCCESS,
+                               {{"A", false}, {"B", false}, {"a", true}, {"OLD", true}}},
+                      MaskCase{"ASecondRunWithOnlyAMaskTypeEmptiesTheList",
+                               {{ATTR_NAME_MASK_TYPE, ATTR_VALUE_MASK_TYPE_DISABLED}},
+                               ATTR_VALUE_STATUS_SUCCESS,
+                               {{"OLD", true}}},
+                      MaskCase{"AMissingMaskTypeKeepsTheOldMask",
+                               {{ATTR_NAME_CONTROLLER_NAME, "A"}},
+                               ATTR_VALUE_STATUS_ARGUMENT_MISSING,
+                               {{"OLD", false}, {"A", true}}},
+                      MaskCase{"AMisspeltMaskTypeKeepsTheOldMask",
+                               {{ATTR_NAME_MASK_TYPE, "ATTR_VALUE_MASK_TYPE_ENABLE"},
+                                {ATTR_NAME_CONTROLLER_NAME, "A"}},
+                               ATTR_VALUE_STATUS_ARGUMENT_INVALID,
+                               {{"OLD", false}, {"A", true}}}),
     [](const ::testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RootSettingsTest, OnlyTheFirstMaskTypeCountsAndANameGivenTwiceIsStoredOnce)
@@ -159,7 +160,8 @@ TEST_P(BusRescanType, SetsBothFlagsFromOneValue)
     Operations::setBusScanFlags(c.allowBefore, c.discoveryBefore);
     CoreTest::LogLines log;
 
-    const auto result = perform(shared_ptr<DeviceOperation>(new Operations::WriteBusRescanType()), c.arguments);
+    const auto result =
+        perform(shared_ptr<DeviceOperation>(new Operations::WriteBusRescanType()), c.arguments);
 
     EXPECT_EQ(status(result), c.expectedStatus);
     if (c.expectedStatus != ATTR_VALUE_STATUS_SUCCESS)
@@ -185,27 +187,55 @@ TEST_P(BusRescanType, SetsBothFlagsFromOneValue)
 INSTANTIATE_TEST_SUITE_P(
     Cases, BusRescanType,
     ::testing::Values(
-        RescanCase{"DiscoveryDisabled", true, true,
+        RescanCase{"DiscoveryDisabled",
+                   true,
+                   true,
                    {{ATTR_NAME_BUS_RESCAN_TYPE, ATTR_VALUE_BUS_RESCAN_TYPE_DISCOVERY_DISABLED}},
-                   ATTR_VALUE_STATUS_SUCCESS, true, false,
+                   ATTR_VALUE_STATUS_SUCCESS,
+                   true,
+                   false,
                    "Rescan flags updated. AllowBusScans: Enabled, AllowDiscoveryBusScans: Disabled"},
-        RescanCase{"AllDisabled", true, true, {{ATTR_NAME_BUS_RESCAN_TYPE, ATTR_VALUE_BUS_RESCAN_TYPE_ALL_DISABLED}},
-                   ATTR_VALUE_STATUS_SUCCESS, false, false,
+        RescanCase{"AllDisabled",
+                   true,
+                   true,
+                   {{ATTR_NAME_BUS_RESCAN_TYPE, ATTR_VALUE_BUS_RESCAN_TYPE_ALL_DISABLED}},
+                   ATTR_VALUE_STATUS_SUCCESS,
+                   false,
+                   false,
                    "Rescan flags updated. AllowBusScans: Disabled, AllowDiscoveryBusScans: Disabled"},
-        RescanCase{"AllEnabled", false, false, {{ATTR_NAME_BUS_RESCAN_TYPE, ATTR_VALUE_BUS_RESCAN_TYPE_ALL_ENABLED}},
-                   ATTR_VALUE_STATUS_SUCCESS, true, true,
+        RescanCase{"AllEnabled",
+                   false,
+                   false,
+                   {{ATTR_NAME_BUS_RESCAN_TYPE, ATTR_VALUE_BUS_RESCAN_TYPE_ALL_ENABLED}},
+                   ATTR_VALUE_STATUS_SUCCESS,
+                   true,
+                   true,
                    "Rescan flags updated. AllowBusScans: Enabled, AllowDiscoveryBusScans: Enabled"},
-        RescanCase{"TheFirstOfTwoValuesDecides", true, true,
+        RescanCase{"TheFirstOfTwoValuesDecides",
+                   true,
+                   true,
                    {{ATTR_NAME_BUS_RESCAN_TYPE, ATTR_VALUE_BUS_RESCAN_TYPE_ALL_DISABLED},
                     {ATTR_NAME_BUS_RESCAN_TYPE, ATTR_VALUE_BUS_RESCAN_TYPE_ALL_ENABLED}},
-                   ATTR_VALUE_STATUS_SUCCESS, false, false,
+                   ATTR_VALUE_STATUS_SUCCESS,
+                   false,
+                   false,
                    "Rescan flags updated. AllowBusScans: Disabled, AllowDiscoveryBusScans: Disabled"},
-        RescanCase{"AnInvalidValueKeepsAndLogsTheFlags", false, false,
+        RescanCase{"AnInvalidValueKeepsAndLogsTheFlags",
+                   false,
+                   false,
                    {{ATTR_NAME_BUS_RESCAN_TYPE, "attr_value_bus_rescan_type_all_enabled"}},
-                   ATTR_VALUE_STATUS_ARGUMENT_INVALID, false, false,
+                   ATTR_VALUE_STATUS_ARGUMENT_INVALID,
+                   false,
+                   false,
                    "Rescan flags updated. AllowBusScans: Disabled, AllowDiscoveryBusScans: Disabled"},
-        RescanCase{"AMissingArgumentChangesAndLogsNothing", true, false, {}, ATTR_VALUE_STATUS_ARGUMENT_MISSING,
-                   true, false, ""}),
+        RescanCase{"AMissingArgumentChangesAndLogsNothing",
+                   true,
+                   false,
+                   {},
+                   ATTR_VALUE_STATUS_ARGUMENT_MISSING,
+                   true,
+                   false,
+                   ""}),
     [](const ::testing::TestParamInfo<RescanCase>& info) { return std::string(info.param.name); });
 
 // The capability mask.
@@ -213,9 +243,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RootSettingsTest, CapabilityWordsStartInTheirInitialStates)
 {
     const std::vector<CapabilityMaskWord> enabled = {
-        CapabilityMaskWord::AnySepFlash,        CapabilityMaskWord::EncryptionSupport,
-        CapabilityMaskWord::OstrelCacheSupport, CapabilityMaskWord::OstrelPathSupport,
-        CapabilityMaskWord::SanitizeSupport,    CapabilityMaskWord::DirectAccessSanitizeSupport,
+        CapabilityMaskWord::AnySepFlash,         CapabilityMaskWord::EncryptionSupport,
+        CapabilityMaskWord::OstrelCacheSupport,  CapabilityMaskWord::OstrelPathSupport,
+        CapabilityMaskWord::SanitizeSupport,     CapabilityMaskWord::DirectAccessSanitizeSupport,
         CapabilityMaskWord::SsdOstrelPathDefault};
     ASSERT_EQ(Core::capabilityMaskWords().size(), 16u);
     for (const Core::CapabilityMaskWordTexts& texts : Core::capabilityMaskWords())
@@ -241,7 +271,8 @@ class SetCapabilityMask : public RootSettingsTest, public ::testing::WithParamIn
 TEST_P(SetCapabilityMask, TakesTheArgumentsInOrderUpToTheFirstBadOne)
 {
     const MaskWordCase& c = GetParam();
-    const auto result = perform(shared_ptr<DeviceOperation>(new Operations::WriteSetCapabilityMask()), c.arguments);
+    const auto result =
+        perform(shared_ptr<DeviceOperation>(new Operations::WriteSetCapabilityMask()), c.arguments);
     EXPECT_EQ(status(result), c.expectedStatus);
     EXPECT_EQ(result.getAttributeString(ATTR_NAME_ARGUMENT_NAME), c.expectedArgumentName);
     for (const auto& [word, enabled] : c.states)
@@ -253,20 +284,22 @@ TEST_P(SetCapabilityMask, TakesTheArgumentsInOrderUpToTheFirstBadOne)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SetCapabilityMask,
     ::testing::Values(
-        MaskWordCase{"BothTakeEffect",
-                     {{ATTR_NAME_CAPABILITY_MASK_GENERIC_CONTROLLER,
-                       ATTR_VALUE_CAPABILITY_MASK_GENERIC_CONTROLLER_ENABLE},
-                      {ATTR_NAME_CAPABILITY_MASK_ANY_SEP_FLASH, ATTR_VALUE_CAPABILITY_MASK_ANY_SEP_FLASH_DISABLE}},
-                     ATTR_VALUE_STATUS_SUCCESS,
-                     "",
-                     {{CapabilityMaskWord::GenericController, true}, {CapabilityMaskWord::AnySepFlash, false}}},
-        MaskWordCase{"AForeignNameStopsTheWalk",
-                     {{ATTR_NAME_CAPABILITY_MASK_EXPERIMENTAL, ATTR_VALUE_CAPABILITY_MASK_EXPERIMENTAL_ENABLE},
-                      {ATTR_NAME_BUS_RESCAN_TYPE, ATTR_VALUE_BUS_RESCAN_TYPE_ALL_ENABLED},
-                      {ATTR_NAME_CAPABILITY_MASK_OFFLINE, ATTR_VALUE_CAPABILITY_MASK_OFFLINE_ENABLE}},
-                     ATTR_VALUE_STATUS_ARGUMENT_INVALID,
-                     "",
-                     {{CapabilityMaskWord::Experimental, true}, {CapabilityMaskWord::Offline, false}}},
+        MaskWordCase{
+            "BothTakeEffect",
+            {{ATTR_NAME_CAPABILITY_MASK_GENERIC_CONTROLLER,
+              ATTR_VALUE_CAPABILITY_MASK_GENERIC_CONTROLLER_ENABLE},
+             {ATTR_NAME_CAPABILITY_MASK_ANY_SEP_FLASH, ATTR_VALUE_CAPABILITY_MASK_ANY_SEP_FLASH_DISABLE}},
+            ATTR_VALUE_STATUS_SUCCESS,
+            "",
+            {{CapabilityMaskWord::GenericController, true}, {CapabilityMaskWord::AnySepFlash, false}}},
+        MaskWordCase{
+            "AForeignNameStopsTheWalk",
+            {{ATTR_NAME_CAPABILITY_MASK_EXPERIMENTAL, ATTR_VALUE_CAPABILITY_MASK_EXPERIMENTAL_ENABLE},
+             {ATTR_NAME_BUS_RESCAN_TYPE, ATTR_VALUE_BUS_RESCAN_TYPE_ALL_ENABLED},
+             {ATTR_NAME_CAPABILITY_MASK_OFFLINE, ATTR_VALUE_CAPABILITY_MASK_OFFLINE_ENABLE}},
+            ATTR_VALUE_STATUS_ARGUMENT_INVALID,
+            "",
+            {{CapabilityMaskWord::Experimental, true}, {CapabilityMaskWord::Offline, false}}},
         MaskWordCase{"AnotherWordsValueIsInvalidAndKeepsTheFlag",
                      {{ATTR_NAME_CAPABILITY_MASK_EXPERIMENTAL, ATTR_VALUE_CAPABILITY_MASK_KRU_ENABLE},
                       {ATTR_NAME_CAPABILITY_MASK_KRU, ATTR_VALUE_CAPABILITY_MASK_KRU_ENABLE}},
@@ -279,18 +312,22 @@ INSTANTIATE_TEST_SUITE_P(
                      ATTR_VALUE_STATUS_SUCCESS,
                      "",
                      {{CapabilityMaskWord::SsdOstrelPathDefault, false}}},
-        MaskWordCase{"NoArgumentChangesNothing", {}, ATTR_VALUE_STATUS_SUCCESS, "",
-                     {{CapabilityMaskWord::AnySepFlash, true}, {CapabilityMaskWord::GenericController, false}}}),
+        MaskWordCase{
+            "NoArgumentChangesNothing",
+            {},
+            ATTR_VALUE_STATUS_SUCCESS,
+            "",
+            {{CapabilityMaskWord::AnySepFlash, true}, {CapabilityMaskWord::GenericController, false}}}),
     [](const ::testing::TestParamInfo<MaskWordCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RootSettingsTest, AnArgumentNotTaggedAsAClientsIsRefused)
 {
     const shared_ptr<Core::Device> root = OperationsTest::makeRoot();
     shared_ptr<DeviceOperation> operation(new Operations::WriteSetCapabilityMask());
-    operation->setArgument(DeviceOperation::Argument(
-        DeviceOperation::ACTION_WRITE,
-        Common::pair<std::string, Core::AttributeValue>(ATTR_NAME_CAPABILITY_MASK_KRU,
-                                                        ATTR_VALUE_CAPABILITY_MASK_KRU_ENABLE)));
+    operation->setArgument(
+        DeviceOperation::Argument(DeviceOperation::ACTION_WRITE,
+                                  Common::pair<std::string, Core::AttributeValue>(
+                                      ATTR_NAME_CAPABILITY_MASK_KRU, ATTR_VALUE_CAPABILITY_MASK_KRU_ENABLE)));
     EXPECT_EQ(status(root->PerformOperation(operation)), ATTR_VALUE_STATUS_ARGUMENT_INVALID);
     EXPECT_FALSE(Core::isCapabilityEnabled(CapabilityMaskWord::Kru));
 }

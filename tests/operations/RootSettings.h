@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/CapabilityMaskFlags.h"
+#include "core/MemoryStream.h"
 #include "core/ModRoot.h"
 #include "core/VisitorDebugXML.h"
-#include "core/MemoryStream.h"
 #include "core/vocabulary/AttributeValues.h"
 #include "operations/write/AllowedControllerMask.h"
 #include "operations/write/BusRescanFlags.h"

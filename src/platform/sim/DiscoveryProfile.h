@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+
+namespace Platform::Sim
+{
+
+// A machine of many adapter kinds and states, for root discovery: RAID
+// controllers that answer (two of one model, one in no slot), one that
+// failed with a lockup code, one offline, one whose identify command fails,
+// one of a model no catalogue row names, one under a driver no one knows; a
+// CSMI host bus adapter and an NVMe device. No enclosures.
+std::string_view discoveryProfileJson();
+
+} // namespace Platform::Sim
