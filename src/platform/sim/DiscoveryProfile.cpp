@@ -7,17 +7,17 @@ std::string_view discoveryProfileJson()
 {
     return R"json({
   "adapters": [
-    {"id": "raid1", "kind": "raidController", "slot": 1,
+    {"id": "raid1", "kind": "raidController", "driver": {"version": "10.4.2.1"}, "slot": 1,
      "pci": {"vendor": "EF10", "device": "0A01", "subsystemVendor": "EF10", "subsystemId": "4001"}},
-    {"id": "raid2", "kind": "raidController", "slot": 2, "status": "failed", "failureCode": 2989,
+    {"id": "raid2", "kind": "raidController", "driver": {"version": "10.4.2.2"}, "slot": 2, "status": "failed", "failureCode": 2989,
      "pci": {"vendor": "EF10", "device": "0A02", "subsystemVendor": "EF10", "subsystemId": "4002"}},
-    {"id": "raid3", "kind": "raidController", "slot": 3, "status": "offline",
+    {"id": "raid3", "kind": "raidController", "driver": {"version": "10.4.2.3"}, "slot": 3, "status": "offline",
      "pci": {"vendor": "EF10", "device": "0A03", "subsystemVendor": "EF10", "subsystemId": "4003"}},
-    {"id": "raid4", "kind": "raidController", "slot": 10,
+    {"id": "raid4", "kind": "raidController", "driver": {"version": "10.4.2.4"}, "slot": 10,
      "pci": {"vendor": "EF10", "device": "0A02", "subsystemVendor": "EF10", "subsystemId": "4002"}},
-    {"id": "raid5", "kind": "raidController", "slot": 0,
+    {"id": "raid5", "kind": "raidController", "driver": {"version": "10.4.2.5"}, "slot": 0,
      "pci": {"vendor": "EF10", "device": "0A01", "subsystemVendor": "EF10", "subsystemId": "4001"}},
-    {"id": "raid6", "kind": "raidController", "slot": 6,
+    {"id": "raid6", "kind": "raidController", "driver": {"version": "10.4.2.6"}, "slot": 6,
      "pci": {"vendor": "EF10", "device": "0AFF", "subsystemVendor": "EF10", "subsystemId": "4FFF"}},
     {"id": "hba1", "kind": "csmiHba", "slot": 7},
     {"id": "nvme1", "kind": "nvmeDevice", "slot": 8},
