@@ -84,8 +84,9 @@ TEST_F(ProfileDiscovery, ControllersInLocationOrderThenHostBusAdapters)
     reenumerate();
     // No slot sorts as S:0; S:10 sorts before S:2. The unnamed model and the
     // unknown driver are host bus adapters.
-    EXPECT_EQ(layout(), (std::vector<std::string>{"AC raid5", "AC raid1", "FAC raid4", "FAC raid2", "FAC raid3",
-                                                  "HBA hba1", "HBA nvme1", "HBA raid6", "HBA other1"}));
+    EXPECT_EQ(layout(),
+              (std::vector<std::string>{"AC raid5", "AC raid1", "FAC raid4", "FAC raid2", "FAC raid3",
+                                        "HBA hba1", "HBA nvme1", "HBA raid6", "HBA other1"}));
 }
 
 TEST_F(ProfileDiscovery, ControllerAttributesFollowTheirAdapter)
@@ -114,10 +115,10 @@ TEST_F(ProfileDiscovery, ControllerAttributesFollowTheirAdapter)
         const auto& adapter = m_machine.adapter(e.adapter);
         const std::string name = modelName(e.adapter);
         EXPECT_EQ(device->getAttributeString(ATTR_NAME_CONTROLLER_NAME), name);
-        const std::string slot = Operations::getControllerFirmwareFamily(name) ==
-                                         ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_QUIVEL
-                                     ? "0b"
-                                     : e.slot;
+        const std::string slot =
+            Operations::getControllerFirmwareFamily(name) == ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_QUIVEL
+                ? "0b"
+                : e.slot;
         EXPECT_EQ(device->getAttributeString(ATTR_NAME_SLOT), slot);
         EXPECT_EQ(device->getAttributeString(ATTR_NAME_STATUS), e.status);
         EXPECT_EQ(device->getAttributeString(ATTR_NAME_FAILED_ARRAY_CONTROLLER_LOCKUP_CODE), e.lockupCode);
@@ -135,8 +136,9 @@ TEST_F(ProfileDiscovery, ControllerAttributesFollowTheirAdapter)
         char hex[9];
         std::snprintf(hex, sizeof(hex), "%04X%04X", adapter.subsystemVendor, adapter.subsystemId);
         EXPECT_EQ(device->getAttributeString(ATTR_NAME_SUBSYSTEM_ID_HEX), hex);
-        EXPECT_EQ(device->getAttributeString(ATTR_NAME_SUBSYSTEM_ID),
-                  Common::uintToString(static_cast<unsigned>(adapter.subsystemVendor) << 16 | adapter.subsystemId));
+        EXPECT_EQ(
+            device->getAttributeString(ATTR_NAME_SUBSYSTEM_ID),
+            Common::uintToString(static_cast<unsigned>(adapter.subsystemVendor) << 16 | adapter.subsystemId));
         EXPECT_FALSE(device->getAttributeString(ATTR_NAME_MARKETING_NAME).empty());
     }
 }
@@ -184,7 +186,8 @@ TEST_F(ProfileDiscovery, ASecondReenumerationKeepsEveryUniqueId)
     EXPECT_EQ(second, first);
     for (std::size_t i = 0; i < objects.size() && i < children().size(); ++i)
     {
-        EXPECT_EQ(children()[i].get(), objects[i]) << "the device found again stays in the tree: " << first[i];
+        EXPECT_EQ(children()[i].get(), objects[i])
+            << "the device found again stays in the tree: " << first[i];
     }
 }
 
@@ -213,7 +216,8 @@ TEST_P(Admission, TheMaskAndTheGenericWordDecideWhichControllersAreTaken)
         Common::StringList names(false);
         for (const std::string& adapter : c.listedModelsOf)
         {
-            names.add(adapter == "generic" ? std::string(ATTR_VALUE_CONTROLLER_NAME_GENERIC) : modelName(adapter));
+            names.add(adapter == "generic" ? std::string(ATTR_VALUE_CONTROLLER_NAME_GENERIC)
+                                           : modelName(adapter));
         }
         Operations::AllowedControllerMask::replace(c.maskType, names);
     }
@@ -225,7 +229,8 @@ TEST_P(Admission, TheMaskAndTheGenericWordDecideWhichControllersAreTaken)
         ASSERT_TRUE(device);
         if (device->GetUniqueId().rfind("AC:", 0) == 0)
         {
-            EXPECT_EQ(device->getAttributeString(ATTR_NAME_CONTROLLER_NAME), ATTR_VALUE_CONTROLLER_NAME_GENERIC);
+            EXPECT_EQ(device->getAttributeString(ATTR_NAME_CONTROLLER_NAME),
+                      ATTR_VALUE_CONTROLLER_NAME_GENERIC);
             EXPECT_EQ(device->getAttributeString(ATTR_NAME_MARKETING_NAME), "Ostrel RAID/HBA Controller");
         }
     }
@@ -233,43 +238,42 @@ TEST_P(Admission, TheMaskAndTheGenericWordDecideWhichControllersAreTaken)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Admission,
-    ::testing::Values(
-        AdmissionCase{"AtLoad",
-                      nullptr,
-                      {},
-                      false,
-                      {"AC raid5", "AC raid1", "FAC raid4", "FAC raid2", "FAC raid3", "HBA hba1", "HBA nvme1",
-                       "HBA raid6", "HBA other1"}},
-        AdmissionCase{"GenericNamesTheUnknownModel",
-                      nullptr,
-                      {},
-                      true,
-                      {"AC raid5", "AC raid1", "FAC raid4", "FAC raid2", "FAC raid3", "AC raid6", "HBA hba1",
-                       "HBA nvme1", "HBA other1"}},
-        AdmissionCase{"GenericNameRefused",
-                      ATTR_VALUE_MASK_TYPE_DISABLED,
-                      {"generic"},
-                      true,
-                      {"AC raid5", "AC raid1", "FAC raid4", "FAC raid2", "FAC raid3", "HBA hba1", "HBA nvme1",
-                       "HBA raid6", "HBA other1"}},
-        AdmissionCase{"ARefusedModelBecomesAHostBusAdapter",
-                      ATTR_VALUE_MASK_TYPE_DISABLED,
-                      {"raid1"},
-                      false,
-                      {"FAC raid4", "FAC raid2", "FAC raid3", "HBA hba1", "HBA nvme1", "HBA raid1", "HBA raid5",
-                       "HBA raid6", "HBA other1"}},
-        AdmissionCase{"OnlyTheListedModel",
-                      ATTR_VALUE_MASK_TYPE_ENABLED,
-                      {"raid2"},
-                      false,
-                      {"FAC raid4", "FAC raid2", "HBA hba1", "HBA nvme1", "HBA raid1", "HBA raid3", "HBA raid5",
-                       "HBA raid6", "HBA other1"}},
-        AdmissionCase{"AnEnabledMaskWithoutNamesTakesNoController",
-                      ATTR_VALUE_MASK_TYPE_ENABLED,
-                      {},
-                      false,
-                      {"HBA hba1", "HBA nvme1", "HBA raid1", "HBA raid2", "HBA raid3", "HBA raid4", "HBA raid5",
-                       "HBA raid6", "HBA other1"}}),
+    ::testing::Values(AdmissionCase{"AtLoad",
+                                    nullptr,
+                                    {},
+                                    false,
+                                    {"AC raid5", "AC raid1", "FAC raid4", "FAC raid2", "FAC raid3",
+                                     "HBA hba1", "HBA nvme1", "HBA raid6", "HBA other1"}},
+                      AdmissionCase{"GenericNamesTheUnknownModel",
+                                    nullptr,
+                                    {},
+                                    true,
+                                    {"AC raid5", "AC raid1", "FAC raid4", "FAC raid2", "FAC raid3",
+                                     "AC raid6", "HBA hba1", "HBA nvme1", "HBA other1"}},
+                      AdmissionCase{"GenericNameRefused",
+                                    ATTR_VALUE_MASK_TYPE_DISABLED,
+                                    {"generic"},
+                                    true,
+                                    {"AC raid5", "AC raid1", "FAC raid4", "FAC raid2", "FAC raid3",
+                                     "HBA hba1", "HBA nvme1", "HBA raid6", "HBA other1"}},
+                      AdmissionCase{"ARefusedModelBecomesAHostBusAdapter",
+                                    ATTR_VALUE_MASK_TYPE_DISABLED,
+                                    {"raid1"},
+                                    false,
+                                    {"FAC raid4", "FAC raid2", "FAC raid3", "HBA hba1", "HBA nvme1",
+                                     "HBA raid1", "HBA raid5", "HBA raid6", "HBA other1"}},
+                      AdmissionCase{"OnlyTheListedModel",
+                                    ATTR_VALUE_MASK_TYPE_ENABLED,
+                                    {"raid2"},
+                                    false,
+                                    {"FAC raid4", "FAC raid2", "HBA hba1", "HBA nvme1", "HBA raid1",
+                                     "HBA raid3", "HBA raid5", "HBA raid6", "HBA other1"}},
+                      AdmissionCase{"AnEnabledMaskWithoutNamesTakesNoController",
+                                    ATTR_VALUE_MASK_TYPE_ENABLED,
+                                    {},
+                                    false,
+                                    {"HBA hba1", "HBA nvme1", "HBA raid1", "HBA raid2", "HBA raid3",
+                                     "HBA raid4", "HBA raid5", "HBA raid6", "HBA other1"}}),
     [](const ::testing::TestParamInfo<AdmissionCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -116,27 +116,6 @@ struct Location
     std::string ioChassis = Unknown;
 };
 
-// The slot the controller's identify reply reports, when it reports one.
-struct IdentifySlot
-{
-    std::string text = Unknown;
-    bool fromOneByteField = true;
-
-    // A slot number the controller actually gave: not the field's no-slot
-    // value, and not absent because no reply was read.
-    bool isSlot() const { return text != Unknown && text != (fromOneByteField ? "255" : "65535"); }
-};
-
-std::string slotOf(const Location& location, const IdentifySlot& identify)
-{
-    std::string slot = location.slot;
-    if (slot == Unknown || (location.kind == "S" && identify.isSlot()))
-    {
-        slot = identify.isSlot() ? identify.text : std::string(Unknown);
-    }
-    return slot == Unknown ? std::string(ATTR_VALUE_SLOT_UNKNOWN) : slot;
-}
-
 std::string failedStatus(const std::string& statusText)
 {
     static const std::array<std::pair<const char*, const char*>, 5> exact = {{
@@ -172,8 +151,8 @@ std::string part(const std::string& value)
 }
 
 void publishCommonAttributes(Core::Device& device, const SysModDeviceRecord::Fields& fields,
-                             const Location& location, const IdentifySlot& identifySlot,
-                             const std::string& controllerName, std::uint32_t subsystem, std::uint32_t pciIds)
+                             const IdentifySlot& identifySlot, const std::string& controllerName,
+                             std::uint32_t subsystem, std::uint32_t pciIds)
 {
     const std::string& veltro = fields[SysModDeviceRecord::EncryptionSupport];
     add(device, ATTR_NAME_DRIVER_VERSION, fields[SysModDeviceRecord::DriverVersion]);
@@ -185,32 +164,8 @@ void publishCommonAttributes(Core::Device& device, const SysModDeviceRecord::Fie
         veltro == "YES:ENABLED" ? ATTR_VALUE_DRIVER_ENABLES_VELTRO_TRUE
                                 : ATTR_VALUE_DRIVER_ENABLES_VELTRO_FALSE);
     add(device, ATTR_NAME_BUS_TYPE, ATTR_VALUE_BUS_TYPE_PCI);
-    if (location.bladeSlot != "NA")
-    {
-        add(device, ATTR_NAME_BLADE_SLOT, location.bladeSlot);
-    }
     PciLocation(fields[SysModDeviceRecord::PciLocation]).publish(device);
-    add(device, ATTR_NAME_SLOT, slotOf(location, identifySlot));
-    if (location.kind == "C")
-    {
-        add(device, ATTR_NAME_CABINET, part(location.cabinet));
-        add(device, ATTR_NAME_CELL, part(location.cell));
-        add(device, ATTR_NAME_IO_CABINET, part(location.ioCabinet));
-        add(device, ATTR_NAME_IO_BAY, part(location.ioBay));
-        add(device, ATTR_NAME_IO_CHASSIS, part(location.ioChassis));
-        add(device, ATTR_NAME_SLOT, part(location.slot));
-    }
-    else if (location.kind == "M")
-    {
-        if (location.slot != Unknown)
-        {
-            add(device, ATTR_NAME_SLOT, location.slot);
-        }
-        add(device, ATTR_NAME_CABINET, location.cabinet);
-        add(device, ATTR_NAME_BLADE, location.blade);
-        add(device, ATTR_NAME_ROOT_PORT, location.rootPort);
-        add(device, ATTR_NAME_MEZZ_INFO, location.mezzanine);
-    }
+    publishControllerLocation(device, fields[SysModDeviceRecord::Slot], identifySlot);
     add(device, ATTR_NAME_SUBSYSTEM_ID, Common::uintToString(subsystem));
     add(device, ATTR_NAME_SUBSYSTEM_ID_HEX, fields[SysModDeviceRecord::PciSubsystemIds]);
     add(device, ATTR_NAME_DEVICE_ID, Common::uintToString(pciIds));
@@ -242,7 +197,6 @@ Common::shared_ptr<Core::Device> discoverController(const std::string& devicePat
     const std::string key =
         controllerKey(fields[SysModDeviceRecord::Slot], fields[SysModDeviceRecord::PciLocation],
                       fields[SysModDeviceRecord::InstanceId]);
-    const Location location(fields[SysModDeviceRecord::Slot]);
     const std::string name =
         lookupControllerName(Common::uintToString(subsystem), Common::uintToString(pciIds));
     if (name.empty() || !isControllerDiscoveryAllowed(name))
@@ -312,16 +266,9 @@ Common::shared_ptr<Core::Device> discoverController(const std::string& devicePat
     if (!device)
     {
         device = Common::shared_ptr<Core::Device>(new Schema::FailedArrayController(key));
-        const std::string status = failedStatus(statusText);
-        device->setAttribute(Core::Attribute(ATTR_NAME_STATUS, status));
-        std::uint32_t lockupCode = 0;
-        if (status == ATTR_VALUE_STATUS_LOCKED_UP && statusText.size() > 7 &&
-            Common::parseHex32(statusText.substr(7), lockupCode) == Common::ParseHex32Ok)
-        {
-            add(*device, ATTR_NAME_FAILED_ARRAY_CONTROLLER_LOCKUP_CODE, Common::uintToString(lockupCode));
-        }
+        publishFailedControllerStatus(*device, statusText);
     }
-    publishCommonAttributes(*device, fields, location, identifySlot, name, subsystem, pciIds);
+    publishCommonAttributes(*device, fields, identifySlot, name, subsystem, pciIds);
     // Empty for a failed controller, so only a controller that answered
     // carries them.
     add(*device, ATTR_NAME_FIRMWARE_VERSION, runningFirmware);
@@ -330,6 +277,57 @@ Common::shared_ptr<Core::Device> discoverController(const std::string& devicePat
 }
 
 } // namespace
+
+bool IdentifySlot::isSlot() const
+{
+    return text != Unknown && text != (fromOneByteField ? "255" : "65535");
+}
+
+void publishControllerLocation(Core::AttributeSource& device, const std::string& locationText,
+                               const IdentifySlot& identifySlot)
+{
+    const Location location(locationText);
+    if (location.bladeSlot != "NA")
+    {
+        add(device, ATTR_NAME_BLADE_SLOT, location.bladeSlot);
+    }
+    // The identify slot stands in for a location without one, and wins over
+    // an S location; a slot the controller did not give counts as unknown.
+    std::string slot = location.slot;
+    if (slot == Unknown || (location.kind == "S" && identifySlot.isSlot()))
+    {
+        slot = identifySlot.isSlot() ? identifySlot.text : std::string(Unknown);
+    }
+    add(device, ATTR_NAME_SLOT, slot == Unknown ? std::string(ATTR_VALUE_SLOT_UNKNOWN) : slot);
+    if (location.kind == "C")
+    {
+        add(device, ATTR_NAME_CABINET, part(location.cabinet));
+        add(device, ATTR_NAME_CELL, part(location.cell));
+        add(device, ATTR_NAME_IO_CABINET, part(location.ioCabinet));
+        add(device, ATTR_NAME_IO_BAY, part(location.ioBay));
+        add(device, ATTR_NAME_IO_CHASSIS, part(location.ioChassis));
+        add(device, ATTR_NAME_SLOT, part(location.slot));
+    }
+    else if (location.kind == "M")
+    {
+        add(device, ATTR_NAME_CABINET, location.cabinet);
+        add(device, ATTR_NAME_BLADE, location.blade);
+        add(device, ATTR_NAME_ROOT_PORT, location.rootPort);
+        add(device, ATTR_NAME_MEZZ_INFO, location.mezzanine);
+    }
+}
+
+void publishFailedControllerStatus(Core::AttributeSource& device, const std::string& statusText)
+{
+    const std::string status = failedStatus(statusText);
+    device.setAttribute(Core::Attribute(ATTR_NAME_STATUS, status));
+    std::uint32_t lockupCode = 0;
+    if (status == ATTR_VALUE_STATUS_LOCKED_UP && statusText.size() > 7 &&
+        Common::parseHex32(statusText.substr(7), lockupCode) == Common::ParseHex32Ok)
+    {
+        add(device, ATTR_NAME_FAILED_ARRAY_CONTROLLER_LOCKUP_CODE, Common::uintToString(lockupCode));
+    }
+}
 
 bool compareAdapterLocations(const std::string& first, const std::string& second)
 {
@@ -344,7 +342,7 @@ bool compareAdapterLocations(const std::string& first, const std::string& second
 std::string formatControllerFirmwareVersion(const std::string& controllerName,
                                             const Common::copy_ptr<IDENTIFY_CONTROLLER>& identify)
 {
-    const std::string revision(identify->sRAMFirmwareRev, RevisionSize);
+    const std::string revision = fixedFieldToString(identify->sRAMFirmwareRev, RevisionSize);
     if (getControllerFirmwareFamily(controllerName) != ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KTA_ORBEL)
     {
         return revision;

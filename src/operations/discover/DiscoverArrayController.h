@@ -2,6 +2,7 @@
 
 #include "commands/ControllerIdentityLayouts.h"
 #include "common/CopyPtr.h"
+#include "core/AttributeSource.h"
 #include "core/DeviceOperation.h"
 #include "core/VisitorModRoot.h"
 
@@ -45,5 +46,32 @@ std::string formatControllerFirmwareVersion(const std::string& controllerName,
 // cut to 255 characters in a zero-filled 256-byte block.
 std::string controllerKey(const std::string& location, const std::string& pciLocation,
                           const std::string& instanceId);
+
+// The slot a controller's identify reply reports: the decimal text of its
+// extended or its one-byte slot field, or "UNKNOWN" when no reply was read.
+struct IdentifySlot
+{
+    std::string text = "UNKNOWN";
+    bool fromOneByteField = true;
+
+    // A slot number the controller gave: read, and not the field's no-slot
+    // value (255 or 65535).
+    bool isSlot() const;
+};
+
+// Sets the attributes that follow from the location text ("S:slot",
+// "T:blade slot:slot", "M:root port:slot:cabinet:blade:mezzanine",
+// "C:cabinet:cell:I/O cabinet:I/O bay:I/O chassis:slot" or "UNKNOWN") and the
+// identify slot: ATTR_NAME_BLADE_SLOT, ATTR_NAME_SLOT, and the cabinet, cell,
+// I/O, blade, root port and mezzanine attributes of the C and M forms. A slot
+// that nothing reports is ATTR_VALUE_SLOT_UNKNOWN.
+void publishControllerLocation(Core::AttributeSource& device, const std::string& locationText,
+                               const IdentifySlot& identifySlot);
+
+// Sets ATTR_NAME_STATUS of a failed controller from the operating system's
+// status text ("FAILED_COMMUNICATION" when its identify failed) and, for a
+// lockup, ATTR_NAME_FAILED_ARRAY_CONTROLLER_LOCKUP_CODE from the hexadecimal
+// digits after "FAILED:" (none when they are not hexadecimal).
+void publishFailedControllerStatus(Core::AttributeSource& device, const std::string& statusText);
 
 } // namespace Operations
