@@ -1,12 +1,33 @@
-# ef_layer(<name> DIR <dir> [DEPS <targets>...])
+# ef_no_simulated_code(<name> <files>...): fails the configuration when one of
+# the files includes the simulated machine (src/platform/sim/). Only the
+# simulated backend itself, tests and benchmarks may name it; the layers stay
+# the same whichever backend a build links behind the seam.
+function(ef_no_simulated_code name)
+  foreach(f ${ARGN})
+    file(STRINGS "${f}" hits REGEX "#[ \t]*include[ \t]*[\"<]platform/sim/")
+    if(hits)
+      file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${f}")
+      message(FATAL_ERROR "${rel}: layer ${name} includes the simulated machine (${hits})")
+    endif()
+  endforeach()
+endfunction()
+
+# ef_layer(<name> DIR <dir> [DEPS <targets>...] [EXCLUDE <subfolders>...])
 # One static library per layer. Sources are every .cpp below DIR (not in
-# subfolders that are layers of their own, listed in EXCLUDE).
+# subfolders that are libraries of their own, listed in EXCLUDE). With
+# SIMULATED the library is the simulated machine; every other layer is checked
+# to include none of it.
 function(ef_layer name)
-  cmake_parse_arguments(L "" "DIR" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(L "SIMULATED" "DIR" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${L_DIR}/*.cpp")
+  file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS "${L_DIR}/*.h")
   foreach(ex ${L_EXCLUDE})
     list(FILTER srcs EXCLUDE REGEX "^${L_DIR}/${ex}/")
+    list(FILTER hdrs EXCLUDE REGEX "^${L_DIR}/${ex}/")
   endforeach()
+  if(NOT L_SIMULATED)
+    ef_no_simulated_code(${name} ${srcs} ${hdrs})
+  endif()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)

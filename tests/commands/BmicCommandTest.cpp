@@ -51,7 +51,13 @@ std::size_t count(const std::vector<std::string>& lines, const std::string& line
 class BmicRetry : public ::testing::Test
 {
 protected:
-    BmicRetry() { Platform::Clock::setTimeScale(0.0); }
+    BmicRetry()
+    {
+        Platform::Clock::setTimeScale(0.0);
+        // The controller answers the test's command with a zero-filled reply.
+        m_sim.machine().handlers().addBmic(DeviceKind::RaidController, Opcode,
+                                           [](const BmicCall&) { return CdbResult::good(Bytes(64, 0)); });
+    }
     ~BmicRetry() override { Platform::Clock::setTimeScale(1.0); }
 
     struct Run

@@ -13,7 +13,7 @@ TEST(ControllerIdentityLayoutTest, IdentifyControllerMapsLimitsAndLengths)
                   LAYOUT_FIELD(IDENTIFY_CONTROLLER, bHardwareRevision, 13, 1, 0x0D),
                   LAYOUT_FIELD(IDENTIFY_CONTROLLER, dwDrivePresentMap, 18, 4, 0x81828384),
                   LAYOUT_FIELD(IDENTIFY_CONTROLLER, dwExternalDriveMap, 22, 4, 0x91929394),
-                  LAYOUT_FIELD(IDENTIFY_CONTROLLER, dwBoardID, 26, 4, 0x40C03C10),
+                  LAYOUT_FIELD(IDENTIFY_CONTROLLER, dwBoardID, 26, 4, 0x4001EF10),
                   LAYOUT_FIELD(IDENTIFY_CONTROLLER, dwNonDiskMap, 31, 4, 0xA1A2A3A4),
                   LAYOUT_FIELD(IDENTIFY_CONTROLLER, bControllerFlags, 41, 1, 0x29),
                   LAYOUT_FIELD(IDENTIFY_CONTROLLER, dwMaximumBlocks, 45, 4, 0x00012345),
@@ -52,10 +52,10 @@ TEST(ControllerIdentityLayoutTest, IdentifyControllerMapsLimitsAndLengths)
                   LAYOUT_FIELD(IDENTIFY_CONTROLLER, dwEncryptionStatus, 282, 4, 0x1A1B1C1D),
                   LAYOUT_FIELD(IDENTIFY_CONTROLLER, dwExtraControllerFlags, 286, 4, 0x1E1F2021),
                   LAYOUT_FIELD(IDENTIFY_CONTROLLER, bCurrentControllerMode, 292, 1, 0x02),
-                  LAYOUT_FIELD(IDENTIFY_CONTROLLER, wPCIDeviceID, 365, 2, 0x028F),
-                  LAYOUT_FIELD(IDENTIFY_CONTROLLER, wPCIVendorID, 367, 2, 0x9005),
-                  LAYOUT_FIELD(IDENTIFY_CONTROLLER, wPCISSDeviceID, 369, 2, 0x0601),
-                  LAYOUT_FIELD(IDENTIFY_CONTROLLER, wPCISSVendorID, 371, 2, 0x1590),
+                  LAYOUT_FIELD(IDENTIFY_CONTROLLER, wPCIDeviceID, 365, 2, 0x0A01),
+                  LAYOUT_FIELD(IDENTIFY_CONTROLLER, wPCIVendorID, 367, 2, 0xEF10),
+                  LAYOUT_FIELD(IDENTIFY_CONTROLLER, wPCISSDeviceID, 369, 2, 0x4001),
+                  LAYOUT_FIELD(IDENTIFY_CONTROLLER, wPCISSVendorID, 371, 2, 0xEF12),
                   LAYOUT_FIELD(IDENTIFY_CONTROLLER, wMinParityStripSize, 387, 2, 0x0183),
                   LAYOUT_FIELD(IDENTIFY_CONTROLLER, wExtendedPCISlot, 453, 2, 0x01C5),
                   LAYOUT_FIELD(IDENTIFY_CONTROLLER, reserved1[568], 1023, 1, 0xFF),
@@ -72,7 +72,7 @@ TEST(ControllerIdentityLayoutTest, IdentifyControllerRevisionAndIdentityTexts)
         .putText(129, "7.11")
         .putText(148, "1.96")
         .putText(200, "VENDOR01")
-        .putText(208, "SMART ARRAY 0001")
+        .putText(208, "ARRAY CTRL 00001")
         .putText(244, "Jun 12 2018 10:22:33")
         .putText(276, "2.10")
         .putText(293, "PN-0001")
@@ -87,7 +87,7 @@ TEST(ControllerIdentityLayoutTest, IdentifyControllerRevisionAndIdentityTexts)
     EXPECT_EQ(fieldText(id.sROMInactiveRev), "7.11");
     EXPECT_EQ(fieldText(id.sPLOVVersion), "1.96");
     EXPECT_EQ(fieldText(id.sVendorID), "VENDOR01");
-    EXPECT_EQ(fieldText(id.sProductID), "SMART ARRAY 0001");
+    EXPECT_EQ(fieldText(id.sProductID), "ARRAY CTRL 00001");
     EXPECT_EQ(fieldString(id.sFirmwareCompileTimeStamp), "Jun 12 2018 10:22:33");
     EXPECT_EQ(fieldText(id.sOptionRomFWRev), "2.10");
     EXPECT_EQ(fieldString(id.sPartNumber), "PN-0001");

@@ -39,7 +39,7 @@ TEST(DeferredUpdateLayoutTest, FixedRecordNestsHeaderStatusAndRequest)
         .putText(132, "2.00")
         .putText(144, "VENDOR  ")
         .putText(152, "PRODUCT-0000001 ")
-        .putText(168, "HPD7")
+        .putText(168, "SD07")
         .putText(172, "SERIAL-NUMBER-000001");
     const MIREL_PLOV_FIXED fixed = buffer.decode<MIREL_PLOV_FIXED>();
     EXPECT_EQ(fieldText(fixed.PLOVStatus.sOldRomVersion), "1.00");
@@ -47,7 +47,7 @@ TEST(DeferredUpdateLayoutTest, FixedRecordNestsHeaderStatusAndRequest)
     EXPECT_EQ(fieldText(fixed.PLOVRequest.sComponentVersion), "2.00");
     EXPECT_EQ(fieldText(fixed.PLOVRequest.sDeviceVendorId), "VENDOR  ");
     EXPECT_EQ(fieldText(fixed.PLOVRequest.sDeviceProductId), "PRODUCT-0000001 ");
-    EXPECT_EQ(fieldText(fixed.PLOVRequest.sDeviceFWRevision), "HPD7");
+    EXPECT_EQ(fieldText(fixed.PLOVRequest.sDeviceFWRevision), "SD07");
     EXPECT_EQ(fieldText(fixed.PLOVRequest.sDeviceSerialNumber), "SERIAL-NUMBER-000001");
 }
 

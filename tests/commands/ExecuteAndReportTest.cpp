@@ -137,6 +137,7 @@ TEST_F(ExecuteAndReport, AFailedControllerCommandBecomesStatusAttributes)
 
 TEST_F(ExecuteAndReport, LaterCommandsAreSkippedOnceTheResultFailed)
 {
+    answer(0x42, CdbResult::good(Bytes(64, 0)));
     answer(0x43, CdbResult::checkCondition(0x05, 0x20, 0x00));
     ConcreteBMICDevice device = controller();
     OperationReturn result;

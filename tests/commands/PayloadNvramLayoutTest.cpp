@@ -33,7 +33,7 @@ TEST(PayloadNvramLayoutTest, NvramImagesBoardIdentityErrorRecordsAndChecksums)
         {
             LAYOUT_FIELD(MELKAR_LOCAL_NVRAM, bReserved2, 0, 1, 0xA0),
             LAYOUT_FIELD(MELKAR_LOCAL_NVRAM, bGPIOFlag, 1, 1, 0x01),
-            LAYOUT_FIELD(MELKAR_LOCAL_NVRAM, dwBoardID, 2, 4, 0x40910E11),
+            LAYOUT_FIELD(MELKAR_LOCAL_NVRAM, dwBoardID, 2, 4, 0x4A01EF10),
             LAYOUT_FIELD(MELKAR_LOCAL_NVRAM, dwGlobalConfigurationSignature, 6, 4, 0x06070809),
             LAYOUT_FIELD(MELKAR_LOCAL_NVRAM, dwConfigurationSignature[0], 10, 4, 0x0A0B0C0D),
             LAYOUT_FIELD(MELKAR_LOCAL_NVRAM, dwConfigurationSignature[31], 134, 4, 0x86878889),
@@ -51,7 +51,7 @@ TEST(PayloadNvramLayoutTest, NvramImagesBoardIdentityErrorRecordsAndChecksums)
         });
     expectFieldsDecode<TULVEN_LOCAL_NVRAM>(
         8192, {
-                  LAYOUT_FIELD(TULVEN_LOCAL_NVRAM, dwBoardID, 2, 4, 0x32251590),
+                  LAYOUT_FIELD(TULVEN_LOCAL_NVRAM, dwBoardID, 2, 4, 0x3B02EF12),
                   LAYOUT_FIELD(TULVEN_LOCAL_NVRAM, dwConfigurationSignature1[0], 10, 4, 0x0A0B0C0D),
                   LAYOUT_FIELD(TULVEN_LOCAL_NVRAM, bNVRAMFlags, 332, 1, 0x4C),
                   LAYOUT_FIELD(TULVEN_LOCAL_NVRAM, reserved2[177], 1021, 1, 0xFD),

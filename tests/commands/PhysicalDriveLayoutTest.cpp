@@ -69,17 +69,17 @@ TEST(PhysicalDriveLayoutTest, IdentifyPhysicalDriveIdentityTexts)
     LayoutTestBuffer buffer(3072);
     buffer.putText(12, "ATA     MODEL-X 1.92TB SSD")
         .putText(52, "SERIAL0123456789")
-        .putText(92, "HPG4    ")
+        .putText(92, "SD04    ")
         .putText(112, "1I")
-        .putText(1764, "HPG1")
+        .putText(1764, "SD01")
         .putText(1868, "drive-key-01");
     const PHYSICAL_DRIVE_STATUS drive = buffer.decode<PHYSICAL_DRIVE_STATUS>();
 
     EXPECT_EQ(fieldString(drive.sDriveModel), "ATA     MODEL-X 1.92TB SSD");
     EXPECT_EQ(fieldString(drive.sDriveSerialNumber), "SERIAL0123456789");
-    EXPECT_EQ(fieldText(drive.sDriveFirmwareRevision), "HPG4    ");
+    EXPECT_EQ(fieldText(drive.sDriveFirmwareRevision), "SD04    ");
     EXPECT_EQ(fieldText(drive.sPhysicalPort), "1I");
-    EXPECT_EQ(fieldString(drive.sMinimumGoodFirmwareRevision), "HPG1");
+    EXPECT_EQ(fieldString(drive.sMinimumGoodFirmwareRevision), "SD01");
     EXPECT_EQ(fieldString(drive.sEncryptionKeyName), "drive-key-01");
 }
 

@@ -59,7 +59,7 @@ TEST(SubsystemBusEnclosureLayoutTest, BusParametersBoxIdentityTexts)
 {
     LayoutTestBuffer buffer(1536);
     buffer.putText(8, "VENDORXY")
-        .putText(16, "D3700 ENCLOSURE ")
+        .putText(16, "DE-25 ENCLOSURE ")
         .putText(32, "4.20")
         .putText(214, "2E")
         .putText(268, "CHASSIS-0042")
@@ -67,7 +67,7 @@ TEST(SubsystemBusEnclosureLayoutTest, BusParametersBoxIdentityTexts)
     const SENSE_BUS_PARAMETERS bus = buffer.decode<SENSE_BUS_PARAMETERS>();
 
     EXPECT_EQ(fieldText(bus.boxInquiryData.sVendorID), "VENDORXY");
-    EXPECT_EQ(fieldText(bus.boxInquiryData.sProductID), "D3700 ENCLOSURE ");
+    EXPECT_EQ(fieldText(bus.boxInquiryData.sProductID), "DE-25 ENCLOSURE ");
     EXPECT_EQ(fieldText(bus.boxInquiryData.sProductRevision), "4.20");
     EXPECT_EQ(fieldText(bus.sPhysicalPort), "2E");
     EXPECT_EQ(fieldString(bus.sChassisSerialNumber), "CHASSIS-0042");

@@ -104,7 +104,7 @@ TEST_F(AdapterDisks, ArrayControllerListsItsLogicalDrive)
                             {19, "0"},
                             {20, "5"},
                             {22, "RAID"},
-                            {25, "SIMSTOR LOGICAL VOLUME"},
+                            {25, "SIMSTOR SR-LD"},
                             {26, "UNKNOWN"}});
 }
 

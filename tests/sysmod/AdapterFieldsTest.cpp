@@ -29,12 +29,12 @@ TEST(AdapterFields, PciIdsFromTheHardwareId)
         const char* subsystem;
     };
     const Case cases[] = {
-        {"PCI\\VEN_1234&DEV_5678&SUBSYS_9ABCDEF0&REV_01", "EFCISS", true, "12345678", "DEF09ABC"},
+        {"PCI\\VEN_EF34&DEV_5678&SUBSYS_9ABCEF30&REV_01", "EFCISS", true, "EF345678", "EF309ABC"},
         {"PCI\\VEN_ef10&DEV_0a01&SUBSYS_4001ef10", "", true, "EF100A01", "EF104001"},
         {"PCIIDE\\IDEChannel", "ATAPI", true, "00000000", "00000000"},
         {"PCIIDE\\IDEChannel", "atapi", false, "", ""},
         {"ROOT\\SIMVIRT", "SIMVIRT", false, "", ""},
-        {"PCI\\VEN_1234&DEV_5678", "EFCISS", false, "", ""},
+        {"PCI\\VEN_EF34&DEV_5678", "EFCISS", false, "", ""},
         {"", "", false, "", ""},
     };
     for (const Case& c : cases)

@@ -107,7 +107,7 @@ TEST_F(CsmiDiscovery, HostBusAdapterFindsItsEnclosureThroughTheExpander)
     EXPECT_TRUE(log.contains("Phy 0: Expander."));
     EXPECT_TRUE(log.contains("Phy 4: End device."));
     EXPECT_TRUE(log.contains("Phy 5: Unknown or not connected."));
-    EXPECT_TRUE(log.contains("Sequential Access Device. Product ID: ST-LTO7         A120"));
+    EXPECT_TRUE(log.contains("Sequential Access Device. Product ID: ST-700          A120"));
     EXPECT_TRUE(log.contains("Expander reports 37 phys"));
     EXPECT_TRUE(log.contains("CSMI GetPhysInfo returns 8 phys"));
     EXPECT_TRUE(log.contains("DiscoverCSMIPhysicalDevices discovered 4 devices"));

@@ -3,6 +3,7 @@
 #include "platform/sim/Address.h"
 #include "platform/sim/Machine.h"
 #include "platform/sim/SimHostSystem.h"
+#include "platform/sim/SimTestSupport.h"
 #include "platform/sim/SystemModel.h"
 #include "platform/sim/Topology.h"
 #include "sysmod/SysModDeviceRecord.h"
@@ -18,7 +19,8 @@ namespace SysModTest
 // A simulated machine with the host system around it, installed behind the
 // device I/O and host system seams for the lifetime of a test, and device
 // paths that lead to its devices. The test may change the system model
-// before the first query.
+// before the first query. No handler of the machine may throw while it is
+// installed.
 class SimulatedMachine
 {
 public:
@@ -32,7 +34,11 @@ public:
         : SimulatedMachine(Platform::Sim::Topology::fromJson(topology))
     {
     }
-    ~SimulatedMachine() { Platform::Sim::SimHostSystem::uninstall(); }
+    ~SimulatedMachine()
+    {
+        Platform::Sim::SimHostSystem::uninstall();
+        SimTest::expectNoHandlerFailures(machine());
+    }
     SimulatedMachine(const SimulatedMachine&) = delete;
     SimulatedMachine& operator=(const SimulatedMachine&) = delete;
 

@@ -629,13 +629,6 @@ BmicHandler backgroundActivity(bool pause)
     };
 }
 
-// Any other command: a read gets as many zero bytes as the host asked for.
-CdbResult zeroFilled(const BmicCall& call)
-{
-    const bool dataIn = call.cdb.direction == DataDirection::In || call.cdb.direction == DataDirection::Both;
-    return CdbResult::good(Bytes(dataIn ? call.cdb.dataInCapacity : 0, 0));
-}
-
 } // namespace
 
 namespace Bmic
@@ -676,10 +669,6 @@ Fault notReady(const std::string& controller, std::optional<std::uint8_t> opcode
 void installBmicHandlers(HandlerTable& table)
 {
     constexpr DeviceKind Controller = DeviceKind::RaidController;
-    for (unsigned opcode = 0; opcode <= 0xFF; ++opcode)
-    {
-        table.addBmic(Controller, static_cast<std::uint8_t>(opcode), zeroFilled);
-    }
     table.addBmic(Controller, Bmic::IdentifyController, identifyController);
     table.addBmic(Controller, Bmic::IdentifyPhysicalDrive, identifyPhysicalDrive);
     table.addBmic(Controller, Bmic::SenseFeaturePages, senseFeaturePages);

@@ -20,9 +20,10 @@ class HandlerTable;
 // for extended maps, which then follow the default part, each located by its
 // offset field. A reply longer than the host's buffer is cut to it.
 //
-// Every other opcode of the controller answers a zero-filled reply of the
-// size the host asked for, with good status. Tests replace single answers
-// with HandlerTable::addBmic and inject passing conditions as faults.
+// The controller refuses every other opcode as a command it does not know
+// (CHECK CONDITION, ILLEGAL REQUEST, INVALID COMMAND OPERATION CODE). Tests
+// add or replace single answers with HandlerTable::addBmic and inject passing
+// conditions as faults.
 namespace Bmic
 {
 constexpr std::uint8_t IdentifyController = 0x11;

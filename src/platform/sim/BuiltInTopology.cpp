@@ -48,7 +48,7 @@ std::string_view Topology::builtInJson()
           "drives": [{"bay": 1}, {"bay": 2}]
         }
       ],
-      "devices": [{"id": "hba1.tape1", "kind": "tapeDrive", "port": "2E", "product": "ST-LTO7", "revision": "A120"}]
+      "devices": [{"id": "hba1.tape1", "kind": "tapeDrive", "port": "2E", "product": "ST-700", "revision": "A120"}]
     }
   ]
 })json";

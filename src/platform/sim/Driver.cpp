@@ -26,6 +26,13 @@ std::string hex32(std::uint32_t value)
     return text;
 }
 
+// HARDWARE ERROR, INTERNAL TARGET FAILURE: the answer of a device whose
+// handler failed.
+CdbResult internalTargetFailure()
+{
+    return CdbResult::checkCondition(0x04, 0x44, 0x00);
+}
+
 bool isController(DeviceKind kind)
 {
     return kind == DeviceKind::RaidController || kind == DeviceKind::PqiController ||
@@ -88,8 +95,14 @@ IoControlResult Driver::ioControl(std::uint32_t controlCode, std::span<std::uint
         Machine::Exchange ex = exchange(RequestKind::Other, &m_adapter, "ioctl " + hex32(controlCode));
         return m_machine.serve(
             ex,
-            [&](const Fault*) {
-                return handler(IoControlCall{m_machine, m_adapter, controlCode, buffer, data});
+            [&](const Fault*)
+            {
+                return m_machine.runHandler(
+                    m_adapter, RequestKind::Other, controlCode,
+                    [&] {
+                        return handler(IoControlCall{m_machine, m_adapter, controlCode, buffer, data});
+                    },
+                    IoControlResult{false, 0, SystemError::IoDevice});
             });
     }
     return refuse(RequestKind::Other, "ioctl " + hex32(controlCode), SystemError::InvalidFunction);
@@ -219,13 +232,17 @@ CdbResult Driver::answerCdb(Device& device, const CdbRequest& request)
                               Io::readBe32(request.cdb, 2),
                               Io::readBe16(request.cdb, 7),
                               request.cdb[9]};
-            return handler(bmicCall);
+            return m_machine.runHandler(
+                device, RequestKind::Bmic, request.cdb[6], [&] { return handler(bmicCall); },
+                internalTargetFailure());
         }
         return CdbResult::invalidOpcode();
     }
     if (CdbHandler handler = m_machine.handlers().cdb(device.kind, request.cdb[0]))
     {
-        return handler(call);
+        return m_machine.runHandler(
+            device, RequestKind::Scsi, request.cdb[0], [&] { return handler(call); },
+            internalTargetFailure());
     }
     return CdbResult::invalidOpcode();
 }

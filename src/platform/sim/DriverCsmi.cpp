@@ -359,8 +359,16 @@ IoControlResult Driver::smpPassThrough(std::span<std::uint8_t> buffer, const std
             SmpResult result;
             if (SmpHandler handler = m_machine.handlers().smp(expander->kind, function))
             {
-                result =
-                    handler(SmpCall{m_machine, m_adapter, *expander, function, frame[2], frame[3], request});
+                // SMP FUNCTION FAILED when the handler throws.
+                SmpResult failed;
+                failed.functionResult = 0x02;
+                result = m_machine.runHandler(
+                    *expander, RequestKind::Smp, function,
+                    [&] {
+                        return handler(
+                            SmpCall{m_machine, m_adapter, *expander, function, frame[2], frame[3], request});
+                    },
+                    failed);
             }
             else
             {

@@ -67,8 +67,18 @@ IoControlResult Driver::nvmeRequest(std::span<std::uint8_t> buffer, std::uint32_
             NvmeResult result;
             if (NvmeHandler handler = m_machine.handlers().nvme(m_adapter.kind, command[0]))
             {
-                result = handler(NvmeCall{m_machine, m_adapter, m_adapter, command,
-                                          Io::readLe32(buffer, F::QueueId), direction, dataOut, capacity});
+                const std::uint32_t queueId = Io::readLe32(buffer, F::QueueId);
+                // Generic command status, INTERNAL ERROR, when the handler throws.
+                NvmeResult failed;
+                failed.status = 0x0006;
+                result = m_machine.runHandler(
+                    m_adapter, RequestKind::Nvme, command[0],
+                    [&]
+                    {
+                        return handler(NvmeCall{m_machine, m_adapter, m_adapter, command, queueId, direction,
+                                                dataOut, capacity});
+                    },
+                    failed);
             }
             else
             {

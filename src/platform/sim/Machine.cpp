@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <exception>
+#include <utility>
 
 namespace Platform::Sim
 {
@@ -376,6 +378,29 @@ IoControlResult Machine::refuse(Exchange& exchange, std::uint32_t error)
     IoControlResult result{error == 0, 0, error};
     record(exchange, result, false);
     return result;
+}
+
+std::vector<HandlerFailure> Machine::handlerFailures() const
+{
+    std::lock_guard<std::mutex> lock(m_failureMutex);
+    return m_handlerFailures;
+}
+
+std::vector<HandlerFailure> Machine::takeHandlerFailures()
+{
+    std::lock_guard<std::mutex> lock(m_failureMutex);
+    return std::exchange(m_handlerFailures, {});
+}
+
+void Machine::recordHandlerFailure(const Device& device, RequestKind kind, std::optional<std::uint32_t> code,
+                                   const char* what)
+{
+    HandlerFailure failure{device.id, kind, code, what ? what : ""};
+    std::fprintf(stderr, "simulated machine: the %.*s handler of %s (code 0x%X) threw: %s\n",
+                 static_cast<int>(requestKindName(kind).size()), requestKindName(kind).data(),
+                 failure.device.c_str(), code.value_or(0), failure.what.c_str());
+    std::lock_guard<std::mutex> lock(m_failureMutex);
+    m_handlerFailures.push_back(std::move(failure));
 }
 
 void Machine::record(const Exchange& exchange, const IoControlResult& result, bool faulted)

@@ -5,12 +5,14 @@
 #include "platform/sim/CommandLog.h"
 #include "platform/sim/Enclosure.h"
 #include "platform/sim/FaultInjector.h"
+#include "platform/sim/HandlerFailure.h"
 #include "platform/sim/HandlerTable.h"
 #include "platform/sim/SepFirmware.h"
 #include "platform/sim/Target.h"
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -103,6 +105,32 @@ public:
     // Firmware downloads of the SEPs, with their settings and faults.
     SepFirmware& sepFirmware() { return m_sepFirmware; }
 
+    // Runs a handler for a request to `device`. A handler that throws is a
+    // fault of the machine: it is recorded (handlerFailures) and written to
+    // standard error, and `failed` answers in its place.
+    template <typename Result, typename Handler>
+    Result runHandler(const Device& device, RequestKind kind, std::optional<std::uint32_t> code,
+                      Handler&& handler, Result failed)
+    {
+        try
+        {
+            return handler();
+        }
+        catch (const std::exception& e)
+        {
+            recordHandlerFailure(device, kind, code, e.what());
+        }
+        catch (...)
+        {
+            recordHandlerFailure(device, kind, code, "an exception of no standard type");
+        }
+        return failed;
+    }
+    // Every handler failure since the machine started (or the last take),
+    // oldest first; takeHandlerFailures also forgets them. Tests expect none.
+    std::vector<HandlerFailure> handlerFailures() const;
+    std::vector<HandlerFailure> takeHandlerFailures();
+
     // --- Device I/O backend ------------------------------------------------
     DeviceOpenResult open(const std::string& path, DeviceAccess access) override;
     IoControlResult ioControl(DeviceHandle handle, std::uint32_t controlCode, std::span<std::uint8_t> buffer,
@@ -146,6 +174,8 @@ private:
     };
 
     void record(const Exchange& exchange, const IoControlResult& result, bool faulted);
+    void recordHandlerFailure(const Device& device, RequestKind kind, std::optional<std::uint32_t> code,
+                              const char* what);
     void saveStateLocked() const;
 
     std::vector<std::unique_ptr<Adapter>> m_adapters;
@@ -158,9 +188,12 @@ private:
     CommandLog m_log;
     SepFirmware m_sepFirmware;
 
+    mutable std::mutex m_failureMutex;
+    std::vector<HandlerFailure> m_handlerFailures;
+
     mutable std::mutex m_stateMutex;
     std::map<const Device*, bool> m_paused;
-    std::map<const Device*, std::chrono::nanoseconds> m_offlineUntil; // Clock::monotonic
+    std::map<const Device*, std::chrono::nanoseconds> m_offlineUntil;        // Clock::monotonic
     std::map<std::pair<std::string, int>, std::chrono::nanoseconds> m_costs; // (device id, kind or -1)
     std::string m_stateFile;
     double m_timeScale = DefaultTimeScale;

@@ -602,7 +602,7 @@ private:
     void drive(Target& target, const Json& object, const std::string& where)
     {
         const bool tape = target.kind == DeviceKind::TapeDrive;
-        identity(target, object, tape ? "ST-LTO7" : "SD-1200", tape ? "A120" : "0103", tape ? "TAP" : "DRV",
+        identity(target, object, tape ? "ST-700" : "SD-1200", tape ? "A120" : "0103", tape ? "TAP" : "DRV",
                  where, true);
         target.blockCount = number(object, "blocks", tape ? 0 : 2344225968ULL, ~0ULL, where);
         target.blockSize = static_cast<std::uint32_t>(number(object, "blockSize", 512, 65536, where));
@@ -666,7 +666,7 @@ private:
         const std::string id = text(object, "id", adapter.id + ".ld" + std::to_string(number16), where);
         unique(id, where);
         auto target = std::make_unique<Target>(id, DeviceKind::LogicalDrive);
-        identity(*target, object, "LOGICAL VOLUME", "4.11", "LD", where, true);
+        identity(*target, object, "SR-LD", "4.11", "LD", where, true);
         target->logicalDriveNumber = number16;
         target->blockCount = number(object, "blocks", 1171743728ULL, ~0ULL, where);
         target->blockSize = static_cast<std::uint32_t>(number(object, "blockSize", 512, 65536, where));

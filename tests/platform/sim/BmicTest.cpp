@@ -162,6 +162,31 @@ TEST_F(SimBmic, IdentifyPhysicalDriveAnswersForTheDriveNumber)
     EXPECT_EQ(none.sense[2], 0x05);
 }
 
+TEST_F(SimBmic, OpcodesWithoutAnAnswerAreRefusedAsUnknownCommands)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint8_t opcode;
+        std::size_t size;
+        bool write;
+    };
+    const Case cases[] = {
+        {"read with data in", 0x42, 512, false},
+        {"read without data", 0x00, 0, false},
+        {"write with data out", 0xE5, 64, true},
+    };
+    for (const Case& c : cases)
+    {
+        const Answer answer = send(c.opcode, 0, c.size, 0, c.write);
+        EXPECT_EQ(answer.scsiStatus, 0x02) << c.name;
+        EXPECT_EQ(answer.commandStatus, CissCommandStatus::TargetStatus) << c.name;
+        EXPECT_EQ(answer.sense[2], 0x05) << c.name;  // ILLEGAL REQUEST
+        EXPECT_EQ(answer.sense[12], 0x20) << c.name; // INVALID COMMAND OPERATION CODE
+        EXPECT_EQ(answer.sense[13], 0x00) << c.name;
+    }
+}
+
 TEST_F(SimBmic, BackgroundActivityIsPausedAndResumed)
 {
     EXPECT_FALSE(m_machine->backgroundActivityPaused(m_raid));

@@ -61,15 +61,16 @@ TEST_F(SimPassThrough, ControllerCommandsGoToTheBmicHandlersOfTheController)
     ASSERT_TRUE(node.miniport(request).success);
     EXPECT_EQ(Io::readLe16(request, Ciss::CommandStatus), CissCommandStatus::DataUnderrun);
 
-    // An opcode without an answer of its own: as many zero bytes as asked
-    // for, good status.
+    // An opcode without an answer of its own: the controller does not know
+    // the command and writes no data.
     request = cissPassThrough(Address8{}, bmicCdb(false, 0x12, 0, 8), Ciss::DirectionIn, 8);
     std::fill(request.begin() + Ciss::Data, request.end(), std::uint8_t{0xEE});
     ASSERT_TRUE(node.miniport(request).success);
     EXPECT_EQ(returnCode(request), 0u);
-    EXPECT_EQ(Io::readLe16(request, Ciss::CommandStatus), CissCommandStatus::Success);
-    EXPECT_EQ(Io::readU8(request, Ciss::ScsiStatus), 0x00);
-    EXPECT_EQ(Bytes(request.begin() + Ciss::Data, request.end()), Bytes(8, 0));
+    EXPECT_EQ(Io::readLe16(request, Ciss::CommandStatus), CissCommandStatus::TargetStatus);
+    EXPECT_EQ(Io::readU8(request, Ciss::ScsiStatus), 0x02);
+    EXPECT_EQ(request[Ciss::Sense + 12], 0x20); // INVALID COMMAND OPERATION CODE
+    EXPECT_EQ(Bytes(request.begin() + Ciss::Data, request.end()), Bytes(8, 0xEE));
 
     auto log = m_machine->log().entries(RequestKind::Bmic, "raid1");
     ASSERT_EQ(log.size(), 3u);

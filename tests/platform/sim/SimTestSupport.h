@@ -4,6 +4,8 @@
 #include "platform/sim/Machine.h"
 #include "platform/sim/Topology.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -95,7 +97,21 @@ inline Bytes bmicCdb(bool write, std::uint8_t opcode, std::uint32_t index, std::
     return cdb;
 }
 
-// A device node opened on a machine, closed at the end of the scope.
+// Fails the running test for every handler of the machine that threw since
+// the last check: a fault of the simulated machine, whatever the test
+// expected of the answer.
+inline void expectNoHandlerFailures(Platform::Sim::Machine& machine)
+{
+    for (const Platform::Sim::HandlerFailure& failure : machine.takeHandlerFailures())
+    {
+        ADD_FAILURE() << "the simulated machine's " << Platform::Sim::requestKindName(failure.kind)
+                      << " handler of " << failure.device << " (code 0x" << std::hex
+                      << failure.code.value_or(0) << std::dec << ") threw: " << failure.what;
+    }
+}
+
+// A device node opened on a machine, closed at the end of the scope; no
+// handler of the machine may have thrown by then.
 class OpenNode
 {
 public:
@@ -104,7 +120,11 @@ public:
         : m_machine(machine), m_result(machine.open(path, access))
     {
     }
-    ~OpenNode() { m_machine.close(m_result.handle); }
+    ~OpenNode()
+    {
+        m_machine.close(m_result.handle);
+        expectNoHandlerFailures(m_machine);
+    }
     OpenNode(const OpenNode&) = delete;
     OpenNode& operator=(const OpenNode&) = delete;
 

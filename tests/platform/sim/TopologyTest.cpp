@@ -108,7 +108,7 @@ TEST(SimTopology, FileGivesValuesAndTheRestIsDerived)
           "costMs": {"default": 2, "smp": 3},
           "adapters": [{
             "id": "pqi", "kind": "pqiController",
-            "pci": {"vendor": "1234", "device": "5678", "subsystemVendor": "DEF0", "subsystemId": "9ABC"},
+            "pci": {"vendor": "EF34", "device": "5678", "subsystemVendor": "EF30", "subsystemId": "9ABC"},
             "location": {"bus": 65, "device": 0, "function": 1},
             "slot": 7, "serial": "PQ0001", "status": "failed", "failureCode": 4660,
             "ports": [{"name": "1I", "phys": 2}],
@@ -123,10 +123,10 @@ TEST(SimTopology, FileGivesValuesAndTheRestIsDerived)
     EXPECT_DOUBLE_EQ(machine->timeScale(), 50.0);
     const Adapter* pqi = machine->adapter("pqi");
     ASSERT_NE(pqi, nullptr);
-    EXPECT_EQ(pqi->pciVendor, 0x1234);
-    EXPECT_EQ(pqi->subsystemVendor, 0xDEF0);
-    EXPECT_EQ(pqi->instanceId.rfind("PCI\\VEN_1234&DEV_5678&SUBSYS_9ABCDEF0\\", 0), 0u);
-    EXPECT_EQ(pqi->nodePath.rfind("\\\\?\\pci#ven_1234&dev_5678&subsys_9abcdef0#", 0), 0u) << pqi->nodePath;
+    EXPECT_EQ(pqi->pciVendor, 0xEF34);
+    EXPECT_EQ(pqi->subsystemVendor, 0xEF30);
+    EXPECT_EQ(pqi->instanceId.rfind("PCI\\VEN_EF34&DEV_5678&SUBSYS_9ABCEF30\\", 0), 0u);
+    EXPECT_EQ(pqi->nodePath.rfind("\\\\?\\pci#ven_ef34&dev_5678&subsys_9abcef30#", 0), 0u) << pqi->nodePath;
     EXPECT_EQ(pqi->service, "SMARTPQI");
     EXPECT_EQ(pqi->pciBus, 65);
     EXPECT_EQ(pqi->pciFunction, 1);
