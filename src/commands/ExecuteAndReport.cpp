@@ -33,13 +33,6 @@ bool reportFailure(const SCSIStatus& status, Core::OperationReturn& result)
     {
         text = status.statusText();
     }
-    // The command failed, yet its record is that of a clean completion: the
-    // transport did not deliver it and said nothing more. That is no success:
-    // nothing came back to read.
-    if (status.completed() && status.commandStatus() == 0 && status.scsiStatus() == 0)
-    {
-        text = ATTR_VALUE_STATUS_COMMUNICATION_ERROR;
-    }
     result.setAttribute(Core::Attribute(ATTR_NAME_STATUS, text));
     return text == ATTR_VALUE_STATUS_SUCCESS;
 }

@@ -17,7 +17,10 @@
 // ATTR_NAME_STATUS, the record's status text (ATTR_VALUE_STATUS_FAILURE for
 // a completion no status-table entry names). The answer is true when the
 // command was skipped or succeeded, and when the status tables call its
-// failure a success.
+// failure a success: a command whose transport completed cleanly but whose
+// own result is false (its data unusable) leaves a clean record, which the
+// tables call a success, so the operation goes on and judges that data
+// itself. A send that did not reach the device carries a low-level status.
 
 namespace ExecuteAndReportDetail
 {

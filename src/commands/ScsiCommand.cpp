@@ -1,6 +1,7 @@
 #include "commands/ScsiCommand.h"
 
 #include "commands/SenseData.h"
+#include "platform/SystemError.h"
 
 #include <algorithm>
 
@@ -20,7 +21,15 @@ bool ScsiCommand::execute(Interface::SysMod::SCSIDevice& device)
 
 bool ScsiCommand::send(Interface::SysMod::SCSIDevice& device)
 {
-    return device.send(m_request, m_noCacheLookup, m_noCacheStore) && m_request.m_scsiStatus == 0;
+    const bool delivered = device.send(m_request, m_noCacheLookup, m_noCacheStore);
+    if (!delivered && m_request.m_lowLevelError == 0 && m_request.m_commandStatus == 0 &&
+        m_request.m_scsiStatus == 0)
+    {
+        // The transport failed without saying why: nothing reached the
+        // device, which must not read as a clean completion.
+        m_request.m_lowLevelError = Platform::SystemError::IoDevice;
+    }
+    return delivered && m_request.m_scsiStatus == 0;
 }
 
 std::span<const std::uint8_t> ScsiCommand::senseData() const

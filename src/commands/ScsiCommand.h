@@ -37,8 +37,11 @@ public:
     bool execute(Interface::SysMod::SCSIDevice& device);
 
     // Hands the request to the device; true when that succeeded and the SCSI
-    // status is 0. Commands that build their CDB late or send in pieces
-    // override it.
+    // status is 0. A transport that fails without any status gets low-level
+    // status 1117: the command never reached the device. A command whose
+    // transport completed cleanly but whose data is unusable answers false
+    // with a clean record: that is its caller's to judge. Commands that build
+    // their CDB late or send in pieces override it.
     virtual bool send(Interface::SysMod::SCSIDevice& device);
 
     void setNoCacheStore(bool on) { m_noCacheStore = on; }

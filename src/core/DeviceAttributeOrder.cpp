@@ -3,6 +3,8 @@
 #include "common/NumberConversion.h"
 #include "core/Device.h"
 
+#include <cstdint>
+
 namespace Core
 {
 
@@ -14,8 +16,10 @@ DeviceAttributeOrder::DeviceAttributeOrder(const std::string& attributeName, boo
 bool DeviceAttributeOrder::operator()(Common::shared_ptr<Device> first,
                                       Common::shared_ptr<Device> second) const
 {
-    const std::int64_t a = parseInteger(first->getAttributeString(m_attributeName));
-    const std::int64_t b = parseInteger(second->getAttributeString(m_attributeName));
+    // Compared unsigned: "-1", the usual text for "none", sorts after every
+    // real number.
+    const auto a = static_cast<std::uint64_t>(parseInteger(first->getAttributeString(m_attributeName)));
+    const auto b = static_cast<std::uint64_t>(parseInteger(second->getAttributeString(m_attributeName)));
     return m_descending ? b < a : a < b;
 }
 

@@ -10,7 +10,8 @@ namespace Core
 class Device;
 
 // Orders devices by the number in one of their attributes, for Common::sort
-// over lists of devices. The texts are read as signed 64-bit decimal numbers;
+// over lists of devices. The texts are read as 64-bit decimal numbers and
+// compared unsigned, so a negative number sorts after every non-negative one;
 // a text that is not a number reads as 0.
 class DeviceAttributeOrder
 {

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -88,6 +90,15 @@ struct CacheState
     }
 };
 
+// One adapter of the kept enumeration: what the configuration manager said
+// of it, and its complete path for each kind a predicate has given it so
+// far (completing one may probe the adapter).
+struct CachedAdapter
+{
+    RawStorageAdapter m_raw;
+    std::map<Discovery::EnStorageAdapterType, FiledStorageAdapter> m_filed;
+};
+
 // The process-wide cache. Its lock guards the cache's own bookkeeping and is
 // held across a send or an enumeration only while the cache is on and its
 // results may be kept, so nothing is stored after a write that should have
@@ -100,10 +111,7 @@ struct Cache
     Common::map<std::string, CacheState> m_devices;
 
     bool m_adaptersEnumerated = false;
-    Common::list<std::string> m_arrayControllers;
-    Common::list<std::string> m_csmiHbas;
-    Common::list<std::string> m_nvmeDevices;
-    Common::list<std::string> m_otherAdapters;
+    std::vector<CachedAdapter> m_adapters;
 };
 
 Cache& cache()
@@ -355,59 +363,31 @@ Result enumerateThroughCache(const std::string& path, bool CacheState::*filled, 
     return state->*stored;
 }
 
-enum class AdapterList
+// Files each kept adapter the predicate allows into the list of the kind it
+// gives, completing the adapter's path for that kind the first time it is
+// asked for. A newly filed array controller gets a device state.
+void fileKeptAdapters(Cache& c, Common::list<std::string>& arrayControllers,
+                      Common::list<std::string>& csmiHbas, Common::list<std::string>& nvmeDevices,
+                      Common::list<std::string>& otherAdapters,
+                      Discovery::StorageAdapterDiscoveryPredicate& predicate)
 {
-    ArrayControllers,
-    CsmiHbas,
-    NvmeDevices,
-    Others,
-};
-
-// Whether discovery files an adapter of this kind into the list. An adapter
-// under the adapter API driver becomes an other adapter when its virtual SEP
-// node is missing.
-bool belongsTo(AdapterList list, std::uint32_t kind)
-{
-    using Discovery::ADAPTER_ARCHBA;
-    using Discovery::ADAPTER_BAD_DRIVER;
-    using Discovery::ADAPTER_CISS;
-    using Discovery::ADAPTER_CSMI_HBA;
-    using Discovery::ADAPTER_NVME;
-    using Discovery::ADAPTER_PQI;
-    switch (list)
+    for (CachedAdapter& adapter : c.m_adapters)
     {
-    case AdapterList::ArrayControllers:
-        return kind == ADAPTER_CISS || kind == ADAPTER_ARCHBA || kind == ADAPTER_PQI ||
-               kind == ADAPTER_BAD_DRIVER;
-    case AdapterList::CsmiHbas:
-        return kind == ADAPTER_CSMI_HBA;
-    case AdapterList::NvmeDevices:
-        return kind == ADAPTER_NVME;
-    case AdapterList::Others:
-        return kind != ADAPTER_CISS && kind != ADAPTER_PQI && kind != ADAPTER_BAD_DRIVER &&
-               kind != ADAPTER_CSMI_HBA && kind != ADAPTER_NVME;
-    }
-    return false;
-}
-
-void appendFiltered(const Common::list<std::string>& cached, AdapterList list, Common::list<std::string>& out,
-                    Discovery::StorageAdapterDiscoveryPredicate& predicate)
-{
-    for (const std::string& path : cached)
-    {
-        EnStorageAdapterType kind = Discovery::ADAPTER_OTHER;
-        if (predicate.classify(SysModDeviceRecord::parse(path), kind) && belongsTo(list, kind))
+        Discovery::EnStorageAdapterType kind = Discovery::ADAPTER_OTHER;
+        if (!predicate.classify(adapter.m_raw.m_fields, kind))
         {
-            out.push_back(path);
+            continue;
         }
-    }
-}
-
-void append(const Common::list<std::string>& from, Common::list<std::string>& to)
-{
-    for (const std::string& path : from)
-    {
-        to.push_back(path);
+        auto found = adapter.m_filed.find(kind);
+        if (found == adapter.m_filed.end())
+        {
+            found = adapter.m_filed.emplace(kind, fileStorageAdapter(adapter.m_raw, kind)).first;
+            if (found->second.m_list == StorageAdapterList::ArrayControllers)
+            {
+                addDeviceLocked(c, found->second.m_path);
+            }
+        }
+        fileInList(found->second, arrayControllers, csmiHbas, nvmeDevices, otherAdapters);
     }
 }
 
@@ -568,38 +548,24 @@ void CommandCache::enumerateAdapters(Common::list<std::string>& arrayControllers
         discoverStorageAdapters(arrayControllers, csmiHbas, nvmeDevices, otherAdapters, predicate);
         return;
     }
-    if (c.m_adaptersEnumerated)
+    if (!c.m_adaptersEnumerated)
     {
-        appendFiltered(c.m_arrayControllers, AdapterList::ArrayControllers, arrayControllers, predicate);
-        appendFiltered(c.m_csmiHbas, AdapterList::CsmiHbas, csmiHbas, predicate);
-        appendFiltered(c.m_nvmeDevices, AdapterList::NvmeDevices, nvmeDevices, predicate);
-        appendFiltered(c.m_otherAdapters, AdapterList::Others, otherAdapters, predicate);
-        return;
-    }
-
-    // The first enumeration with the cache on; it is kept only when it
-    // filed any adapter, so a failed walk is tried again next time.
-    Common::list<std::string> foundControllers;
-    Common::list<std::string> foundCsmiHbas;
-    Common::list<std::string> foundNvmeDevices;
-    Common::list<std::string> foundOthers;
-    if (discoverStorageAdapters(foundControllers, foundCsmiHbas, foundNvmeDevices, foundOthers, predicate) >
-        0)
-    {
-        c.m_arrayControllers = foundControllers;
-        c.m_csmiHbas = foundCsmiHbas;
-        c.m_nvmeDevices = foundNvmeDevices;
-        c.m_otherAdapters = foundOthers;
-        c.m_adaptersEnumerated = true;
-        for (const std::string& path : foundControllers)
+        // Kept only when it found any adapter, so a failed walk is tried
+        // again next time.
+        for (RawStorageAdapter& adapter : readStorageAdapters())
         {
-            addDeviceLocked(c, path);
+            c.m_adapters.push_back(CachedAdapter{std::move(adapter), {}});
         }
+        c.m_adaptersEnumerated = !c.m_adapters.empty();
     }
-    append(foundControllers, arrayControllers);
-    append(foundCsmiHbas, csmiHbas);
-    append(foundNvmeDevices, nvmeDevices);
-    append(foundOthers, otherAdapters);
+    try
+    {
+        fileKeptAdapters(c, arrayControllers, csmiHbas, nvmeDevices, otherAdapters, predicate);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Out of memory: the adapters filed so far are the answer.
+    }
 }
 
 void CommandCache::readUnmaskedPhysicalDevices(const std::string& path, ChildAddressMap& devices)

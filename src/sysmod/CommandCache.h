@@ -78,10 +78,12 @@ public:
     static bool sendRaw(const std::string& path, Command::SMPRequest& request);
 
     // Adapter discovery into the four lists (appended to). With the cache on,
-    // the first enumeration that files any adapter is kept (and a state made
-    // for each array controller); later calls answer from it, each filtered
-    // by its own predicate: an adapter the predicate refuses, or classifies
-    // as a kind that belongs in another list, is left out.
+    // the first enumeration that finds any adapter is kept unclassified, and
+    // every call classifies the kept adapters by its own predicate: an
+    // adapter one predicate refused or filed as another kind is filed as the
+    // kind the next predicate gives. An adapter's path is completed (and
+    // probed) once per kind; an array controller gets a state when its path
+    // is first completed.
     static void enumerateAdapters(Common::list<std::string>& arrayControllers,
                                   Common::list<std::string>& csmiHbas, Common::list<std::string>& nvmeDevices,
                                   Common::list<std::string>& otherAdapters,

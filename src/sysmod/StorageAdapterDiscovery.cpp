@@ -165,32 +165,52 @@ void completeOtherAdapter(Platform::DevNode node, Record::Fields& fields)
     }
 }
 
-// Builds and files the record of one storage-port interface; true when it
-// was filed.
-bool discoverAdapter(const std::u16string& interfacePath, Common::list<std::string>& arrayControllers,
-                     Common::list<std::string>& csmiHbas, Common::list<std::string>& nvmeDevices,
-                     Common::list<std::string>& otherAdapters, StorageAdapterDiscoveryPredicate& predicate)
+} // namespace
+
+std::vector<RawStorageAdapter> readStorageAdapters()
 {
-    auto instanceId = Platform::HostSystem::interfaceProperty(interfacePath, Keys::InstanceId);
-    auto node = Platform::HostSystem::locateNode(instanceId.value_or(std::u16string()));
-    if (!node)
+    fillDriverKindMap();
+    std::vector<RawStorageAdapter> adapters;
+    try
     {
-        return false;
+        const auto interfaces =
+            Platform::HostSystem::presentInterfaces(Platform::DeviceInterfaceClasses::StoragePort);
+        if (!interfaces)
+        {
+            return adapters;
+        }
+        for (const std::u16string& interfacePath : *interfaces)
+        {
+            auto instanceId = Platform::HostSystem::interfaceProperty(interfacePath, Keys::InstanceId);
+            auto node = Platform::HostSystem::locateNode(instanceId.value_or(std::u16string()));
+            if (!node)
+            {
+                continue;
+            }
+            RawStorageAdapter adapter;
+            adapter.m_node = *node;
+            Record::Fields& fields = adapter.m_fields;
+            fields[Record::InstanceId] = readDevNodeProperty(*node, Keys::InstanceId);
+            fields[Record::DeviceNodePath] = wideToUtf8(interfacePath);
+            const std::string hardwareId = readDevNodeProperty(*node, Keys::HardwareIds);
+            fields[Record::DriverService] = Common::toUpper(readDevNodeProperty(*node, Keys::Service));
+            if (parsePciIds(hardwareId, fields[Record::DriverService], fields))
+            {
+                adapters.push_back(std::move(adapter));
+            }
+        }
     }
-    Record::Fields fields;
-    fields[Record::InstanceId] = readDevNodeProperty(*node, Keys::InstanceId);
-    fields[Record::DeviceNodePath] = wideToUtf8(interfacePath);
-    const std::string hardwareId = readDevNodeProperty(*node, Keys::HardwareIds);
-    fields[Record::DriverService] = Common::toUpper(readDevNodeProperty(*node, Keys::Service));
-    if (!parsePciIds(hardwareId, fields[Record::DriverService], fields))
+    catch (const std::bad_alloc&)
     {
-        return false;
+        // Out of memory: the adapters read so far are the answer.
     }
-    EnStorageAdapterType kind = ADAPTER_OTHER;
-    if (!predicate.classify(fields, kind))
-    {
-        return false;
-    }
+    return adapters;
+}
+
+FiledStorageAdapter fileStorageAdapter(const RawStorageAdapter& adapter, EnStorageAdapterType kind)
+{
+    const Platform::DevNode* node = &adapter.m_node;
+    Record::Fields fields = adapter.m_fields;
     fields[Record::EncryptionSupport] = "NO";
     fields[Record::Slot] = "UNKNOWN";
     readSlotText(*node, fields);
@@ -266,12 +286,12 @@ bool discoverAdapter(const std::u16string& interfacePath, Common::list<std::stri
     {
         fields[Record::Description] = readDevNodeProperty(*node, Keys::DeviceDesc);
         logDiscovered("Ostrel RAID/HBA Controller", fields);
-        arrayControllers.push_back(Record::format(fields));
+        return {StorageAdapterList::ArrayControllers, Record::format(fields)};
     }
     else if (type == CsmiHbaType)
     {
         logDiscovered("CSMI HBA Controller", fields);
-        csmiHbas.push_back(Record::format(fields));
+        return {StorageAdapterList::CsmiHbas, Record::format(fields)};
     }
     else if (type == NvmeDeviceType)
     {
@@ -279,17 +299,32 @@ bool discoverAdapter(const std::u16string& interfacePath, Common::list<std::stri
         fields[Record::DiskPath].clear();
         fields[Record::Description] = readDevNodeProperty(*node, Keys::DeviceDesc);
         fields[Record::PciLocation] = pciLocationFromText(readDevNodeProperty(*node, Keys::LocationInfo));
-        nvmeDevices.push_back(Record::format(fields));
+        return {StorageAdapterList::NvmeDevices, Record::format(fields)};
     }
-    else
-    {
-        completeOtherAdapter(*node, fields);
-        otherAdapters.push_back(Record::format(fields));
-    }
-    return true;
+    completeOtherAdapter(*node, fields);
+    return {StorageAdapterList::Others, Record::format(fields)};
 }
 
-} // namespace
+void fileInList(FiledStorageAdapter filed, Common::list<std::string>& arrayControllers,
+                Common::list<std::string>& csmiHbas, Common::list<std::string>& nvmeDevices,
+                Common::list<std::string>& otherAdapters)
+{
+    switch (filed.m_list)
+    {
+    case StorageAdapterList::ArrayControllers:
+        arrayControllers.push_back(std::move(filed.m_path));
+        break;
+    case StorageAdapterList::CsmiHbas:
+        csmiHbas.push_back(std::move(filed.m_path));
+        break;
+    case StorageAdapterList::NvmeDevices:
+        nvmeDevices.push_back(std::move(filed.m_path));
+        break;
+    case StorageAdapterList::Others:
+        otherAdapters.push_back(std::move(filed.m_path));
+        break;
+    }
+}
 
 std::uint32_t discoverStorageAdapters(Common::list<std::string>& arrayControllers,
                                       Common::list<std::string>& csmiHbas,
@@ -297,28 +332,16 @@ std::uint32_t discoverStorageAdapters(Common::list<std::string>& arrayController
                                       Common::list<std::string>& otherAdapters,
                                       StorageAdapterDiscoveryPredicate& predicate)
 {
-    fillDriverKindMap();
-    std::optional<std::vector<std::u16string>> interfaces;
-    try
-    {
-        interfaces = Platform::HostSystem::presentInterfaces(Platform::DeviceInterfaceClasses::StoragePort);
-    }
-    catch (const std::bad_alloc&)
-    {
-        return 0;
-    }
-    if (!interfaces)
-    {
-        return 0;
-    }
     std::uint32_t filed = 0;
-    for (const std::u16string& interfacePath : *interfaces)
+    for (const RawStorageAdapter& adapter : readStorageAdapters())
     {
         try
         {
-            if (discoverAdapter(interfacePath, arrayControllers, csmiHbas, nvmeDevices, otherAdapters,
-                                predicate))
+            EnStorageAdapterType kind = ADAPTER_OTHER;
+            if (predicate.classify(adapter.m_fields, kind))
             {
+                fileInList(fileStorageAdapter(adapter, kind), arrayControllers, csmiHbas, nvmeDevices,
+                           otherAdapters);
                 ++filed;
             }
         }

@@ -3,6 +3,7 @@
 #include "TestUnitReady.h"
 
 #include "commands/ExecuteAndReport.h"
+#include "commands/VPDPage83.h"
 #include "core/Vocabulary.h"
 #include "platform/sim/BmicHandlers.h"
 #include "sysmod/ConcreteBMICDevice.h"
@@ -190,8 +191,10 @@ TEST(ExecuteAndReportScsi, TheSameRulesHoldForCdbCommands)
          {{ATTR_NAME_STATUS, ATTR_VALUE_STATUS_COMMUNICATION_ERROR}, {ATTR_NAME_LOW_LEVEL_STATUS, "1117"}}},
         // Refused without a word: nothing reached the device, which is no
         // success.
-        {"silent failure", Answer{{}, 0, {}, 0, 0, false}, false,
-         scsiAttributes(ATTR_VALUE_STATUS_COMMUNICATION_ERROR, "0", "0", "0", "0", "0")},
+        {"silent failure",
+         Answer{{}, 0, {}, 0, 0, false},
+         false,
+         {{ATTR_NAME_STATUS, ATTR_VALUE_STATUS_COMMUNICATION_ERROR}, {ATTR_NAME_LOW_LEVEL_STATUS, "1117"}}},
     };
     for (const Case& c : cases)
     {
@@ -203,6 +206,27 @@ TEST(ExecuteAndReportScsi, TheSameRulesHoldForCdbCommands)
         EXPECT_EQ(executeAndReport(command, device, result), c.ok);
         EXPECT_EQ(reported(result), c.expected);
         EXPECT_EQ(device.m_sent.size(), 1u);
+    }
+
+    // The transport completed cleanly, but the command's own result is false:
+    // a logical drive's identification page without an NAA 6 identifier. Its
+    // caller judges that; the operation is not stopped, and the next command
+    // is sent.
+    {
+        CommandsTest::FakeScsiDevice device;
+        Bytes page(64, 0);
+        page[1] = 0x83;
+        page[3] = 0x1C;
+        device.answerData(page);
+        OperationReturn result;
+        VolumeIdentifiers identifiers;
+        VolumeIdentification identify(identifiers);
+        EXPECT_TRUE(executeAndReport(identify, device, result));
+        EXPECT_TRUE(result.isSuccess());
+        EXPECT_FALSE(result.hasAttribute(ATTR_NAME_LOW_LEVEL_STATUS));
+        TestUnitReady next;
+        EXPECT_TRUE(executeAndReport(next, device, result));
+        EXPECT_EQ(device.m_sent.size(), 2u);
     }
 
     CommandsTest::FakeScsiDevice device;

@@ -224,10 +224,11 @@ TEST(DeviceAttributeOrder, SortsDevicesByNumber)
     };
 
     Common::sort(devices.begin(), devices.end(), Core::DeviceAttributeOrder(ATTR_NAME_BAY, false));
-    EXPECT_EQ(bays(), (std::vector<std::string>{"-1", "not a number", "9", "10", "65535", "70000"}));
+    EXPECT_EQ(bays(), (std::vector<std::string>{"not a number", "9", "10", "65535", "70000", "-1"}))
+        << "-1 sorts after every non-negative number";
 
     Common::sort(devices.begin(), devices.end(), Core::DeviceAttributeOrder(ATTR_NAME_BAY, true));
-    EXPECT_EQ(bays(), (std::vector<std::string>{"70000", "65535", "10", "9", "not a number", "-1"}));
+    EXPECT_EQ(bays(), (std::vector<std::string>{"-1", "70000", "65535", "10", "9", "not a number"}));
 }
 
 } // namespace

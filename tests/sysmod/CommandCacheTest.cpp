@@ -444,8 +444,9 @@ struct AdapterLists
 };
 
 // The adapter enumeration is kept once per process, so this is the one test
-// that enumerates with the cache on.
-TEST_F(ReadCache, CachedAdapterListsAreFilteredByThePredicateOfEachCall)
+// that enumerates with the cache on. Its first call masks the controller, so
+// the kept enumeration must still hold it for the calls that allow it.
+TEST_F(ReadCache, KeptAdapterEnumerationIsClassifiedByThePredicateOfEachCall)
 {
     const std::string service = m_sim.adapter("raid1").service;
     auto enumerate = [&](ServicePredicate::Mode mode)
@@ -464,31 +465,39 @@ TEST_F(ReadCache, CachedAdapterListsAreFilteredByThePredicateOfEachCall)
     ASSERT_EQ(uncached.m_csmiHbas.size(), 1u);
     const std::size_t walk = probes();
     ASSERT_GT(walk, 0u);
+    const AdapterLists uncachedMasked = enumerate(ServicePredicate::MaskController);
+    ASSERT_TRUE(uncachedMasked.m_arrayControllers.empty());
+    ASSERT_EQ(uncachedMasked.m_others.size(), uncached.m_others.size() + 1);
+    const std::size_t maskedWalk = probes() - walk;
     const std::string controller = uncached.m_arrayControllers.front();
     EXPECT_FALSE(CommandCache::hasDevice(controller));
 
-    // On: the first enumeration is kept, with a caching state for the
-    // controller.
+    // On: the first call masks the controller; it is filed as another
+    // adapter, and no state is made for it.
     CommandCache::setEnabled(true);
     CommandCache::setDeviceCachingDefault(true);
-    EXPECT_TRUE(enumerate(ServicePredicate::AllowAll) == uncached);
-    EXPECT_EQ(probes(), 2 * walk);
-    EXPECT_TRUE(CommandCache::isDeviceCaching(controller));
+    EXPECT_TRUE(enumerate(ServicePredicate::MaskController) == uncachedMasked);
+    EXPECT_FALSE(CommandCache::hasDevice(controller));
 
-    // Later calls walk nothing, and each call's predicate still decides.
-    const AdapterLists masked = enumerate(ServicePredicate::MaskController);
-    EXPECT_TRUE(masked.m_arrayControllers.empty());
-    EXPECT_TRUE(masked.m_csmiHbas == uncached.m_csmiHbas);
-    EXPECT_TRUE(masked.m_others == uncached.m_others);
-    EXPECT_TRUE(enumerate(ServicePredicate::RefuseAll) == AdapterLists());
+    // A later call that allows it finds it as an array controller, probed as
+    // one, with a caching state.
     EXPECT_TRUE(enumerate(ServicePredicate::AllowAll) == uncached);
-    EXPECT_EQ(probes(), 2 * walk);
+    EXPECT_TRUE(CommandCache::isDeviceCaching(controller));
+    const std::size_t afterBoth = probes();
+    EXPECT_EQ(afterBoth, 2 * walk + maskedWalk) << "each adapter probed once more per kind";
+
+    // From now on nothing is walked or probed, and each call's predicate
+    // decides.
+    EXPECT_TRUE(enumerate(ServicePredicate::RefuseAll) == AdapterLists());
+    EXPECT_TRUE(enumerate(ServicePredicate::MaskController) == uncachedMasked);
+    EXPECT_TRUE(enumerate(ServicePredicate::AllowAll) == uncached);
+    EXPECT_EQ(probes(), afterBoth);
 
     // Off and on again: the same lists, and no state made for them again.
     CommandCache::setEnabled(false);
     CommandCache::setEnabled(true);
     EXPECT_TRUE(enumerate(ServicePredicate::AllowAll) == uncached);
-    EXPECT_EQ(probes(), 2 * walk);
+    EXPECT_EQ(probes(), afterBoth);
     EXPECT_FALSE(CommandCache::hasDevice(controller));
 }
 
