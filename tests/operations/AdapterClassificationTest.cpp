@@ -11,6 +11,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -71,6 +72,11 @@ struct ClassifyCase
     // The controller name the setting refuses.
     std::string refusedName;
 };
+
+std::ostream& operator<<(std::ostream& out, const ClassifyCase& c)
+{
+    return out << c.name;
+}
 
 class AdapterClassification : public OperationsTest::RootSettingsTest,
                               public ::testing::WithParamInterface<ClassifyCase>

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,11 @@ struct LocationCase
     Operations::IdentifySlot identify;
     Attributes expected;
 };
+
+std::ostream& operator<<(std::ostream& out, const LocationCase& c)
+{
+    return out << c.name;
+}
 
 class ControllerLocation : public ::testing::TestWithParam<LocationCase>
 {
@@ -145,6 +151,11 @@ struct StatusCase
     std::string status;
     std::string lockupCode; // "" for none
 };
+
+std::ostream& operator<<(std::ostream& out, const StatusCase& c)
+{
+    return out << c.name;
+}
 
 class FailedControllerStatus : public ::testing::TestWithParam<StatusCase>
 {

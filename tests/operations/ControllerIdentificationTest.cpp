@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -86,6 +87,11 @@ struct NameCase
     std::string device;
     std::string expected;
 };
+
+std::ostream& operator<<(std::ostream& out, const NameCase& c)
+{
+    return out << c.name;
+}
 
 class LookupControllerName : public RootSettingsTest, public ::testing::WithParamInterface<NameCase>
 {

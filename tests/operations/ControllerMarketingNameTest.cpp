@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,11 @@ struct DisplayCase
     Attributes attributes;
     std::string expected;
 };
+
+std::ostream& operator<<(std::ostream& out, const DisplayCase& c)
+{
+    return out << c.name;
+}
 
 class ControllerMarketingName : public ::testing::TestWithParam<DisplayCase>
 {

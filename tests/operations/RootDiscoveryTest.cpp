@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,11 @@ struct AdmissionCase
     bool generic;
     std::vector<std::string> layout;
 };
+
+std::ostream& operator<<(std::ostream& out, const AdmissionCase& c)
+{
+    return out << c.name;
+}
 
 class Admission : public ProfileDiscovery, public ::testing::WithParamInterface<AdmissionCase>
 {

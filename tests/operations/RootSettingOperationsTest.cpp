@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +63,11 @@ struct MaskCase
     // Which names pass afterwards.
     std::vector<std::pair<std::string, bool>> passes;
 };
+
+std::ostream& operator<<(std::ostream& out, const MaskCase& c)
+{
+    return out << c.name;
+}
 
 class AllowedControllerDiscovery : public RootSettingsTest, public ::testing::WithParamInterface<MaskCase>
 {
@@ -149,6 +155,11 @@ struct RescanCase
     // The log line, empty when none is written.
     std::string logLine;
 };
+
+std::ostream& operator<<(std::ostream& out, const RescanCase& c)
+{
+    return out << c.name;
+}
 
 class BusRescanType : public RootSettingsTest, public ::testing::WithParamInterface<RescanCase>
 {
@@ -263,6 +274,11 @@ struct MaskWordCase
     std::string expectedArgumentName;
     std::vector<std::pair<CapabilityMaskWord, bool>> states;
 };
+
+std::ostream& operator<<(std::ostream& out, const MaskWordCase& c)
+{
+    return out << c.name;
+}
 
 class SetCapabilityMask : public RootSettingsTest, public ::testing::WithParamInterface<MaskWordCase>
 {
