@@ -86,8 +86,8 @@ TEST_F(ProfileDiscovery, ControllersInLocationOrderThenHostBusAdapters)
     // No slot sorts as S:0; S:10 sorts before S:2. The unnamed model and the
     // unknown driver are host bus adapters.
     EXPECT_EQ(layout(),
-              (std::vector<std::string>{"AC raid5", "AC raid1", "FAC raid4", "FAC raid2", "FAC raid3",
-                                        "HBA hba1", "HBA nvme1", "HBA raid6", "HBA other1"}));
+              (std::vector<std::string>{"AC raid5", "AC raid1", "FAC raid4", "FAC raid7", "FAC raid2",
+                                        "FAC raid3", "HBA hba1", "HBA nvme1", "HBA raid6", "HBA other1"}));
 }
 
 TEST_F(ProfileDiscovery, ControllerAttributesFollowTheirAdapter)
@@ -100,13 +100,16 @@ TEST_F(ProfileDiscovery, ControllerAttributesFollowTheirAdapter)
         const char* status; // "" for none
         const char* lockupCode;
         bool firmware;
+        // The operating system reports where the controller is.
+        bool located;
     };
     const Expected expected[] = {
-        {"raid5", ATTR_VALUE_SLOT_UNKNOWN, "", "", true},
-        {"raid1", "1", "", "", true},
-        {"raid4", "10", ATTR_VALUE_STATUS_COMMUNICATION_FAILED, "", false},
-        {"raid2", "2", ATTR_VALUE_STATUS_LOCKED_UP, "2989", false},
-        {"raid3", "3", ATTR_VALUE_STATUS_OFFLINE, "", false},
+        {"raid5", ATTR_VALUE_SLOT_UNKNOWN, "", "", true, true},
+        {"raid1", "1", "", "", true, true},
+        {"raid4", "10", ATTR_VALUE_STATUS_COMMUNICATION_FAILED, "", false, true},
+        {"raid7", "11", ATTR_VALUE_STATUS_SYS_PQI_DRIVER_CONFLICT, "", false, true},
+        {"raid2", "2", ATTR_VALUE_STATUS_LOCKED_UP, "2989", false, false},
+        {"raid3", "3", ATTR_VALUE_STATUS_OFFLINE, "", false, false},
     };
     for (const Expected& e : expected)
     {
@@ -128,12 +131,13 @@ TEST_F(ProfileDiscovery, ControllerAttributesFollowTheirAdapter)
         {
             EXPECT_EQ(device->getAttributeString(ATTR_NAME_FIRMWARE_VERSION), adapter.revision.substr(0, 4));
         }
-        EXPECT_EQ(device->getAttributeString(ATTR_NAME_DRIVER_NAME), adapter.driverName);
+        // A controller under a driver it cannot use is named by the driver's
+        // service.
+        const bool wrongDriver = std::string(e.status) == ATTR_VALUE_STATUS_SYS_PQI_DRIVER_CONFLICT;
+        EXPECT_EQ(device->getAttributeString(ATTR_NAME_DRIVER_NAME),
+                  wrongDriver ? adapter.service : adapter.driverName);
         EXPECT_EQ(device->getAttributeString(ATTR_NAME_BUS_TYPE), ATTR_VALUE_BUS_TYPE_PCI);
-        // The operating system reports the location of a controller it sees
-        // healthy, also when the controller does not answer.
-        EXPECT_EQ(device->hasAttribute(ATTR_NAME_PCI_DOMAIN),
-                  e.firmware || std::string(e.status) == ATTR_VALUE_STATUS_COMMUNICATION_FAILED);
+        EXPECT_EQ(device->hasAttribute(ATTR_NAME_PCI_BUS), e.located);
         char hex[9];
         std::snprintf(hex, sizeof(hex), "%04X%04X", adapter.subsystemVendor, adapter.subsystemId);
         EXPECT_EQ(device->getAttributeString(ATTR_NAME_SUBSYSTEM_ID_HEX), hex);
@@ -248,38 +252,38 @@ INSTANTIATE_TEST_SUITE_P(
                                     nullptr,
                                     {},
                                     false,
-                                    {"AC raid5", "AC raid1", "FAC raid4", "FAC raid2", "FAC raid3",
-                                     "HBA hba1", "HBA nvme1", "HBA raid6", "HBA other1"}},
+                                    {"AC raid5", "AC raid1", "FAC raid4", "FAC raid7", "FAC raid2",
+                                     "FAC raid3", "HBA hba1", "HBA nvme1", "HBA raid6", "HBA other1"}},
                       AdmissionCase{"GenericNamesTheUnknownModel",
                                     nullptr,
                                     {},
                                     true,
-                                    {"AC raid5", "AC raid1", "FAC raid4", "FAC raid2", "FAC raid3",
-                                     "AC raid6", "HBA hba1", "HBA nvme1", "HBA other1"}},
+                                    {"AC raid5", "AC raid1", "FAC raid4", "FAC raid7", "FAC raid2",
+                                     "FAC raid3", "AC raid6", "HBA hba1", "HBA nvme1", "HBA other1"}},
                       AdmissionCase{"GenericNameRefused",
                                     ATTR_VALUE_MASK_TYPE_DISABLED,
                                     {"generic"},
                                     true,
-                                    {"AC raid5", "AC raid1", "FAC raid4", "FAC raid2", "FAC raid3",
-                                     "HBA hba1", "HBA nvme1", "HBA raid6", "HBA other1"}},
+                                    {"AC raid5", "AC raid1", "FAC raid4", "FAC raid7", "FAC raid2",
+                                     "FAC raid3", "HBA hba1", "HBA nvme1", "HBA raid6", "HBA other1"}},
                       AdmissionCase{"ARefusedModelBecomesAHostBusAdapter",
                                     ATTR_VALUE_MASK_TYPE_DISABLED,
                                     {"raid1"},
                                     false,
                                     {"FAC raid4", "FAC raid2", "FAC raid3", "HBA hba1", "HBA nvme1",
-                                     "HBA raid1", "HBA raid5", "HBA raid6", "HBA other1"}},
+                                     "HBA raid1", "HBA raid5", "HBA raid6", "HBA raid7", "HBA other1"}},
                       AdmissionCase{"OnlyTheListedModel",
                                     ATTR_VALUE_MASK_TYPE_ENABLED,
                                     {"raid2"},
                                     false,
                                     {"FAC raid4", "FAC raid2", "HBA hba1", "HBA nvme1", "HBA raid1",
-                                     "HBA raid3", "HBA raid5", "HBA raid6", "HBA other1"}},
+                                     "HBA raid3", "HBA raid5", "HBA raid6", "HBA raid7", "HBA other1"}},
                       AdmissionCase{"AnEnabledMaskWithoutNamesTakesNoController",
                                     ATTR_VALUE_MASK_TYPE_ENABLED,
                                     {},
                                     false,
                                     {"HBA hba1", "HBA nvme1", "HBA raid1", "HBA raid2", "HBA raid3",
-                                     "HBA raid4", "HBA raid5", "HBA raid6", "HBA other1"}}),
+                                     "HBA raid4", "HBA raid5", "HBA raid6", "HBA raid7", "HBA other1"}}),
     [](const ::testing::TestParamInfo<AdmissionCase>& info) { return std::string(info.param.name); });
 
 } // namespace

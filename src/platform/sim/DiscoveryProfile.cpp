@@ -19,6 +19,8 @@ std::string_view discoveryProfileJson()
      "pci": {"vendor": "EF10", "device": "0A01", "subsystemVendor": "EF10", "subsystemId": "4001"}},
     {"id": "raid6", "kind": "raidController", "driver": {"version": "10.4.2.6"}, "slot": 6,
      "pci": {"vendor": "EF10", "device": "0AFF", "subsystemVendor": "EF10", "subsystemId": "4FFF"}},
+    {"id": "raid7", "kind": "adapterApiController", "slot": 11,
+     "pci": {"vendor": "EF10", "device": "0A01", "subsystemVendor": "EF10", "subsystemId": "4001"}},
     {"id": "hba1", "kind": "csmiHba", "slot": 7},
     {"id": "nvme1", "kind": "nvmeDevice", "slot": 8},
     {"id": "other1", "kind": "raidController", "slot": 9, "service": "SIMBLK",
