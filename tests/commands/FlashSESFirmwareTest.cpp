@@ -31,7 +31,7 @@ using Bytes = std::vector<std::uint8_t>;
 namespace Image = Platform::Sim::FirmwareImage;
 
 constexpr const char* SepA = "raid1.enc1.sepA";     // DE-24 SEP, revision 2.10
-constexpr const char* OtherSep = "raid1.enc2.sepA"; // DE-12 SEP, revision 1.40
+constexpr const char* OtherSep = "raid1.enc2.sepA"; // revision 1.40
 constexpr std::uint8_t BufferId = 2;
 
 Bytes payload(std::size_t size)
@@ -462,7 +462,7 @@ TEST_F(EnclosureDownload, PiecesOfParallelDownloadsNeverOverlap)
     machine().faults().add(SepFirmware::unitAttention(SepA, 4));
 
     const Bytes imageA = m_image;
-    const Bytes imageB = Image::build("DE-12 SEP", "1.52", payload(10000));
+    const Bytes imageB = Image::build(machine().target(OtherSep)->product, "1.52", payload(10000));
     bool okA = false;
     bool okB = false;
     std::thread a(

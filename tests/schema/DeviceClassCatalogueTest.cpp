@@ -37,20 +37,9 @@ namespace
 
 using Core::Device;
 using DevicePtr = Common::shared_ptr<Device>;
+using SchemaTest::ByteMap;
 using SchemaTest::devicePath;
 using SchemaTest::make;
-
-// A one-byte drive map with the given bits.
-class ByteMap : public DriveMap
-{
-public:
-    explicit ByteMap(std::uint8_t bits)
-    {
-        describe(0, 1, true, 0);
-        allocate();
-        bytes()[0] = bits;
-    }
-};
 
 Common::list<unsigned short> members(std::initializer_list<unsigned short> drives)
 {

@@ -2,6 +2,7 @@
 
 // Device paths and small trees for the device class tests.
 
+#include "commands/DriveMap.h"
 #include "common/SharedPtr.h"
 #include "core/Device.h"
 #include "core/ModRoot.h"
@@ -27,6 +28,18 @@ inline std::string devicePath(const std::string& instanceId, unsigned index, con
     fields[Interface::SysMod::SysModDeviceRecord::Description] = description;
     return Interface::SysMod::SysModDeviceRecord::format(fields);
 }
+
+// A one-byte drive map with the given bits.
+class ByteMap : public DriveMap
+{
+public:
+    explicit ByteMap(std::uint8_t bits)
+    {
+        describe(0, 1, true, 0);
+        allocate();
+        bytes()[0] = bits;
+    }
+};
 
 template <class T, class... Args>
 Common::shared_ptr<Core::Device> make(Args&&... args)

@@ -1,10 +1,46 @@
 #include "platform/sim/Topology.h"
 
+#include "catalogue/ControllerCatalogue.h"
+#include "catalogue/EnclosureCatalogue.h"
+
+#include <cstdio>
+#include <string>
+
 namespace Platform::Sim
 {
 
-std::string_view Topology::builtInJson()
+namespace
 {
+
+std::string hex4(std::uint16_t value)
+{
+    char text[5];
+    std::snprintf(text, sizeof text, "%04X", value);
+    return text;
+}
+
+std::string pciJson(const Catalogue::PciIds& ids)
+{
+    return R"("pci": {"vendor": ")" + hex4(ids.vendorId) + R"(", "device": ")" + hex4(ids.deviceId) +
+           R"(", "subsystemVendor": ")" + hex4(ids.subsystemVendorId) + R"(", "subsystemId": ")" +
+           hex4(ids.subsystemId) + R"("})";
+}
+
+// A product id of the catalogue without its padding.
+std::string product(std::string_view id)
+{
+    const std::size_t end = id.find_last_not_of(' ');
+    return std::string(id.substr(0, end == std::string_view::npos ? 0 : end + 1));
+}
+
+// The SEPs are catalogue models of three flash parameter groups: the DE-24
+// and DE-12 families and a model of its own, each at a revision above its
+// minimum firmware.
+std::string buildJson()
+{
+    const std::string de24Sep = product(Catalogue::productFamilies()[6].productId);
+    const std::string de12Sep = product(Catalogue::productFamilies()[3].productId);
+    const std::string dm1Sep = product(Catalogue::flashModels()[0].productId);
     return R"json({
   "timeScale": 1000,
   "adapters": [
@@ -12,6 +48,9 @@ std::string_view Topology::builtInJson()
       "id": "raid1",
       "kind": "raidController",
       "product": "SR-9300",
+      )json" +
+           pciJson(Catalogue::simulatedRaidController()) +
+           R"json(,
       "ports": [{"name": "1E", "phys": 4}, {"name": "2E", "phys": 4}],
       "enclosures": [
         {
@@ -19,15 +58,17 @@ std::string_view Topology::builtInJson()
           "product": "DE-24",
           "bays": 24,
           "ports": ["1E", "2E"],
-          "sep": {"product": "DE-24 SEP", "revision": "2.10"},
+          "sep": {"product": ")json" +
+           de24Sep + R"json(", "revision": "2.10"},
           "drives": [{"bay": 1}, {"bay": 2}, {"bay": 3}, {"bay": 4}]
         },
         {
           "id": "raid1.enc2",
-          "product": "DE-12",
+          "product": "DM-1",
           "bays": 12,
           "ports": ["1E", "2E"],
-          "sep": {"product": "DE-12 SEP", "revision": "1.40"},
+          "sep": {"product": ")json" +
+           dm1Sep + R"json(", "revision": "1.40"},
           "drives": [{"bay": 1}, {"bay": 2}]
         }
       ],
@@ -37,6 +78,9 @@ std::string_view Topology::builtInJson()
       "id": "hba1",
       "kind": "csmiHba",
       "product": "SH-8E",
+      )json" +
+           pciJson(Catalogue::simulatedHostBusAdapter()) +
+           R"json(,
       "ports": [{"name": "1E", "phys": 4}, {"name": "2E", "phys": 4}],
       "enclosures": [
         {
@@ -44,7 +88,8 @@ std::string_view Topology::builtInJson()
           "product": "DE-12",
           "bays": 12,
           "ports": ["1E"],
-          "sep": {"product": "DE-12 SEP", "revision": "1.40"},
+          "sep": {"product": ")json" +
+           de12Sep + R"json(", "revision": "1.40"},
           "drives": [{"bay": 1}, {"bay": 2}]
         }
       ],
@@ -52,6 +97,14 @@ std::string_view Topology::builtInJson()
     }
   ]
 })json";
+}
+
+} // namespace
+
+std::string_view Topology::builtInJson()
+{
+    static const std::string json = buildJson();
+    return json;
 }
 
 } // namespace Platform::Sim

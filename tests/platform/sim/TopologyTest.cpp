@@ -41,7 +41,7 @@ TEST(SimTopology, BuiltInMachineHasTheDocumentedShape)
     EXPECT_EQ(first->box, 1);
     EXPECT_EQ(second->box, 2);
 
-    // SEPs of two models; each SEP of a dual-domain enclosure is reached
+    // SEPs of three catalogue models; each SEP of a dual-domain enclosure is reached
     // through its own port, both located at the enclosure.
     std::set<std::string> models;
     int seps = 0;
@@ -55,7 +55,7 @@ TEST(SimTopology, BuiltInMachineHasTheDocumentedShape)
         }
     }
     EXPECT_EQ(seps, 5);
-    EXPECT_EQ(models.size(), 2u);
+    EXPECT_EQ(models.size(), 3u);
     const Target* sepB = machine->target("raid1.enc1.sepB");
     ASSERT_NE(sepB, nullptr);
     EXPECT_EQ(sepB->paths.at(0).port, "2E");

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace Catalogue
+{
+
+// The RAID controller models the system knows.
+
+// A model known by its PCI ids. With anySubsystem set the row stands for
+// every subsystem id of its vendor, device and subsystem vendor. Name,
+// family and OEM id are texts of the vocabulary
+// ("ATTR_VALUE_CONTROLLER_NAME_...", "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_...",
+// "ATTR_VALUE_CONTROLLER_OEM_ID_...").
+struct ControllerModel
+{
+    std::uint16_t vendorId;
+    std::uint16_t subsystemVendorId;
+    std::uint16_t deviceId;
+    std::uint16_t subsystemId;
+    bool anySubsystem;
+    std::string_view name;
+    std::string_view family;
+    std::string_view oemId;
+};
+
+// A model known only by its subsystem: the key is the unsigned decimal text
+// of subsystem vendor id << 16 | subsystem id. A later row with a key seen
+// before replaces the earlier row's name.
+struct SubsystemControllerModel
+{
+    std::string_view subsystemKey;
+    std::string_view name;
+    std::string_view family;
+    std::string_view oemId;
+};
+
+struct NamePair
+{
+    std::string_view key;
+    std::string_view value;
+};
+
+// The models by PCI ids, in lookup order (the first row sets anySubsystem).
+std::span<const ControllerModel> controllerModels();
+// The models by subsystem key, in insertion order.
+std::span<const SubsystemControllerModel> subsystemControllerModels();
+// Display names by controller name.
+std::span<const NamePair> controllerDisplayNames();
+
+// Named lists of controller names.
+//
+// The model whose drives in box 0, bays 6 and 7, sit farthest from and
+// closest to the controller's memory.
+std::string_view locationHintControllerName();
+// The two models that belong to the BRONT group without carrying its name.
+std::span<const std::string_view> brontGroupControllerNames();
+// The models whose firmware from 1.94 on may reset enclosure processors.
+std::span<const std::string_view> sepResetControllerNamesFrom194();
+// The models whose firmware from 1.54 on may reset enclosure processors.
+std::span<const std::string_view> sepResetControllerNamesFrom154();
+
+// The PCI ids of the simulated machine's adapters, one model of each kind.
+struct PciIds
+{
+    std::uint16_t vendorId;
+    std::uint16_t deviceId;
+    std::uint16_t subsystemVendorId;
+    std::uint16_t subsystemId;
+};
+PciIds simulatedRaidController();
+PciIds simulatedHostBusAdapter();
+
+} // namespace Catalogue
