@@ -1,7 +1,7 @@
 #include "RootSettings.h"
 
+#include "catalogue/ControllerCatalogue.h"
 #include "common/HexConversion.h"
-#include "operations/discover/ControllerCatalogueRows.h"
 #include "operations/discover/ControllerIdentification.h"
 #include "operations/discover/StorageAdapterIterator.h"
 #include "platform/DriverServiceNames.h"
@@ -20,7 +20,7 @@ namespace
 
 using Interface::SysMod::SysModDeviceRecord;
 using namespace Interface::SysMod::Discovery;
-using Operations::CatalogueRows::ControllerIdentity;
+using ControllerIdentity = Catalogue::ControllerModel;
 namespace Services = Platform::DriverServiceNames;
 
 std::string hex8(std::uint16_t high, std::uint16_t low)
@@ -32,9 +32,9 @@ std::string hex8(std::uint16_t high, std::uint16_t low)
 
 const ControllerIdentity& rowOfFamily(const std::string& family, bool wanted)
 {
-    for (const auto& row : Operations::CatalogueRows::controllerIdentities())
+    for (const auto& row : Catalogue::controllerModels())
     {
-        if (!row.anySubsystem && (row.firmwareFamily == family) == wanted)
+        if (!row.anySubsystem && (row.family == family) == wanted)
         {
             return row;
         }
@@ -125,7 +125,7 @@ std::vector<ClassifyCase> classifyCases()
     const std::string sephinSubsystem = hex8(sephin.subsystemVendorId, sephin.subsystemId);
     const std::string otherIds = hex8(other.vendorId, other.deviceId);
     const std::string otherSubsystem = hex8(other.subsystemVendorId, other.subsystemId);
-    const std::string sephinName(sephin.controllerName);
+    const std::string sephinName(sephin.name);
     const std::string generic = ATTR_VALUE_CONTROLLER_NAME_GENERIC;
     return {
         {"NamedControllerUnderACissDriver", sephinIds, sephinSubsystem, Services::ArrayController,

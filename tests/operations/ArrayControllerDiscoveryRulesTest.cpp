@@ -1,8 +1,8 @@
+#include "catalogue/ControllerCatalogue.h"
 #include "core/AttributeSource.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/StatusValues.h"
-#include "operations/discover/ControllerCatalogueRows.h"
 #include "operations/discover/ControllerIdentification.h"
 #include "operations/discover/DiscoverArrayController.h"
 #include "sysmod/SysModDeviceRecord.h"
@@ -195,18 +195,18 @@ Common::copy_ptr<IDENTIFY_CONTROLLER> identifyWithFirmware(const char* revision)
 
 std::string nameOfFamily(std::string_view family)
 {
-    for (const auto& row : Operations::CatalogueRows::controllerIdentities())
+    for (const auto& row : Catalogue::controllerModels())
     {
-        if (row.firmwareFamily == family)
+        if (row.family == family)
         {
-            return std::string(row.controllerName);
+            return std::string(row.name);
         }
     }
-    for (const auto& row : Operations::CatalogueRows::controllerSubsystems())
+    for (const auto& row : Catalogue::subsystemControllerModels())
     {
-        if (row.firmwareFamily == family)
+        if (row.family == family)
         {
-            return std::string(row.controllerName);
+            return std::string(row.name);
         }
     }
     return "";

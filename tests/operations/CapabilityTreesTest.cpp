@@ -85,6 +85,16 @@ TEST_F(RootSettingsTest, AllowedControllerTreeMarksTheMask)
 {
     Operations::WriteAllowedControllerDiscovery operation;
     expectGolden("AllowedControllerDiscoveryAtLoad.xml", treeOf(operation));
+    {
+        // One name known only by its subsystem, one of the PCI id table that
+        // the subsystem list names too: both are current.
+        shared_ptr<Core::DeviceOperation> owner(new Operations::WriteAllowedControllerDiscovery());
+        owner->setArgument(ATTR_NAME_MASK_TYPE, ATTR_VALUE_MASK_TYPE_ENABLED);
+        owner->setArgument(ATTR_NAME_CONTROLLER_NAME, "ATTR_VALUE_CONTROLLER_NAME_TEAK");
+        owner->setArgument(ATTR_NAME_CONTROLLER_NAME, "ATTR_VALUE_CONTROLLER_NAME_CEDAR");
+        ASSERT_TRUE(OperationsTest::makeRoot()->PerformOperation(owner).isSuccess());
+    }
+    expectGolden("AllowedControllerDiscoveryEnabled.xml", treeOf(operation));
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "RootSettings.h"
 
+#include "catalogue/ControllerCatalogue.h"
 #include "common/NumberConversion.h"
 #include "core/MemoryStream.h"
 #include "core/vocabulary/AttributeValues.h"
-#include "operations/discover/ControllerCatalogueRows.h"
 #include "operations/discover/ControllerIdentification.h"
 #include "operations/discover/StaticControllerTable.h"
 
@@ -34,15 +34,15 @@ std::string subsystemText(std::uint16_t vendor, std::uint16_t id)
     return Common::uintToString(static_cast<unsigned>(vendor) << 16 | id);
 }
 
-const CatalogueRows::ControllerIdentity& anySubsystemRow()
+const Catalogue::ControllerModel& anySubsystemRow()
 {
-    return CatalogueRows::controllerIdentities().front();
+    return Catalogue::controllerModels().front();
 }
 
 // A row naming one subsystem id only.
-const CatalogueRows::ControllerIdentity& exactRow()
+const Catalogue::ControllerModel& exactRow()
 {
-    for (const auto& row : CatalogueRows::controllerIdentities())
+    for (const auto& row : Catalogue::controllerModels())
     {
         if (!row.anySubsystem)
         {
@@ -57,9 +57,9 @@ const CatalogueRows::ControllerIdentity& exactRow()
 std::map<std::string, std::string> subsystemOnlyNames()
 {
     std::map<std::string, std::string> names;
-    for (const auto& row : CatalogueRows::controllerSubsystems())
+    for (const auto& row : Catalogue::subsystemControllerModels())
     {
-        names[Common::uintToString(row.subsystem)] = std::string(row.controllerName);
+        names[std::string(row.subsystemKey)] = std::string(row.name);
     }
     return names;
 }
@@ -113,15 +113,15 @@ std::vector<NameCase> nameCases()
     const auto [key, keyName] = *subsystemOnlyNames().begin();
     return {
         {"AnySubsystemRowTakesEverySubsystemId", subsystemText(any.subsystemVendorId, 0x1234), anyDevice,
-         std::string(any.controllerName)},
+         std::string(any.name)},
         {"AnySubsystemRowWantsItsSubsystemVendor",
          subsystemText(static_cast<std::uint16_t>(any.subsystemVendorId + 1), 0x1234), anyDevice, ""},
-        {"ExactRow", exactSubsystem, exactDevice, std::string(exact.controllerName)},
+        {"ExactRow", exactSubsystem, exactDevice, std::string(exact.name)},
         {"ExactRowWantsItsSubsystemId",
          subsystemText(exact.subsystemVendorId, static_cast<std::uint16_t>(exact.subsystemId + 1)),
          exactDevice, ""},
         {"LeadingZerosBlanksAndPlusAreParsed", " +00" + exactSubsystem, "0" + exactDevice,
-         std::string(exact.controllerName)},
+         std::string(exact.name)},
         {"AnEmptySubsystemTextMatchesNoTableRow", "", exactDevice, ""},
         {"SubsystemKeyWithAnyDeviceText", key, "12345", keyName},
         {"SubsystemKeysAreComparedAsText", "0" + key, "12345", ""},
@@ -136,9 +136,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, LookupControllerName, ::testing::ValuesIn(nameCa
 TEST_F(RootSettingsTest, ASubsystemKeyListedTwiceTakesItsLaterName)
 {
     std::map<std::string, int> counts;
-    for (const auto& row : CatalogueRows::controllerSubsystems())
+    for (const auto& row : Catalogue::subsystemControllerModels())
     {
-        ++counts[Common::uintToString(row.subsystem)];
+        ++counts[std::string(row.subsystemKey)];
     }
     const auto names = subsystemOnlyNames();
     bool seen = false;
@@ -180,21 +180,21 @@ TEST_F(RootSettingsTest, TheGenericFlagNamesUnknownControllersButNotTheEmptyIden
 TEST(ControllerFamilyAndOemId, FollowFromTheName)
 {
     const auto& exact = exactRow();
-    const std::string name(exact.controllerName);
-    EXPECT_EQ(getControllerFirmwareFamily(name), exact.firmwareFamily);
+    const std::string name(exact.name);
+    EXPECT_EQ(getControllerFirmwareFamily(name), exact.family);
     EXPECT_EQ(getControllerOemId(name), exact.oemId);
 
-    for (const auto& row : CatalogueRows::controllerSubsystems())
+    for (const auto& row : Catalogue::subsystemControllerModels())
     {
         bool inTable = false;
         for (const auto& entry : staticControllerTable())
         {
-            inTable = inTable || entry.m_controllerName == row.controllerName;
+            inTable = inTable || entry.m_controllerName == row.name;
         }
         if (!inTable)
         {
-            EXPECT_EQ(getControllerFirmwareFamily(std::string(row.controllerName)), row.firmwareFamily);
-            EXPECT_EQ(getControllerOemId(std::string(row.controllerName)), row.oemId);
+            EXPECT_EQ(getControllerFirmwareFamily(std::string(row.name)), row.family);
+            EXPECT_EQ(getControllerOemId(std::string(row.name)), row.oemId);
         }
     }
 
@@ -213,13 +213,12 @@ TEST(ControllerFamilyAndOemId, OnlyASephinControllerUnderTheAdapterApiDriverNeed
 {
     std::string sephin;
     std::string other;
-    for (const auto& row : CatalogueRows::controllerIdentities())
+    for (const auto& row : Catalogue::controllerModels())
     {
-        std::string& slot =
-            row.firmwareFamily == ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_SEPHIN ? sephin : other;
+        std::string& slot = row.family == ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_SEPHIN ? sephin : other;
         if (slot.empty())
         {
-            slot = std::string(row.controllerName);
+            slot = std::string(row.name);
         }
     }
     ASSERT_FALSE(sephin.empty());

@@ -1,8 +1,8 @@
 #include "operations/discover/ControllerMarketingName.h"
+#include "catalogue/ControllerCatalogue.h"
 #include "core/AttributeSource.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
-#include "operations/discover/ControllerCatalogueRows.h"
 
 #include <gtest/gtest.h>
 
@@ -48,15 +48,14 @@ const std::string unknownName = "ATTR_VALUE_CONTROLLER_NAME_NOT_IN_THE_TABLE";
 
 std::vector<DisplayCase> displayCases()
 {
-    const auto& row = Operations::CatalogueRows::controllerDisplayNames().front();
+    const auto& row = Catalogue::controllerDisplayNames().front();
     return {
         {"NoControllerName",
          {{ATTR_NAME_CONTROLLER_VENDOR_ID, "V"}, {ATTR_NAME_CONTROLLER_PRODUCT_ID, "P"}},
          "Ostrel Array"},
         {"ATableName",
-         {{ATTR_NAME_CONTROLLER_NAME, std::string(row.controllerName)},
-          {ATTR_NAME_CONTROLLER_VENDOR_ID, "V"}},
-         std::string(row.displayName)},
+         {{ATTR_NAME_CONTROLLER_NAME, std::string(row.key)}, {ATTR_NAME_CONTROLLER_VENDOR_ID, "V"}},
+         std::string(row.value)},
         {"Generic",
          {{ATTR_NAME_CONTROLLER_NAME, ATTR_VALUE_CONTROLLER_NAME_GENERIC}},
          "Ostrel RAID/HBA Controller"},

@@ -1,10 +1,10 @@
 #include "operations/discover/ControllerIdentification.h"
 
+#include "catalogue/ControllerCatalogue.h"
 #include "common/Log.h"
 #include "common/NumberConversion.h"
 #include "core/CapabilityMaskFlags.h"
 #include "core/vocabulary/AttributeValues.h"
-#include "operations/discover/ControllerCatalogueRows.h"
 #include "operations/discover/StaticControllerTable.h"
 
 #include <cstdint>
@@ -33,12 +33,12 @@ struct SubsystemMaps
     void build()
     {
         m_familyByName.clear();
-        for (const CatalogueRows::ControllerSubsystem& row : CatalogueRows::controllerSubsystems())
+        for (const Catalogue::SubsystemControllerModel& row : Catalogue::subsystemControllerModels())
         {
-            const std::string key = Common::uintToString(row.subsystem);
-            const std::string name(row.controllerName);
+            const std::string key(row.subsystemKey);
+            const std::string name(row.name);
             m_nameBySubsystemId.insert(TextMap::value_type(key, name));
-            m_familyByName[name] = std::string(row.firmwareFamily);
+            m_familyByName[name] = std::string(row.family);
             m_oemIdByName[name] = std::string(row.oemId);
         }
         m_familyByName[ATTR_VALUE_CONTROLLER_NAME_GENERIC] = ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_UNKNOWN;

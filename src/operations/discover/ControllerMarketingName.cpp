@@ -1,10 +1,10 @@
 #include "operations/discover/ControllerMarketingName.h"
 
+#include "catalogue/ControllerCatalogue.h"
 #include "common/Map.h"
 #include "common/TextUtil.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
-#include "operations/discover/ControllerCatalogueRows.h"
 
 #include <mutex>
 
@@ -25,14 +25,10 @@ struct DisplayNames
 
     void fill()
     {
-        for (const CatalogueRows::ControllerDisplayName& row : CatalogueRows::controllerDisplayNames())
+        for (const Catalogue::NamePair& row : Catalogue::controllerDisplayNames())
         {
-            m_byControllerName.insert(
-                TextMap::value_type(std::string(row.controllerName), std::string(row.displayName)));
+            m_byControllerName.insert(TextMap::value_type(std::string(row.key), std::string(row.value)));
         }
-        m_byControllerName.insert(
-            TextMap::value_type(ATTR_VALUE_CONTROLLER_NAME_GENERIC, "Ostrel RAID/HBA Controller"));
-        m_byControllerName.insert(TextMap::value_type(ATTR_VALUE_CONTROLLER_NAME_GENERIC_SEPHIN, ""));
     }
 };
 

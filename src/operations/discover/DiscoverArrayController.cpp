@@ -20,10 +20,7 @@
 #include "operations/read/IdentifyControllerFlags.h"
 #include "operations/write/AllowedControllerMask.h"
 #include "schema/ArrayController.h"
-#if __has_include("schema/ControllerRaidFlags.h")
 #include "schema/ControllerRaidFlags.h"
-#define EF_HAS_RAID_FLAGS 1
-#endif
 #include "schema/FailedArrayController.h"
 #include "sysmod/ConcreteBMICDevice.h"
 #include "sysmod/FixedFieldText.h"
@@ -256,11 +253,7 @@ Common::shared_ptr<Core::Device> discoverController(const std::string& devicePat
             }
             auto* controller = new Schema::ArrayController(devicePath, maxLogical, maxPhysical, key);
             device = Common::shared_ptr<Core::Device>(controller);
-#ifdef EF_HAS_RAID_FLAGS
             Schema::readControllerRaidFlags(*controller, reply.bytes(), featurePages, featurePagesSupported);
-#else
-            (void)featurePagesSupported;
-#endif
         }
     }
     if (!device)

@@ -1,5 +1,6 @@
 #include "operations/discover/DiscoverHostBusAdapter.h"
 
+#include "catalogue/AdapterCatalogue.h"
 #include "common/HexConversion.h"
 #include "common/Map.h"
 #include "common/NumberConversion.h"
@@ -9,7 +10,6 @@
 #include "core/vocabulary/OperationNames.h"
 #include "core/vocabulary/StatusValues.h"
 #include "operations/RunFlags.h"
-#include "operations/discover/ControllerCatalogueRows.h"
 #include "operations/discover/PciLocation.h"
 #include "operations/discover/StorageAdapterIterator.h"
 #include "schema/HostBusAdapter.h"
@@ -42,9 +42,9 @@ struct HbaNames
         {
             return;
         }
-        for (const CatalogueRows::HostBusAdapterName& row : CatalogueRows::hostBusAdapterNames())
+        for (const Catalogue::AdapterModel& row : Catalogue::adapterModels())
         {
-            const std::string key = Common::uintToString(row.subsystem);
+            const std::string key(row.subsystemKey);
             m_marketingNames.insert(TextMap::value_type(key, std::string(row.marketingName)));
             m_codeNames.insert(TextMap::value_type(key, std::string(row.codeName)));
         }

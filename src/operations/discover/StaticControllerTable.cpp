@@ -1,7 +1,7 @@
 #include "operations/discover/StaticControllerTable.h"
 
+#include "catalogue/ControllerCatalogue.h"
 #include "common/NumberConversion.h"
-#include "operations/discover/ControllerCatalogueRows.h"
 
 #include <vector>
 
@@ -16,7 +16,7 @@ constexpr std::uint16_t SpareValue = 7;
 std::vector<StaticControllerEntry> buildTable()
 {
     std::vector<StaticControllerEntry> table;
-    for (const CatalogueRows::ControllerIdentity& row : CatalogueRows::controllerIdentities())
+    for (const Catalogue::ControllerModel& row : Catalogue::controllerModels())
     {
         StaticControllerEntry entry;
         entry.m_vendorId = row.vendorId;
@@ -25,8 +25,8 @@ std::vector<StaticControllerEntry> buildTable()
         entry.m_subsystemId = row.subsystemId;
         entry.m_spare = SpareValue;
         entry.m_anySubsystem = row.anySubsystem ? 1 : 0;
-        entry.m_controllerName = std::string(row.controllerName);
-        entry.m_firmwareFamily = std::string(row.firmwareFamily);
+        entry.m_controllerName = std::string(row.name);
+        entry.m_firmwareFamily = std::string(row.family);
         entry.m_oemId = std::string(row.oemId);
         table.push_back(std::move(entry));
     }
