@@ -10,7 +10,8 @@ namespace Operations
 // action).
 
 // The top-down and association passes: most operations.
-inline constexpr int RunInPasses = Core::DeviceOperation::RUN_IN_TOP_DOWN | Core::DeviceOperation::RUN_IN_ASSOCIATIONS;
+inline constexpr int RunInPasses =
+    Core::DeviceOperation::RUN_IN_TOP_DOWN | Core::DeviceOperation::RUN_IN_ASSOCIATIONS;
 // The same, and again in the bottom-up pass once the subtree is read: the
 // reads whose attributes sum up the devices below.
 inline constexpr int RunInPassesAndBottomUp = RunInPasses | Core::DeviceOperation::RUN_IN_BOTTOM_UP;

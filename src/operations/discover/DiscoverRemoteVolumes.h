@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/DeviceOperation.h"
+#include "operations/NotYetBuilt.h"
+#include "schema/VisitorArrayController.h"
+
+#include <string>
+
+namespace Operations
+{
+
+// Finds the remote volumes that an array controller reaches through external
+// controllers.
+// Not built yet: every run answers ATTR_VALUE_STATUS_FAILURE.
+class DiscoverRemoteVolumes : public Schema::VisitorArrayController,
+                              public Core::DeviceOperation,
+                              public NotYetBuilt
+{
+public:
+    DiscoverRemoteVolumes();
+
+    std::string name() const override;
+    EnAction action() const override;
+    Core::OperationReturn visit(Schema::ArrayController& controller) override;
+};
+
+} // namespace Operations
