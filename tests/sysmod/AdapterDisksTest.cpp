@@ -392,6 +392,42 @@ TEST_F(AdapterDisks, SpannedVolumeAndVolumeWithoutExtents)
     EXPECT_EQ(partitions(model.disks[2])[0].m_volumeNames, "Dyn:S:\\");
 }
 
+// A driver that asks for room for absurdly many extents: that volume is left
+// out (disk 1 keeps its own volume D:), with nothing allocated for it and
+// nothing thrown; a count within reason is read again with room for it.
+TEST_F(AdapterDisks, VolumeExtentCountIsBoundedBeforeTheBufferGrows)
+{
+    struct Case
+    {
+        const char* what;
+        std::uint32_t announced;
+        const char* names;
+    };
+    const Case cases[] = {
+        {"two extents", 2, "Dyn:D:\\, S:\\"},
+        {"a count of 2^32 - 1", 0xFFFFFFFFu, "Dyn:D:\\"},
+        {"a count that asks for some 1.9 GB", 0x4400000u, "Dyn:D:\\"},
+    };
+    auto& model = m_host.model();
+    SimDisk& disk = model.disks[1];
+    disk.layoutStyle = Layout::StyleMbr;
+    disk.partitions = std::vector<SimPartition>{{1, MiB, 1000 * MiB, 0x42, {}, {}}};
+    const std::size_t volumes = model.volumes.size();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        model.volumes.resize(volumes);
+        model.volumes.push_back(
+            {"\\\\?\\Volume{00000000-0000-4000-8000-0000000000e3}\\", std::vector<std::string>{"S:\\"},
+             std::vector<Platform::Sim::SimVolumeExtent>{{1, 4 * MiB, 10 * MiB}, {2, 4 * MiB, 10 * MiB}},
+             c.announced});
+        volumeMap().clear();
+        const auto records = partitions(disk);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].m_volumeNames, c.names);
+    }
+}
+
 TEST_F(AdapterDisks, LayoutOfMoreThanFourPartitionsIsReadAgainWithMoreRoom)
 {
     SimDisk& disk = m_host.model().disks[2];
