@@ -428,27 +428,40 @@ TEST_F(AdapterDisks, VolumeExtentCountIsBoundedBeforeTheBufferGrows)
     }
 }
 
-TEST_F(AdapterDisks, LayoutOfMoreThanFourPartitionsIsReadAgainWithMoreRoom)
+// The layout is read again with room for four more partitions each time
+// the driver asks for more, up to room for 1024: a disk that claims more is
+// not read at all.
+TEST_F(AdapterDisks, LayoutIsReadAgainWithMoreRoomUpToItsCap)
 {
-    SimDisk& disk = m_host.model().disks[2];
-    disk.layoutStyle = Layout::StyleGpt;
-    std::vector<SimPartition> five;
-    for (std::uint32_t n = 1; n <= 5; ++n)
+    struct Case
     {
-        five.push_back({n, n * 10 * MiB, 10 * MiB, 0, Layout::BasicDataType, {}});
+        std::uint32_t partitions;
+        std::size_t read;
+        long requests;
+    };
+    for (const Case c : {Case{5, 5, 2}, Case{1024, 1024, 256}, Case{1025, 0, 256}})
+    {
+        SimDisk& disk = m_host.model().disks[2];
+        disk.layoutStyle = Layout::StyleGpt;
+        std::vector<SimPartition> many;
+        for (std::uint32_t n = 1; n <= c.partitions; ++n)
+        {
+            many.push_back({n, n * 10 * MiB, 10 * MiB, 0, Layout::BasicDataType, {}});
+        }
+        disk.partitions = many;
+        const std::string path = diskRecord(disk);
+        m_host.machine().log().clear();
+
+        EXPECT_EQ(PartitionList(path).count(), c.read) << c.partitions;
+        const auto requests = m_host.machine().log().entries(Platform::Sim::RequestKind::Other, disk.device);
+        const auto layouts = std::count_if(requests.begin(), requests.end(),
+                                           [](const auto& e) { return e.transport == "disk 0x70050"; });
+        EXPECT_EQ(layouts, c.requests) << c.partitions;
     }
-    disk.partitions = five;
-    const std::string path = diskRecord(disk);
-    m_host.machine().log().clear();
 
-    EXPECT_EQ(PartitionList(path).count(), 5u);
-    const auto requests = m_host.machine().log().entries(Platform::Sim::RequestKind::Other, disk.device);
-    const auto layouts = std::count_if(requests.begin(), requests.end(),
-                                       [](const auto& e) { return e.transport == "disk 0x70050"; });
-    EXPECT_EQ(layouts, 2);
-
+    SimDisk& disk = m_host.model().disks[2];
     disk.partitions = std::nullopt;
-    EXPECT_EQ(PartitionList(path).count(), 0u) << "a layout that cannot be read";
+    EXPECT_EQ(PartitionList(diskRecord(disk)).count(), 0u) << "a layout that cannot be read";
 }
 
 TEST_F(AdapterDisks, DiskListingEmptiesTheVolumeMap)
