@@ -45,6 +45,8 @@ constexpr std::string_view spruce = "ATTR_VALUE_CONTROLLER_NAME_SPRUCE";
 constexpr std::string_view torvane = "ATTR_VALUE_CONTROLLER_NAME_TORVANE";
 constexpr std::string_view pluvian = "ATTR_VALUE_CONTROLLER_NAME_PLUVIAN";
 constexpr std::string_view bront = "ATTR_VALUE_CONTROLLER_NAME_BRONT";
+constexpr std::string_view sequoia = "ATTR_VALUE_CONTROLLER_NAME_SEQUOIA";
+constexpr std::string_view teak = "ATTR_VALUE_CONTROLLER_NAME_TEAK";
 
 constexpr PciIds simRaid{chipVendor, 0x0A01, chipVendor, 0x4001};
 constexpr PciIds simHba{chipVendor, 0x0B01, chipVendor, 0x5001};
@@ -64,7 +66,8 @@ constexpr std::array<ControllerModel, 9> models{{
 }};
 
 // Keys: 0xEF20 << 16 | subsystem id, as decimal text.
-constexpr std::array<SubsystemControllerModel, 13> subsystemModels{{
+// A key listed twice names its later row's model.
+constexpr std::array<SubsystemControllerModel, 16> subsystemModels{{
     {"4011868672", fir, mantiro, oemZke},     // EF20:4200
     {"4011868673", ginkgo, mantiro, oemZke},  // EF20:4201
     {"4011868674", hazel, mantiro, oemZke},   // EF20:4202
@@ -78,6 +81,9 @@ constexpr std::array<SubsystemControllerModel, 13> subsystemModels{{
     {"4011868933", poplar, tulven, oemZke},   // EF20:4305
     {"4011869184", quince, ktaOrbel, oemVuz}, // EF20:4400
     {"4011869185", rowan, velmora, oemVuz},   // EF20:4401
+    {"4011869186", cedar, prontis, oemZke},   // EF20:4402, also in the PCI id table
+    {"4011869187", sequoia, tulven, oemZke},  // EF20:4403
+    {"4011869187", teak, tulven, oemZke},     // EF20:4403 again: the board's later name
 }};
 
 constexpr std::array<NamePair, 12> displayNames{{

@@ -100,6 +100,16 @@ std::string byteToHexString(std::uint8_t byte)
     return std::string{Digits[byte >> 4], Digits[byte & 0x0F]};
 }
 
+std::string uint32ToHexString(std::uint32_t value)
+{
+    std::string text;
+    for (int shift = 24; shift >= 0; shift -= 8)
+    {
+        text += byteToHexString(static_cast<std::uint8_t>(value >> shift));
+    }
+    return text;
+}
+
 std::string bytesToHexString(std::span<const std::uint8_t> bytes, std::string_view separator)
 {
     std::string text;

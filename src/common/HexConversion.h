@@ -40,6 +40,8 @@ int parseHex32(std::string_view text, std::uint32_t& out);
 // Two upper-case hexadecimal digits, high nybble first.
 std::string byteToHexString(std::uint8_t byte);
 
+// Eight upper-case hexadecimal digits, most significant byte first.
+std::string uint32ToHexString(std::uint32_t value);
 // The bytes' two-digit texts in order, with the separator between neighbours.
 std::string bytesToHexString(std::span<const std::uint8_t> bytes, std::string_view separator);
 // The same over count bytes at `bytes`; a null pointer gives the empty text.

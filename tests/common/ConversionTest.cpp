@@ -101,6 +101,8 @@ TEST(HexText, BytesToText)
     EXPECT_EQ(bytesToHexString(bytes, 1, ", "), "50");
     EXPECT_EQ(bytesToHexString(nullptr, 4, ":"), "");
     EXPECT_EQ(bytesToHexString(bytes, 0, ":"), "");
+    EXPECT_EQ(uint32ToHexString(0x00EF0A01), "00EF0A01");
+    EXPECT_EQ(uint32ToHexString(0xFFFFFFFF), "FFFFFFFF");
 }
 
 TEST(HexText, TextToByte)
