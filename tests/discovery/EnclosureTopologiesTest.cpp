@@ -7,6 +7,7 @@
 #include "platform/sim/BmicHandlers.h"
 #include "platform/sim/HandlerTable.h"
 #include "platform/sim/Machine.h"
+#include "platform/sim/Topology.h"
 #include "schema/StorageEnclosure.h"
 
 #include <gtest/gtest.h>
@@ -277,6 +278,44 @@ TEST_F(CascadedAdapter, EachCascadeLevelGivesAnEnclosureWithItsDepthAsBox)
     const auto first = snapshot();
     reenumerate();
     EXPECT_EQ(snapshot(), first);
+}
+
+} // namespace
+
+namespace
+{
+
+// The benchmark's shape: controllers whose devices outnumber the fixed-size
+// drive maps.
+class GeneratedMachine : public EnclosureDiscoveryTest
+{
+protected:
+    GeneratedMachine()
+        : EnclosureDiscoveryTest(
+              Platform::Sim::Topology::generatedJson(Platform::Sim::MachineShape{2, 8, 2, 24}))
+    {
+    }
+};
+
+TEST_F(GeneratedMachine, EveryEnclosureAndSepOfEveryControllerIsFound)
+{
+    reenumerate();
+    for (const char* adapter : {"raid1", "raid2"})
+    {
+        for (unsigned e = 1; e <= 8; ++e)
+        {
+            const std::string enclosure = std::string(adapter) + ".enc" + std::to_string(e);
+            for (const char* module : {".sepA", ".sepB"})
+            {
+                SCOPED_TRACE(enclosure + module);
+                const shared_ptr<Device> sep = deviceWithId(sepId(adapter, enclosure + module));
+                ASSERT_TRUE(sep);
+                EXPECT_EQ(attribute(sep->GetParent(), ATTR_NAME_BOX_INDEX), std::to_string(e));
+            }
+        }
+    }
+    EXPECT_EQ(devicesOfType(ATTR_VALUE_TYPE_STORAGE_ENCLOSURE).size(), 16u);
+    EXPECT_EQ(devicesOfType(ATTR_VALUE_TYPE_SEP).size(), 32u);
 }
 
 } // namespace
