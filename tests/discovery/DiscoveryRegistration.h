@@ -50,6 +50,8 @@ class ControllerInformation : public Schema::VisitorArrayController, public Core
 {
 public:
     static inline std::atomic<bool> longConnectorNames{false};
+    // The firmware family published too; empty: none.
+    static inline std::string firmwareFamily;
 
     ControllerInformation() : Core::DeviceOperation(Operations::RunInPasses) {}
     std::string name() const override { return "OPERATION_TEST_CONTROLLER_INFORMATION"; }
@@ -57,6 +59,10 @@ public:
     Core::OperationReturn visit(Schema::ArrayController& controller) override
     {
         publishControllerInformation(controller, longConnectorNames);
+        if (!firmwareFamily.empty())
+        {
+            controller.setAttribute(Core::Attribute(ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, firmwareFamily));
+        }
         return Core::OperationReturn();
     }
 };

@@ -40,6 +40,7 @@ protected:
         registerDiscovery();
         m_root = OperationsTest::makeRoot();
         ControllerInformation::longConnectorNames = false;
+        ControllerInformation::firmwareFamily.clear();
     }
     void TearDown() override { OperationsTest::restoreRootSettings(); }
 

@@ -45,10 +45,10 @@ const Core::OperationReturn* resultOf(const Common::list<Core::OperationReturn>&
     return nullptr;
 }
 
-// One RAID controller: a backplane with its microcontroller on an internal
-// port, an enclosure of an older model and one of a family read with two
-// commands on an external port, and a SEP cabled to that port outside any
-// enclosure.
+// One RAID controller: a backplane with its microcontroller and an enclosure
+// with an "IE " product id on an internal port, an enclosure of an older
+// model and one of a family read with two commands on an external port, and
+// a SEP cabled to that port outside any enclosure.
 constexpr const char* SingleDomain = R"({
   "adapters": [{
     "id": "raid1", "kind": "raidController",
@@ -64,7 +64,8 @@ constexpr const char* SingleDomain = R"({
        "sep": {"product": "DO-1 SEP", "revision": "0.50"},
        "health": {"fan": "failed", "temperature": "degraded"}},
       {"id": "raid1.big", "product": "DE-60", "bays": 12, "ports": ["2E"],
-       "sep": {"product": "DE-60 SEP A", "revision": "3.02"}}
+       "sep": {"product": "DE-60 SEP A", "revision": "3.02"}},
+      {"id": "raid1.ie", "product": "IE 8 BAY", "bays": 8, "ports": ["1I"]}
     ],
     "devices": [{"id": "raid1.lone", "kind": "sep", "port": "2E", "phy": 3,
                  "product": "DX-02 EXPANDER", "revision": "1.00"}]
@@ -131,6 +132,18 @@ TEST_F(SingleDomainMachine, BackplaneMicrocontrollerAndAlarmsArePublished)
     EXPECT_EQ(attribute(old, ATTR_NAME_MULTI_DOMAIN_STATUS), ATTR_VALUE_MULTI_DOMAIN_STATUS_OK);
 }
 
+// Below a controller of the storage-array family, "IE " product ids name
+// the internal family, whose display name the enclosure gets.
+TEST_F(SingleDomainMachine, InternalProductIdOfAStorageArrayControllerNamesItsFamily)
+{
+    ControllerInformation::firmwareFamily = ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KTA_ORBEL;
+    reenumerate();
+    EXPECT_EQ(attribute(enclosure("raid1.ie"), ATTR_NAME_MARKETING_NAME), "Simulated Internal Backplane");
+    ControllerInformation::firmwareFamily.clear();
+    reenumerate();
+    EXPECT_EQ(attribute(enclosure("raid1.ie"), ATTR_NAME_MARKETING_NAME), "Storage Enclosure");
+}
+
 // The backplane's microcontroller is listed without a device number, so its
 // enclosure walks every SEP and keeps those of its own box; the SEP outside
 // any box is the controller's own.
@@ -143,7 +156,7 @@ TEST_F(SingleDomainMachine, EachSepIsPublishedOnceUnderItsEnclosureOrTheControll
         ASSERT_TRUE(sep(id));
         EXPECT_EQ(attribute(sep(id), ATTR_NAME_DEVICE_NUMBER), std::to_string(number(id)));
     }
-    EXPECT_EQ(devicesOfType(ATTR_VALUE_TYPE_SEP).size(), 4u);
+    EXPECT_EQ(devicesOfType(ATTR_VALUE_TYPE_SEP).size(), 5u);
     EXPECT_EQ(sep("raid1.bp.sepA")->GetParent(), enclosure("raid1.bp"));
     EXPECT_EQ(sep("raid1.old.sepA")->GetParent(), enclosure("raid1.old"));
     EXPECT_EQ(sep("raid1.lone")->GetParent()->GetUniqueId(), controllerId("raid1"));
