@@ -332,3 +332,49 @@ TEST_F(GeneratedMachine, EveryEnclosureAndSepOfEveryControllerIsFound)
 }
 
 } // namespace
+
+namespace
+{
+
+// A dual-domain enclosure whose controller uses its second path, the first
+// one failed, and one cabled in a way the controller advises against.
+constexpr const char* FailedPath = R"({"adapters": [{"id": "raid1", "kind": "raidController", "enclosures": [
+    {"id": "raid1.a", "ports": ["1E", "2E"], "activePath": 1, "failedPaths": [0]},
+    {"id": "raid1.b", "ports": ["1E", "2E"], "cablingNotRecommended": true}]}]})";
+
+class DualDomainPaths : public EnclosureDiscoveryTest
+{
+protected:
+    DualDomainPaths() : EnclosureDiscoveryTest(FailedPath) {}
+
+    shared_ptr<Device> enclosure(const std::string& id) const
+    {
+        const auto* model = m_machine.machine().enclosure(id);
+        return deviceWithId(controllerId("raid1") + ",SE:" + model->serial + std::to_string(model->boxIndex) +
+                            "0");
+    }
+};
+
+TEST_F(DualDomainPaths, ActivePathFailuresAndCablingShowOnTheEnclosure)
+{
+    reenumerate();
+    const shared_ptr<Device> a = enclosure("raid1.a");
+    EXPECT_EQ(attribute(a, ATTR_NAME_PORT), "2E");
+    EXPECT_EQ(attribute(a, ATTR_NAME_MULTI_DOMAIN_STATUS), ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE);
+    std::vector<std::string> paths;
+    for (const Core::AttributeValue& path : a->getAttribute(ATTR_NAME_MULTI_DOMAIN_PATHS).asList())
+    {
+        Core::AttributeMap map = path.any().get<Core::AttributeMap>();
+        paths.push_back(map[ATTR_NAME_PORT].toString() + " " + map[ATTR_NAME_MULTI_DOMAIN_STATUS].toString() +
+                        " " + map[ATTR_NAME_IS_PATH_ACTIVE].toString());
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{
+                         "2E ATTR_VALUE_MULTI_DOMAIN_STATUS_OK ATTR_VALUE_IS_PATH_ACTIVE_TRUE",
+                         "1E ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE ATTR_VALUE_IS_PATH_ACTIVE_FALSE"}));
+    EXPECT_EQ(attribute(enclosure("raid1.b"), ATTR_NAME_MULTI_DOMAIN_STATUS),
+              ATTR_VALUE_MULTI_DOMAIN_STATUS_CABLING_NOT_RECOMMENDED);
+    // Each SEP keeps its own module's path as its active one.
+    EXPECT_EQ(attribute(deviceWithId(sepId("raid1", "raid1.a.sepB")), ATTR_NAME_ACTIVE_PATH_PORT), "2E");
+}
+
+} // namespace
