@@ -285,7 +285,9 @@ TEST_F(SEPFlashTest, NoResetLeavesTheImageDeferred)
 // the flash.
 TEST_F(SEPFlashTest, ASepThatDoesNotComeBackWithinAMinute)
 {
-    machine().sepFirmware().setRestartTime(std::chrono::seconds(120));
+    // Far beyond the minute, so that no slow poll of a loaded machine can
+    // outlast the restart.
+    machine().sepFirmware().setRestartTime(std::chrono::minutes(10));
     struct Case
     {
         const char* target;
