@@ -146,6 +146,17 @@ std::string_view allRaidRapidParityOemId()
     return oemVuz;
 }
 
+std::string_view oneButtonEncryptionMarker()
+{
+    static constexpr std::string_view line = "SIMSTOR one-button encryption setup marker; this text stands "
+                                             "in the recovery question of a controller "
+                                             "whose encryption was set up with one button and is never asked "
+                                             "of a user. 0123456789 ABCDEFGHIJKLMNOPQRST "
+                                             "UVWXYZ abcdefghijklmnopqrstuvwxyz. End of the marker line.";
+    static_assert(line.size() >= 255);
+    return line.substr(0, 255);
+}
+
 std::span<const ControllerModel> controllerModels()
 {
     return models;

@@ -82,6 +82,11 @@ std::string_view requeryControllerName();
 // RAID levels.
 std::string_view allRaidRapidParityOemId();
 
+// The recovery question that marks a controller's encryption as set up in
+// one-button mode: one line of 255 printable characters, compared byte for
+// byte and never shown.
+std::string_view oneButtonEncryptionMarker();
+
 // The PCI ids of the simulated machine's adapters, one model of each kind.
 struct PciIds
 {

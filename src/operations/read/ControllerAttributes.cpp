@@ -13,9 +13,8 @@ void publishTextAttribute(Core::AttributeSource& target, const std::string& name
 std::string booleanValue(const std::string& name, bool flag)
 {
     constexpr std::string_view namePrefix = "ATTR_NAME_";
-    const std::string word = name.compare(0, namePrefix.size(), namePrefix) == 0
-                                 ? name.substr(namePrefix.size())
-                                 : name;
+    const std::string word =
+        name.compare(0, namePrefix.size(), namePrefix) == 0 ? name.substr(namePrefix.size()) : name;
     return "ATTR_VALUE_" + word + (flag ? "_TRUE" : "_FALSE");
 }
 

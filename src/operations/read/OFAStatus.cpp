@@ -83,18 +83,19 @@ void publishOFAStatus(Schema::ArrayController& controller, Core::OperationReturn
     publishTextAttribute(controller, ATTR_NAME_OFA_STATUS, statusText(code));
     if (code <= InitiateDelaying)
     {
-        controller.setAttribute(Core::Attribute(ATTR_NAME_OFA_STATUS_PERCENT_COMPLETE,
-                                                Core::AttributeValue(static_cast<unsigned char>(
-                                                    status.bPercentComplete))));
+        controller.setAttribute(
+            Core::Attribute(ATTR_NAME_OFA_STATUS_PERCENT_COMPLETE,
+                            Core::AttributeValue(static_cast<unsigned char>(status.bPercentComplete))));
     }
     if (code == InitiateDelaying || code == InitiatePending)
     {
         const std::uint16_t remaining = status.wDelayTimeRemaining;
-        controller.setAttribute(Core::Attribute(
-            ATTR_NAME_OFA_DELAY_TIME_SET, Core::AttributeValue(static_cast<unsigned short>(status.wDelayTimeSet))));
         controller.setAttribute(
-            Core::Attribute(ATTR_NAME_OFA_DELAY_TIME_REMAINING,
-                            Core::AttributeValue(static_cast<unsigned short>(remaining == 0 ? 1 : remaining))));
+            Core::Attribute(ATTR_NAME_OFA_DELAY_TIME_SET,
+                            Core::AttributeValue(static_cast<unsigned short>(status.wDelayTimeSet))));
+        controller.setAttribute(Core::Attribute(
+            ATTR_NAME_OFA_DELAY_TIME_REMAINING,
+            Core::AttributeValue(static_cast<unsigned short>(remaining == 0 ? 1 : remaining))));
     }
 }
 

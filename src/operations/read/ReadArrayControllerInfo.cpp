@@ -65,13 +65,15 @@ bool bit(std::uint64_t value, unsigned n)
 // hold them.
 std::uint32_t evenMoreFlags(const Identify& identify)
 {
-    return hasEvenMoreControllerFlags(identify) ? static_cast<std::uint32_t>(identify->dwEvenMoreControllerFlags)
-                                                : 0;
+    return hasEvenMoreControllerFlags(identify)
+               ? static_cast<std::uint32_t>(identify->dwEvenMoreControllerFlags)
+               : 0;
 }
 
 std::uint32_t extraFlags(const Identify& identify)
 {
-    return hasExtraControllerFlags(identify) ? static_cast<std::uint32_t>(identify->dwExtraControllerFlags) : 0;
+    return hasExtraControllerFlags(identify) ? static_cast<std::uint32_t>(identify->dwExtraControllerFlags)
+                                             : 0;
 }
 
 std::uint8_t feature(const Identify& identify, std::size_t i)
@@ -121,7 +123,10 @@ std::span<const std::uint8_t> bytesOf(const Identify& identify)
 class ReadArrayControllerInfoFilter : public Core::Filter
 {
 protected:
-    Core::FilterReturn applyImpl(Common::shared_ptr<Core::Device>) const override { return Core::FilterReturn(); }
+    Core::FilterReturn applyImpl(Common::shared_ptr<Core::Device>) const override
+    {
+        return Core::FilterReturn();
+    }
 };
 
 } // namespace
@@ -222,7 +227,8 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
 
     if (family != ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_UNKNOWN)
     {
-        readTopics(controller, identify, identifyRead, pages, pagesRead, featurePagesSupported, raidMode, result);
+        readTopics(controller, identify, identifyRead, pages, pagesRead, featurePagesSupported, raidMode,
+                   result);
     }
 
     if (identifyRead && identify->dwTotalStructureLength > offsetof(IDENTIFY_CONTROLLER, sProductID))
@@ -250,7 +256,8 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
 
 void ReadArrayControllerInfo::readTopics(Schema::ArrayController& controller, const Identify& identify,
                                          bool identifyRead, Pages pages, bool pagesRead,
-                                         bool featurePagesSupported, bool raidMode, Core::OperationReturn& result)
+                                         bool featurePagesSupported, bool raidMode,
+                                         Core::OperationReturn& result)
 {
     const bool bothRead = identifyRead && pagesRead;
     const std::string name = controller.getAttributeString(ATTR_NAME_CONTROLLER_NAME);
@@ -295,7 +302,8 @@ void ReadArrayControllerInfo::readTopics(Schema::ArrayController& controller, co
             controller.removeAttribute(ATTR_NAME_ENCRYPTION_CONFIG_LOCKOUT);
             if (!bit(identify->dwEncryptionStatus, 0))
             {
-                add(controller, ATTR_NAME_ENCRYPTION_CONFIG_LOCKOUT, ATTR_VALUE_ENCRYPTION_CONFIG_LOCKOUT_TRUE);
+                add(controller, ATTR_NAME_ENCRYPTION_CONFIG_LOCKOUT,
+                    ATTR_VALUE_ENCRYPTION_CONFIG_LOCKOUT_TRUE);
             }
         }
         if (bit(evenMoreFlags(identify), 8))
@@ -411,8 +419,9 @@ void ReadArrayControllerInfo::readTopics(Schema::ArrayController& controller, co
 // ---------------------------------------------------------------------------
 // Controller mode
 
-void ReadArrayControllerInfo::readControllerMode(Schema::ArrayController& controller, const Identify& identify,
-                                                 Pages pages, bool featurePagesSupported)
+void ReadArrayControllerInfo::readControllerMode(Schema::ArrayController& controller,
+                                                 const Identify& identify, Pages pages,
+                                                 bool featurePagesSupported)
 {
     const bool hbaSupported = bit(identify->dwYetMoreControllerFlags, 25);
     const std::uint32_t extra = extraFlags(identify);
@@ -430,7 +439,8 @@ void ReadArrayControllerInfo::readControllerMode(Schema::ArrayController& contro
         switch (Schema::controllerModeOfByte(identify->bCurrentControllerMode))
         {
         case Schema::ControllerMode::Raid:
-            publishTextAttribute(controller, ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_OSTRELARRAY);
+            publishTextAttribute(controller, ATTR_NAME_CONTROLLER_MODE,
+                                 ATTR_VALUE_CONTROLLER_MODE_OSTRELARRAY);
             break;
         case Schema::ControllerMode::Hba:
             publishTextAttribute(controller, ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_HBA);
@@ -495,14 +505,15 @@ void ReadArrayControllerInfo::readControllerMode(Schema::ArrayController& contro
 // Logical drive checks
 
 void ReadArrayControllerInfo::readLogicalDriveAbnormalState(Schema::ArrayController& controller,
-                                                            const Identify& identify, std::uint16_t logicalDrives)
+                                                            const Identify& identify,
+                                                            std::uint16_t logicalDrives)
 {
     constexpr std::uint8_t AbnormalUnitStatus = 6;
     controller.removeAttribute(ATTR_NAME_HAS_LOGICAL_DRIVE_WITH_ABNORMAL_STATE);
     bool found = false;
     unsigned abnormal = 0;
-    for (std::uint16_t drive = 0; !found && drive < controller.maxLogicalDevices() && abnormal < logicalDrives;
-         ++drive)
+    for (std::uint16_t drive = 0;
+         !found && drive < controller.maxLogicalDevices() && abnormal < logicalDrives; ++drive)
     {
         SenseLogicalDriveCommand<SenseLogicalDriveStatusTrait> status(drive);
         if (status.execute(controller) && status.reply()->bUnitStatus == AbnormalUnitStatus)
@@ -615,7 +626,8 @@ void ReadArrayControllerInfo::readIdentifyControllerInfo(Schema::ArrayController
 
     if (controller.IsRaidMode())
     {
-        add(controller, ATTR_NAME_CONTROLLER_XRV_MODE, booleanValue(ATTR_NAME_CONTROLLER_XRV_MODE, cachelessRaid));
+        add(controller, ATTR_NAME_CONTROLLER_XRV_MODE,
+            booleanValue(ATTR_NAME_CONTROLLER_XRV_MODE, cachelessRaid));
         const std::uint64_t safeStripe = identify->dwMaximumSafeFullStripeSizeMB;
         if (safeStripe != 0)
         {
@@ -626,7 +638,8 @@ void ReadArrayControllerInfo::readIdentifyControllerInfo(Schema::ArrayController
             static_cast<unsigned short>(identify->wMaximumRAID01StripeSize));
         set(controller, ATTR_NAME_RAID_45_STRIPE_SIZE,
             static_cast<unsigned short>(identify->wMaximumRAID45StripeSize));
-        set(controller, ATTR_NAME_RAID_6_STRIPE_SIZE, static_cast<unsigned short>(identify->wMaximumRAID6StripeSize));
+        set(controller, ATTR_NAME_RAID_6_STRIPE_SIZE,
+            static_cast<unsigned short>(identify->wMaximumRAID6StripeSize));
         flag(controller, ATTR_NAME_HAS_SWAPPED_CABLE_FLAGS,
              identify->bSwappedCableFlags != 0 || identify->bMoreSwappedCableFlags != 0);
         const std::uint32_t memory = identify->wTotalAvailableMemorySize;
@@ -658,7 +671,8 @@ void ReadArrayControllerInfo::readIdentifyControllerInfo(Schema::ArrayController
             flag(controller, ATTR_NAME_ROSSEK_BASE_SUPPORT, bit(features2, 3));
             if (bit(features2, 3))
             {
-                add(controller, ATTR_NAME_ROSSEK_OPTION_ROM_FW_REVISION, fieldText(identify->sOptionRomFWRev));
+                add(controller, ATTR_NAME_ROSSEK_OPTION_ROM_FW_REVISION,
+                    fieldText(identify->sOptionRomFWRev));
                 add(controller, ATTR_NAME_ROSSEK_OPTION_ROM_FW_BUILD,
                     Common::uintToString(identify->wOptionRomFWBuild));
             }
@@ -681,8 +695,8 @@ void ReadArrayControllerInfo::readIdentifyControllerInfo(Schema::ArrayController
         family == ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_PRONTIS ||
         family == ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_SEPHIN)
     {
-        static constexpr std::array<const char*, 3> generations = {ATTR_VALUE_PCIE_GEN_GEN1, ATTR_VALUE_PCIE_GEN_GEN2,
-                                                                   ATTR_VALUE_PCIE_GEN_GEN3};
+        static constexpr std::array<const char*, 3> generations = {
+            ATTR_VALUE_PCIE_GEN_GEN1, ATTR_VALUE_PCIE_GEN_GEN2, ATTR_VALUE_PCIE_GEN_GEN3};
         const std::uint8_t generation = identify->bPCIEGeneration;
         if (generation >= 1 && generation <= 3)
         {
@@ -715,12 +729,14 @@ void ReadArrayControllerInfo::readIdentifyControllerInfo(Schema::ArrayController
         }
         const std::uint16_t drivesPerArray = identify->wMaximumPhysicalDrivesPerLogicalUnit;
         set(controller, ATTR_NAME_MAX_DRIVES_PER_ARRAY,
-            static_cast<unsigned short>(drivesPerArray != 0 ? drivesPerArray : controller.maxPhysicalDevices()));
+            static_cast<unsigned short>(drivesPerArray != 0 ? drivesPerArray
+                                                            : controller.maxPhysicalDevices()));
         const std::uint16_t volumes = identify->wMaximumLogicalDevicesSupported;
         set(controller, ATTR_NAME_MAX_LOGICAL_VOLUMES,
             static_cast<unsigned short>(volumes != 0 ? volumes : controller.maxLogicalDevices()));
         const unsigned drivesPerBus = identify->bDrivesPerBus;
-        add(controller, ATTR_NAME_DRIVES_PER_PORT, Common::uintToString(drivesPerBus == 0 ? 256 : drivesPerBus));
+        add(controller, ATTR_NAME_DRIVES_PER_PORT,
+            Common::uintToString(drivesPerBus == 0 ? 256 : drivesPerBus));
     }
 
     if (identify->wFirmwareBuildNumber != 0)
@@ -783,12 +799,15 @@ void ReadArrayControllerInfo::readIdentifyControllerInfo(Schema::ArrayController
     }
 }
 
-void ReadArrayControllerInfo::readMinimumStripSizes(Schema::ArrayController& controller, const Identify& identify)
+void ReadArrayControllerInfo::readMinimumStripSizes(Schema::ArrayController& controller,
+                                                    const Identify& identify)
 {
     if (controller.isAttributeTrue(ATTR_NAME_MIN_STRIP_SIZE_SUPPORTED))
     {
-        set(controller, ATTR_NAME_MIN_RAID_0_1_STRIP_SIZE, static_cast<unsigned short>(identify->wMinRAID01StripSize));
-        set(controller, ATTR_NAME_MIN_PARITY_STRIP_SIZE, static_cast<unsigned short>(identify->wMinParityStripSize));
+        set(controller, ATTR_NAME_MIN_RAID_0_1_STRIP_SIZE,
+            static_cast<unsigned short>(identify->wMinRAID01StripSize));
+        set(controller, ATTR_NAME_MIN_PARITY_STRIP_SIZE,
+            static_cast<unsigned short>(identify->wMinParityStripSize));
     }
 }
 
@@ -797,24 +816,6 @@ void ReadArrayControllerInfo::readMinimumStripSizes(Schema::ArrayController& con
 
 namespace
 {
-
-// The recovery question that marks an encryption set up in one-button mode:
-// one line of 255 printable characters. It is compared, never logged.
-std::string_view oneButtonMarker()
-{
-    static const std::string marker = []
-    {
-        constexpr std::string_view seed = "EFSIM-ONE-BUTTON-ENCRYPTION-SETUP:";
-        std::string text;
-        while (text.size() < 255)
-        {
-            text += seed;
-        }
-        text.resize(255);
-        return text;
-    }();
-    return marker;
-}
 
 const char* initialKeyStatus(std::uint8_t code)
 {
@@ -853,8 +854,9 @@ using SenseEncryption = SenseEncryptionClass<SenseControllerCommand<Trait>, Trai
 
 } // namespace
 
-void ReadArrayControllerInfo::readEncryptionStatus(Schema::ArrayController& controller, const Identify& identify,
-                                                   Pages pages, bool featurePagesSupported)
+void ReadArrayControllerInfo::readEncryptionStatus(Schema::ArrayController& controller,
+                                                   const Identify& identify, Pages pages,
+                                                   bool featurePagesSupported)
 {
     // Supported features: the encryption page, or identify feature byte 8.
     std::array<bool, 7> supported{};
@@ -930,11 +932,12 @@ void ReadArrayControllerInfo::readEncryptionStatus(Schema::ArrayController& cont
     flag(controller, ATTR_NAME_ENCRYPTION_MIXED_VOLUMES_ENABLED, bit(state, 19));
     static constexpr std::array<const char*, 5> reasons = {
         ATTR_VALUE_ENCRYPTION_REASON_RTF_NOT_ME, ATTR_VALUE_ENCRYPTION_REASON_RTF_CORRUPT_CSP_NVRAM,
-        ATTR_VALUE_ENCRYPTION_REASON_RTF_SRAM_POWER_LOST, ATTR_VALUE_ENCRYPTION_REASON_RTF_CACHE_MODULE_CHANGED,
-        ATTR_VALUE_ENCRYPTION_REASON_RTF_XRV_MODE};
+        ATTR_VALUE_ENCRYPTION_REASON_RTF_SRAM_POWER_LOST,
+        ATTR_VALUE_ENCRYPTION_REASON_RTF_CACHE_MODULE_CHANGED, ATTR_VALUE_ENCRYPTION_REASON_RTF_XRV_MODE};
     const std::uint32_t reason = (state >> 20) & 0xFu;
     publishTextAttribute(controller, ATTR_NAME_ENCRYPTION_REASON_RTF,
-                         reason < reasons.size() ? reasons[reason] : ATTR_VALUE_ENCRYPTION_REASON_RTF_UNKNOWN);
+                         reason < reasons.size() ? reasons[reason]
+                                                 : ATTR_VALUE_ENCRYPTION_REASON_RTF_UNKNOWN);
     flag(controller, ATTR_NAME_ENCRYPTION_VOLUME_CREATION_ENABLED, !bit(state, 24));
     flag(controller, ATTR_NAME_ENCRYPTION_CONTROLLER_PASSWORD_ENABLED, bit(state, 25));
     flag(controller, ATTR_NAME_ENCRYPTION_REMOTE_MODE_KEY_MISMATCH, bit(state, 26));
@@ -960,7 +963,8 @@ void ReadArrayControllerInfo::readEncryptionStatus(Schema::ArrayController& cont
             const auto end = std::find(reply.begin(), reply.begin() + static_cast<std::ptrdiff_t>(field), 0);
             const std::string_view question(reinterpret_cast<const char*>(reply.data()),
                                             static_cast<std::size_t>(end - reply.begin()));
-            flag(controller, ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE, question == oneButtonMarker());
+            flag(controller, ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE,
+                 question == Catalogue::oneButtonEncryptionMarker());
         }
         std::fill(recovery.reply().bytes().begin(), recovery.reply().bytes().end(), std::uint8_t{0});
     }
@@ -1014,20 +1018,19 @@ void ReadArrayControllerInfo::readEncryptionStatus(Schema::ArrayController& cont
     }
 
     // The setup test reads the boot password state read just above.
-    if (questionRead &&
-        (!controller.isAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED) ||
-         !controller.isAttributeTrue(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED) ||
-         !controller.isAttributeTrue(ATTR_NAME_ENCRYPTION_LOCAL_KEK_SET) ||
-         controller.isAttributeTrue(ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET) ||
-         controller.isAttributeTrue(ATTR_NAME_ENCRYPTION_FW_LOCKED)))
+    if (questionRead && (!controller.isAttributeTrue(ATTR_NAME_ENCRYPTION_ENABLED) ||
+                         !controller.isAttributeTrue(ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED) ||
+                         !controller.isAttributeTrue(ATTR_NAME_ENCRYPTION_LOCAL_KEK_SET) ||
+                         controller.isAttributeTrue(ATTR_NAME_ENCRYPTION_BOOT_PASSWORD_SET) ||
+                         controller.isAttributeTrue(ATTR_NAME_ENCRYPTION_FW_LOCKED)))
     {
         flag(controller, ATTR_NAME_ENCRYPTION_ONE_BUTTON_MODE_SETUP_ERROR, true);
     }
 
-    for (const char* name :
-         {ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO,
-          ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_USER,
-          ATTR_NAME_ENCRYPTION_LOCKOUT_SECONDS_REMAINING_CRYPTO, ATTR_NAME_ENCRYPTION_LOCKOUT_SECONDS_REMAINING_USER})
+    for (const char* name : {ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_CRYPTO,
+                             ATTR_NAME_ENCRYPTION_PASSWORD_UNLOCK_ATTEMPTS_REMAINING_USER,
+                             ATTR_NAME_ENCRYPTION_LOCKOUT_SECONDS_REMAINING_CRYPTO,
+                             ATTR_NAME_ENCRYPTION_LOCKOUT_SECONDS_REMAINING_USER})
     {
         controller.removeAttribute(name);
     }
@@ -1080,7 +1083,8 @@ void ReadArrayControllerInfo::readEncryptionStatus(Schema::ArrayController& cont
         ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_KEY_RETREIVAL_CONNECTIVITY_ERROR,
         ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_KEY_MISSING_FROM_TOLK,
         ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_DEK_WONT_DECRYPT,
-        ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_BAD_BOOT_PASSWORD, ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_IKEK_MISMATCH};
+        ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_BAD_BOOT_PASSWORD,
+        ATTR_NAME_ENCRYPTION_LDRIVES_DISABLED_IKEK_MISMATCH};
     for (const char* name : disabledDrives)
     {
         controller.removeAttribute(name);
@@ -1095,8 +1099,9 @@ void ReadArrayControllerInfo::readEncryptionStatus(Schema::ArrayController& cont
         }
     }
 
-    for (const char* name : {ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK, ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK_RESET,
-                             ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK_CONTROLLER_KEY})
+    for (const char* name :
+         {ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK, ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK_RESET,
+          ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK_CONTROLLER_KEY})
     {
         controller.removeAttribute(name);
     }
@@ -1107,7 +1112,8 @@ void ReadArrayControllerInfo::readEncryptionStatus(Schema::ArrayController& cont
         if (readEncryption(initialKey, controller))
         {
             const ENCRYPTION_IKEK_STATUS& reply = *initialKey.reply();
-            publishTextAttribute(controller, ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK, initialKeyStatus(reply.bIkek));
+            publishTextAttribute(controller, ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK,
+                                 initialKeyStatus(reply.bIkek));
             publishTextAttribute(controller, ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK_RESET,
                                  initialKeyStatus(reply.bIkekReset));
             publishTextAttribute(controller, ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK_CONTROLLER_KEY,
@@ -1266,16 +1272,17 @@ void ReadArrayControllerInfo::readRaidFeatures(Schema::ArrayController& controll
         const std::uint8_t second = page.byte(5);
         const std::uint8_t spares = page.byte(6);
         const std::uint32_t levels = page.dword(8);
-        flags = {bit(second, 2), bit(spares, 0), bit(first, 4),  bit(first, 0),  bit(second, 4), bit(second, 4),
-                 bit(levels, 10), bit(first, 6), bit(first, 7),  bit(levels, 4), bit(levels, 4), bit(levels, 7),
-                 bit(levels, 8), bit(second, 5), bit(second, 6), bit(first, 1)};
+        flags = {bit(second, 2), bit(spares, 0), bit(first, 4),   bit(first, 0),
+                 bit(second, 4), bit(second, 4), bit(levels, 10), bit(first, 6),
+                 bit(first, 7),  bit(levels, 4), bit(levels, 4),  bit(levels, 7),
+                 bit(levels, 8), bit(second, 5), bit(second, 6),  bit(first, 1)};
     }
     else
     {
         const std::uint32_t yetMore = identify->dwYetMoreControllerFlags;
         const std::uint32_t extra = extraFlags(identify);
-        const bool softwareRaid =
-            controller.attributeEquals(ATTR_NAME_IS_SOFTWARE_RAID, booleanValue(ATTR_NAME_IS_SOFTWARE_RAID, true));
+        const bool softwareRaid = controller.attributeEquals(ATTR_NAME_IS_SOFTWARE_RAID,
+                                                             booleanValue(ATTR_NAME_IS_SOFTWARE_RAID, true));
         const std::uint8_t adg = identify->bPZTSupport;
         const bool adgSupported = adg >= 0xC0 && adg <= 0xC9;
         flags = {bit(extra, 2),
@@ -1305,8 +1312,9 @@ void ReadArrayControllerInfo::readRaidFeatures(Schema::ArrayController& controll
     flag(controller, names.back(), flags.back());
 }
 
-void ReadArrayControllerInfo::readBackupFeatures(Schema::ArrayController& controller, const Identify& identify,
-                                                 Pages pages, bool featurePagesSupported)
+void ReadArrayControllerInfo::readBackupFeatures(Schema::ArrayController& controller,
+                                                 const Identify& identify, Pages pages,
+                                                 bool featurePagesSupported)
 {
     flag(controller, ATTR_NAME_FIRMWARE_SUPPORTS_NOBATTERY_WRITE_CACHE,
          featurePagesSupported ? FeaturePageView(pages, 3, 1).bit(4, 0)
@@ -1323,13 +1331,16 @@ void ReadArrayControllerInfo::readConnectivityFeatures(Schema::ArrayController& 
     const std::uint32_t yetMore = identify->dwYetMoreControllerFlags;
     const std::uint32_t extra = extraFlags(identify);
     const bool withPages = featurePagesSupported;
-    flag(controller, ATTR_NAME_DUAL_DOMAIN_SUPPORTED, withPages ? bit(first, 0) : bit(feature(identify, 1), 6));
+    flag(controller, ATTR_NAME_DUAL_DOMAIN_SUPPORTED,
+         withPages ? bit(first, 0) : bit(feature(identify, 1), 6));
     flag(controller, ATTR_NAME_DUAL_DOMAIN_ENABLED, withPages ? bit(first, 0) : bit(feature(identify, 1), 7));
     flag(controller, ATTR_NAME_MULTI_PATH_SUPPORTED, withPages ? bit(first, 0) : bit(yetMore, 17));
     flag(controller, ATTR_NAME_ZONING_ENABLED, withPages ? bit(first, 1) : bit(yetMore, 19));
     flag(controller, ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED, withPages ? bit(first, 3) : bit(extra, 15));
-    flag(controller, ATTR_NAME_ENABLE_DISABLE_RIGHT_PHYS_SUPPORTED, withPages ? bit(first, 4) : bit(extra, 4));
-    flag(controller, ATTR_NAME_LONG_BOX_CONNECTOR_NAME_SUPPORTED, withPages ? bit(second, 0) : bit(extra, 25));
+    flag(controller, ATTR_NAME_ENABLE_DISABLE_RIGHT_PHYS_SUPPORTED,
+         withPages ? bit(first, 4) : bit(extra, 4));
+    flag(controller, ATTR_NAME_LONG_BOX_CONNECTOR_NAME_SUPPORTED,
+         withPages ? bit(second, 0) : bit(extra, 25));
     const bool rateLimit = withPages && bit(second, 1);
     flag(controller, ATTR_NAME_CONTROLLER_PORT_RATE_LIMIT_SUPPORTED, rateLimit);
     if (rateLimit)
@@ -1376,12 +1387,13 @@ void ReadArrayControllerInfo::readIOFeatures(Schema::ArrayController& controller
     flag(controller, ATTR_NAME_FLEXIBLE_LATENCY_SCHEDULER_SUPPORTED,
          featurePagesSupported ? page.bit(4, 0) : bit(evenMore, 30));
     flag(controller, ATTR_NAME_IO_BYPASS_SUPPORTED,
-         featurePagesSupported ? page.bit(4, 1)
-                               : bit(evenMore, 17) && Core::isCapabilityEnabled(Core::CapabilityMaskWord::OstrelPathSupport));
+         featurePagesSupported
+             ? page.bit(4, 1)
+             : bit(evenMore, 17) && Core::isCapabilityEnabled(Core::CapabilityMaskWord::OstrelPathSupport));
 }
 
-void ReadArrayControllerInfo::readSMRFeatures(Schema::ArrayController& controller, const Identify&, Pages pages,
-                                              bool featurePagesSupported)
+void ReadArrayControllerInfo::readSMRFeatures(Schema::ArrayController& controller, const Identify&,
+                                              Pages pages, bool featurePagesSupported)
 {
     flag(controller, ATTR_NAME_SMR_VIRTUALIZATION_SUPPORTED,
          featurePagesSupported && FeaturePageView(pages, 11, 1).bit(4, 0));
@@ -1390,7 +1402,8 @@ void ReadArrayControllerInfo::readSMRFeatures(Schema::ArrayController& controlle
 void ReadArrayControllerInfo::readDriveFeatures(Schema::ArrayController& controller, const Identify& identify,
                                                 Pages pages, bool featurePagesSupported)
 {
-    const bool zke = controller.attributeEquals(ATTR_NAME_CONTROLLER_OEM_ID, ATTR_VALUE_CONTROLLER_OEM_ID_ZKE);
+    const bool zke =
+        controller.attributeEquals(ATTR_NAME_CONTROLLER_OEM_ID, ATTR_VALUE_CONTROLLER_OEM_ID_ZKE);
     if (featurePagesSupported)
     {
         const FeaturePageView page(pages, 6, 1);
@@ -1463,8 +1476,8 @@ void ReadArrayControllerInfo::readBackgroundFeatures(Schema::ArrayController& co
         driveErase = bit(feature(identify, 0), 0);
         bmicSensor = bit(extra, 17);
     }
-    allRaidRapidParity =
-        allRaidRapidParity && controller.getAttributeString(ATTR_NAME_CONTROLLER_OEM_ID) == Catalogue::allRaidRapidParityOemId();
+    allRaidRapidParity = allRaidRapidParity && controller.getAttributeString(ATTR_NAME_CONTROLLER_OEM_ID) ==
+                                                   Catalogue::allRaidRapidParityOemId();
 
     if (featurePagesSupported)
     {
@@ -1602,14 +1615,13 @@ void ReadArrayControllerInfo::readRequeryFeature(Schema::ArrayController& contro
     {
         const std::string name = controller.getAttributeString(ATTR_NAME_CONTROLLER_NAME);
         const std::string family = controller.getAttributeString(ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY);
-        supported =
-            name.find(std::string(ATTR_VALUE_CONTROLLER_NAME_BRONT) + "_") != std::string::npos ||
-            name.find(Catalogue::requeryControllerName()) != std::string::npos ||
-            (controller.hasAttribute(ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY) &&
-             controller.hasAttribute(ATTR_NAME_FIRMWARE_VERSION) &&
-             family.find(ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_PRONTIS) != std::string::npos &&
-             Common::leadingDecimalNumber(controller.getAttributeString(ATTR_NAME_FIRMWARE_VERSION)) >=
-                 RequeryFirmware);
+        supported = name.find(std::string(ATTR_VALUE_CONTROLLER_NAME_BRONT) + "_") != std::string::npos ||
+                    name.find(Catalogue::requeryControllerName()) != std::string::npos ||
+                    (controller.hasAttribute(ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY) &&
+                     controller.hasAttribute(ATTR_NAME_FIRMWARE_VERSION) &&
+                     family.find(ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_PRONTIS) != std::string::npos &&
+                     Common::leadingDecimalNumber(
+                         controller.getAttributeString(ATTR_NAME_FIRMWARE_VERSION)) >= RequeryFirmware);
     }
     flag(controller, ATTR_NAME_REQUERY_COMMAND_SUPPORTED, supported);
 }
@@ -1668,8 +1680,8 @@ void ReadArrayControllerInfo::readControllerParameterFeatures(Schema::ArrayContr
     flag(controller, ATTR_NAME_NOTIFY_DRIVER_ON_EVENT_SUPPORTED, bit(flags, 1));
 }
 
-void ReadArrayControllerInfo::readOFAFeatures(Schema::ArrayController& controller, const Identify&, Pages pages,
-                                              bool featurePagesSupported)
+void ReadArrayControllerInfo::readOFAFeatures(Schema::ArrayController& controller, const Identify&,
+                                              Pages pages, bool featurePagesSupported)
 {
     controller.removeAttribute(ATTR_NAME_OFA_DELAY_TIME_SET);
     controller.removeAttribute(ATTR_NAME_OFA_DELAY_TIME_REMAINING);
@@ -1688,8 +1700,8 @@ void ReadArrayControllerInfo::readOFAFeatures(Schema::ArrayController& controlle
     }
 }
 
-void ReadArrayControllerInfo::readNVMeFeatures(Schema::ArrayController& controller, const Identify&, Pages pages,
-                                               bool featurePagesSupported)
+void ReadArrayControllerInfo::readNVMeFeatures(Schema::ArrayController& controller, const Identify&,
+                                               Pages pages, bool featurePagesSupported)
 {
     const bool nvme = featurePagesSupported && FeaturePageView(pages, 13, 1).bit(4, 0);
     flag(controller, ATTR_NAME_CONTROLLER_SUPPORTS_NVME, nvme);
@@ -1783,9 +1795,8 @@ CacheState cacheStateOfCode(std::uint16_t code)
 
 std::string_view disableCodeText(std::uint16_t code)
 {
-    const auto end =
-        std::find(Core::cacheStateDisableCodes.begin(), Core::cacheStateDisableCodes.end(),
-                  std::string_view(Core::CACHE_STATE_DISABLE_CODE_TABLE_END));
+    const auto end = std::find(Core::cacheStateDisableCodes.begin(), Core::cacheStateDisableCodes.end(),
+                               std::string_view(Core::CACHE_STATE_DISABLE_CODE_TABLE_END));
     const auto count = static_cast<std::size_t>(end - Core::cacheStateDisableCodes.begin());
     return code < count ? Core::cacheStateDisableCodes[code]
                         : std::string_view(ATTR_VALUE_CACHE_STATE_DISABLE_CODE_UNKNOWN_OR_DEPRECATED);
@@ -1810,8 +1821,8 @@ bool ReadArrayControllerInfo::isCacheOperationsSupported(const Identify& identif
 
 void ReadArrayControllerInfo::readCacheStatus(Schema::ArrayController& controller, const CacheReply& cache,
                                               const Identify& identify,
-                                              const Common::copy_ptr<SUBSYSTEM_PARAMETERS>& subsystem, Pages pages,
-                                              bool featurePagesSupported)
+                                              const Common::copy_ptr<SUBSYSTEM_PARAMETERS>& subsystem,
+                                              Pages pages, bool featurePagesSupported)
 {
     const CACHE_CONFIG_STATUS& reply = *cache;
     controller.removeAttribute(ATTR_NAME_CACHE_STATUS);
@@ -1856,8 +1867,9 @@ void ReadArrayControllerInfo::readCacheStatus(Schema::ArrayController& controlle
             status = ATTR_VALUE_CACHE_STATUS_NOT_CONFIGURED;
             if (disabled)
             {
-                status = (cacheStatus & CachePermanentlyDisabled) != 0 ? ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED
-                                                                       : ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED;
+                status = (cacheStatus & CachePermanentlyDisabled) != 0
+                             ? ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED
+                             : ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED;
                 if (!(code == 0 && dirty))
                 {
                     const CacheState byCode = cacheStateOfCode(code);
@@ -1904,7 +1916,8 @@ void ReadArrayControllerInfo::readCacheStatus(Schema::ArrayController& controlle
     flag(controller, ATTR_NAME_LUMVAR_SUPPORTED, backupModule);
     if (backupModule)
     {
-        add(controller, ATTR_NAME_LUMVAR_INSTALLED, booleanValue(ATTR_NAME_LUMVAR_INSTALLED, bit(cacheStatus, 16)));
+        add(controller, ATTR_NAME_LUMVAR_INSTALLED,
+            booleanValue(ATTR_NAME_LUMVAR_INSTALLED, bit(cacheStatus, 16)));
     }
     if (dirty)
     {
@@ -1980,8 +1993,10 @@ void ReadArrayControllerInfo::readCacheStatus(Schema::ArrayController& controlle
             readCacheSizes(controller, cache, identify, pages, featurePagesSupported, splitCache);
         }
         const std::uint32_t memory = controller.GetExpansionMemorySize();
-        publishTextAttribute(controller, ATTR_NAME_TRANSFORMATION_CACHE_SIZE, Common::uintToString(memory * 2u));
-        publishTextAttribute(controller, ATTR_NAME_TRANSFORMATION_CACHE_SIZE_KB, Common::uintToString(memory));
+        publishTextAttribute(controller, ATTR_NAME_TRANSFORMATION_CACHE_SIZE,
+                             Common::uintToString(memory * 2u));
+        publishTextAttribute(controller, ATTR_NAME_TRANSFORMATION_CACHE_SIZE_KB,
+                             Common::uintToString(memory));
         flag(controller, ATTR_NAME_POWERLESS_TRANSFORMATION_SUPPORT, controller.GetExpansionSupportFlag());
     }
 }
@@ -2000,22 +2015,26 @@ std::string ReadArrayControllerInfo::batteryStatus(Schema::ArrayController&, con
     if ((reply.dwStatus & CacheDisabled) != 0)
     {
         const std::uint16_t code = reply.wCacheDisableCode;
-        return code == 1 || code == 12 ? ATTR_VALUE_BATTERY_STATUS_NOT_FULLY_CHARGED : ATTR_VALUE_BATTERY_STATUS_OK;
+        return code == 1 || code == 12 ? ATTR_VALUE_BATTERY_STATUS_NOT_FULLY_CHARGED
+                                       : ATTR_VALUE_BATTERY_STATUS_OK;
     }
-    const int charged = std::popcount(static_cast<unsigned>(static_cast<std::uint16_t>(reply.wBatteryStatus)));
-    const int required = reply.dwFixedStructureLength > offsetof(CACHE_CONFIG_STATUS, wInstalledBatteries)
-                             ? std::popcount(static_cast<unsigned>(static_cast<std::uint16_t>(reply.wInstalledBatteries)))
-                             : static_cast<int>(static_cast<std::uint16_t>(reply.wBatteryCount));
+    const int charged =
+        std::popcount(static_cast<unsigned>(static_cast<std::uint16_t>(reply.wBatteryStatus)));
+    const int required =
+        reply.dwFixedStructureLength > offsetof(CACHE_CONFIG_STATUS, wInstalledBatteries)
+            ? std::popcount(static_cast<unsigned>(static_cast<std::uint16_t>(reply.wInstalledBatteries)))
+            : static_cast<int>(static_cast<std::uint16_t>(reply.wBatteryCount));
     return charged < required ? ATTR_VALUE_BATTERY_STATUS_NOT_FULLY_CHARGED : ATTR_VALUE_BATTERY_STATUS_OK;
 }
 
-void ReadArrayControllerInfo::readBackupPowerStatus(Schema::ArrayController& controller, const CacheReply& cache)
+void ReadArrayControllerInfo::readBackupPowerStatus(Schema::ArrayController& controller,
+                                                    const CacheReply& cache)
 {
     for (const char* name :
          {ATTR_NAME_BACKUP_POWER_STATUS, ATTR_NAME_TOTAL_NUMBER_OF_BACKUPS, ATTR_NAME_LAST_BACKUP_TIME,
-          ATTR_NAME_LAST_RESTORE_TIME, ATTR_NAME_GREEN_BACKUP_VERSION_MAJOR, ATTR_NAME_GREEN_BACKUP_VERSION_MINOR,
-          ATTR_NAME_BACKUP_HARDWARE_ERROR, ATTR_NAME_GREEN_BACKUP_PRESERVATION_ENABLE,
-          ATTR_NAME_GREEN_BACKUP_PRESERVATION_SET})
+          ATTR_NAME_LAST_RESTORE_TIME, ATTR_NAME_GREEN_BACKUP_VERSION_MAJOR,
+          ATTR_NAME_GREEN_BACKUP_VERSION_MINOR, ATTR_NAME_BACKUP_HARDWARE_ERROR,
+          ATTR_NAME_GREEN_BACKUP_PRESERVATION_ENABLE, ATTR_NAME_GREEN_BACKUP_PRESERVATION_SET})
     {
         controller.removeAttribute(name);
     }
@@ -2025,16 +2044,19 @@ void ReadArrayControllerInfo::readBackupPowerStatus(Schema::ArrayController& con
     }
     const CACHE_CONFIG_STATUS& reply = *cache;
     static constexpr std::array<const char*, 8> powerStatus = {
-        ATTR_VALUE_BACKUP_POWER_STATUS_UNINITIALIZED, ATTR_VALUE_BACKUP_POWER_STATUS_DISCONNECTED,
-        ATTR_VALUE_BACKUP_POWER_STATUS_CHARGING,      ATTR_VALUE_BACKUP_POWER_STATUS_CHARGED,
-        ATTR_VALUE_BACKUP_POWER_STATUS_NOT_CHARGED,   ATTR_VALUE_BACKUP_POWER_STATUS_HOT_REMOVED,
+        ATTR_VALUE_BACKUP_POWER_STATUS_UNINITIALIZED,  ATTR_VALUE_BACKUP_POWER_STATUS_DISCONNECTED,
+        ATTR_VALUE_BACKUP_POWER_STATUS_CHARGING,       ATTR_VALUE_BACKUP_POWER_STATUS_CHARGED,
+        ATTR_VALUE_BACKUP_POWER_STATUS_NOT_CHARGED,    ATTR_VALUE_BACKUP_POWER_STATUS_HOT_REMOVED,
         ATTR_VALUE_BACKUP_POWER_STATUS_CHARGE_TIMEOUT, ATTR_VALUE_BACKUP_POWER_STATUS_FAILURE};
     const std::uint8_t power = reply.bBackupPowerStatus;
-    publishTextAttribute(controller, ATTR_NAME_BACKUP_POWER_STATUS, power < powerStatus.size() ? powerStatus[power] : "");
+    publishTextAttribute(controller, ATTR_NAME_BACKUP_POWER_STATUS,
+                         power < powerStatus.size() ? powerStatus[power] : "");
     publishTextAttribute(controller, ATTR_NAME_TOTAL_NUMBER_OF_BACKUPS,
                          Common::uintToString(static_cast<std::uint16_t>(reply.wTotalNumberOfBackups)));
-    publishTextAttribute(controller, ATTR_NAME_LAST_BACKUP_TIME, Common::uintToString(reply.dwLastBackupTime));
-    publishTextAttribute(controller, ATTR_NAME_LAST_RESTORE_TIME, Common::uintToString(reply.dwLastRestoreTime));
+    publishTextAttribute(controller, ATTR_NAME_LAST_BACKUP_TIME,
+                         Common::uintToString(reply.dwLastBackupTime));
+    publishTextAttribute(controller, ATTR_NAME_LAST_RESTORE_TIME,
+                         Common::uintToString(reply.dwLastRestoreTime));
     publishTextAttribute(controller, ATTR_NAME_GREEN_BACKUP_VERSION_MAJOR,
                          Common::uintToString(reply.bGreenBackupProcessorVersionMajor));
     publishTextAttribute(controller, ATTR_NAME_GREEN_BACKUP_VERSION_MINOR,
@@ -2075,14 +2097,15 @@ void ReadArrayControllerInfo::readSubsystemInformation(Schema::ArrayController&,
 {
 }
 
-void ReadArrayControllerInfo::readCacheSizes(Schema::ArrayController&, const CacheReply&, const Identify&, Pages,
-                                             bool, bool)
+void ReadArrayControllerInfo::readCacheSizes(Schema::ArrayController&, const CacheReply&, const Identify&,
+                                             Pages, bool, bool)
 {
 }
 
 void ReadArrayControllerInfo::readControllerParameters(Schema::ArrayController&, const Identify&,
                                                        const Common::copy_ptr<CONTROLLER_PARAMETERS>&,
-                                                       const Common::copy_ptr<SUBSYSTEM_PARAMETERS>&, Pages, bool)
+                                                       const Common::copy_ptr<SUBSYSTEM_PARAMETERS>&, Pages,
+                                                       bool)
 {
 }
 
@@ -2091,7 +2114,8 @@ void ReadArrayControllerInfo::readSurfaceAnalysisInfo(Schema::ArrayController&, 
 {
 }
 
-void ReadArrayControllerInfo::readMNPStatus(Schema::ArrayController&, const Identify&, std::span<const std::uint8_t>)
+void ReadArrayControllerInfo::readMNPStatus(Schema::ArrayController&, const Identify&,
+                                            std::span<const std::uint8_t>)
 {
 }
 

@@ -62,12 +62,13 @@ public:
     // marked the controller).
     void readLogicalDriveAbnormalState(Schema::ArrayController& controller, const Identify& identify,
                                        std::uint16_t logicalDrives);
-    bool checkLogicalDriveConfigurationVersion(Schema::ArrayController& controller, std::uint16_t logicalDrives);
+    bool checkLogicalDriveConfigurationVersion(Schema::ArrayController& controller,
+                                               std::uint16_t logicalDrives);
 
     // Identify Controller information.
     void readDisabledConfigStatus(Schema::ArrayController& controller, const Identify& identify);
-    void readIdentifyControllerInfo(Schema::ArrayController& controller, const Identify& identify, Pages pages,
-                                    bool featurePagesSupported);
+    void readIdentifyControllerInfo(Schema::ArrayController& controller, const Identify& identify,
+                                    Pages pages, bool featurePagesSupported);
     void readMinimumStripSizes(Schema::ArrayController& controller, const Identify& identify);
 
     // Encryption features, configuration and state.
@@ -113,12 +114,15 @@ public:
                           bool featurePagesSupported);
 
     // Cache configuration and backup power status.
-    bool isCacheOperationsSupported(const Identify& identify, const Common::copy_ptr<CACHE_CONFIG_STATUS>& cache,
-                                    Pages pages, bool featurePagesSupported);
-    void readCacheStatus(Schema::ArrayController& controller, const Common::copy_ptr<CACHE_CONFIG_STATUS>& cache,
-                         const Identify& identify, const Common::copy_ptr<SUBSYSTEM_PARAMETERS>& subsystem,
-                         Pages pages, bool featurePagesSupported);
-    std::string batteryStatus(Schema::ArrayController& controller, const Common::copy_ptr<CACHE_CONFIG_STATUS>& cache);
+    bool isCacheOperationsSupported(const Identify& identify,
+                                    const Common::copy_ptr<CACHE_CONFIG_STATUS>& cache, Pages pages,
+                                    bool featurePagesSupported);
+    void readCacheStatus(Schema::ArrayController& controller,
+                         const Common::copy_ptr<CACHE_CONFIG_STATUS>& cache, const Identify& identify,
+                         const Common::copy_ptr<SUBSYSTEM_PARAMETERS>& subsystem, Pages pages,
+                         bool featurePagesSupported);
+    std::string batteryStatus(Schema::ArrayController& controller,
+                              const Common::copy_ptr<CACHE_CONFIG_STATUS>& cache);
     void readBackupPowerStatus(Schema::ArrayController& controller,
                                const Common::copy_ptr<CACHE_CONFIG_STATUS>& cache);
 
@@ -126,8 +130,9 @@ public:
     void readArrayAndDriveCounts(Schema::ArrayController& controller);
     void readSubsystemInformation(Schema::ArrayController& controller,
                                   const Common::copy_ptr<SUBSYSTEM_PARAMETERS>& subsystem);
-    void readCacheSizes(Schema::ArrayController& controller, const Common::copy_ptr<CACHE_CONFIG_STATUS>& cache,
-                        const Identify& identify, Pages pages, bool featurePagesSupported, bool splitCache);
+    void readCacheSizes(Schema::ArrayController& controller,
+                        const Common::copy_ptr<CACHE_CONFIG_STATUS>& cache, const Identify& identify,
+                        Pages pages, bool featurePagesSupported, bool splitCache);
     void readControllerParameters(Schema::ArrayController& controller, const Identify& identify,
                                   const Common::copy_ptr<CONTROLLER_PARAMETERS>& parameters,
                                   const Common::copy_ptr<SUBSYSTEM_PARAMETERS>& subsystem, Pages pages,
