@@ -26,6 +26,21 @@ public:
         }
     }
 
+    // Takes the lock only when that needs no wait (the holder always can);
+    // true when it was taken.
+    bool tryLock()
+    {
+        if (!m_section.try_lock())
+        {
+            return false;
+        }
+        if (++m_depth > 1)
+        {
+            m_section.unlock();
+        }
+        return true;
+    }
+
     void unlock()
     {
         if (m_depth-- == 1)

@@ -10,6 +10,7 @@
 #include "core/OperationReturn.h"
 #include "core/OperationSource.h"
 
+#include <functional>
 #include <string>
 
 namespace Core
@@ -58,6 +59,82 @@ public:
         // A share of its own: the lock stays valid even if the device takes
         // another one meanwhile.
         Common::shared_ptr<Common::Synchronization::RecursiveProcessMutex> m_mutex;
+    };
+
+    // The tree lock when it can be had without waiting; owns() tells whether
+    // it was.
+    class TreeTryLock
+    {
+    public:
+        explicit TreeTryLock(const Device& device) : m_mutex(device.m_mutex), m_owns(m_mutex->tryLock()) {}
+        TreeTryLock(const TreeTryLock&) = delete;
+        TreeTryLock& operator=(const TreeTryLock&) = delete;
+        ~TreeTryLock()
+        {
+            if (m_owns)
+            {
+                m_mutex->unlock();
+            }
+        }
+        bool owns() const { return m_owns; }
+
+    private:
+        Common::shared_ptr<Common::Synchronization::RecursiveProcessMutex> m_mutex;
+        bool m_owns;
+    };
+
+    // The tree locks of two devices (either may be absent), taken in one
+    // fixed order, by the lock's address, so that two threads that lock the
+    // same two trees never wait for each other whichever way round they name
+    // them. Two devices of one tree take its lock once.
+    class TreeLockPair
+    {
+    public:
+        TreeLockPair(const Device* first, const Device* second)
+        {
+            if (first != nullptr)
+            {
+                m_first = first->m_mutex;
+            }
+            if (second != nullptr)
+            {
+                m_second = second->m_mutex;
+            }
+            if (m_first.get() == m_second.get())
+            {
+                m_second = Common::shared_ptr<Common::Synchronization::RecursiveProcessMutex>();
+            }
+            else if (m_first.get() == nullptr ||
+                     (m_second.get() != nullptr && std::less<>()(m_second.get(), m_first.get())))
+            {
+                m_first.swap(m_second);
+            }
+            if (m_first.get() != nullptr)
+            {
+                m_first->lock();
+            }
+            if (m_second.get() != nullptr)
+            {
+                m_second->lock();
+            }
+        }
+        TreeLockPair(const TreeLockPair&) = delete;
+        TreeLockPair& operator=(const TreeLockPair&) = delete;
+        ~TreeLockPair()
+        {
+            if (m_second.get() != nullptr)
+            {
+                m_second->unlock();
+            }
+            if (m_first.get() != nullptr)
+            {
+                m_first->unlock();
+            }
+        }
+
+    private:
+        Common::shared_ptr<Common::Synchronization::RecursiveProcessMutex> m_first;
+        Common::shared_ptr<Common::Synchronization::RecursiveProcessMutex> m_second;
     };
 
     // Steers a re-enumeration: which passes run which operations on which

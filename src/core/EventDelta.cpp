@@ -30,6 +30,9 @@ AttributeMap attributesOf(const Device& device)
 
 void EventDelta::compare(EventSubscriber& subscriber, shared_ptr<Device> before, shared_ptr<Device> after)
 {
+    // Both trees stay locked for the whole walk, taken in the one order every
+    // caller uses.
+    const Device::TreeLockPair lock(before.get(), after.get());
     if (before && after)
     {
         if (before->IsSameDevice(*after))

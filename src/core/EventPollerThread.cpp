@@ -8,6 +8,8 @@
 #include "core/vocabulary/DeviceTypes.h"
 #include "platform/Clock.h"
 
+#include <thread>
+
 namespace Core
 {
 
@@ -18,6 +20,9 @@ namespace
 {
 
 thread_local bool onEventPollerThread = false;
+
+// The pause between two attempts at the client's tree lock.
+constexpr std::uint32_t ClientTreeRetryMs = 10;
 
 } // namespace
 
@@ -45,7 +50,11 @@ void EventPollerThread::operator()()
     shared_ptr<Device> privateRoot;
     shared_ptr<Device> watched;
     {
-        Device::TreeLock lock(*m_device);
+        const auto lock = lockClientTree();
+        if (!lock)
+        {
+            return;
+        }
         DeviceFinder rootFinder(m_device);
         rootFinder.addCriterion(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_MOD_ROOT);
         const shared_ptr<Device> root = rootFinder.findFirst(DeviceFinder::MODE_UP);
@@ -102,9 +111,31 @@ bool EventPollerThread::isRunning() const
     return m_running->load();
 }
 
+std::unique_ptr<Device::TreeTryLock> EventPollerThread::lockClientTree() const
+{
+    while (true)
+    {
+        auto lock = std::make_unique<Device::TreeTryLock>(*m_device);
+        if (lock->owns())
+        {
+            return lock;
+        }
+        if (!isRunning())
+        {
+            return nullptr;
+        }
+        Platform::Clock::sleepMs(ClientTreeRetryMs);
+        std::this_thread::yield();
+    }
+}
+
 bool EventPollerThread::isWatchedDeviceInTree() const
 {
-    Device::TreeLock lock(*m_device);
+    const auto lock = lockClientTree();
+    if (!lock)
+    {
+        return false;
+    }
     return m_device->HasParent() || m_device->attributeEquals(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_MOD_ROOT);
 }
 

@@ -5,17 +5,17 @@
 #include "common/Threadable.h"
 #include "core/AttributePublisher.h"
 #include "core/CloneConsumer.h"
+#include "core/Device.h"
 #include "core/DeviceEventSource.h"
 #include "core/EventDelta.h"
 #include "core/EventPublisher.h"
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace Core
 {
-
-class Device;
 
 // The lock of every event poller of the process: taken around changes of
 // subscriptions and around the delivery of a poll cycle's events.
@@ -29,8 +29,8 @@ bool isEventPollerThread();
 // The body of the thread that watches one device. It keeps a private copy of
 // the device's tree, re-enumerates the copy of the device once per poll
 // interval and tells every subscriber what changed since the cycle before
-// (see EventDelta). The client's tree is only read, to make the copy and to
-// see whether the device is still in a tree.
+// (see EventDelta). The client's tree is only read, under its lock, to make
+// the copy and to see whether the device is still in a tree.
 //
 // It runs until the running flag clears or the watched device leaves its
 // tree (it has no parent and is no root). A device without a root above it,
@@ -57,7 +57,13 @@ private:
     // at the running flag every 500 ms.
     void waitForNextCycle() const;
     bool isRunning() const;
-    // The client's device has a parent or is a root.
+    // The client's tree lock, waited for only while the poller runs: a client
+    // that holds it while it stops the poller (the last subscriber leaving
+    // waits for the poller to end) is never waited for. Empty when the
+    // poller was stopped first.
+    std::unique_ptr<Device::TreeTryLock> lockClientTree() const;
+    // The client's device has a parent or is a root; false when the poller
+    // was stopped while it waited to look.
     bool isWatchedDeviceInTree() const;
 
     Common::shared_ptr<std::atomic<bool>> m_running;

@@ -119,7 +119,10 @@ constexpr std::size_t CdbSize = 16;
 constexpr std::size_t Direction = 56;     // 4
 constexpr std::size_t ScsiStatus = 76;    // 1 (out)
 constexpr std::size_t CommandStatus = 78; // 2 (out)
-constexpr std::size_t Sense = 92;         // 40 (out)
+// 4 (out): on a data underrun, the bytes of the data area that were not
+// transferred.
+constexpr std::size_t ResidualCount = 80;
+constexpr std::size_t Sense = 92; // 40 (out)
 constexpr std::size_t SenseSize = 40;
 constexpr std::size_t Data = 148;
 // A request without data still carries a data area of this many bytes.
@@ -128,6 +131,14 @@ constexpr std::size_t MinimumNoDataSize = 8;
 constexpr std::uint32_t DirectionIn = 1;
 constexpr std::uint32_t DirectionOut = 2;
 constexpr std::uint32_t DirectionNone = 4;
+
+// Command statuses of a command that completed at the device; any other
+// status means it never did (no device at the address, a malformed request,
+// a lost connection, an abort or a timeout).
+constexpr std::uint16_t StatusSuccess = 0;
+constexpr std::uint16_t StatusTargetStatus = 1;
+constexpr std::uint16_t StatusDataUnderrun = 2;
+constexpr std::uint16_t StatusDataOverrun = 3;
 } // namespace CissPassThrough
 
 // ---------------------------------------------------------------------------
@@ -410,6 +421,14 @@ constexpr std::size_t Sense = 116;
 constexpr std::uint32_t FlagNoSense = 0x20;
 constexpr std::uint32_t FlagDataIn = 0x40;
 constexpr std::uint32_t FlagDataOut = 0x80;
+
+// SRB statuses (low six bits) of a request that found no device to take it.
+constexpr std::uint8_t StatusMask = 0x3F;
+constexpr std::uint8_t StatusInvalidPathId = 0x05;
+constexpr std::uint8_t StatusNoDevice = 0x08;
+constexpr std::uint8_t StatusSelectionTimeout = 0x0A;
+constexpr std::uint8_t StatusInvalidLun = 0x20;
+constexpr std::uint8_t StatusInvalidTargetId = 0x22;
 
 constexpr std::size_t dataOffset(std::size_t senseSize)
 {

@@ -38,8 +38,16 @@ Common::shared_ptr<Core::Device> nearestNamedController(Common::shared_ptr<Core:
 
 std::string normalizeEnclosureProductId(const Common::shared_ptr<Core::Device>& device)
 {
+    if (!device)
+    {
+        return std::string();
+    }
+    // The tree lock comes first, as it does for every caller that already
+    // holds it: taken after the product-id lock, the walk over the parents
+    // could wait for a thread that holds the tree and waits for this lock.
+    const Core::Device::TreeLock tree(*device);
     Common::Synchronization::ScopedMutexLock<Common::Synchronization::ProcessMutex> lock(productIdLock());
-    if (!device || !device->hasAttribute(ATTR_NAME_PRODUCT_ID))
+    if (!device->hasAttribute(ATTR_NAME_PRODUCT_ID))
     {
         return std::string();
     }

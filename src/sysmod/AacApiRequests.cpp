@@ -1,6 +1,7 @@
 #include "sysmod/AacApiRequests.h"
 
 #include "platform/StorageIoRecords.h"
+#include "platform/SystemError.h"
 #include "sysmod/DeviceIoControl.h"
 #include "sysmod/TransferKind.h"
 
@@ -42,6 +43,22 @@ bool sendRequestBlock(const DeviceNode& node, std::vector<std::uint8_t>& allocat
     writeLe32(buffer, Block::Parameter, Block::ParameterValue);
     writeLe32(buffer, Block::Argument, 0);
     return sendAac(node, buffer, lowLevelError);
+}
+
+// The request block found no device at its path, target and LUN.
+bool foundNoDevice(std::uint8_t srbStatus)
+{
+    switch (srbStatus & Srb::StatusMask)
+    {
+    case Srb::StatusInvalidPathId:
+    case Srb::StatusNoDevice:
+    case Srb::StatusSelectionTimeout:
+    case Srb::StatusInvalidLun:
+    case Srb::StatusInvalidTargetId:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -100,6 +117,13 @@ bool sendAacApiScsiPassThrough(const DeviceNode& node, std::uint8_t path, std::u
     transferred = readLe32(buffer, Srb::DataTransferLength);
     scsiStatus = readU8(buffer, Srb::ScsiStatus);
     srbStatus = readU8(buffer, Srb::SrbStatus);
+    if (foundNoDevice(srbStatus))
+    {
+        // Nothing took the request: no data, status or sense came back.
+        transferred = 0;
+        lowLevelError = Platform::SystemError::IoDevice;
+        return false;
+    }
     if (transferKind == TransferKind::DataIn || transferKind == TransferKind::DataBoth)
     {
         readBytes(buffer, dataOffset, data);

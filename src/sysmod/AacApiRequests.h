@@ -14,7 +14,9 @@ namespace Interface::SysMod
 // 5 and there is no data. After a successful control the transferred
 // length, SCSI status and SRB status come back, data for kinds 0 and 4, and
 // the delivered sense bytes (their count in `senseLength`). True when the
-// control succeeded and the SRB status is not 0.
+// control succeeded and the SRB status is not 0, except that a request block
+// that found no device at the address (selection timeout, no device, invalid
+// path, target or LUN) fails with low-level status 1117.
 bool sendAacApiScsiPassThrough(const DeviceNode& node, std::uint8_t path, std::uint8_t target,
                                std::uint8_t lun, std::uint32_t transferKind,
                                std::span<const std::uint8_t> cdb, std::span<std::uint8_t> data,

@@ -2,6 +2,7 @@
 
 #include "common/Log.h"
 #include "platform/StorageIoRecords.h"
+#include "platform/SystemError.h"
 #include "sysmod/AacApiRequests.h"
 #include "sysmod/CissPassThrough.h"
 #include "sysmod/CommandTrace.h"
@@ -27,28 +28,49 @@ constexpr std::uint8_t WrappedSspFunction = 0x18;
 constexpr std::uint8_t Bmic68 = 0x68;
 constexpr std::size_t WrapperSenseSize = 32;
 
-bool sendSis(const DeviceNode& node, const ProtocolAddress& parsed, std::uint32_t transferKind,
-             std::span<const std::uint8_t> cdb, std::span<std::uint8_t> data, std::span<std::uint8_t> sense,
-             std::uint8_t& scsiStatus, std::uint32_t& lowLevelError)
+// A controller command status that says the command completed at the
+// device (possibly with a SCSI status of its own, or fewer or more bytes).
+bool completedAtDevice(std::uint16_t commandStatus)
 {
-    std::uint32_t transferred = 0;
+    return commandStatus == CissPassThrough::StatusSuccess ||
+           commandStatus == CissPassThrough::StatusTargetStatus ||
+           commandStatus == CissPassThrough::StatusDataUnderrun ||
+           commandStatus == CissPassThrough::StatusDataOverrun;
+}
+
+// The adapter API's request block; the request block paths report the bytes
+// actually transferred in `dataLength`.
+bool sendSis(const DeviceNode& node, const ProtocolAddress& parsed, std::uint32_t transferKind,
+             std::span<const std::uint8_t> cdb, std::span<std::uint8_t> data, std::uint32_t& dataLength,
+             std::span<std::uint8_t> sense, std::uint8_t& scsiStatus, std::uint32_t& lowLevelError)
+{
     // The request's own sense length is not updated on these paths.
     std::uint32_t senseDelivered = static_cast<std::uint32_t>(sense.size());
     std::uint8_t srbStatus = 0;
+    auto sendBlock = [&](std::uint8_t path, std::uint8_t target, std::uint8_t lun)
+    {
+        std::uint32_t transferred = 0;
+        if (!sendAacApiScsiPassThrough(node, path, target, lun, transferKind, cdb, data, transferred, sense,
+                                       senseDelivered, scsiStatus, srbStatus, lowLevelError))
+        {
+            return false;
+        }
+        if (transferKind == TransferKind::DataIn || transferKind == TransferKind::DataBoth)
+        {
+            dataLength = static_cast<std::uint32_t>(std::min<std::size_t>(transferred, data.size()));
+        }
+        return true;
+    };
     if (parsed.m_isScsi)
     {
-        return sendAacApiScsiPassThrough(node, parsed.m_path, parsed.m_target, parsed.m_lun, transferKind,
-                                         cdb, data, transferred, sense, senseDelivered, scsiStatus, srbStatus,
-                                         lowLevelError);
+        return sendBlock(parsed.m_path, parsed.m_target, parsed.m_lun);
     }
     const auto& lun = parsed.m_lunAddress;
     bool onParent = !parsed.m_isCiss || ((lun[3] & 0x3F) == 0 && (lun[7] & 0x3F) == parsed.m_parentPath &&
                                          lun[6] == parsed.m_parentTarget);
     if (onParent)
     {
-        return sendAacApiScsiPassThrough(node, parsed.m_parentPath, parsed.m_parentTarget, parsed.m_parentLun,
-                                         transferKind, cdb, data, transferred, sense, senseDelivered,
-                                         scsiStatus, srbStatus, lowLevelError);
+        return sendBlock(parsed.m_parentPath, parsed.m_parentTarget, parsed.m_parentLun);
     }
     return sendBmic68Wrapped(node, lun, transferKind, cdb, data, sense, parsed.m_parentPath,
                              parsed.m_parentTarget, parsed.m_parentLun, scsiStatus, lowLevelError);
@@ -135,16 +157,31 @@ bool sendCdbByProtocol(std::uint32_t& lowLevelError, const DeviceNode& node, std
             return false;
         }
         std::uint16_t controllerStatus = 0;
-        bool ok = sendCissPassThrough(node, parsed.m_lunAddress, transferKind, cdb, dataBytes, senseBytes,
-                                      scsiStatus, controllerStatus, lowLevelError);
-        if (ok && commandStatus != nullptr)
+        std::uint32_t transferred = 0;
+        if (!sendCissPassThrough(node, parsed.m_lunAddress, transferKind, cdb, dataBytes, senseBytes,
+                                 scsiStatus, controllerStatus, lowLevelError, &transferred))
+        {
+            return false;
+        }
+        dataLength = transferred;
+        if (commandStatus != nullptr)
         {
             *commandStatus = controllerStatus;
         }
-        return ok;
+        else if (!completedAtDevice(controllerStatus))
+        {
+            // The caller does not read the command status, so it must not
+            // take this for a completion: no device took the command.
+            Common::Log::printf(Common::Log::DeviceAddress, "Command did not reach the device. Status: %u",
+                                static_cast<unsigned>(controllerStatus));
+            lowLevelError = Platform::SystemError::IoDevice;
+            return false;
+        }
+        return true;
     }
     case ProtocolCode::Sis:
-        return sendSis(node, parsed, transferKind, cdb, dataBytes, senseBytes, scsiStatus, lowLevelError);
+        return sendSis(node, parsed, transferKind, cdb, dataBytes, dataLength, senseBytes, scsiStatus,
+                       lowLevelError);
     case ProtocolCode::Csmi:
     case ProtocolCode::CsmiPqi:
     {

@@ -12,11 +12,15 @@ namespace Interface::SysMod
 
 // Sends one CDB to the device that the protocol code and the address texts
 // name. `dataLength` and `senseLength` give the used part of `data` and
-// `sense` (never more than their size); the CSMI paths return the bytes
-// transferred in `dataLength`, the SCSI pass-through path may lower
-// `senseLength` to 32. `commandStatus` (may be null) receives the
-// controller's command status on the controller pass-through paths. The
-// low-level error is always set.
+// `sense` (never more than their size); the controller pass-through, the
+// adapter API's request blocks and the CSMI paths return the bytes
+// transferred in `dataLength` (fewer on a data underrun), the SCSI
+// pass-through path may lower `senseLength` to 32. `commandStatus` (may be
+// null) receives the controller's command status on the controller
+// pass-through paths; a caller that does not take it gets a failure with
+// low-level status 1117 when that status says the command never completed at
+// a device (nothing answers at the address). The low-level error is always
+// set.
 bool sendCdbByProtocol(std::uint32_t& lowLevelError, const DeviceNode& node, std::uint32_t protocol,
                        const std::string& address, const std::string& parentAddress, const std::string& type,
                        std::uint32_t transferKind, std::span<const std::uint8_t> cdb,

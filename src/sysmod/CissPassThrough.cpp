@@ -37,7 +37,8 @@ std::uint32_t directionOf(std::uint32_t transferKind)
 bool sendCissPassThrough(const DeviceNode& node, std::span<const std::uint8_t, 8> lunAddress,
                          std::uint32_t transferKind, std::span<const std::uint8_t> cdb,
                          std::span<std::uint8_t> data, std::span<std::uint8_t> sense,
-                         std::uint8_t& scsiStatus, std::uint16_t& commandStatus, std::uint32_t& lowLevelError)
+                         std::uint8_t& scsiStatus, std::uint16_t& commandStatus, std::uint32_t& lowLevelError,
+                         std::uint32_t* transferred)
 {
     if (!isNodeOpen(node))
     {
@@ -82,6 +83,15 @@ bool sendCissPassThrough(const DeviceNode& node, std::span<const std::uint8_t, 8
         scsiStatus = readU8(buffer, Ciss::ScsiStatus);
         commandStatus = readLe16(buffer, Ciss::CommandStatus);
         readBytes(buffer, Ciss::Sense, sense.first(std::min(sense.size(), Ciss::SenseSize)));
+        if (transferred != nullptr)
+        {
+            std::size_t missing = 0;
+            if (commandStatus == Ciss::StatusDataUnderrun)
+            {
+                missing = std::min<std::size_t>(readLe32(buffer, Ciss::ResidualCount), data.size());
+            }
+            *transferred = static_cast<std::uint32_t>(data.size() - missing);
+        }
     }
     traceScsiPassThroughResult(cdb, ok, lowLevelError, static_cast<std::uint32_t>(dataArea));
     return ok;

@@ -11,12 +11,14 @@ namespace Interface::SysMod
 // The controller pass-through ("ZYRCISS") of one CDB to an 8-byte LUN
 // address. True when the control succeeded and the driver's return code is
 // 0; only then are the data (kinds 0 and 4), the SCSI status, the command
-// status and at most 40 sense bytes copied back. The low-level error is
-// always set. A CDB longer than 16 bytes is refused without I/O.
+// status and at most 40 sense bytes copied back, and (when asked for) the
+// bytes of `data` actually transferred: fewer than its size on a data
+// underrun. The low-level error is always set. A CDB longer than 16 bytes is
+// refused without I/O.
 bool sendCissPassThrough(const DeviceNode& node, std::span<const std::uint8_t, 8> lunAddress,
                          std::uint32_t transferKind, std::span<const std::uint8_t> cdb,
                          std::span<std::uint8_t> data, std::span<std::uint8_t> sense,
-                         std::uint8_t& scsiStatus, std::uint16_t& commandStatus,
-                         std::uint32_t& lowLevelError);
+                         std::uint8_t& scsiStatus, std::uint16_t& commandStatus, std::uint32_t& lowLevelError,
+                         std::uint32_t* transferred = nullptr);
 
 } // namespace Interface::SysMod

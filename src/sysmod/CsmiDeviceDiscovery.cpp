@@ -104,12 +104,36 @@ public:
     std::vector<std::uint8_t> m_frame;
 };
 
+// Takes one from the walk's budget; false once it is spent, which is logged
+// the first time.
+bool takeFromBudget(CsmiDiscovery& discovery, unsigned CsmiDiscovery::*left)
+{
+    if (!discovery.m_budgetSpent && discovery.*left > 0)
+    {
+        --(discovery.*left);
+        return true;
+    }
+    if (!discovery.m_budgetSpent)
+    {
+        discovery.m_budgetSpent = true;
+        Common::Log::printf(Common::Log::Discovery,
+                            "CSMI discovery stopped: the walk may record %u expanders and send %u requests "
+                            "per adapter.",
+                            MaxWalkExpanders, MaxWalkRequests);
+    }
+    return false;
+}
+
 // One SMP request to the expander attached to the entity, straight through
 // the CSMI SMP pass-through. True when the driver delivered an answer.
 bool sendSmp(CsmiDiscovery& discovery, const CsmiPhyEntity& expander, std::uint8_t function,
              std::span<const std::uint8_t> request, SmpAnswer& answer)
 {
     answer.m_frame.clear();
+    if (!takeFromBudget(discovery, &CsmiDiscovery::m_requestsLeft))
+    {
+        return false;
+    }
     auto buffer = buildCsmiSmpBuffer(expander.m_identifyPhy, expander.m_port, expander.m_attachedSasAddress,
                                      SmpRequestFrame, function, 0, 0, request);
     std::uint32_t returnCode = 0;
@@ -157,6 +181,10 @@ bool csmiInquiry(CsmiDiscovery& discovery, const CsmiPhyEntity& entity, std::spa
     std::uint8_t scsiStatus = 0;
     std::fill(data.begin(), data.end(), std::uint8_t{0});
     received = 0;
+    if (!takeFromBudget(discovery, &CsmiDiscovery::m_requestsLeft))
+    {
+        return false;
+    }
     if (!sendCsmiSspPassThrough(discovery.m_node, entity.m_identifyPhy, entity.m_attachedSasAddress,
                                 TransferKind::DataIn, cdb, data, dataLength, sense, scsiStatus,
                                 discovery.m_probe.m_lowLevelError))
@@ -239,6 +267,10 @@ void addCsmiExpander(CsmiDiscovery& discovery, const CsmiPhyEntity& entity,
                             bytesToHexString(entity.m_attachedSasAddress, "").c_str(), MaxExpanderCascade);
         return;
     }
+    if (!takeFromBudget(discovery, &CsmiDiscovery::m_expandersLeft))
+    {
+        return;
+    }
     const CSMIPhysicalDeviceInfo record = recordFor(entity, entity.m_attachedDeviceType, parent);
     discovery.m_records.insert(
         Core::SysMod::CSMIPhysicalDeviceMap::value_type(keyOf(entity.m_attachedSasAddress), record));
@@ -250,7 +282,7 @@ void addCsmiExpander(CsmiDiscovery& discovery, const CsmiPhyEntity& entity,
     }
     Common::Log::printf(Common::Log::Discovery, "Expander reports %d phys", phyCount);
     const unsigned phys = std::min<unsigned>(phyCount, MaxExpanderPhys);
-    for (unsigned phy = 0; phy < phys; ++phy)
+    for (unsigned phy = 0; phy < phys && !discovery.m_budgetSpent; ++phy)
     {
         Platform::Clock::sleepMs(DiscoverPaceMs);
         smpDiscoverPhy(discovery, entity, static_cast<std::uint8_t>(phy), cascade);

@@ -24,6 +24,11 @@ constexpr unsigned MaxExpanderCascade = 16;
 // Most phys of one expander that are asked for; a larger count reported is
 // cut to it.
 constexpr unsigned MaxExpanderPhys = 128;
+// What the walk behind one adapter may spend in all: expanders recorded and
+// requests sent (SMP and INQUIRY). Expanders that keep naming new addresses
+// end here rather than keep the walk going for hours.
+constexpr unsigned MaxWalkExpanders = 256;
+constexpr unsigned MaxWalkRequests = 8192;
 
 // What a phy shows: its own identity (the adapter phy through which it is
 // reached, its port) and the device attached to it.
@@ -50,6 +55,11 @@ struct CsmiDiscovery
     const DeviceNode& m_node;
     CsmiProbeContext m_probe;
     Core::SysMod::CSMIPhysicalDeviceMap m_records;
+    // The walk's budget; once either runs out (logged once) nothing more is
+    // sent or recorded.
+    unsigned m_expandersLeft = MaxWalkExpanders;
+    unsigned m_requestsLeft = MaxWalkRequests;
+    bool m_budgetSpent = false;
 };
 
 // The number of device paths filed into `devices` (emptied first).

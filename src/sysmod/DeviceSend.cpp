@@ -76,8 +76,11 @@ bool sendBmicOnNode(const DeviceNode& node, const Fields& fields, Command::BMICR
     const std::uint32_t protocol = protocolOf(fields);
     const std::string& address = fields[Record::ProtocolAddress];
     std::uint32_t lowLevelError = 0;
+    // A controller command reads a short reply from its command status and
+    // its own length fields; its data length stays as asked.
+    std::uint32_t dataLength = request.m_dataLength;
     const bool ok = sendCdbByProtocol(lowLevelError, node, protocol, address, address, "ARRAY_CONTROLLER",
-                                      request.m_transferKind, cdb, request.m_data, request.m_dataLength,
+                                      request.m_transferKind, cdb, request.m_data, dataLength,
                                       request.m_timeout, request.m_sense, request.m_senseLength,
                                       request.m_scsiStatus, &request.m_commandStatus);
     if (protocol != ProtocolCode::Ciss)

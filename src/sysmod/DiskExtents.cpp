@@ -1,6 +1,7 @@
 #include "sysmod/DiskExtents.h"
 
 #include "common/HexConversion.h"
+#include "common/Log.h"
 #include "common/NumberConversion.h"
 #include "platform/DiskIoRecords.h"
 #include "platform/HostSystem.h"
@@ -27,6 +28,9 @@ constexpr std::size_t LayoutGrowth = 4 * Layout::EntrySize;
 // for more room than this is not read.
 constexpr std::size_t LargestLayoutSize = Layout::HeadSize + 1024 * Layout::EntrySize;
 constexpr std::size_t ExtentsStartSize = 32;
+// Far more extents than any volume spans: a volume whose driver asks for
+// room for more is not read.
+constexpr std::uint32_t MostVolumeExtents = 4096;
 constexpr std::size_t BytesPerBlock = 512;
 
 // Reads the drive layout, growing the buffer while the driver asks for
@@ -93,9 +97,19 @@ std::vector<std::uint8_t> readVolumeExtents(const std::string& volumeName)
         {
             return extents;
         }
-        const std::size_t wanted =
-            static_cast<std::size_t>(Io::readLe32(extents, Extents::NumberOfDiskExtents)) * 28 + 4;
-        if (lowLevelError != Platform::SystemError::MoreData || wanted <= extents.size())
+        if (lowLevelError != Platform::SystemError::MoreData)
+        {
+            return {};
+        }
+        const std::uint32_t count = Io::readLe32(extents, Extents::NumberOfDiskExtents);
+        const std::size_t wanted = static_cast<std::size_t>(count) * 28 + 4;
+        if (count > MostVolumeExtents)
+        {
+            Common::Log::printf(Common::Log::Discovery, "Volume %s reports %u disk extents; not read.",
+                                volumeName.c_str(), count);
+            return {};
+        }
+        if (wanted <= extents.size())
         {
             return {};
         }

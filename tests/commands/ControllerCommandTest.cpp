@@ -205,22 +205,29 @@ TEST_F(ControllerCommands, AShorterRememberedLengthDoesNotCutALongerDeclaredRepl
     EXPECT_EQ(sentLengths(), (std::vector<std::uint16_t>{600}));
 }
 
-TEST_F(ControllerCommands, ADeclaredLengthBeyondWhatACommandCarriesFailsTheCommand)
+TEST_F(ControllerCommands, ALengthBeyondWhatACommandCarriesFailsTheCommand)
 {
     struct Case
     {
         const char* what;
-        bool settledBefore;
+        std::uint32_t rememberedBefore; // 0: not settled yet
+        std::vector<std::uint16_t> sent;
     };
-    for (const Case c : {Case{"probe", false}, Case{"settled read", true}})
+    const Case cases[] = {
+        {"declared by the probe", 0, {2048}},
+        {"declared to a settled read", 2048, {2048}},
+        // Remembered from elsewhere: refused before anything is sent.
+        {"remembered above 64 KiB", 0x10000, {}},
+    };
+    for (const Case& c : cases)
     {
         clearLog();
         auto device = controller();
-        if (c.settledBefore)
+        if (c.rememberedBefore != 0)
         {
             BMICRequest request;
             request.m_opcode = 0x66;
-            device.setReplyLength(request, 2048);
+            device.setReplyLength(request, c.rememberedBefore);
         }
         declare(0x66, 2048, 704);
         m_sim.machine().handlers().addBmic(DeviceKind::RaidController, 0x66,
@@ -235,9 +242,9 @@ TEST_F(ControllerCommands, ADeclaredLengthBeyondWhatACommandCarriesFailsTheComma
         EXPECT_FALSE(subsystem.execute(device)) << c.what;
         EXPECT_FALSE(subsystem.completed()) << c.what;
         EXPECT_EQ(subsystem.lowLevelStatus(), Platform::SystemError::InsufficientBuffer) << c.what;
-        EXPECT_EQ(sentLengths(), (std::vector<std::uint16_t>{2048})) << c.what;
-        EXPECT_EQ(subsystem.reply().byteSize(), 2048u) << c.what;
-        EXPECT_EQ(remembered(device, 0x66), 2048u) << c.what;
+        EXPECT_EQ(sentLengths(), c.sent) << c.what;
+        EXPECT_LE(subsystem.reply().byteSize(), 2048u) << c.what << ": the buffer never grows past the limit";
+        EXPECT_EQ(remembered(device, 0x66), c.rememberedBefore == 0 ? 2048u : c.rememberedBefore) << c.what;
     }
 }
 

@@ -7,10 +7,12 @@
 #include "core/Vocabulary.h"
 #include "platform/sim/BmicHandlers.h"
 #include "sysmod/ConcreteBMICDevice.h"
+#include "sysmod/ConcreteSCSIDevice.h"
 #include "sysmod/SimulatedMachine.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -162,6 +164,23 @@ TEST_F(ExecuteAndReport, LaterCommandsAreSkippedOnceTheResultFailed)
     EXPECT_TRUE(executeAndReport(later, device, noStatus));
     EXPECT_EQ(opcodesSent().size(), 2u);
     EXPECT_FALSE(noStatus.hasAttribute(ATTR_NAME_STATUS));
+}
+
+// A SEP that has gone away (restarting after a download) while a command is
+// sent to it through the controller: the controller reports that no device
+// took the command, which is a communication error, never a completion.
+TEST_F(ExecuteAndReport, ACommandToAVanishedSepIsACommunicationError)
+{
+    const std::string sep = m_sim.path(
+        "raid1", "0", SysModTest::SimulatedMachine::cissAddress(m_sim.target("raid1.enc1.sepA").lunAddress),
+        "SEP", "CISS:0000000000000000");
+    m_sim.machine().takeOffline(*m_sim.machine().device("raid1.enc1.sepA"), std::chrono::hours(1));
+    Interface::SysMod::ConcreteSCSIDevice device(sep);
+    OperationReturn result;
+    TestUnitReady command;
+    EXPECT_FALSE(executeAndReport(command, device, result));
+    EXPECT_EQ(reported(result), (Attributes{{ATTR_NAME_STATUS, ATTR_VALUE_STATUS_COMMUNICATION_ERROR},
+                                            {ATTR_NAME_LOW_LEVEL_STATUS, "1117"}}));
 }
 
 TEST(ExecuteAndReportScsi, TheSameRulesHoldForCdbCommands)

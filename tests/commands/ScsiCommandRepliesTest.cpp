@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -280,6 +282,75 @@ TEST(EnclosureVersionBuffer, RecordsNumberedPerSlot)
     EXPECT_EQ(versionsAfter(
                   header + versionRecord(7, "9.99") + versionRecord(3, "abc") + versionRecord(3, "v2.0"), 3),
               "(1) 2.0");
+}
+
+// A failed enclosure or log page read decodes nothing of what its buffer
+// holds: no version, no page bit, no field turned to host order.
+TEST(FailedPageReads, DecodeNothing)
+{
+    // The reply bytes the device wrote before it failed.
+    Bytes counting(64, 0);
+    std::iota(counting.begin(), counting.end(), std::uint8_t{0x20});
+    const Bytes written = Bytes{0x00, 0x2F, 0x12, 0x34} + versionRecord(1, "1.00") + counting;
+    struct Failure
+    {
+        const char* what;
+        FakeScsiDevice::Answer answer;
+    };
+    const Failure failures[] = {
+        {"check condition", FakeScsiDevice::Answer{written, 2, {0x70, 0, 0x05}, 0, 0, true}},
+        {"transport error", FakeScsiDevice::Answer{written, 0, {}, 1117, 0, false}},
+    };
+    struct Read
+    {
+        const char* what;
+        // Runs the command on the device; whether it decoded nothing.
+        std::function<bool(FakeScsiDevice&)> decodedNothing;
+    };
+    const Read reads[] = {
+        {"supported log pages",
+         [](FakeScsiDevice& device)
+         {
+             ReadSupportedLogPages::Bitmap bitmap{};
+             ReadSupportedLogPages read(bitmap);
+             EXPECT_FALSE(read.execute(device));
+             return bitmap == ReadSupportedLogPages::Bitmap{};
+         }},
+        {"workload log page",
+         [&](FakeScsiDevice& device)
+         {
+             Bytes buffer(ReadWLLPage::Size, 0);
+             ReadWLLPage read(buffer);
+             EXPECT_FALSE(read.execute(device));
+             return buffer[21] == written[21] && buffer[22] == written[22];
+         }},
+        {"enclosure configuration page",
+         [](FakeScsiDevice& device)
+         {
+             Bytes buffer(64, 0);
+             ReadEnclosureConfigurationDiagnosticPage read(buffer);
+             EXPECT_FALSE(read.execute(device));
+             return buffer[2] == 0x12 && buffer[3] == 0x34;
+         }},
+        {"enclosure versions buffer",
+         [](FakeScsiDevice& device)
+         {
+             Bytes buffer(164, 0);
+             ReadEnclosureSubcomponentVersions read(buffer);
+             EXPECT_FALSE(read.execute(device));
+             return read.text(1).empty() && buffer[2] == 0x12;
+         }},
+    };
+    for (const Failure& failure : failures)
+    {
+        for (const Read& read : reads)
+        {
+            SCOPED_TRACE(std::string(read.what) + ", " + failure.what);
+            FakeScsiDevice device;
+            device.answer(failure.answer);
+            EXPECT_TRUE(read.decodedNothing(device));
+        }
+    }
 }
 
 TEST(EnclosureVersionBuffer, ShortBufferStopsAtItsEnd)

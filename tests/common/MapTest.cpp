@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ namespace
 struct Replaced
 {
     std::string text;
+    // Shared with the test, so that it sees when an element is destroyed.
+    std::shared_ptr<int> life{};
     bool operator==(const Replaced& other) const { return text == other.text; }
 };
 
@@ -82,12 +85,14 @@ TEST(Map, ReplacingMapPutsTheNewElementInTheOldPlace)
 {
     ReplacingMap map;
     map.insert({"a", {"1"}});
-    auto old = map.insert({"b", {"2"}}).first;
+    const auto life = std::make_shared<int>(0);
+    map.insert({"b", {"2", life}});
     map.insert({"c", {"3"}});
+    ASSERT_EQ(life.use_count(), 2);
 
     auto again = map.insert({"b", {"new"}});
     EXPECT_TRUE(again.second);
-    EXPECT_FALSE(again.first == old);
+    EXPECT_EQ(life.use_count(), 1) << "the old element is gone, not assigned over";
     EXPECT_EQ(keys(map), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(map.find("b")->second.text, "new");
     EXPECT_TRUE(map.find("b") == again.first);

@@ -39,6 +39,32 @@ TEST(SynchronizationTest, RecursiveMutexBlocksOthersUntilTheLastUnlock)
     EXPECT_TRUE(taken);
 }
 
+TEST(SynchronizationTest, RecursiveMutexTryLockTakesOnlyWhatIsFreeOrHeld)
+{
+    RecursiveProcessMutex mutex;
+    auto takenElsewhere = [&]
+    {
+        bool taken = false;
+        std::thread other(
+            [&]
+            {
+                taken = mutex.tryLock();
+                if (taken)
+                {
+                    mutex.unlock();
+                }
+            });
+        other.join();
+        return taken;
+    };
+    ASSERT_TRUE(mutex.tryLock());
+    EXPECT_TRUE(mutex.tryLock()) << "the holder takes it again";
+    mutex.unlock();
+    EXPECT_FALSE(takenElsewhere()) << "still held once";
+    mutex.unlock();
+    EXPECT_TRUE(takenElsewhere());
+}
+
 TEST(SynchronizationTest, ProcessMutexSerialisesSections)
 {
     ProcessMutex mutex;

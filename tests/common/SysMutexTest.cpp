@@ -76,12 +76,29 @@ TEST_P(SysMutexTest, ScopedLockHoldsUntilItsEnd)
     EXPECT_TRUE(tryLockFromOtherThread(*mutex));
 }
 
-TEST_P(SysMutexTest, DestroyingAHeldMutexReleasesIt)
+// A held mutex may be destroyed, by its holder or by another thread: the
+// destructor gives back the holds it can and never throws (a throw from it
+// would end the program), and reports nothing.
+TEST_P(SysMutexTest, DestroyingAHeldMutexNeitherThrowsNorReports)
 {
-    auto mutex = make();
-    mutex->lock();
-    mutex->lock();
-    mutex.reset();
+    for (const bool byHolder : {true, false})
+    {
+        SCOPED_TRACE(byHolder ? "by its holder" : "by another thread");
+        CommonTest::ConsoleCapture console;
+        auto mutex = make();
+        mutex->lock();
+        mutex->lock();
+        if (byHolder)
+        {
+            EXPECT_NO_THROW(mutex.reset());
+        }
+        else
+        {
+            std::thread([&] { EXPECT_NO_THROW(mutex.reset()); }).join();
+        }
+        EXPECT_EQ(mutex, nullptr);
+        EXPECT_EQ(console.text(), "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(CheckedAndUnchecked, SysMutexTest, ::testing::Bool());

@@ -10,11 +10,14 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -222,6 +225,69 @@ TEST(EventDelta, ChildrenArePairedByIdentityNotByPosition)
               std::vector<Event>{changed(id + ",Drive:1", PhysicalDrive, ATTR_NAME_BAY, "1", "9")});
 }
 
+// Runs each piece of work on a thread of its own; true when all of them end
+// within 20 s. Threads that hang (a deadlock) cannot be joined: the test
+// program then ends at once with a failure.
+bool finishInTime(const std::vector<std::function<void()>>& work)
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::size_t done = 0;
+    std::vector<std::thread> threads;
+    for (const auto& piece : work)
+    {
+        threads.emplace_back(
+            [&, piece]
+            {
+                piece();
+                const std::lock_guard<std::mutex> lock(mutex);
+                ++done;
+                finished.notify_all();
+            });
+    }
+    std::unique_lock<std::mutex> lock(mutex);
+    if (!finished.wait_for(lock, std::chrono::seconds(20), [&] { return done == work.size(); }))
+    {
+        std::fprintf(stderr, "Deadlock: %zu of %zu threads still running\n", work.size() - done, work.size());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    lock.unlock();
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    return true;
+}
+
+// Two threads compare the same two trees, each naming them the other way
+// round, while the subscriber takes its time: neither waits for the other
+// for ever.
+TEST(EventDelta, TwoComparisonsOfTheSameTreesInOppositeOrderDoNotDeadlock)
+{
+    const shared_ptr<Device> first = CoreTest::makeRoot();
+    const shared_ptr<Device> second = first->Clone();
+    for (int bay = 1; bay <= 8; ++bay)
+    {
+        const std::string name = "Drive:" + std::to_string(bay);
+        set(attach(first, new Drive(name)), ATTR_NAME_BAY, std::to_string(bay));
+        set(attach(second, new Drive(name)), ATTR_NAME_BAY, std::to_string(bay + 10));
+    }
+    auto compareMany = [](const shared_ptr<Device>& before, const shared_ptr<Device>& after)
+    {
+        return [before, after]
+        {
+            Collector slow;
+            slow.onEvent = [] { std::this_thread::yield(); };
+            for (int round = 0; round < 200; ++round)
+            {
+                Core::EventDelta().compare(slow, before, after);
+            }
+        };
+    };
+    EXPECT_TRUE(finishInTime({compareMany(first, second), compareMany(second, first)}));
+}
+
 // A device with no root above it: its poller ends at once.
 shared_ptr<Device> loneDevice()
 {
@@ -315,6 +381,10 @@ protected:
                             Core::DeviceOperation::ACTION_DISCOVER);
         registries.add<Box>(script, "read box", OPERATION_READ_EXTENDED_INFO,
                             Core::DeviceOperation::ACTION_READ);
+        // Every operation is registered before a poller starts: the
+        // registry is process-wide, and the pollers walk it.
+        registries.add<Schema::ModRoot>(script, "read root", OPERATION_READ_ARRAY_CONTROLLER_INFO,
+                                        Core::DeviceOperation::ACTION_READ);
         script.setChildren("root", {"Box:1"});
         script.setAttribute("Box:1", ATTR_NAME_FIRMWARE_VERSION, "1.0");
         root->Reenumerate(Device::ReenumeratePredicate());
@@ -341,13 +411,11 @@ protected:
         return eventually([&] { return script.runs() >= target; });
     }
 
-    // Gives the root a read that sets a serial number it did not have; the
-    // event that tells of it.
+    // Makes the root's read set a serial number it did not have; the event
+    // that tells of it.
     Event readRootSerialNumber()
     {
         script.setAttribute("root", ATTR_NAME_SERIAL_NUMBER, "changed");
-        registries.add<Schema::ModRoot>(script, "read root", OPERATION_READ_ARRAY_CONTROLLER_INFO,
-                                        Core::DeviceOperation::ACTION_READ);
         return changed(rootId, ATTR_VALUE_TYPE_MOD_ROOT, ATTR_NAME_SERIAL_NUMBER, "", "changed");
     }
 
@@ -389,6 +457,26 @@ TEST_F(EventPolling, ThePollerReportsNewDeletedAndChangedDevicesAndStopsCleanly)
     EXPECT_EQ(collector->events().size(), seen) << "no event after the poller stopped";
     EXPECT_EQ(std::distance(root->ChildrenBegin(), root->ChildrenEnd()), 1)
         << "the client's tree is only read";
+}
+
+// The client holds its tree's lock (it is in the middle of an operation)
+// while the last subscriber leaves, which waits for the poller to end. The
+// poller, about to read the client's tree, must not wait for that lock.
+TEST_F(EventPolling, AThreadHoldingTheTreeLockCanUnsubscribeTheLastSubscriber)
+{
+    Core::EventSourceVORPModTreeDelta source;
+    const shared_ptr<Collector> collector(new Collector());
+    source.subscribe(attributes, root, collector, shared_ptr<void>());
+    ASSERT_TRUE(waitForCycles(2));
+    finishInTime({[&]
+                  {
+                      const Device::TreeLock lock(*root);
+                      // Long enough for the poller to finish its cycle and
+                      // come to look at the client's tree again.
+                      Platform::Clock::sleepMs(3000);
+                      source.unsubscribe(root, collector);
+                  }});
+    EXPECT_EQ(source.watchCount(), 0u);
 }
 
 TEST_F(EventPolling, ASubscriberMayLeaveFromItsOwnNotifyAndTheSourceStopsEveryPoller)

@@ -4,39 +4,13 @@
 #include "sysmod/SimulatedMachine.h"
 
 #include "core/Device.h"
-#include "core/DeviceOperationCreator.h"
-#include "core/DeviceOperationRegistry.h"
-#include "core/OperationRegistration.h"
-#include "core/vocabulary/DeviceTypes.h"
-#include "operations/discover/DiscoverArrayController.h"
-#include "operations/discover/DiscoverHostBusAdapter.h"
+#include "operations/RegisterOperations.h"
 
 #include <string>
 #include <vector>
 
 namespace OperationsTest
 {
-
-// The root's discovery of controllers and host bus adapters, registered once
-// per process.
-inline void registerRootDiscovery()
-{
-    static const bool registered = []
-    {
-        Core::registerDeviceType(ATTR_VALUE_TYPE_MOD_ROOT,
-                                 &Core::DeviceOperationRegistry<Schema::ModRoot>::prototypes());
-        Core::registerOperation(ATTR_VALUE_TYPE_MOD_ROOT,
-                                Common::shared_ptr<Core::DeviceOperationCreatorBase>(
-                                    new Core::DeviceOperationCreator<Operations::DiscoverArrayController>()),
-                                true);
-        Core::registerOperation(ATTR_VALUE_TYPE_MOD_ROOT,
-                                Common::shared_ptr<Core::DeviceOperationCreatorBase>(
-                                    new Core::DeviceOperationCreator<Operations::DiscoverHostBusAdapter>()),
-                                true);
-        return true;
-    }();
-    (void)registered;
-}
 
 // A root over a simulated machine, re-enumerated on request.
 class RootDiscoveryTest : public RootSettingsTest
@@ -47,7 +21,7 @@ protected:
     void SetUp() override
     {
         RootSettingsTest::SetUp();
-        registerRootDiscovery();
+        registerDeviceOperations();
         m_root = makeRoot();
     }
 

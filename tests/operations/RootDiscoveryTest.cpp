@@ -1,8 +1,11 @@
 #include "RootDiscovery.h"
 
 #include "common/NumberConversion.h"
+#include "core/OperationRegistration.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
+#include "core/vocabulary/DeviceTypes.h"
+#include "core/vocabulary/OperationNames.h"
 #include "core/vocabulary/StatusValues.h"
 #include "operations/discover/ControllerIdentification.h"
 #include "platform/sim/DiscoveryProfile.h"
@@ -285,5 +288,43 @@ INSTANTIATE_TEST_SUITE_P(
                                     {"HBA hba1", "HBA nvme1", "HBA raid1", "HBA raid2", "HBA raid3",
                                      "HBA raid4", "HBA raid5", "HBA raid6", "HBA raid7", "HBA other1"}}),
     [](const ::testing::TestParamInfo<AdmissionCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace
+{
+
+class RootOperations : public ProfileDiscovery
+{
+};
+
+// The root offers its setting operations once a client allows them by name;
+// performed by name they change what the next re-enumeration finds.
+TEST_F(RootOperations, TheRootOffersItsSettingsOnceAllowedByName)
+{
+    reenumerate();
+    EXPECT_FALSE(m_root->hasOperation(OPERATION_WRITE_SET_CAPABILITY_MASK));
+    Core::allowOperation(ATTR_VALUE_TYPE_MOD_ROOT, OPERATION_WRITE_SET_CAPABILITY_MASK);
+    Core::allowOperation(ATTR_VALUE_TYPE_MOD_ROOT, OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY);
+    reenumerate();
+    ASSERT_TRUE(m_root->hasOperation(OPERATION_WRITE_SET_CAPABILITY_MASK));
+    ASSERT_TRUE(m_root->hasOperation(OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY));
+
+    auto mask = m_root->getOperation(OPERATION_WRITE_SET_CAPABILITY_MASK);
+    mask->setArgument(ATTR_NAME_CAPABILITY_MASK_GENERIC_CONTROLLER,
+                      ATTR_VALUE_CAPABILITY_MASK_GENERIC_CONTROLLER_ENABLE);
+    EXPECT_TRUE(m_root->PerformOperation(mask).isSuccess());
+    auto allowed = m_root->getOperation(OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY);
+    allowed->setArgument(ATTR_NAME_MASK_TYPE, ATTR_VALUE_MASK_TYPE_ENABLED);
+    allowed->setArgument(ATTR_NAME_CONTROLLER_NAME, ATTR_VALUE_CONTROLLER_NAME_GENERIC);
+    EXPECT_TRUE(m_root->PerformOperation(allowed).isSuccess());
+
+    reenumerate();
+    // Devices found again keep their places; the ones new to the tree follow
+    // in the order they were found.
+    EXPECT_EQ(layout(),
+              (std::vector<std::string>{"HBA hba1", "HBA nvme1", "HBA other1", "AC raid6", "HBA raid1",
+                                        "HBA raid2", "HBA raid3", "HBA raid4", "HBA raid5", "HBA raid7"}));
+}
 
 } // namespace

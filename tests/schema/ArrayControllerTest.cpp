@@ -4,6 +4,8 @@
 
 #include "SchemaTestSupport.h"
 
+#include "commands/LayoutTestBuffer.h"
+
 #include "catalogue/ControllerCatalogue.h"
 #include "commands/ControllerIdentityLayouts.h"
 #include "commands/DriveMap.h"
@@ -155,17 +157,12 @@ TEST(FeaturePageWalk, FindsTheFirstMatchingPageAndNeverLeavesTheReply)
 // structure length, mode byte and feature byte 5.
 Bytes identify(std::uint32_t flags, std::uint32_t fixedLength, std::uint8_t mode, std::uint8_t feature5 = 0)
 {
-    Bytes reply(sizeof(IDENTIFY_CONTROLLER));
-    for (int i = 0; i < 4; ++i)
-    {
-        reply[offsetof(IDENTIFY_CONTROLLER, dwYetMoreControllerFlags) + i] =
-            static_cast<std::uint8_t>(flags >> (8 * i));
-        reply[offsetof(IDENTIFY_CONTROLLER, dwFixedStructureLength) + i] =
-            static_cast<std::uint8_t>(fixedLength >> (8 * i));
-    }
-    reply[offsetof(IDENTIFY_CONTROLLER, bCurrentControllerMode)] = mode;
-    reply[offsetof(IDENTIFY_CONTROLLER, pbFeaturesSupported) + 5] = feature5;
-    return reply;
+    LayoutTestBuffer reply(sizeof(IDENTIFY_CONTROLLER));
+    reply.put32(offsetof(IDENTIFY_CONTROLLER, dwYetMoreControllerFlags), flags)
+        .put32(offsetof(IDENTIFY_CONTROLLER, dwFixedStructureLength), fixedLength)
+        .put8(offsetof(IDENTIFY_CONTROLLER, bCurrentControllerMode), mode)
+        .put8(offsetof(IDENTIFY_CONTROLLER, pbFeaturesSupported) + 5, feature5);
+    return Bytes(reply.bytes().begin(), reply.bytes().end());
 }
 
 constexpr std::uint32_t reportsMode = 0x100000;

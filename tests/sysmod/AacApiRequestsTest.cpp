@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 namespace
@@ -68,9 +69,14 @@ TEST(AacApiScsiRequestBlock, FlagsDataOffsetAndDataByKind)
         bool copiedIn;
     };
     const Case cases[] = {
-        {TransferKind::DataIn, 32, 0x40, 152, false},  {TransferKind::DataOut, 32, 0x80, 152, true},
-        {TransferKind::DataBoth, 32, 0xC0, 152, true}, {TransferKind::NoData, 32, 0x00, 152, false},
-        {TransferKind::NoData, 0, 0x20, 120, false},   {TransferKind::DataIn, 18, 0x40, 136, false},
+        {TransferKind::DataIn, 32, 0x40, 152, false},
+        {TransferKind::DataOut, 32, 0x80, 152, true},
+        {TransferKind::DataBoth, 32, 0xC0, 152, true},
+        {TransferKind::NoData, 32, 0x00, 152, false},
+        {TransferKind::NoData, 0, 0x20, 120, false},
+        {TransferKind::DataIn, 18, 0x40, 136, false},
+        // The sense length travels in one byte: a larger buffer offers 255.
+        {TransferKind::DataIn, 300, 0x40, 376, false},
     };
     for (const auto& c : cases)
     {
@@ -83,6 +89,7 @@ TEST(AacApiScsiRequestBlock, FlagsDataOffsetAndDataByKind)
         const auto& buffer = scope.driver().m_calls.at(0).buffer;
         ASSERT_EQ(buffer.size(), c.dataOffset + 4) << "kind " << c.kind << " sense " << c.senseSize;
         EXPECT_EQ(readLe32(buffer, 40), c.flags) << "kind " << c.kind << " sense " << c.senseSize;
+        EXPECT_EQ(buffer[39], std::min<std::size_t>(c.senseSize, 255)) << "sense " << c.senseSize;
         EXPECT_EQ(Bytes(buffer.begin() + static_cast<std::ptrdiff_t>(c.dataOffset), buffer.end()),
                   c.copiedIn ? data : Bytes(4, 0));
     }
@@ -130,6 +137,41 @@ TEST(AacApiScsiRequestBlock, SuccessMeansANonZeroSrbStatus)
     EXPECT_EQ(sense[0], 0x70);
     EXPECT_EQ(sense[18], 0xEE);
     EXPECT_EQ(data[0], 0x0D);
+}
+
+// An SRB status that says no device took the request is a failed send with
+// a low-level status, never a completion.
+TEST(AacApiScsiRequestBlock, NoDeviceAtTheAddressFailsWithALowLevelStatus)
+{
+    struct Case
+    {
+        const char* what;
+        std::uint8_t srbStatus;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"success", 0x01, true},
+        {"error with sense", 0x84, true},
+        {"invalid path", 0x05, false},
+        {"no device", 0x08, false},
+        {"selection timeout", 0x0A, false},
+        {"selection timeout with sense flag", 0x8A, false},
+        {"invalid LUN", 0x20, false},
+        {"invalid target", 0x22, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FakeDriverScope scope;
+        DeviceNode node = openNodeByName("\\\\?\\archba", false);
+        std::array<std::uint8_t, 36> data{};
+        std::array<std::uint8_t, 32> sense{};
+        scope.driver().replyOk([&](std::span<std::uint8_t> b, std::span<std::uint8_t>)
+                               { b[31] = c.srbStatus; });
+        SrbOutputs out;
+        EXPECT_EQ(sendSrb(node, TransferKind::DataIn, Inquiry, data, sense, out), c.sent);
+        EXPECT_EQ(out.error, c.sent ? 0u : 1117u);
+    }
 }
 
 TEST(AacApiAdapterControl, LayoutAndReturnCodeOne)

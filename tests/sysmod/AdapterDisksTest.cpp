@@ -392,27 +392,76 @@ TEST_F(AdapterDisks, SpannedVolumeAndVolumeWithoutExtents)
     EXPECT_EQ(partitions(model.disks[2])[0].m_volumeNames, "Dyn:S:\\");
 }
 
-TEST_F(AdapterDisks, LayoutOfMoreThanFourPartitionsIsReadAgainWithMoreRoom)
+// A driver that asks for room for absurdly many extents: that volume is left
+// out (disk 1 keeps its own volume D:), with nothing allocated for it and
+// nothing thrown; a count within reason is read again with room for it.
+TEST_F(AdapterDisks, VolumeExtentCountIsBoundedBeforeTheBufferGrows)
 {
-    SimDisk& disk = m_host.model().disks[2];
-    disk.layoutStyle = Layout::StyleGpt;
-    std::vector<SimPartition> five;
-    for (std::uint32_t n = 1; n <= 5; ++n)
+    struct Case
     {
-        five.push_back({n, n * 10 * MiB, 10 * MiB, 0, Layout::BasicDataType, {}});
+        const char* what;
+        std::uint32_t announced;
+        const char* names;
+    };
+    const Case cases[] = {
+        {"two extents", 2, "Dyn:D:\\, S:\\"},
+        {"a count of 2^32 - 1", 0xFFFFFFFFu, "Dyn:D:\\"},
+        {"a count that asks for some 1.9 GB", 0x4400000u, "Dyn:D:\\"},
+    };
+    auto& model = m_host.model();
+    SimDisk& disk = model.disks[1];
+    disk.layoutStyle = Layout::StyleMbr;
+    disk.partitions = std::vector<SimPartition>{{1, MiB, 1000 * MiB, 0x42, {}, {}}};
+    const std::size_t volumes = model.volumes.size();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        model.volumes.resize(volumes);
+        model.volumes.push_back(
+            {"\\\\?\\Volume{00000000-0000-4000-8000-0000000000e3}\\", std::vector<std::string>{"S:\\"},
+             std::vector<Platform::Sim::SimVolumeExtent>{{1, 4 * MiB, 10 * MiB}, {2, 4 * MiB, 10 * MiB}},
+             c.announced});
+        volumeMap().clear();
+        const auto records = partitions(disk);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].m_volumeNames, c.names);
     }
-    disk.partitions = five;
-    const std::string path = diskRecord(disk);
-    m_host.machine().log().clear();
+}
 
-    EXPECT_EQ(PartitionList(path).count(), 5u);
-    const auto requests = m_host.machine().log().entries(Platform::Sim::RequestKind::Other, disk.device);
-    const auto layouts = std::count_if(requests.begin(), requests.end(),
-                                       [](const auto& e) { return e.transport == "disk 0x70050"; });
-    EXPECT_EQ(layouts, 2);
+// The layout is read again with room for four more partitions each time
+// the driver asks for more, up to room for 1024: a disk that claims more is
+// not read at all.
+TEST_F(AdapterDisks, LayoutIsReadAgainWithMoreRoomUpToItsCap)
+{
+    struct Case
+    {
+        std::uint32_t partitions;
+        std::size_t read;
+        long requests;
+    };
+    for (const Case c : {Case{5, 5, 2}, Case{1024, 1024, 256}, Case{1025, 0, 256}})
+    {
+        SimDisk& disk = m_host.model().disks[2];
+        disk.layoutStyle = Layout::StyleGpt;
+        std::vector<SimPartition> many;
+        for (std::uint32_t n = 1; n <= c.partitions; ++n)
+        {
+            many.push_back({n, n * 10 * MiB, 10 * MiB, 0, Layout::BasicDataType, {}});
+        }
+        disk.partitions = many;
+        const std::string path = diskRecord(disk);
+        m_host.machine().log().clear();
 
+        EXPECT_EQ(PartitionList(path).count(), c.read) << c.partitions;
+        const auto requests = m_host.machine().log().entries(Platform::Sim::RequestKind::Other, disk.device);
+        const auto layouts = std::count_if(requests.begin(), requests.end(),
+                                           [](const auto& e) { return e.transport == "disk 0x70050"; });
+        EXPECT_EQ(layouts, c.requests) << c.partitions;
+    }
+
+    SimDisk& disk = m_host.model().disks[2];
     disk.partitions = std::nullopt;
-    EXPECT_EQ(PartitionList(path).count(), 0u) << "a layout that cannot be read";
+    EXPECT_EQ(PartitionList(diskRecord(disk)).count(), 0u) << "a layout that cannot be read";
 }
 
 TEST_F(AdapterDisks, DiskListingEmptiesTheVolumeMap)

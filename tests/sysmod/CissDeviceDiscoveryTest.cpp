@@ -1,12 +1,15 @@
 #include "sysmod/CissDeviceDiscovery.h"
 #include "platform/Clock.h"
 #include "platform/StorageIoRecords.h"
+#include "platform/SystemError.h"
 #include "platform/sim/Fault.h"
 #include "platform/sim/HandlerTable.h"
 #include "platform/sim/ReportLunsHandlers.h"
+#include "sysmod/DeviceSend.h"
 #include "sysmod/LogCapture.h"
 #include "sysmod/PhysicalDeviceDiscovery.h"
 #include "sysmod/SimulatedMachine.h"
+#include "sysmod/TransferKind.h"
 
 #include <gtest/gtest.h>
 
@@ -333,12 +336,93 @@ TEST_F(CissDiscovery, AdapterApiControllerReportsThroughItsVirtualSepNode)
     EXPECT_EQ(devices.count(ChildKind::PhysicalDrive), 1u);
 
     // Nothing answers at the address: the adapter's request block comes
-    // back with a selection timeout, which the transport counts as sent.
-    // No device is made up from the empty answer.
+    // back with a selection timeout, a failed send. No device is made up.
     EXPECT_EQ(DiscoverUnmaskedPhysicalDevices(controllerPath("aac", "2", "SCSI:7:7:0"), devices), 0u);
     EXPECT_EQ(discoverCissLogicalDevices(controllerPath("aac", "2", "SCSI:7:7:0"), external, local), 0u);
     EXPECT_TRUE(local.empty());
 }
+
+const char* const AdapterApiTopology = R"({"adapters": [{"id": "aac", "kind": "adapterApiController",
+    "virtualSepAddress": {"path": 1, "target": 0, "lun": 0}, "logicalDrives": [{"number": 2}]}]})";
+
+// The routes that carry a controller's reports, each with the controller
+// kind and logical report opcode it answers.
+struct ReportRoute
+{
+    const char* name;
+    const char* topology; // empty: the built-in machine
+    const char* adapter;
+    const char* protocol;
+    const char* address;
+    Sim::DeviceKind kind;
+    std::uint8_t logicalReport;
+};
+
+void PrintTo(const ReportRoute& route, std::ostream* out)
+{
+    *out << route.name;
+}
+
+const ReportRoute ReportRoutes[] = {
+    {"controllerPassThrough", "", "raid1", "0", "CISS:0000000000000000", Sim::DeviceKind::RaidController,
+     0xC2},
+    {"adapterApi", AdapterApiTopology, "aac", "2", "SCSI:1:0:0", Sim::DeviceKind::AdapterApiController, 0xC4},
+};
+
+class CissReportRoutes : public CissDiscovery, public ::testing::WithParamInterface<ReportRoute>
+{
+protected:
+    void SetUp() override
+    {
+        CissDiscovery::SetUp();
+        if (*GetParam().topology != '\0')
+        {
+            load(GetParam().topology);
+        }
+    }
+    std::string routeController() const
+    {
+        return controllerPath(GetParam().adapter, GetParam().protocol, GetParam().address);
+    }
+};
+
+// A report whose header announces more entries than arrive: the route
+// reports the bytes actually transferred, and the zero padding behind them
+// is no logical drive 0.
+TEST_P(CissReportRoutes, ReportAnnouncingMoreEntriesThanArriveFilesOnlyWhatArrived)
+{
+    const Entry five{{0x05, 0x00, 0x00, 0x40, 0, 0, 0, 0}, 0, 0, Bytes(16, 0x11)};
+    answer(GetParam().kind, GetParam().logicalReport, [&](int) { return report({five}, 2); });
+    Common::list<std::string> external;
+    LocalLogicalDriveMap local;
+    EXPECT_EQ(discoverCissLogicalDevices(routeController(), external, local), 1u);
+    EXPECT_EQ(local.size(), 1u);
+    EXPECT_NE(local.find(5), local.end());
+    EXPECT_EQ(local.find(0), local.end()) << "a phantom drive from the padding";
+}
+
+// A CDB to an address where no device answers is a failed send with a
+// low-level status, never a clean completion.
+TEST_P(CissReportRoutes, CommandToAnAddressWhereNoDeviceAnswersFails)
+{
+    const std::string nowhere =
+        std::string(GetParam().protocol) == "0" ? "CISS:0000004000000077" : "SCSI:7:7:0";
+    const std::string path =
+        m_sim->path(GetParam().adapter, GetParam().protocol, nowhere, "SEP", GetParam().address);
+    const Bytes inquiry{0x12, 0, 0, 0, 36, 0};
+    Bytes data(36, 0xAA);
+    Command::SCSIRequest request;
+    request.m_transferKind = TransferKind::DataIn;
+    request.m_cdb = inquiry;
+    request.m_data = data;
+    request.m_dataLength = static_cast<std::uint32_t>(data.size());
+    EXPECT_FALSE(sendSCSI(path, request));
+    EXPECT_EQ(request.m_lowLevelError, Platform::SystemError::IoDevice);
+    EXPECT_EQ(request.m_scsiStatus, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, CissReportRoutes, ::testing::ValuesIn(ReportRoutes),
+                         [](const ::testing::TestParamInfo<ReportRoute>& info) { return info.param.name; });
 
 TEST_F(CissDiscovery, ControllerOwnRecordAndLocalLogicalDriveRecords)
 {

@@ -363,4 +363,66 @@ TEST(CsmiHostileAnswers, ReportedCountsAreCappedAndNothingIsReadPastTheReply)
     Platform::Clock::setTimeScale(1);
 }
 
+// A driver whose expanders keep naming new expanders behind every phy: the
+// walk ends when the adapter's budget runs out, and says so. Wide fans spend
+// the requests first, narrow ones (two phys each) the expanders.
+TEST(CsmiHostileAnswers, ExpandersThatKeepNamingNewOnesEndWhenTheBudgetRunsOut)
+{
+    struct Case
+    {
+        const char* what;
+        std::uint8_t phys;
+    };
+    for (const Case c : {Case{"wide fans", 128}, Case{"narrow fans", 2}})
+    {
+        SCOPED_TRACE(c.what);
+        Platform::Clock::setTimeScale(0);
+        FakeDriverScope scope;
+        FakeStorageDriver& driver = scope.driver();
+        namespace Phy = Io::Csmi::PhyInfo;
+        namespace Smp = Io::Csmi::SmpPassThrough;
+        driver.replyOk(
+            [](std::span<std::uint8_t> buffer, std::span<std::uint8_t>)
+            {
+                Io::writeU8(buffer, Phy::NumberOfPhys, 1);
+                Io::writeU8(buffer, Phy::entity(0) + Phy::AttachedDeviceType, 0x30);
+                Io::writeU8(buffer, Phy::entity(0) + Phy::AttachedTargetPortProtocol, 0x02);
+                Io::writeBytes(buffer, Phy::entity(0) + Phy::AttachedSasAddress,
+                               Sim::Address8{0x50, 0, 0, 0, 0, 0, 0, 1});
+            });
+        // More answers than any budget: REPORT GENERAL gives the fan's
+        // width, each DISCOVER a fan-out expander never seen before.
+        auto next = std::make_shared<std::uint32_t>(2);
+        for (int i = 0; i < 12000; ++i)
+        {
+            driver.replyOk(
+                [next, phys = c.phys](std::span<std::uint8_t> buffer, std::span<std::uint8_t>)
+                {
+                    Io::writeLe32(buffer, Smp::ResponseByteCount, 64);
+                    if (buffer[Smp::RequestFunction] == 0x00)
+                    {
+                        Io::writeU8(buffer, Smp::Response + 5, phys);
+                        return;
+                    }
+                    Io::writeU8(buffer, Smp::Response + 8, 0x30);
+                    Io::writeU8(buffer, Smp::Response + 11, 0x02);
+                    Sim::Address8 attached{0x50, 0x0E, 0, 0, 0, 0, 0, 0};
+                    Io::writeBe32(attached, 4, (*next)++);
+                    Io::writeBytes(buffer, Smp::Response + 20, attached);
+                });
+        }
+        Record::Fields adapter;
+        adapter[Record::DeviceNodePath] = "\\\\?\\hba";
+        adapter[Record::Type] = "CSMI_HBA";
+        LogCapture log;
+        PhysicalDeviceAddressMap devices;
+        DiscoverUnmaskedPhysicalDevices(Record::format(adapter), devices);
+        EXPECT_LE(devices.count(ChildKind::Expander), MaxWalkExpanders);
+        EXPECT_LE(driver.m_calls.size(), 1u + MaxWalkRequests) << "phy information, then the requests";
+        EXPECT_TRUE(log.contains("CSMI discovery stopped: the walk may record 256 expanders and send 8192 "
+                                 "requests per adapter."));
+        Platform::Clock::setTimeScale(1);
+    }
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/StorageIoRecords.h"
+#include "platform/SystemError.h"
 #include "sysmod/CdbByProtocol.h"
 #include "sysmod/FakeStorageDriver.h"
 #include "sysmod/GoldenBytes.h"
@@ -122,6 +123,47 @@ TEST_F(CdbRouting, ProtocolsWithoutAUsableAddressFailWithoutIo)
                            }));
 }
 
+// Requests no buffer can carry are refused before anything is sent: a CDB
+// longer than 16 bytes on every transport, and a wrapped request whose
+// buffer size does not fit the wrapper's 16-bit length.
+TEST_F(CdbRouting, RequestsNoBufferCanCarryAreRefusedWithoutIo)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint32_t protocol;
+        const char* address;
+        const char* parent;
+        std::size_t cdbLength;
+        std::size_t dataLength;
+    };
+    const Case cases[] = {
+        {"controller pass-through", 0, "CISS:0000004000000002", "", 17, 36},
+        {"adapter request block", 2, "SCSI:0:2:0", "", 17, 36},
+        {"wrapped request", 2, "CISS:0000000000000301", "SCSI:1:5:0", 17, 36},
+        {"CSMI", 3, "CSMI:3:5000C50012345678", "", 17, 36},
+        {"CSMI through the controller", 4, "CISS:5000C50012345678", "", 17, 36},
+        {"SCSI pass-through", 5, "SCSI:1:2:3", "", 17, 36},
+        {"wrapped request of 64 KiB", 2, "CISS:0000000000000301", "SCSI:1:5:0", 6, 0xFFFF},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FakeDriverScope scope;
+        DeviceNode node = openNodeByName("\\\\?\\adapter", false);
+        Bytes cdb(c.cdbLength, 0);
+        cdb[0] = 0x12;
+        Bytes data(c.dataLength, 0);
+        std::uint32_t dataLength = static_cast<std::uint32_t>(data.size());
+        std::uint32_t senseLength = 32;
+        std::uint8_t status = 0;
+        EXPECT_FALSE(sendCdbByProtocol(m_error, node, c.protocol, c.address, c.parent, "SEP",
+                                       TransferKind::DataIn, cdb, data, dataLength, 10, m_sense, senseLength,
+                                       status, nullptr));
+        EXPECT_TRUE(scope.driver().m_calls.empty());
+    }
+}
+
 TEST_F(CdbRouting, UnopenedNodeReportsItsOpenError)
 {
     m_node = DeviceNode();
@@ -167,6 +209,66 @@ TEST_F(CdbRouting, CommandStatusComesBackOnlyFromTheControllerPassThrough)
     EXPECT_TRUE(send(0, "CISS:0000004000000002"));
     EXPECT_EQ(m_commandStatus, 3);
     EXPECT_EQ(m_scsiStatus, 2);
+}
+
+// The controller's command status of a CDB: a caller that takes it reads it
+// (and judges it); for one that does not, a status that says the command
+// never completed at a device fails the send with low-level status 1117.
+// A data underrun reports the bytes that arrived.
+TEST_F(CdbRouting, ControllerCommandStatusOfACdbThatNoDeviceTookFailsTheSend)
+{
+    struct Case
+    {
+        const char* what;
+        std::uint16_t commandStatus;
+        std::uint32_t residual;
+        bool sent;
+        std::uint32_t dataLength;
+    };
+    const Case cases[] = {
+        {"success", 0, 0, true, 36},          {"target status", 1, 0, true, 36},
+        {"data underrun", 2, 20, true, 16},   {"underrun beyond the buffer", 2, 1000, true, 0},
+        {"data overrun", 3, 0, true, 36},     {"invalid: no device at the address", 4, 0, false, 36},
+        {"connection lost", 7, 0, false, 36}, {"timeout", 11, 0, false, 36},
+    };
+    namespace Ciss = Platform::StorageIo::CissPassThrough;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (const bool takesStatus : {true, false})
+        {
+            FakeDriverScope scope;
+            DeviceNode node = openNodeByName("\\\\?\\raid", false);
+            scope.driver().replyOk(
+                [&](std::span<std::uint8_t> b, std::span<std::uint8_t>)
+                {
+                    Platform::StorageIo::writeLe16(b, Ciss::CommandStatus, c.commandStatus);
+                    Platform::StorageIo::writeLe32(b, Ciss::ResidualCount, c.residual);
+                });
+            std::uint32_t dataLength = static_cast<std::uint32_t>(m_data.size());
+            std::uint32_t senseLength = 32;
+            std::uint8_t status = 0;
+            std::uint16_t commandStatus = 0xEEEE;
+            const bool ok = sendCdbByProtocol(m_error, node, 0, "CISS:0000004000000002", "", "SEP",
+                                              TransferKind::DataIn, m_cdb, m_data, dataLength, 10, m_sense,
+                                              senseLength, status, takesStatus ? &commandStatus : nullptr);
+            if (takesStatus)
+            {
+                EXPECT_TRUE(ok);
+                EXPECT_EQ(commandStatus, c.commandStatus);
+                EXPECT_EQ(m_error, 0u);
+            }
+            else
+            {
+                EXPECT_EQ(ok, c.sent);
+                EXPECT_EQ(m_error, c.sent ? 0u : Platform::SystemError::IoDevice);
+            }
+            if (ok)
+            {
+                EXPECT_EQ(dataLength, c.dataLength);
+            }
+        }
+    }
 }
 
 TEST_F(CdbRouting, CsmiPqiSendsToPhyZeroWithTheLunAddressAsSasAddress)

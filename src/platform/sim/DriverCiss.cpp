@@ -79,6 +79,11 @@ IoControlResult Driver::cissRequest(std::span<std::uint8_t> buffer, std::uint32_
     }
     Io::writeU8(buffer, F::ScsiStatus, result.scsiStatus);
     Io::writeLe16(buffer, F::CommandStatus, status);
+    if (status == CissCommandStatus::DataUnderrun && direction == DataDirection::In)
+    {
+        const std::size_t delivered = std::min(result.data.size(), data.size());
+        Io::writeLe32(buffer, F::ResidualCount, static_cast<std::uint32_t>(data.size() - delivered));
+    }
     const std::size_t senseLength = std::min(result.sense.size(), F::SenseSize);
     Io::writeBytes(buffer, F::Sense, std::span<const std::uint8_t>(result.sense).first(senseLength));
     Io::writeBytes(buffer, F::Data, result.data);

@@ -481,9 +481,10 @@ IoControlResult SimDiskDriver::volume(const SimVolume& volume, const std::string
                            return failed(SystemError::InsufficientBuffer);
                        }
                        const auto& extents = *volume.extents;
-                       Io::writeLe32(buffer, E::NumberOfDiskExtents,
-                                     static_cast<std::uint32_t>(extents.size()));
-                       if (buffer.size() < E::extent(extents.size()))
+                       const std::uint32_t count =
+                           volume.announcedExtentCount.value_or(static_cast<std::uint32_t>(extents.size()));
+                       Io::writeLe32(buffer, E::NumberOfDiskExtents, count);
+                       if (buffer.size() < E::extent(std::max<std::size_t>(count, extents.size())))
                        {
                            // The count tells the caller how much room to give.
                            return failed(SystemError::MoreData);

@@ -108,6 +108,9 @@ struct SimVolume
     std::string name;
     std::optional<std::vector<std::string>> mountPoints = std::vector<std::string>();
     std::optional<std::vector<SimVolumeExtent>> extents = std::vector<SimVolumeExtent>();
+    // A driver fault: the extent count told to a caller whose buffer is too
+    // small, in place of the real one.
+    std::optional<std::uint32_t> announcedExtentCount = std::nullopt;
 };
 
 // The operating system's view of a simulated machine: the configuration
