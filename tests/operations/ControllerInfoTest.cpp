@@ -456,4 +456,53 @@ TEST_F(UnknownMode, StopsWithTheUnsupportedModeState)
     EXPECT_FALSE(device->hasAttribute(ATTR_NAME_CACHE_OPERATIONS_SUPPORTED));
 }
 
+// A controller without feature pages: its features come from Identify
+// Controller flags, and a PRONTIS controller offers the re-query command from
+// firmware 4.5 on, the version read as a number.
+struct RequeryCase
+{
+    const char* name;
+    const char* revision;
+    bool supported;
+};
+
+std::string prontisWithoutPages(const char* revision)
+{
+    return Json{
+        {"adapters",
+         {{{"id", "raid1"},
+           {"kind", "raidController"},
+           {"pci",
+            {{"vendor", "EF10"}, {"device", "0A02"}, {"subsystemVendor", "EF10"}, {"subsystemId", "4002"}}},
+           {"revision", revision},
+           {"controller", {{"featurePages", false}}},
+           {"logicalDrives", {{{"number", 0}}}}}}}}
+        .dump();
+}
+
+class RequeryWithoutPages : public ControllerInfo, public ::testing::WithParamInterface<RequeryCase>
+{
+protected:
+    RequeryWithoutPages() : ControllerInfo(prontisWithoutPages(GetParam().revision)) {}
+};
+
+TEST_P(RequeryWithoutPages, FollowsTheFirmwareVersionAsANumber)
+{
+    reenumerate();
+    const shared_ptr<Device> device = controller("raid1");
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->getAttributeString(ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY),
+              ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_PRONTIS);
+    EXPECT_EQ(device->getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_OK);
+    EXPECT_EQ(device->isAttributeTrue(ATTR_NAME_REQUERY_COMMAND_SUPPORTED), GetParam().supported);
+    // Without pages the drive-erase modes take their fixed values.
+    EXPECT_TRUE(device->isAttributeTrue(ATTR_NAME_DRIVE_ERASE_ON_RAID));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ControllerInfo, RequeryWithoutPages,
+    ::testing::Values(RequeryCase{"AtTheVersion", "4.50", true}, RequeryCase{"Below", "4.48", false},
+                      RequeryCase{"Above", "5.02", true}, RequeryCase{"NotANumber", "x.50", false}),
+    [](const ::testing::TestParamInfo<RequeryCase>& info) { return std::string(info.param.name); });
+
 } // namespace
