@@ -505,4 +505,84 @@ INSTANTIATE_TEST_SUITE_P(
                       RequeryCase{"Above", "5.02", true}, RequeryCase{"NotANumber", "x.50", false}),
     [](const ::testing::TestParamInfo<RequeryCase>& info) { return std::string(info.param.name); });
 
+// The cache report of a controller whose cache is in the given state.
+struct CacheCase
+{
+    const char* name;
+    unsigned status;
+    unsigned disableCode;
+    unsigned chargedBatteries;
+    unsigned failedBatteries;
+    const char* cacheStatus; // empty: absent
+    const char* cacheState;  // empty: absent
+    const char* disableText; // empty: absent
+    const char* battery;
+    const char* controllerState; // empty: the controller is OK
+};
+
+std::string cacheMachine(const CacheCase& c)
+{
+    return oneController({{"cache",
+                           {{"status", c.status},
+                            {"disableCode", c.disableCode},
+                            {"batteries", 2},
+                            {"chargedBatteries", c.chargedBatteries},
+                            {"failedBatteries", c.failedBatteries}}}});
+}
+
+class CacheStates : public ControllerInfo, public ::testing::WithParamInterface<CacheCase>
+{
+protected:
+    CacheStates() : ControllerInfo(cacheMachine(GetParam())) {}
+};
+
+TEST_P(CacheStates, AreReportedWithTheirReasons)
+{
+    const CacheCase& c = GetParam();
+    reenumerate();
+    const shared_ptr<Device> device = controller("raid1");
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->getAttributeString(ATTR_NAME_CACHE_STATUS), c.cacheStatus);
+    EXPECT_EQ(device->getAttributeString(ATTR_NAME_CACHE_STATE), c.cacheState);
+    EXPECT_EQ(device->getAttributeString(ATTR_NAME_CACHE_STATE_DISABLE_CODE), c.disableText);
+    EXPECT_EQ(device->getAttributeString(ATTR_NAME_BATTERY_STATUS), c.battery);
+    EXPECT_EQ(device->getAttributeString(ATTR_NAME_CONTROLLER_STATE), c.controllerState);
+    EXPECT_EQ(device->getAttributeString(ATTR_NAME_STATUS),
+              *c.controllerState == '\0' ? ATTR_VALUE_STATUS_OK : ATTR_VALUE_STATUS_NOT_OK);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ControllerInfo, CacheStates,
+    ::testing::Values(
+        CacheCase{"Configured", 0x1, 0, 0x3, 0, ATTR_VALUE_CACHE_STATUS_OK, "", "",
+                  ATTR_VALUE_BATTERY_STATUS_OK, ""},
+        CacheCase{"NotConfigured", 0x0, 0, 0x3, 0, ATTR_VALUE_CACHE_STATUS_NOT_CONFIGURED, "", "",
+                  ATTR_VALUE_BATTERY_STATUS_OK, ""},
+        CacheCase{"OneBatteryCharging", 0x1, 0, 0x1, 0, ATTR_VALUE_CACHE_STATUS_OK, "", "",
+                  ATTR_VALUE_BATTERY_STATUS_NOT_FULLY_CHARGED, ""},
+        CacheCase{"FailedBatteries", 0x1, 0, 0x3, 0x5, ATTR_VALUE_CACHE_STATUS_OK, "", "",
+                  ATTR_VALUE_BATTERY_STATUS_FAILED, ""},
+        CacheCase{"ReadErrors", 0x4, 17, 0x3, 0, ATTR_VALUE_CACHE_STATUS_PERMANENTLY_DISABLED,
+                  ATTR_VALUE_CACHE_STATE_DISABLED_READ_ERROR,
+                  ATTR_VALUE_CACHE_STATE_DISABLE_CODE_UNRECOVERABLE_ECC_READ_ERRORS,
+                  ATTR_VALUE_BATTERY_STATUS_OK, ATTR_VALUE_CONTROLLER_STATE_CACHE_PROBLEM},
+        CacheCase{"LowBatteries", 0x2, 1, 0x3, 0, ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED,
+                  ATTR_VALUE_CACHE_STATE_DISABLED_LOW_BATTERIES,
+                  ATTR_VALUE_CACHE_STATE_DISABLE_CODE_LOW_BATTERIES,
+                  ATTR_VALUE_BATTERY_STATUS_NOT_FULLY_CHARGED, ""},
+        CacheCase{"LastCode", 0x2, 33, 0x3, 0, ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED,
+                  ATTR_VALUE_CACHE_STATE_DISABLED_CABLE_ERROR,
+                  ATTR_VALUE_CACHE_STATE_DISABLE_CODE_CABLE_TO_BACKUP_SOURCE_ERROR,
+                  ATTR_VALUE_BATTERY_STATUS_OK, ""},
+        CacheCase{"CodeBeyondTheTable", 0x2, 34, 0x3, 0, ATTR_VALUE_CACHE_STATUS_TEMPORARILY_DISABLED,
+                  ATTR_VALUE_CACHE_STATE_DISABLED_RUN_KDV,
+                  ATTR_VALUE_CACHE_STATE_DISABLE_CODE_UNKNOWN_OR_DEPRECATED, ATTR_VALUE_BATTERY_STATUS_OK,
+                  ""},
+        CacheCase{"IncompatibleModuleAfterValidData", 0x80009, 0, 0x3, 0, ATTR_VALUE_CACHE_STATUS_OK,
+                  ATTR_VALUE_CACHE_STATE_DISABLED_INCOMPATIBLE_CACHE_MODULE, "", ATTR_VALUE_BATTERY_STATUS_OK,
+                  ATTR_VALUE_CONTROLLER_STATE_INCOMPATIBLE_CACHE_MODULE_ATTACHED},
+        CacheCase{"ErrorBit", 0x40001, 0, 0x3, 0, ATTR_VALUE_CACHE_STATUS_OK,
+                  ATTR_VALUE_CACHE_STATE_ERROR_DETECTED_RUN_KDV, "", ATTR_VALUE_BATTERY_STATUS_OK, ""}),
+    [](const ::testing::TestParamInfo<CacheCase>& info) { return std::string(info.param.name); });
+
 } // namespace
