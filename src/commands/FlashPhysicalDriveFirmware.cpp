@@ -53,13 +53,13 @@ bool FlashPhysicalDriveFirmware::send(Interface::SysMod::SCSIDevice& device)
     }
     if (delivery == Delivery::OneCommand)
     {
-        return ScsiCommand::send(device);
+        return SCSIWriteBuffer::send(device);
     }
     return sendInPieces(m_image, m_pieceSize,
                         [this, &device](std::span<const std::uint8_t> piece, std::uint32_t offset)
                         {
                             setPiece(piece, offset);
                             clearSense();
-                            return ScsiCommand::send(device);
+                            return SCSIWriteBuffer::send(device);
                         });
 }

@@ -181,7 +181,7 @@ void FlashSESFirmware::sendChunked(Interface::SysMod::SCSIDevice& device)
     std::size_t remaining = m_image.size();
     while (remaining >= m_chunkSize)
     {
-        setPiece(m_image.subspan(start, m_chunkSize), static_cast<std::uint32_t>(start));
+        setPiece(m_image.subspan(start, m_chunkSize), start);
         bool taken = false;
         {
             Common::Synchronization::ScopedMutexLock<Common::Synchronization::ProcessMutex> lock(
@@ -198,7 +198,7 @@ void FlashSESFirmware::sendChunked(Interface::SysMod::SCSIDevice& device)
     }
     if (remaining > 0)
     {
-        setPiece(m_image.subspan(start), static_cast<std::uint32_t>(start));
+        setPiece(m_image.subspan(start), start);
         Common::Synchronization::ScopedMutexLock<Common::Synchronization::ProcessMutex> lock(
             EnclosureDownloadLock);
         sendWithRetry(device);
@@ -216,7 +216,7 @@ void FlashSESFirmware::sendSRecords(Interface::SysMod::SCSIDevice& device)
         {
             end = m_recordEnds[next++];
         }
-        setPiece(m_image.subspan(start, end - start), static_cast<std::uint32_t>(start));
+        setPiece(m_image.subspan(start, end - start), start);
         if (!sendWithRetry(device))
         {
             return;
@@ -232,7 +232,7 @@ bool FlashSESFirmware::sendWithRetry(Interface::SysMod::SCSIDevice& device)
     for (;;)
     {
         prepareSend();
-        if (ScsiCommand::send(device))
+        if (SCSIWriteBuffer::send(device))
         {
             return true;
         }

@@ -1,6 +1,6 @@
 #include "commands/SCSIWriteBuffer.h"
 
-#include <cassert>
+#include "commands/DownloadArgumentStatus.h"
 
 namespace
 {
@@ -31,7 +31,11 @@ SCSIWriteBuffer::SCSIWriteBuffer(std::uint32_t mode, std::span<const std::uint8_
     m_cdb[0] = Opcode;
     m_cdb[ModeByte] = static_cast<std::uint8_t>(mode);
     m_cdb[BufferIdByte] = bufferId;
-    writeBe24(m_cdb, LengthBytes, static_cast<std::uint32_t>(data.size()) & MaxFieldValue);
+    m_fieldsHoldData = data.size() <= MaxFieldValue;
+    if (m_fieldsHoldData)
+    {
+        writeBe24(m_cdb, LengthBytes, static_cast<std::uint32_t>(data.size()));
+    }
     setCdb(m_cdb);
     if (data.data() != nullptr || !data.empty())
     {
@@ -41,6 +45,16 @@ SCSIWriteBuffer::SCSIWriteBuffer(std::uint32_t mode, std::span<const std::uint8_
     {
         setNoData();
     }
+}
+
+bool SCSIWriteBuffer::send(Interface::SysMod::SCSIDevice& device)
+{
+    if (!m_fieldsHoldData)
+    {
+        refuseDownloadArguments(m_request);
+        return false;
+    }
+    return ScsiCommand::send(device);
 }
 
 std::uint32_t SCSIWriteBuffer::bufferOffset() const
@@ -53,10 +67,14 @@ std::uint32_t SCSIWriteBuffer::parameterListLength() const
     return readBe24(m_cdb, LengthBytes);
 }
 
-void SCSIWriteBuffer::setPiece(std::span<const std::uint8_t> piece, std::uint32_t offset)
+void SCSIWriteBuffer::setPiece(std::span<const std::uint8_t> piece, std::size_t offset)
 {
-    assert(offset <= MaxFieldValue && piece.size() <= MaxFieldValue);
-    writeBe24(m_cdb, OffsetBytes, offset);
+    m_fieldsHoldData = offset <= MaxFieldValue && piece.size() <= MaxFieldValue;
+    if (!m_fieldsHoldData)
+    {
+        return;
+    }
+    writeBe24(m_cdb, OffsetBytes, static_cast<std::uint32_t>(offset));
     writeBe24(m_cdb, LengthBytes, static_cast<std::uint32_t>(piece.size()));
     setDataOut(piece);
 }

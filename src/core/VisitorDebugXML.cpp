@@ -1,5 +1,6 @@
 #include "core/VisitorDebugXML.h"
 
+#include "common/XmlEscape.h"
 #include "core/Capability.h"
 #include "core/Device.h"
 #include "core/DeviceAssociation.h"
@@ -8,42 +9,6 @@
 
 namespace Core
 {
-
-namespace
-{
-
-std::string escaped(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-    {
-        switch (c)
-        {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        default:
-            out += c;
-            break;
-        }
-    }
-    return out;
-}
-
-} // namespace
 
 VisitorDebugXML::VisitorDebugXML(Common::shared_ptr<Common::OutputStream> stream) : m_stream(stream) {}
 
@@ -54,7 +19,7 @@ void VisitorDebugXML::write(const std::string& text)
 
 void VisitorDebugXML::writeEscaped(const std::string& text)
 {
-    write(escaped(text));
+    write(Common::xmlEscape(text));
 }
 
 void VisitorDebugXML::writeAttribute(const std::string& name, const std::string& value)
@@ -76,7 +41,7 @@ void VisitorDebugXML::writeAttributes(const AttributeSource& attributes)
 
 OperationReturn VisitorDebugXML::visit(Device& device)
 {
-    const std::string type = escaped(device.getAttributeString(ATTR_NAME_TYPE));
+    const std::string type = Common::xmlEscape(device.getAttributeString(ATTR_NAME_TYPE));
     write("<" + type + ">\n");
 
     for (auto it = device.attributesBegin(); it != device.attributesEnd(); ++it)
@@ -131,7 +96,7 @@ OperationReturn VisitorDebugXML::visit(Device& device)
 
 void VisitorDebugXML::writeCapability(const Capability& capability)
 {
-    const std::string name = escaped(capability.getName());
+    const std::string name = Common::xmlEscape(capability.getName());
     write("<" + name);
     writeAttributes(capability);
     write(">\n");

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <climits>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <unistd.h>
 
@@ -18,6 +20,12 @@ LockedValue<std::optional<std::string>>& pathOverride()
 {
     static LockedValue<std::optional<std::string>> path;
     return path;
+}
+
+LockedValue<std::optional<std::vector<std::string>>>& commandLineOverride()
+{
+    static LockedValue<std::optional<std::vector<std::string>>> arguments;
+    return arguments;
 }
 
 } // namespace
@@ -47,6 +55,35 @@ std::string Process::hostProgramPath()
 void Process::setHostProgramPath(const std::string& path)
 {
     pathOverride().set(path);
+}
+
+std::vector<std::string> Process::commandLine()
+{
+    if (auto arguments = commandLineOverride().get())
+    {
+        return *arguments;
+    }
+    // The arguments as the program received them, each ended by a zero.
+    std::ifstream file("/proc/self/cmdline", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<std::string> arguments;
+    std::size_t start = 0;
+    while (start < bytes.size())
+    {
+        std::size_t end = bytes.find('\0', start);
+        if (end == std::string::npos)
+        {
+            end = bytes.size();
+        }
+        arguments.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+    }
+    return arguments;
+}
+
+void Process::setCommandLine(const std::vector<std::string>& arguments)
+{
+    commandLineOverride().set(arguments);
 }
 
 } // namespace Platform

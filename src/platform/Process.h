@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Platform
 {
@@ -19,6 +20,11 @@ public:
     // A test or the simulated machine may set it.
     static std::string hostProgramPath();
     static void setHostProgramPath(const std::string& path);
+
+    // The process's command line as its arguments, the program first. A host
+    // that loads the system, or a test, may set it.
+    static std::vector<std::string> commandLine();
+    static void setCommandLine(const std::vector<std::string>& arguments);
 };
 
 } // namespace Platform

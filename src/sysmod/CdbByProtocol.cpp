@@ -137,6 +137,18 @@ bool sendCdbByProtocol(std::uint32_t& lowLevelError, const DeviceNode& node, std
                        std::span<std::uint8_t> sense, std::uint32_t& senseLength, std::uint8_t& scsiStatus,
                        std::uint16_t* commandStatus)
 {
+    return sendCdbByProtocol(lowLevelError, node, protocol,
+                             ProtocolAddress::parse(address, parentAddress, type), transferKind, cdb, data,
+                             dataLength, timeout, sense, senseLength, scsiStatus, commandStatus, nullptr);
+}
+
+bool sendCdbByProtocol(std::uint32_t& lowLevelError, const DeviceNode& node, std::uint32_t protocol,
+                       const ProtocolAddress& parsed, std::uint32_t transferKind,
+                       std::span<const std::uint8_t> cdb, std::span<std::uint8_t> data,
+                       std::uint32_t& dataLength, std::uint32_t timeout, std::span<std::uint8_t> sense,
+                       std::uint32_t& senseLength, std::uint8_t& scsiStatus, std::uint16_t* commandStatus,
+                       std::vector<std::uint8_t>* requestBuffer)
+{
     if (!isNodeOpen(node))
     {
         lowLevelError = node.m_lastError;
@@ -145,7 +157,6 @@ bool sendCdbByProtocol(std::uint32_t& lowLevelError, const DeviceNode& node, std
     lowLevelError = 0;
     auto dataBytes = data.first(std::min<std::size_t>(dataLength, data.size()));
     auto senseBytes = sense.first(std::min<std::size_t>(senseLength, sense.size()));
-    const ProtocolAddress parsed = ProtocolAddress::parse(address, parentAddress, type);
 
     switch (protocol)
     {
@@ -158,8 +169,10 @@ bool sendCdbByProtocol(std::uint32_t& lowLevelError, const DeviceNode& node, std
         }
         std::uint16_t controllerStatus = 0;
         std::uint32_t transferred = 0;
+        std::vector<std::uint8_t> ownBuffer;
         if (!sendCissPassThrough(node, parsed.m_lunAddress, transferKind, cdb, dataBytes, senseBytes,
-                                 scsiStatus, controllerStatus, lowLevelError, &transferred))
+                                 scsiStatus, controllerStatus, lowLevelError,
+                                 requestBuffer != nullptr ? *requestBuffer : ownBuffer, &transferred))
         {
             return false;
         }

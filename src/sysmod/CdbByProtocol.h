@@ -1,11 +1,13 @@
 #pragma once
 
 #include "sysmod/DeviceNode.h"
+#include "sysmod/ProtocolAddress.h"
 
 #include <array>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace Interface::SysMod
 {
@@ -27,6 +29,16 @@ bool sendCdbByProtocol(std::uint32_t& lowLevelError, const DeviceNode& node, std
                        std::span<std::uint8_t> data, std::uint32_t& dataLength, std::uint32_t timeout,
                        std::span<std::uint8_t> sense, std::uint32_t& senseLength, std::uint8_t& scsiStatus,
                        std::uint16_t* commandStatus);
+// The same for addresses already parsed (ProtocolAddress::parse of the
+// address, parent address and type). `requestBuffer` (may be null) is kept
+// by the caller between sends; the controller pass-through builds its
+// request record in it.
+bool sendCdbByProtocol(std::uint32_t& lowLevelError, const DeviceNode& node, std::uint32_t protocol,
+                       const ProtocolAddress& parsed, std::uint32_t transferKind,
+                       std::span<const std::uint8_t> cdb, std::span<std::uint8_t> data,
+                       std::uint32_t& dataLength, std::uint32_t timeout, std::span<std::uint8_t> sense,
+                       std::uint32_t& senseLength, std::uint8_t& scsiStatus, std::uint16_t* commandStatus,
+                       std::vector<std::uint8_t>* requestBuffer);
 
 // The CDB wrapped as a CSMI SSP pass-through in a BMIC 0x68 request, sent as
 // an adapter SCSI request block to the parent's path, target and LUN. The

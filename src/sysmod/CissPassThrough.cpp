@@ -40,6 +40,17 @@ bool sendCissPassThrough(const DeviceNode& node, std::span<const std::uint8_t, 8
                          std::uint8_t& scsiStatus, std::uint16_t& commandStatus, std::uint32_t& lowLevelError,
                          std::uint32_t* transferred)
 {
+    std::vector<std::uint8_t> requestBuffer;
+    return sendCissPassThrough(node, lunAddress, transferKind, cdb, data, sense, scsiStatus, commandStatus,
+                               lowLevelError, requestBuffer, transferred);
+}
+
+bool sendCissPassThrough(const DeviceNode& node, std::span<const std::uint8_t, 8> lunAddress,
+                         std::uint32_t transferKind, std::span<const std::uint8_t> cdb,
+                         std::span<std::uint8_t> data, std::span<std::uint8_t> sense,
+                         std::uint8_t& scsiStatus, std::uint16_t& commandStatus, std::uint32_t& lowLevelError,
+                         std::vector<std::uint8_t>& requestBuffer, std::uint32_t* transferred)
+{
     if (!isNodeOpen(node))
     {
         lowLevelError = node.m_lastError;
@@ -58,14 +69,19 @@ bool sendCissPassThrough(const DeviceNode& node, std::span<const std::uint8_t, 8
     {
         dataArea = Ciss::MinimumNoDataSize;
     }
-    std::vector<std::uint8_t> buffer(Ciss::Size + dataArea, 0);
+    // The record as if freshly zeroed: the fixed part always, the data area
+    // unless the data is written over all of it.
+    const bool sendsData = transferKind == TransferKind::DataOut || transferKind == TransferKind::DataBoth;
+    requestBuffer.resize(Ciss::Size + dataArea);
+    const std::span<std::uint8_t> buffer(requestBuffer);
+    std::fill_n(buffer.begin(), sendsData ? Ciss::Data : buffer.size(), 0);
     writeMiniportHeader(buffer, MiniportSignature::Ciss, Ciss::Timeout, Ciss::ControlCode);
     writeBytes(buffer, Ciss::LunAddress, lunAddress);
     writeLe16(buffer, Ciss::CommandTimeout, static_cast<std::uint16_t>(Ciss::Timeout));
     writeU8(buffer, Ciss::CdbLength, static_cast<std::uint8_t>(cdb.size()));
     writeBytes(buffer, Ciss::Cdb, cdb);
     writeLe32(buffer, Ciss::Direction, directionOf(transferKind));
-    if (transferKind == TransferKind::DataOut || transferKind == TransferKind::DataBoth)
+    if (sendsData)
     {
         writeBytes(buffer, Ciss::Data, data);
     }

@@ -5,6 +5,7 @@
 #include "sysmod/CissDeviceDiscovery.h"
 #include "sysmod/DeviceSend.h"
 #include "sysmod/PhysicalDeviceDiscovery.h"
+#include "sysmod/ScsiSender.h"
 #include "sysmod/StorageAdapterDiscovery.h"
 #include "sysmod/SysModDeviceRecord.h"
 #include "sysmod/TransferKind.h"
@@ -249,7 +250,6 @@ struct BmicReads
     using Key = unsigned long long;
     using Entry = BmicReadCache;
 
-    static bool send(const std::string& path, Request& request) { return sendBMIC(path, request); }
     static std::optional<Key> key(const std::string&, const Request& request) { return bmicKey(request); }
     static Common::map<Key, Entry>& entries(CacheState& state) { return state.m_bmicReads; }
     // A reply read with another block count does not answer.
@@ -266,7 +266,6 @@ struct ScsiReads
     using Key = ScsiKey;
     using Entry = ScsiReadCache;
 
-    static bool send(const std::string& path, Request& request) { return sendSCSI(path, request); }
     // A CDB longer than the key holds cannot be told apart from others.
     static std::optional<Key> key(const std::string& path, const Request& request)
     {
@@ -284,10 +283,11 @@ struct ScsiReads
 // A send through the cache: pass-through unless the device is caching; any
 // command but a data-in read empties the device's entries first; a read is
 // answered from a cached reply that holds its data length with the same
-// sense length, else sent and, when successful, remembered.
-template <class Reads>
+// sense length, else sent (by `send`, request -> bool) and, when
+// successful, remembered.
+template <class Reads, class Send>
 bool sendThroughCache(const std::string& path, typename Reads::Request& request, bool noCacheLookup,
-                      bool noCacheStore)
+                      bool noCacheStore, Send&& send)
 {
     Cache& c = cache();
     std::unique_lock lock(c.m_mutex);
@@ -295,17 +295,17 @@ bool sendThroughCache(const std::string& path, typename Reads::Request& request,
     if (state == nullptr)
     {
         lock.unlock();
-        return Reads::send(path, request);
+        return send(request);
     }
     if (request.m_transferKind != TransferKind::DataIn)
     {
         state->clear();
-        return Reads::send(path, request);
+        return send(request);
     }
     const auto key = Reads::key(path, request);
     if (noCacheLookup || !key)
     {
-        return Reads::send(path, request);
+        return send(request);
     }
 
     auto& entries = Reads::entries(*state);
@@ -321,7 +321,7 @@ bool sendThroughCache(const std::string& path, typename Reads::Request& request,
         }
     }
 
-    const bool sent = Reads::send(path, request);
+    const bool sent = send(request);
     if (!noCacheStore && isSuccessfulReply(sent, request.m_scsiStatus, request.m_commandStatus))
     {
         typename Reads::Entry entry;
@@ -500,13 +500,22 @@ void CommandCache::invalidateIfCaching(const std::string& path)
 bool CommandCache::sendBmic(const std::string& path, Command::BMICRequest& request, bool noCacheLookup,
                             bool noCacheStore)
 {
-    return sendThroughCache<BmicReads>(path, request, noCacheLookup, noCacheStore);
+    return sendThroughCache<BmicReads>(path, request, noCacheLookup, noCacheStore,
+                                       [&path](Command::BMICRequest& r) { return sendBMIC(path, r); });
 }
 
 bool CommandCache::sendScsi(const std::string& path, Command::SCSIRequest& request, bool noCacheLookup,
                             bool noCacheStore)
 {
-    return sendThroughCache<ScsiReads>(path, request, noCacheLookup, noCacheStore);
+    return sendThroughCache<ScsiReads>(path, request, noCacheLookup, noCacheStore,
+                                       [&path](Command::SCSIRequest& r) { return sendSCSI(path, r); });
+}
+
+bool CommandCache::sendScsi(ScsiSender& sender, Command::SCSIRequest& request, bool noCacheLookup,
+                            bool noCacheStore)
+{
+    return sendThroughCache<ScsiReads>(sender.path(), request, noCacheLookup, noCacheStore,
+                                       [&sender](Command::SCSIRequest& r) { return sender.send(r); });
 }
 
 bool CommandCache::sendAta(const std::string& path, Command::ATARequest& request)

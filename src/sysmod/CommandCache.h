@@ -17,6 +17,8 @@
 namespace Interface::SysMod
 {
 
+class ScsiSender;
+
 // The process-wide read cache between the concrete transports and the send
 // entry points. It remembers the replies of read-type BMIC and SCSI commands
 // and the adapter enumeration, so that a re-enumeration can answer repeated
@@ -67,6 +69,9 @@ public:
     // A CDB command through the cache, keyed by the device's address and the
     // CDB without its allocation length.
     static bool sendScsi(const std::string& path, Command::SCSIRequest& request, bool noCacheLookup,
+                         bool noCacheStore);
+    // The same through a sender bound to the path (ScsiSender.h).
+    static bool sendScsi(ScsiSender& sender, Command::SCSIRequest& request, bool noCacheLookup,
                          bool noCacheStore);
 
     // Straight through: never cached, never invalidating.

@@ -31,7 +31,7 @@ bool ConcreteBMICDevice::send(Command::BMICRequest& request, bool noCacheLookup,
     const SendTiming timing;
     const bool ok = CommandCache::sendBmic(m_devicePath, request, noCacheLookup, noCacheStore) &&
                     request.m_scsiStatus == 0;
-    timing.report(Common::Log::CommandTiming, SendTiming::withCode("BMIC Opcode", request.m_opcode));
+    timing.report(Common::Log::CommandTiming, "BMIC Opcode", request.m_opcode);
     return ok;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sysmod/SCSIDevice.h"
+#include "sysmod/ScsiSender.h"
 
 #include <string>
 
@@ -10,7 +11,8 @@ namespace Interface::SysMod
 // The SCSI transport of one device, bound to its device path. CDB commands
 // go through the command read cache; SMP frames pass straight through it.
 // With the command timing switch on, every CDB and SMP send is followed by
-// its timing line, successful or not.
+// its timing line, successful or not. The path is read once, when the
+// device is made; CDB sends reuse one request record (ScsiSender.h).
 class ConcreteSCSIDevice : public SCSIDevice
 {
 public:
@@ -23,10 +25,10 @@ public:
     bool sendSMP(Command::SMPRequest& request) override;
     bool sendMiniportControl(int control) override;
 
-    const std::string& devicePath() const { return m_devicePath; }
+    const std::string& devicePath() const { return m_sender.path(); }
 
 private:
-    std::string m_devicePath;
+    ScsiSender m_sender;
 };
 
 } // namespace Interface::SysMod

@@ -15,16 +15,20 @@ const std::string CsmiDeviceIdMarker = ":CSMIDEVID:";
 // Device path errors go to every command, address and CSMI category.
 constexpr int DevicePathErrors = 0x10F0;
 
-DeviceNode openText(std::string nodeText, bool readOnly, std::string protocol)
+DeviceNode openText(const std::string& text, bool readOnly, const std::string& protocol)
 {
     DeviceNode node;
-    node.m_protocol = std::move(protocol);
-    auto marker = nodeText.find(CsmiDeviceIdMarker);
+    node.m_protocol = protocol;
+    // The node's name is the text before a ":CSMIDEVID:" suffix; without one,
+    // the text itself (no copy).
+    std::string withoutSuffix;
+    auto marker = text.find(CsmiDeviceIdMarker);
     if (marker != std::string::npos)
     {
-        node.m_csmiDeviceId = Common::stringToInt(nodeText.substr(marker + CsmiDeviceIdMarker.size()));
-        nodeText.erase(marker);
+        node.m_csmiDeviceId = Common::stringToInt(text.substr(marker + CsmiDeviceIdMarker.size()));
+        withoutSuffix = text.substr(0, marker);
     }
+    const std::string& nodeText = marker != std::string::npos ? withoutSuffix : text;
     auto opened = Platform::DeviceIo::open(nodeText, readOnly ? Platform::DeviceAccess::ReadOnly
                                                               : Platform::DeviceAccess::ReadWrite);
     if (opened.isOpen())
@@ -68,7 +72,11 @@ DeviceNode::~DeviceNode()
 
 DeviceNode openNode(const std::string& path, bool readOnly)
 {
-    auto fields = SysModDeviceRecord::parse(path);
+    return openNode(SysModDeviceRecord::parse(path), readOnly);
+}
+
+DeviceNode openNode(const SysModDeviceRecord::Fields& fields, bool readOnly)
+{
     return openText(fields[SysModDeviceRecord::DeviceNodePath], readOnly,
                     fields[SysModDeviceRecord::Protocol]);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/DeviceIo.h"
+#include "sysmod/SysModDeviceRecord.h"
 
 #include <cstdint>
 #include <string>
@@ -30,6 +31,8 @@ struct DeviceNode
 
 // Opens field 4 of the device path.
 DeviceNode openNode(const std::string& path, bool readOnly);
+// The same for a path already split into its fields.
+DeviceNode openNode(const SysModDeviceRecord::Fields& fields, bool readOnly);
 // Opens the given text itself (volume names).
 DeviceNode openNodeByName(const std::string& name, bool readOnly);
 bool isNodeOpen(const DeviceNode& node);

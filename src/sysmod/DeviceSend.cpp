@@ -94,27 +94,10 @@ bool sendBmicOnNode(const DeviceNode& node, const Fields& fields, Command::BMICR
 
 bool sendScsiOnNode(const DeviceNode& node, const Fields& fields, Command::SCSIRequest& request)
 {
-    traceScsiRequest(request.m_cdb);
-
-    const std::uint32_t protocol = protocolOf(fields);
-    const std::string& address = fields[Record::ProtocolAddress];
-    const std::string& parentAddress = fields[Record::ParentProtocolAddress];
-    Common::Log::printf(Common::Log::DeviceAddress, "Protocol (%s) Address: %s",
-                        protocolDisplayName(protocol), address.c_str());
-    if (parentAddress != address)
-    {
-        Common::Log::printf(Common::Log::DeviceAddress, "Parent Protocol Address: %s", parentAddress.c_str());
-    }
-
-    request.m_commandStatus = 0;
-    std::uint32_t lowLevelError = 0;
-    const bool ok = sendCdbByProtocol(lowLevelError, node, protocol, address, parentAddress,
-                                      fields[Record::Type], request.m_transferKind, request.m_cdb,
-                                      request.m_data, request.m_dataLength, request.m_timeout,
-                                      request.m_sense, request.m_senseLength, request.m_scsiStatus, nullptr);
-    request.m_lowLevelError = lowLevelError;
-    traceScsiResult(request.m_cdb, ok, request.m_scsiStatus, lowLevelError);
-    return ok;
+    return sendSCSIOnNode(node, fields, protocolOf(fields),
+                          ProtocolAddress::parse(fields[Record::ProtocolAddress],
+                                                 fields[Record::ParentProtocolAddress], fields[Record::Type]),
+                          request, nullptr);
 }
 
 // ATA PASS-THROUGH (16) to a "CISS" or "CSMI" address. The command is sent
@@ -251,6 +234,32 @@ bool sendSmpOnNode(const DeviceNode& node, const Fields& fields, Command::SMPReq
 }
 
 } // namespace
+
+bool sendSCSIOnNode(const DeviceNode& node, const Fields& fields, std::uint32_t protocol,
+                    const ProtocolAddress& parsed, Command::SCSIRequest& request,
+                    std::vector<std::uint8_t>* requestBuffer)
+{
+    traceScsiRequest(request.m_cdb);
+
+    const std::string& address = fields[Record::ProtocolAddress];
+    const std::string& parentAddress = fields[Record::ParentProtocolAddress];
+    Common::Log::printf(Common::Log::DeviceAddress, "Protocol (%s) Address: %s",
+                        protocolDisplayName(protocol), address.c_str());
+    if (parentAddress != address)
+    {
+        Common::Log::printf(Common::Log::DeviceAddress, "Parent Protocol Address: %s", parentAddress.c_str());
+    }
+
+    request.m_commandStatus = 0;
+    std::uint32_t lowLevelError = 0;
+    const bool ok =
+        sendCdbByProtocol(lowLevelError, node, protocol, parsed, request.m_transferKind, request.m_cdb,
+                          request.m_data, request.m_dataLength, request.m_timeout, request.m_sense,
+                          request.m_senseLength, request.m_scsiStatus, nullptr, requestBuffer);
+    request.m_lowLevelError = lowLevelError;
+    traceScsiResult(request.m_cdb, ok, request.m_scsiStatus, lowLevelError);
+    return ok;
+}
 
 const char* protocolDisplayName(std::uint32_t protocol)
 {

@@ -2,13 +2,17 @@
 
 #include "sysmod/ATARequest.h"
 #include "sysmod/BMICRequest.h"
+#include "sysmod/DeviceNode.h"
 #include "sysmod/LogicalIORequest.h"
 #include "sysmod/NVMERequest.h"
+#include "sysmod/ProtocolAddress.h"
 #include "sysmod/SCSIRequest.h"
 #include "sysmod/SMPRequest.h"
+#include "sysmod/SysModDeviceRecord.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Interface::SysMod
 {
@@ -29,6 +33,13 @@ namespace Interface::SysMod
 bool sendBMIC(const std::string& path, Command::BMICRequest& request);
 // A CDB to the device at the path's address (field 21; parent field 24).
 bool sendSCSI(const std::string& path, Command::SCSIRequest& request);
+// The same on a node already open, for a path already read: its fields, its
+// protocol code (field 20) and its addresses as ProtocolAddress::parse gives
+// them. `requestBuffer` (may be null) is kept by the caller between sends:
+// the controller pass-through builds its request record in it.
+bool sendSCSIOnNode(const DeviceNode& node, const SysModDeviceRecord::Fields& fields, std::uint32_t protocol,
+                    const ProtocolAddress& address, Command::SCSIRequest& request,
+                    std::vector<std::uint8_t>* requestBuffer);
 // An ATA command: as ATA PASS-THROUGH (16) through the SCSI sender for
 // "CISS" and "CSMI" addresses, as SCSI pass-through on the node itself for
 // address-less "SCSI"/"SCSIPT" disks, else as ATA pass-through direct.

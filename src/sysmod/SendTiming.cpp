@@ -9,20 +9,23 @@
 namespace Interface::SysMod
 {
 
-void SendTiming::report(int mask, const std::string& command) const
+void SendTiming::report(int mask, const char* command) const
 {
     if (isCommandTimingLogEnabled())
     {
-        Common::Log::printf(mask, "%s took %s seconds", command.c_str(),
+        Common::Log::printf(mask, "%s took %s seconds", command,
                             Common::floatToString(m_stopwatch.elapsed()).c_str());
     }
 }
 
-std::string SendTiming::withCode(const char* name, unsigned code)
+void SendTiming::report(int mask, const char* name, unsigned code) const
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%s 0x%02X", name, code & 0xFF);
-    return text;
+    if (isCommandTimingLogEnabled())
+    {
+        char command[64];
+        std::snprintf(command, sizeof command, "%s 0x%02X", name, code & 0xFF);
+        report(mask, command);
+    }
 }
 
 } // namespace Interface::SysMod

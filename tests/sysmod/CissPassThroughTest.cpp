@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace
 {
@@ -88,6 +90,50 @@ TEST_F(CissPassThrough, DirectionAndDataAreaByTransferKind)
         EXPECT_EQ(Platform::StorageIo::readLe32(buffer, 24), 120 + c.dataArea) << "kind " << c.kind;
         Bytes area(buffer.begin() + 148, buffer.end());
         EXPECT_EQ(area, c.dataCopiedIn ? data : Bytes(c.dataArea, 0)) << "kind " << c.kind;
+    }
+}
+
+TEST_F(CissPassThrough, AKeptRecordSendsTheBytesOfAFreshOne)
+{
+    // A record kept between sends holds the last request and whatever the
+    // driver answered into it; the next request must not carry any of it.
+    struct Case
+    {
+        const char* what;
+        std::uint32_t kind;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"large read", TransferKind::DataIn, 600},
+        {"smaller write", TransferKind::DataOut, 300},
+        {"no data", TransferKind::NoData, 0},
+        {"read smaller than the record", TransferKind::DataIn, 100},
+        {"larger write", TransferKind::DataOut, 700},
+        {"both ways", TransferKind::DataBoth, 64},
+    };
+    std::vector<std::uint8_t> kept;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        FakeDriverScope scope;
+        DeviceNode node = openNodeByName("\\?\raid", false);
+        // The driver answers into every byte of the record.
+        const auto scribble = [](std::span<std::uint8_t> buffer, std::span<std::uint8_t>)
+        { std::fill(buffer.begin(), buffer.end(), 0xEE); };
+        scope.driver().replyOk(scribble);
+        scope.driver().replyOk(scribble);
+        Bytes data(c.length);
+        for (std::size_t i = 0; i < data.size(); ++i)
+        {
+            data[i] = static_cast<std::uint8_t>(i + 1);
+        }
+        std::uint8_t status = 0;
+        std::uint16_t commandStatus = 0;
+        std::uint32_t error = 0;
+        sendCissPassThrough(node, Lun, c.kind, Cdb, data, {}, status, commandStatus, error, kept);
+        sendCissPassThrough(node, Lun, c.kind, Cdb, data, {}, status, commandStatus, error);
+        ASSERT_EQ(scope.driver().m_calls.size(), 2u);
+        EXPECT_EQ(scope.driver().m_calls[0].buffer, scope.driver().m_calls[1].buffer);
     }
 }
 

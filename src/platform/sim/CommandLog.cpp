@@ -28,6 +28,18 @@ void CommandLog::record(CommandLogEntry entry)
     }
 }
 
+bool CommandLog::keepsData() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_keepsData;
+}
+
+void CommandLog::setKeepsData(bool keep)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_keepsData = keep;
+}
+
 std::vector<CommandLogEntry> CommandLog::entries() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

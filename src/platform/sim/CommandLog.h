@@ -40,6 +40,10 @@ public:
     }
 
     void record(CommandLogEntry entry);
+    // Whether entries keep the data sent to the device (on by default). A
+    // long run that needs no data in its log (a benchmark) switches it off.
+    bool keepsData() const;
+    void setKeepsData(bool keep);
     std::vector<CommandLogEntry> entries() const;
     // Entries of one kind, and (unless empty) for one device.
     std::vector<CommandLogEntry> entries(RequestKind kind, const std::string& device = std::string()) const;
@@ -53,6 +57,7 @@ private:
     std::size_t m_byteLimit;
     std::size_t m_bytes = 0;
     std::uint64_t m_next = 1;
+    bool m_keepsData = true;
 };
 
 } // namespace Platform::Sim

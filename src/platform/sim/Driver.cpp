@@ -174,8 +174,7 @@ Driver::Delivery Driver::deliverCdb(Device& device, const std::string& transport
     }
     Machine::Exchange ex = exchange(bmic ? RequestKind::Bmic : RequestKind::Scsi, &device, transport);
     ex.command.assign(request.cdb.begin(), request.cdb.end());
-    auto out = request.dataOut();
-    ex.dataOut.assign(out.begin(), out.end());
+    ex.dataOut = request.dataOut();
     if (!request.cdb.empty())
     {
         ex.opcode = bmic ? request.cdb[6] : request.cdb[0];

@@ -55,7 +55,7 @@ IoControlResult Driver::nvmeRequest(std::span<std::uint8_t> buffer, std::uint32_
 
     Machine::Exchange ex = exchange(RequestKind::Nvme, &m_adapter, transport);
     ex.command.assign(command.begin(), command.end());
-    ex.dataOut.assign(dataOut.begin(), dataOut.end());
+    ex.dataOut = dataOut;
     ex.opcode = command[0];
     ex.timeoutSeconds = Io::readLe32(buffer, Io::MiniportHeader::Timeout);
     return m_machine.serve(

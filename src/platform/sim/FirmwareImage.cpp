@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Platform::Sim::FirmwareImage
 {
@@ -95,11 +100,83 @@ void appendRecord(std::string& text, char type, std::span<const std::uint8_t> bo
 std::uint32_t checksum(std::span<const std::uint8_t> payload)
 {
     std::uint32_t sum = 0;
-    for (std::uint8_t b : payload)
+    const std::uint8_t* at = payload.data();
+    const std::uint8_t* const end = at + payload.size();
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: the sum of absolute differences against zero
+    // adds each half's eight bytes into a 64-bit lane.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lanes = _mm_setzero_si128();
+    for (; end - at >= 16; at += 16)
     {
-        sum += b;
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        lanes = _mm_add_epi64(lanes, _mm_sad_epu8(bytes, zero));
+    }
+    sum = static_cast<std::uint32_t>(_mm_cvtsi128_si64(lanes) +
+                                     _mm_cvtsi128_si64(_mm_unpackhi_epi64(lanes, lanes)));
+#else
+    // Eight bytes at a time: the even and the odd bytes of each word go into
+    // four 16-bit lanes each. A lane takes at most 257 bytes of 255 before it
+    // would overflow, so the lanes are folded into the sum every 256 words.
+    constexpr std::size_t WordsPerBlock = 256;
+    constexpr std::uint64_t EvenBytes = 0x00FF00FF00FF00FFull;
+    const auto fold = [](std::uint64_t lanes)
+    {
+        return static_cast<std::uint32_t>((lanes & 0xFFFF) + (lanes >> 16 & 0xFFFF) + (lanes >> 32 & 0xFFFF) +
+                                          (lanes >> 48));
+    };
+    while (end - at >= 8)
+    {
+        const std::size_t block = std::min(static_cast<std::size_t>(end - at) / 8, WordsPerBlock);
+        std::uint64_t even = 0;
+        std::uint64_t odd = 0;
+        for (std::size_t i = 0; i < block; ++i, at += 8)
+        {
+            std::uint64_t word;
+            std::memcpy(&word, at, sizeof word);
+            even += word & EvenBytes;
+            odd += word >> 8 & EvenBytes;
+        }
+        sum += fold(even) + fold(odd);
+    }
+#endif
+    for (; at < end; ++at)
+    {
+        sum += *at;
     }
     return sum;
+}
+
+std::uint32_t copyWithChecksum(std::span<const std::uint8_t> from, std::span<std::uint8_t> to)
+{
+    if (to.size() < from.size())
+    {
+        throw std::invalid_argument("firmware image: copy into a shorter buffer");
+    }
+#if defined(__SSE2__)
+    const std::uint8_t* at = from.data();
+    const std::uint8_t* const end = at + from.size();
+    std::uint8_t* out = to.data();
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lanes = _mm_setzero_si128();
+    for (; end - at >= 16; at += 16, out += 16)
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+        lanes = _mm_add_epi64(lanes, _mm_sad_epu8(bytes, zero));
+    }
+    std::uint32_t sum = static_cast<std::uint32_t>(_mm_cvtsi128_si64(lanes) +
+                                                   _mm_cvtsi128_si64(_mm_unpackhi_epi64(lanes, lanes)));
+    for (; at < end; ++at, ++out)
+    {
+        *out = *at;
+        sum += *at;
+    }
+    return sum;
+#else
+    std::copy(from.begin(), from.end(), to.begin());
+    return checksum(from);
+#endif
 }
 
 std::vector<std::uint8_t> build(std::string_view productId, std::string_view revision,
@@ -177,6 +254,11 @@ HeaderCheck readHeader(std::span<const std::uint8_t> bytes)
 
 HeaderCheck verify(std::span<const std::uint8_t> image)
 {
+    return verify(image, checksum(image.subspan(std::min(image.size(), HeaderSize))));
+}
+
+HeaderCheck verify(std::span<const std::uint8_t> image, std::uint32_t payloadSum)
+{
     HeaderCheck check = readHeader(image);
     if (!check.header)
     {
@@ -188,7 +270,7 @@ HeaderCheck verify(std::span<const std::uint8_t> image)
         check.header.reset();
         return check;
     }
-    if (checksum(image.subspan(HeaderSize)) != check.header->payloadChecksum)
+    if (payloadSum != check.header->payloadChecksum)
     {
         check.badField = Field::PayloadChecksum;
         check.header.reset();

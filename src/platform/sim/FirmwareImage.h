@@ -68,7 +68,13 @@ struct HeaderCheck
     std::uint32_t badField = 0;
 };
 
+// The payload checksum. Checksums add up: that of a payload is the sum (modulo
+// 2^32) of those of its parts, so a receiver can keep it running as pieces
+// arrive.
 std::uint32_t checksum(std::span<const std::uint8_t> payload);
+// Copies the bytes to the start of `to` and answers their checksum, in one
+// pass over them. Throws std::invalid_argument when `to` is shorter.
+std::uint32_t copyWithChecksum(std::span<const std::uint8_t> from, std::span<std::uint8_t> to);
 
 // An image with this header and payload. Throws std::invalid_argument when
 // the product id or revision is empty, too long or not printable, or the
@@ -82,6 +88,9 @@ HeaderCheck readHeader(std::span<const std::uint8_t> bytes);
 // A whole image: its header, a length of exactly header + payload (else the
 // payload length field is wrong) and the payload checksum.
 HeaderCheck verify(std::span<const std::uint8_t> image);
+// The same with the payload's checksum already known (summed as the payload
+// arrived), so the payload is not read again.
+HeaderCheck verify(std::span<const std::uint8_t> image, std::uint32_t payloadSum);
 
 // S-record text form (Motorola hexadecimal records).
 //

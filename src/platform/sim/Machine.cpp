@@ -7,7 +7,6 @@
 #include "platform/sim/StateFile.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <utility>
@@ -17,13 +16,17 @@ namespace Platform::Sim
 namespace
 {
 
+// Node paths are ASCII, and the host folds their case without regard to any
+// locale.
+char foldCase(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 bool equalNoCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) {
-                                                  return std::tolower(static_cast<unsigned char>(x)) ==
-                                                         std::tolower(static_cast<unsigned char>(y));
-                                              });
+                                              [](char x, char y) { return foldCase(x) == foldCase(y); });
 }
 
 constexpr int AnyKind = -1;
@@ -88,6 +91,15 @@ const Enclosure* Machine::enclosure(std::string_view id) const
 
 Adapter* Machine::adapterByNode(std::string_view path) const
 {
+    // Callers mostly name a node exactly as it is listed: that match is found
+    // without folding any case.
+    for (const auto& a : m_adapters)
+    {
+        if (!a->nodePath.empty() && a->nodePath == path)
+        {
+            return a.get();
+        }
+    }
     for (const auto& a : m_adapters)
     {
         if (!a->nodePath.empty() && equalNoCase(a->nodePath, path))
@@ -358,15 +370,24 @@ IoControlResult Machine::serve(Exchange& exchange, const Work& work)
         record(exchange, result, true);
         return result;
     }
+    // A request that costs nothing does not sleep (a sleep of 0 would give
+    // up the thread's time slice).
+    const std::chrono::nanoseconds spent = cost(device, exchange.kind);
     if (exchange.kind == RequestKind::Open)
     {
-        Clock::sleep(cost(device, exchange.kind));
+        if (spent.count() > 0)
+        {
+            Clock::sleep(spent);
+        }
         result = work(nullptr);
     }
     else
     {
         std::lock_guard<std::mutex> lock(device.serving);
-        Clock::sleep(cost(device, exchange.kind));
+        if (spent.count() > 0)
+        {
+            Clock::sleep(spent);
+        }
         result = work(fault ? &*fault : nullptr);
     }
     record(exchange, result, fault.has_value());
@@ -403,16 +424,19 @@ void Machine::recordHandlerFailure(const Device& device, RequestKind kind, std::
     m_handlerFailures.push_back(std::move(failure));
 }
 
-void Machine::record(const Exchange& exchange, const IoControlResult& result, bool faulted)
+void Machine::record(Exchange& exchange, const IoControlResult& result, bool faulted)
 {
     CommandLogEntry entry;
     entry.virtualTimeMs = Clock::monotonicMs();
     entry.kind = exchange.kind;
     entry.device = exchange.device ? exchange.device->id : std::string();
-    entry.node = exchange.node;
-    entry.transport = exchange.transport;
-    entry.command = exchange.command;
-    entry.dataOut = exchange.dataOut;
+    entry.node = std::move(exchange.node);
+    entry.transport = std::move(exchange.transport);
+    entry.command = std::move(exchange.command);
+    if (m_log.keepsData())
+    {
+        entry.dataOut.assign(exchange.dataOut.begin(), exchange.dataOut.end());
+    }
     entry.error = result.success ? 0 : result.error;
     entry.returnCode = exchange.returnCode;
     entry.scsiStatus = exchange.scsiStatus;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -146,7 +147,9 @@ public:
         std::string node;
         std::string transport;
         std::vector<std::uint8_t> command;
-        std::vector<std::uint8_t> dataOut;
+        // The data sent to the device, in the caller's request (the log keeps
+        // a copy of it).
+        std::span<const std::uint8_t> dataOut;
         std::optional<std::uint8_t> opcode; // what faults may filter on
         std::uint32_t timeoutSeconds = 0;
         // Set by the work.
@@ -158,11 +161,12 @@ public:
     // Runs one request on its device: an armed transport fault answers in
     // its place; otherwise the device is taken, its cost is spent and the
     // work runs (with the SCSI-status fault, if one is armed). The request is
-    // logged.
+    // logged; the exchange's texts and command bytes move into the log, so
+    // it is spent afterwards.
     IoControlResult serve(Exchange& exchange, const Work& work);
     // Logs a request that reached no device: the I/O control fails with the
     // error, or (error 0) succeeds with the refusal written into the request
-    // by the driver.
+    // by the driver. The exchange is spent as by serve.
     IoControlResult refuse(Exchange& exchange, std::uint32_t error);
 
 private:
@@ -173,7 +177,8 @@ private:
         DeviceAccess access = DeviceAccess::ReadWrite;
     };
 
-    void record(const Exchange& exchange, const IoControlResult& result, bool faulted);
+    // The exchange's texts and command bytes move into the log entry.
+    void record(Exchange& exchange, const IoControlResult& result, bool faulted);
     void recordHandlerFailure(const Device& device, RequestKind kind, std::optional<std::uint32_t> code,
                               const char* what);
     void saveStateLocked() const;

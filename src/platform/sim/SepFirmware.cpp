@@ -59,7 +59,9 @@ void SepFirmware::Download::drop()
     underWay = false;
     mode = 0;
     start = 0;
-    assembled.clear();
+    filled = 0;
+    imageLength = 0;
+    payloadSum = 0;
 }
 
 void SepFirmware::setRestartTime(std::chrono::nanoseconds time)
@@ -126,7 +128,7 @@ std::size_t SepFirmware::bytesAssembled(const std::string& sepId) const
         return 0;
     }
     std::lock_guard<std::mutex> lock(d->mutex);
-    return d->assembled.size();
+    return d->filled;
 }
 
 bool SepFirmware::activationPending(const std::string& sepId) const
@@ -236,7 +238,7 @@ SepFirmware::Outcome SepFirmware::answer(const CdbCall& call, Download& d, std::
             }
             image = std::move(*decoded.bytes);
         }
-        return complete(call, d, true, std::move(image));
+        return complete(call, d, true, image);
     }
     case WriteBuffer::ModeActivate:
         if (!d.deferred)
@@ -271,61 +273,82 @@ SepFirmware::Outcome SepFirmware::piece(const CdbCall& call, Download& d, std::u
         d.mode = mode;
         d.start = offset;
     }
-    else if (!d.underWay || mode != d.mode || offset != d.start + d.assembled.size())
+    else if (!d.underWay || mode != d.mode || offset != d.start + d.filled)
     {
         outcome.result = CdbResult::invalidField();
         return outcome;
     }
-    d.assembled.insert(d.assembled.end(), data.begin(), data.end());
+    // Header bytes go into the store as they are; payload bytes are summed
+    // while they are copied.
+    const std::size_t before = d.filled;
+    if (d.assembled.size() < before + data.size())
+    {
+        d.assembled.resize(before + data.size());
+    }
+    d.filled += data.size();
+    const std::span<std::uint8_t> room = std::span<std::uint8_t>(d.assembled).subspan(before, data.size());
+    const std::size_t headerPart =
+        before < FirmwareImage::HeaderSize ? std::min(FirmwareImage::HeaderSize - before, data.size()) : 0;
+    std::copy_n(data.begin(), headerPart, room.begin());
+    d.payloadSum += FirmwareImage::copyWithChecksum(data.subspan(headerPart), room.subspan(headerPart));
     const bool activateNow = mode == WriteBuffer::ModeOffsetsAndSave;
+    const std::span<const std::uint8_t> assembled =
+        std::span<const std::uint8_t>(d.assembled).first(d.filled);
 
-    if (FirmwareImage::looksLikeSRecords(d.assembled))
+    if (FirmwareImage::looksLikeSRecords(assembled))
     {
         if (!FirmwareImage::hasSRecordEnd(data))
         {
             return outcome;
         }
-        FirmwareImage::SRecordDecode decoded = FirmwareImage::fromSRecords(d.assembled);
+        FirmwareImage::SRecordDecode decoded = FirmwareImage::fromSRecords(assembled);
         d.drop();
         if (!decoded.bytes)
         {
             outcome.result = refused(static_cast<std::uint32_t>(decoded.badOffset));
             return outcome;
         }
-        return complete(call, d, activateNow, std::move(*decoded.bytes));
+        return complete(call, d, activateNow, *decoded.bytes);
     }
-    if (d.assembled.size() < FirmwareImage::HeaderSize)
+    if (d.filled < FirmwareImage::HeaderSize)
     {
         return outcome;
     }
-    const FirmwareImage::HeaderCheck header = FirmwareImage::readHeader(d.assembled);
-    if (!header.header)
+    if (d.imageLength == 0)
     {
-        d.drop();
-        outcome.result = refused(header.badField);
-        return outcome;
+        const FirmwareImage::HeaderCheck header = FirmwareImage::readHeader(assembled);
+        if (!header.header)
+        {
+            d.drop();
+            outcome.result = refused(header.badField);
+            return outcome;
+        }
+        d.imageLength = header.header->imageLength();
+        d.assembled.reserve(d.imageLength);
     }
-    const std::size_t imageLength = header.header->imageLength();
-    if (d.assembled.size() > imageLength)
+    if (d.filled > d.imageLength)
     {
         d.drop();
         outcome.result = refused(offset);
         return outcome;
     }
-    if (d.assembled.size() < imageLength)
+    if (d.filled < d.imageLength)
     {
         return outcome;
     }
-    std::vector<std::uint8_t> image = std::move(d.assembled);
+    d.assembled.resize(d.filled);
+    outcome = complete(call, d, activateNow, d.assembled, d.payloadSum);
     d.drop();
-    return complete(call, d, activateNow, std::move(image));
+    return outcome;
 }
 
 SepFirmware::Outcome SepFirmware::complete(const CdbCall& call, Download& d, bool activateNow,
-                                           std::vector<std::uint8_t> image)
+                                           std::vector<std::uint8_t>& image,
+                                           std::optional<std::uint32_t> payloadSum)
 {
     Outcome outcome;
-    const FirmwareImage::HeaderCheck check = FirmwareImage::verify(image);
+    const FirmwareImage::HeaderCheck check =
+        payloadSum ? FirmwareImage::verify(image, *payloadSum) : FirmwareImage::verify(image);
     if (!check.header)
     {
         outcome.result = refused(check.badField);
@@ -336,7 +359,7 @@ SepFirmware::Outcome SepFirmware::complete(const CdbCall& call, Download& d, boo
         outcome.result = refused(FirmwareImage::Field::ProductId);
         return outcome;
     }
-    d.received = std::move(image);
+    d.received.swap(image);
     if (activateNow)
     {
         outcome.activate = true;

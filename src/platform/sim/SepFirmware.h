@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,18 @@ private:
         bool underWay = false;
         std::uint8_t mode = 0;
         std::uint32_t start = 0; // buffer offset of the first piece
+        // The SEP's store: the pieces in the order they came, in its first
+        // `filled` bytes. Its room is kept from download to download (it
+        // trades places with the last received image), so a download copies
+        // each byte once and neither allocates nor clears anything once the
+        // store has grown to the image.
         std::vector<std::uint8_t> assembled;
+        std::size_t filled = 0;
+        // From the image header, read once the first HeaderSize bytes are in
+        // (0 before): the length the image will have.
+        std::size_t imageLength = 0;
+        // The checksum of the payload bytes assembled so far.
+        std::uint32_t payloadSum = 0;
         bool deferred = false;
         std::string deferredRevision;
         std::vector<std::uint8_t> received;
@@ -123,9 +135,12 @@ private:
                    std::span<const std::uint8_t> data);
     Outcome piece(const CdbCall& call, Download& d, std::uint8_t mode, std::uint32_t offset,
                   std::span<const std::uint8_t> data);
-    // A complete image (S-record text already decoded): checked, kept, and
-    // activated or deferred.
-    Outcome complete(const CdbCall& call, Download& d, bool activateNow, std::vector<std::uint8_t> image);
+    // A complete image (S-record text already decoded): checked, kept (it
+    // trades places with the last received image, which is left in `image`),
+    // and activated or deferred. `payloadSum` is the payload's checksum when
+    // it was kept running as the image arrived.
+    Outcome complete(const CdbCall& call, Download& d, bool activateNow, std::vector<std::uint8_t>& image,
+                     std::optional<std::uint32_t> payloadSum = std::nullopt);
     void restart(const CdbCall& call, Download& d, const std::string* revision);
 
     mutable std::mutex m_mutex;

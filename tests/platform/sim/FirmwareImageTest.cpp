@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -43,6 +45,36 @@ TEST(SimFirmwareImage, BuiltImageReadsBackWithItsProductAndRevision)
     EXPECT_THROW(Image::build("", "1.52", body), std::invalid_argument);
     EXPECT_THROW(Image::build("DE-12 SEP", "1.520", body), std::invalid_argument);
     EXPECT_THROW(Image::build("A PRODUCT ID TOO LONG", "1.52", body), std::invalid_argument);
+}
+
+TEST(SimFirmwareImage, ChecksumIsTheByteSumAndAddsUpOverParts)
+{
+    // All 0xFF: the most any partial sum can hold.
+    const Bytes full(70000, 0xFF);
+    const Bytes pattern = payload(70000);
+    for (const Bytes* bytes : {&full, &pattern})
+    {
+        for (std::size_t length : {0, 1, 7, 8, 15, 16, 17, 2047, 2048, 2049, 4103, 70000})
+        {
+            SCOPED_TRACE(length);
+            const std::span<const std::uint8_t> part = std::span<const std::uint8_t>(*bytes).first(length);
+            std::uint32_t sum = 0;
+            for (std::uint8_t b : part)
+            {
+                sum += b;
+            }
+            EXPECT_EQ(Image::checksum(part), sum);
+            const std::size_t cut = length / 3;
+            EXPECT_EQ(Image::checksum(part.first(cut)) + Image::checksum(part.subspan(cut)), sum);
+            Bytes copy(length + 1, 0xA5);
+            EXPECT_EQ(Image::copyWithChecksum(part, copy), sum);
+            EXPECT_TRUE(std::equal(part.begin(), part.end(), copy.begin()));
+            EXPECT_EQ(copy.back(), 0xA5); // nothing written past the copy
+        }
+    }
+    Bytes shorter(10);
+    EXPECT_THROW(Image::copyWithChecksum(std::span<const std::uint8_t>(pattern).first(11), shorter),
+                 std::invalid_argument);
 }
 
 TEST(SimFirmwareImage, DamagedImageNamesTheFirstBadField)

@@ -217,6 +217,46 @@ TEST_F(SimSepFirmware, RefusedDownloadNamesTheBadPlaceInItsInformationField)
     EXPECT_EQ(nothingDeferred.information(), 0u);
 }
 
+TEST_F(SimSepFirmware, PiecesOfAnySizeAroundTheHeaderKeepTheChecksumWhole)
+{
+    // The SEP sums the payload as it arrives; pieces that end inside the
+    // header, at its end or across it must all count exactly the payload.
+    Bytes badChecksum = m_image;
+    badChecksum.back() ^= 0x01;
+    for (std::size_t chunk :
+         {std::size_t{9}, Image::HeaderSize, Image::HeaderSize + 1, std::size_t{1000}, m_image.size()})
+    {
+        SCOPED_TRACE(chunk);
+        m_machine = Topology::builtIn();
+        // Twice in a row: the second download reuses the room of the first.
+        for (int round = 0; round < 2; ++round)
+        {
+            EXPECT_TRUE(allGood(download(0x0E, m_image, chunk)));
+            EXPECT_EQ(firmware().receivedImage(SepId), m_image);
+        }
+        const std::vector<Answer> refused = download(0x0E, badChecksum, chunk);
+        EXPECT_EQ(refused.back().information(), Image::Field::PayloadChecksum);
+        // The image accepted last is still the one received.
+        EXPECT_EQ(firmware().receivedImage(SepId), m_image);
+    }
+}
+
+TEST_F(SimSepFirmware, CommandLogKeepsThePieceDataUnlessSwitchedOff)
+{
+    const std::span<const std::uint8_t> piece = std::span<const std::uint8_t>(m_image).first(1024);
+    for (bool keep : {false, true})
+    {
+        SCOPED_TRACE(keep);
+        m_machine->log().clear();
+        m_machine->log().setKeepsData(keep);
+        EXPECT_EQ(writeBuffer(0x0E, 0, piece).status, 0);
+        const auto logged = m_machine->log().entries(RequestKind::Scsi, SepId);
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0].command.at(0), 0x3B);
+        EXPECT_EQ(logged[0].dataOut, keep ? Bytes(piece.begin(), piece.end()) : Bytes());
+    }
+}
+
 TEST_F(SimSepFirmware, InjectedRefusalHitsTheNthCommand)
 {
     firmware().refuseCommand(SepId, 3);

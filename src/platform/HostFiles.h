@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace Platform
+{
+
+// Folders and files, named the way the host system names them: drive paths
+// ("C:\zyrsystem\log\"), drive-relative paths ("D:setup"), paths from the
+// root of the current drive ("\pkg") and relative paths with either
+// separator. This is the one place where such a path becomes a path of this
+// machine: drive X is the folder X below the drive root, the backslash is the
+// separator, and a path from the current drive's root is taken on drive C.
+// A path of this machine (beginning with '/') is used unchanged.
+//
+// Failures set errno, as the C runtime's file functions do.
+namespace HostFiles
+{
+// The folder that stands for the drives: EF_DRIVE_ROOT when set, else
+// "ef-drives" in the temporary folder, unless a test or host has set one.
+std::string driveRoot();
+void setDriveRoot(const std::string& folder);
+// Back to the default.
+void resetDriveRoot();
+
+// The path of this machine for the host path.
+std::string localPath(const std::string& hostPath);
+
+// Creates the folder (not its parents); false when it exists or cannot be
+// made.
+bool createDirectory(const std::string& hostPath);
+// The C runtime's fopen; a "t" or "b" in the mode changes nothing here.
+std::FILE* openFile(const std::string& hostPath, const char* mode);
+// A descriptor for writing at the end of the file, created with read and
+// write permission for the owner when missing; -1 when it cannot be opened.
+int openAppendDescriptor(const std::string& hostPath);
+// A descriptor for reading; -1 when the file cannot be opened.
+int openReadDescriptor(const std::string& hostPath);
+// The size of the open file; nothing when its status cannot be read.
+std::optional<std::uint64_t> descriptorSize(int descriptor);
+void closeDescriptor(int descriptor);
+bool removeFile(const std::string& hostPath);
+bool renameFile(const std::string& fromHostPath, const std::string& toHostPath);
+} // namespace HostFiles
+
+} // namespace Platform

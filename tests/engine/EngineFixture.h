@@ -1,0 +1,171 @@
+#pragma once
+
+// A hermetic place for an engine: a temporary folder that is the current
+// folder and holds the drives, SYSTEMDRIVE unset, the console printer
+// captured; all put back afterwards.
+
+#include "TavFlash.h"
+#include "common/ConsoleCapture.h"
+#include "platform/HostFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace EngineTest
+{
+
+// An environment variable set or unset for the lifetime of the object.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char* name, const std::optional<std::string>& value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+        {
+            m_old = old;
+        }
+        set(value);
+    }
+    ~ScopedVariable() { set(m_old); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    void set(const std::optional<std::string>& value)
+    {
+        if (value)
+        {
+            ::setenv(m_name.c_str(), value->c_str(), 1);
+        }
+        else
+        {
+            ::unsetenv(m_name.c_str());
+        }
+    }
+
+    std::string m_name;
+    std::optional<std::string> m_old;
+};
+
+// An argument vector for init: the program, then the arguments.
+class Arguments
+{
+public:
+    explicit Arguments(std::vector<std::string> arguments) : m_texts(std::move(arguments))
+    {
+        for (const std::string& text : m_texts)
+        {
+            m_pointers.push_back(text.c_str());
+        }
+        m_pointers.push_back(nullptr);
+    }
+    int count() const { return static_cast<int>(m_texts.size()); }
+    const char* const* vector() const { return m_pointers.data(); }
+
+private:
+    std::vector<std::string> m_texts;
+    std::vector<const char*> m_pointers;
+};
+
+inline std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+inline void writeFile(const std::filesystem::path& path, const std::string& text)
+{
+    if (!path.parent_path().empty())
+    {
+        std::filesystem::create_directories(path.parent_path());
+    }
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class EngineFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/engine-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_folder = pattern;
+        m_previousFolder = std::filesystem::current_path();
+        std::filesystem::current_path(m_folder);
+        Platform::HostFiles::setDriveRoot((m_folder / "drives").string());
+        m_console = std::make_unique<CommonTest::ConsoleCapture>();
+    }
+
+    void TearDown() override
+    {
+        m_engine.reset();
+        m_console.reset();
+        Platform::HostFiles::resetDriveRoot();
+        std::filesystem::current_path(m_previousFolder);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+    // A new engine (the process's component).
+    TavFlash& engine()
+    {
+        if (!m_engine)
+        {
+            m_engine = std::make_unique<TavFlash>();
+        }
+        return *m_engine;
+    }
+
+    // The engine as a flash run over these options leaves it, without
+    // opening logs: the identity init sets and the parsed options.
+    TavFlash& parsedEngine(const std::vector<std::string>& options)
+    {
+        TavFlash& flash = engine();
+        std::vector<std::string> arguments{"setup"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        const Arguments vector(arguments);
+        flash.m_flash = true;
+        flash.m_flashDuration = 900;
+        EXPECT_TRUE(flash.parseArgs(vector.count(), vector.vector()));
+        return flash;
+    }
+
+    // init over the program and the options; standard output is kept in
+    // m_standardOutput.
+    int start(std::vector<std::string> options) { return startAs("setup", std::move(options)); }
+    int startAs(const std::string& program, std::vector<std::string> options)
+    {
+        options.insert(options.begin(), program);
+        const Arguments vector(options);
+        testing::internal::CaptureStdout();
+        const int result = engine().init(vector.count(), vector.vector());
+        m_standardOutput = testing::internal::GetCapturedStdout();
+        return result;
+    }
+
+    std::string console() const { return m_console->text(); }
+    std::filesystem::path drive(char letter) const { return m_folder / "drives" / std::string(1, letter); }
+    std::filesystem::path logFolder(char letter = 'C') const { return drive(letter) / "zyrsystem" / "log"; }
+
+    std::filesystem::path m_folder;
+    std::unique_ptr<TavFlash> m_engine;
+    std::string m_standardOutput;
+
+private:
+    std::filesystem::path m_previousFolder;
+    std::unique_ptr<CommonTest::ConsoleCapture> m_console;
+    ScopedVariable m_systemDrive{"SYSTEMDRIVE", std::nullopt};
+};
+
+} // namespace EngineTest
