@@ -24,9 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -265,6 +267,25 @@ TEST_P(MainCommandFailure, EndsInCommunicationErrorAndSkipsWhatNeedsTheReply)
     EXPECT_TRUE(device->hasAttribute(ATTR_NAME_ADAPTER_TYPE));
     // The other controllers are read as before.
     EXPECT_EQ(controller("zoned")->getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_OK);
+
+    // No main command after the refused one is sent. (The controller mode
+    // step reads the controller parameters on its own as well.)
+    namespace C = Platform::Sim::ControllerInfo;
+    const std::uint8_t mainCommands[] = {Platform::Sim::Bmic::SenseSubsystemInformation,
+                                         C::SenseCacheConfiguration, C::SenseControllerParameters,
+                                         C::SenseSurfaceStatus, C::SenseMonitoringStatus};
+    const auto failed = std::find(std::begin(mainCommands), std::end(mainCommands), c.opcode);
+    const auto firstSkipped = failed == std::end(mainCommands) ? std::begin(mainCommands) : failed + 1;
+    for (const auto& entry : m_machine.machine().log().entries(Platform::Sim::RequestKind::Bmic, "healthy"))
+    {
+        ASSERT_GT(entry.command.size(), 6u);
+        const std::uint8_t opcode = entry.command[6];
+        if (opcode != C::SenseControllerParameters)
+        {
+            EXPECT_EQ(std::find(firstSkipped, std::end(mainCommands), opcode), std::end(mainCommands))
+                << "opcode " << static_cast<int>(opcode) << " sent after the refused one";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
