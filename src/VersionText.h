@@ -3,10 +3,11 @@
 #include <string>
 
 // Firmware version texts of SEPs read as single-precision numbers, by one
-// rule wherever versions are compared: the leading decimal number of the
-// text; a text without a '.' and longer than two characters has its first two
-// characters as the integer part ("0150" is 1.5, "12345" is 12.345, "150" is
-// 15). Two versions are equal when they differ by less than 0.00001.
+// rule wherever versions are compared: the leading decimal number of the text
+// (Common::leadingDecimalNumber, as the library reads controller firmware
+// versions); a text without a '.' and longer than two characters has its
+// first two characters as the integer part ("0150" is 1.5, "12345" is 12.345,
+// "150" is 15). Two versions are equal when they differ by less than 0.00001.
 float versionTextToFloat(const std::string& text);
 bool versionsEqual(float a, float b);
 // a below b, and not equal to it.

@@ -105,7 +105,57 @@ constexpr std::array<std::string_view, 2> brontGroup{spruce, elm};
 constexpr std::array<std::string_view, 5> resetFrom194{fir, ginkgo, hazel, ivy, juniper};
 constexpr std::array<std::string_view, 6> resetFrom154{kapok, larch, maple, nutmeg, oak, poplar};
 
+constexpr std::array<std::string_view, 1> prontisHbas{pluvian};
+constexpr std::array<std::string_view, 1> sephinHbas{torvane};
+constexpr std::array<std::string_view, 3> firmware204{fir, ginkgo, hazel};
+
 } // namespace
+
+std::span<const std::string_view> prontisHostBusAdapterNames()
+{
+    return prontisHbas;
+}
+
+std::span<const std::string_view> sephinHostBusAdapterNames()
+{
+    return sephinHbas;
+}
+
+std::span<const std::string_view> firmware204UpgradeControllerNames()
+{
+    return firmware204;
+}
+
+std::string_view encryptionLockoutControllerName()
+{
+    return bront;
+}
+
+std::string_view videoOnDemandControllerName()
+{
+    return dogwood;
+}
+
+std::string_view requeryControllerName()
+{
+    return quince;
+}
+
+std::string_view allRaidRapidParityOemId()
+{
+    return oemVuz;
+}
+
+std::string_view oneButtonEncryptionMarker()
+{
+    static constexpr std::string_view line = "SIMSTOR one-button encryption setup marker; this text stands "
+                                             "in the recovery question of a controller "
+                                             "whose encryption was set up with one button and is never asked "
+                                             "of a user. 0123456789 ABCDEFGHIJKLMNOPQRST "
+                                             "UVWXYZ abcdefghijklmnopqrstuvwxyz. End of the marker line.";
+    static_assert(line.size() >= 255);
+    return line.substr(0, 255);
+}
 
 std::span<const ControllerModel> controllerModels()
 {

@@ -62,6 +62,31 @@ std::span<const std::string_view> sepResetControllerNamesFrom194();
 // The models whose firmware from 1.54 on may reset enclosure processors.
 std::span<const std::string_view> sepResetControllerNamesFrom154();
 
+// Named lists the controller information reading compares the controller
+// name with, each as a whole text.
+//
+// Models of the PRONTIS and of the SEPHIN firmware family that are host bus
+// adapters rather than array controllers.
+std::span<const std::string_view> prontisHostBusAdapterNames();
+std::span<const std::string_view> sephinHostBusAdapterNames();
+// The models whose firmware 2.04 must be upgraded.
+std::span<const std::string_view> firmware204UpgradeControllerNames();
+// The model whose encryption configuration lockout the identify reply tells.
+std::string_view encryptionLockoutControllerName();
+// The model that has video on demand without reporting it.
+std::string_view videoOnDemandControllerName();
+// The model whose name, contained in a controller name, tells that the
+// re-query command is supported.
+std::string_view requeryControllerName();
+// The OEM id whose controllers may offer rapid parity initialisation on all
+// RAID levels.
+std::string_view allRaidRapidParityOemId();
+
+// The recovery question that marks a controller's encryption as set up in
+// one-button mode: one line of 255 printable characters, compared byte for
+// byte and never shown.
+std::string_view oneButtonEncryptionMarker();
+
 // The PCI ids of the simulated machine's adapters, one model of each kind.
 struct PciIds
 {

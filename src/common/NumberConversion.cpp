@@ -3,6 +3,9 @@
 #include "common/Format.h"
 
 #include <cctype>
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <type_traits>
 
 namespace
@@ -103,6 +106,73 @@ int roundToFive(std::uint8_t value)
 std::string uint64ToString(unsigned long long value)
 {
     return util::format("%llu", value);
+}
+
+float Common::leadingDecimalNumber(std::string_view text)
+{
+    std::size_t i = 0;
+    auto isDigit = [&text](std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])) != 0)
+    {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+    {
+        negative = text[i] == '-';
+        ++i;
+    }
+    const std::size_t start = i;
+    std::size_t digits = 0;
+    for (; isDigit(i); ++i, ++digits)
+    {
+    }
+    if (i < text.size() && text[i] == '.')
+    {
+        for (++i; isDigit(i); ++i, ++digits)
+        {
+        }
+    }
+    if (digits == 0)
+    {
+        return 0.0f;
+    }
+    std::size_t end = i;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E'))
+    {
+        std::size_t exponent = i + 1;
+        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-'))
+        {
+            ++exponent;
+        }
+        if (isDigit(exponent))
+        {
+            for (end = exponent; isDigit(end); ++end)
+            {
+            }
+        }
+    }
+    double value = 0.0;
+    const std::from_chars_result parsed =
+        std::from_chars(text.data() + start, text.data() + end, value, std::chars_format::general);
+    if (parsed.ec == std::errc::result_out_of_range)
+    {
+        // Too large gives an infinity, too small (an exponent far below) zero.
+        const std::string_view mantissa = text.substr(start, end - start);
+        const std::size_t e = mantissa.find_first_of("eE");
+        value = e != std::string_view::npos && e + 1 < mantissa.size() && mantissa[e + 1] == '-'
+                    ? 0.0
+                    : std::numeric_limits<double>::infinity();
+    }
+    if (negative)
+    {
+        value = -value;
+    }
+    if (std::fabs(value) > std::numeric_limits<float>::max())
+    {
+        return std::copysign(std::numeric_limits<float>::infinity(), static_cast<float>(value));
+    }
+    return static_cast<float>(value);
 }
 
 void parseInteger(std::int64_t& out, std::string_view text)

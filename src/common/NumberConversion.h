@@ -34,6 +34,14 @@ int stringToInt(std::string_view text);
 // 3 and 4 go up (253 and 254 give 255).
 int roundToFive(std::uint8_t value);
 
+// The number a text begins with, as firmware version texts are compared: white
+// space, one optional sign, decimal digits with at most one decimal point, and
+// an optional exponent ('e' or 'E', an optional sign, digits); the rest of the
+// text is ignored. Only decimal numbers are read (no hexadecimal, infinity or
+// not-a-number words). A text that does not begin with a number gives 0; a
+// number beyond the single-precision range gives an infinity of its sign.
+float leadingDecimalNumber(std::string_view text);
+
 } // namespace Common
 
 std::string uint64ToString(unsigned long long value);

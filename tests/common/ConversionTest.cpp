@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -225,5 +226,47 @@ TEST(ExecutablePath, IsTheHostProgramPathCutTo258Characters)
     EXPECT_EQ(Common::getExecutablePath(), "/" + std::string(257, 'p'));
     Platform::Process::setHostProgramPath(saved);
 }
+
+// Version texts read as numbers: the leading decimal number and nothing else.
+struct LeadingNumberCase
+{
+    const char* name;
+    const char* text;
+    float value;
+};
+
+class LeadingDecimalNumber : public ::testing::TestWithParam<LeadingNumberCase>
+{
+};
+
+TEST_P(LeadingDecimalNumber, ReadsTheNumberTheTextBeginsWith)
+{
+    const LeadingNumberCase& c = GetParam();
+    const float value = Common::leadingDecimalNumber(c.text);
+    if (std::isinf(c.value))
+    {
+        EXPECT_EQ(value, c.value);
+    }
+    else
+    {
+        EXPECT_FLOAT_EQ(value, c.value);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NumberText, LeadingDecimalNumber,
+    ::testing::Values(
+        LeadingNumberCase{"Plain", "4.50", 4.5f}, LeadingNumberCase{"Lower", "4.48", 4.48f},
+        LeadingNumberCase{"TrailingText", "2.04b (build 7)", 2.04f},
+        LeadingNumberCase{"LeadingBlanksAndSign", "  -1.5", -1.5f},
+        LeadingNumberCase{"NoIntegerPart", ".5", 0.5f}, LeadingNumberCase{"Exponent", "1.5e2", 150.0f},
+        LeadingNumberCase{"ExponentWithoutDigits", "7e", 7.0f}, LeadingNumberCase{"NotANumber", "abc", 0.0f},
+        LeadingNumberCase{"Empty", "", 0.0f}, LeadingNumberCase{"SignAlone", "-", 0.0f},
+        LeadingNumberCase{"DotAlone", ".", 0.0f}, LeadingNumberCase{"HexadecimalIsNotRead", "0x1A", 0.0f},
+        LeadingNumberCase{"InfinityWordIsNotRead", "inf", 0.0f},
+        LeadingNumberCase{"BeyondSinglePrecision", "1e39", std::numeric_limits<float>::infinity()},
+        LeadingNumberCase{"BeyondDoublePrecision", "-1e400", -std::numeric_limits<float>::infinity()},
+        LeadingNumberCase{"TinyExponent", "1e-400", 0.0f}),
+    [](const ::testing::TestParamInfo<LeadingNumberCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -100,15 +100,17 @@ TEST_F(ProfileDiscovery, ControllerAttributesFollowTheirAdapter)
     {
         const char* adapter;
         const char* slot;
-        const char* status; // "" for none
+        // A controller that answers is read by the controller information
+        // reading, which finds it OK.
+        const char* status;
         const char* lockupCode;
         bool firmware;
         // The operating system reports where the controller is.
         bool located;
     };
     const Expected expected[] = {
-        {"raid5", ATTR_VALUE_SLOT_UNKNOWN, "", "", true, true},
-        {"raid1", "1", "", "", true, true},
+        {"raid5", ATTR_VALUE_SLOT_UNKNOWN, ATTR_VALUE_STATUS_OK, "", true, true},
+        {"raid1", "1", ATTR_VALUE_STATUS_OK, "", true, true},
         {"raid4", "10", ATTR_VALUE_STATUS_COMMUNICATION_FAILED, "", false, true},
         {"raid7", "11", ATTR_VALUE_STATUS_SYS_PQI_DRIVER_CONFLICT, "", false, true},
         {"raid2", "2", ATTR_VALUE_STATUS_LOCKED_UP, "2989", false, false},

@@ -20,6 +20,12 @@ bool hasEvenMoreControllerFlags(const Common::copy_ptr<IDENTIFY_CONTROLLER>& ide
            identify->dwFixedStructureLength > offsetof(IDENTIFY_CONTROLLER, dwEvenMoreControllerFlags);
 }
 
+bool hasExtraControllerFlags(const Common::copy_ptr<IDENTIFY_CONTROLLER>& identify)
+{
+    return identify && (identify->dwYetMoreControllerFlags & HasEvenMoreControllerFlags) != 0 &&
+           identify->dwFixedStructureLength > offsetof(IDENTIFY_CONTROLLER, dwExtraControllerFlags);
+}
+
 bool supportsSenseFeaturePages(const Common::copy_ptr<IDENTIFY_CONTROLLER>& identify)
 {
     return hasEvenMoreControllerFlags(identify) &&

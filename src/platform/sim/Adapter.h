@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/sim/ControllerState.h"
 #include "platform/sim/Device.h"
 
 #include <cstdint>
@@ -85,6 +86,9 @@ public:
     // logical or 128 physical devices its replies carry extended maps.
     std::uint16_t maxLogicalDevices = 32;
     std::uint16_t maxPhysicalDevices = 128;
+    // Array controllers: what the controller reports of its modes, features,
+    // encryption, activation, cache and logical drives.
+    ControllerState controllerState;
 
     // Number of phys over all ports.
     std::size_t phyCount() const;

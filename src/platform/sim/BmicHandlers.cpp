@@ -3,6 +3,7 @@
 
 #include "platform/StorageIoRecords.h"
 #include "platform/sim/BoxRecords.h"
+#include "platform/sim/ControllerInfoHandlers.h"
 #include "platform/sim/HandlerTable.h"
 #include "platform/sim/Machine.h"
 
@@ -130,18 +131,6 @@ constexpr std::size_t LongConnectorNameInternal = 1584; // 8 entries of 8 charac
 constexpr std::size_t LongConnectorNameExternal = 1648;
 constexpr std::size_t MaxPorts = 8;
 } // namespace SubsystemField
-
-namespace FeaturePagesField
-{
-constexpr std::size_t RequestedPage = 0;
-constexpr std::size_t RequestedSubPage = 1;
-constexpr std::size_t TotalLength = 2; // 16-bit
-constexpr std::size_t FirstPage = 4;   // page code, sub-page code, 16-bit page length, data
-constexpr std::uint8_t RaidPage = 2;
-constexpr std::uint8_t RaidSubPage = 1;
-constexpr std::uint16_t RaidPageLength = 8;
-constexpr std::uint16_t PageHeaderSize = 4;
-} // namespace FeaturePagesField
 
 // A reply under construction: the controller's structure, written at the
 // offsets of its fields. Every write stays inside the reply.
@@ -320,7 +309,9 @@ CdbResult identifyController(const BmicCall& call)
     reply.le16(F::PciSubsystemVendorId, adapter.subsystemVendor);
     reply.le16(F::ExtendedPciSlot,
                adapter.slot == 0 ? 0xFFFF : static_cast<std::uint16_t>(std::min(adapter.slot, 0xFFFEu)));
-    return CdbResult::good(reply.take());
+    Bytes bytes = reply.take();
+    applyControllerState(adapter, bytes);
+    return CdbResult::good(std::move(bytes));
 }
 
 // The device a drive number names; null when the controller has none.
@@ -554,21 +545,6 @@ CdbResult senseSubsystemInformation(const BmicCall& call)
     return CdbResult::good(reply.take());
 }
 
-// All pages (index 0xFFFF0000): the starting header and the RAID page.
-CdbResult senseFeaturePages(const BmicCall& call)
-{
-    namespace F = FeaturePagesField;
-    Reply reply(Bmic::SenseFeaturePagesSize);
-    reply.u8(F::RequestedPage, static_cast<std::uint8_t>(call.index >> 24));
-    reply.u8(F::RequestedSubPage, static_cast<std::uint8_t>(call.index >> 16));
-    reply.u8(F::FirstPage, F::RaidPage);
-    reply.u8(F::FirstPage + 1, F::RaidSubPage);
-    reply.le16(F::FirstPage + 2, F::RaidPageLength);
-    reply.le16(F::TotalLength,
-               static_cast<std::uint16_t>(F::FirstPage + F::PageHeaderSize + F::RaidPageLength));
-    return CdbResult::good(reply.take());
-}
-
 BmicHandler backgroundActivity(bool pause)
 {
     return [pause](const BmicCall& call)
@@ -620,7 +596,6 @@ void installBmicHandlers(HandlerTable& table)
     constexpr DeviceKind Controller = DeviceKind::RaidController;
     table.addBmic(Controller, Bmic::IdentifyController, identifyController);
     table.addBmic(Controller, Bmic::IdentifyPhysicalDrive, identifyPhysicalDrive);
-    table.addBmic(Controller, Bmic::SenseFeaturePages, senseFeaturePages);
     table.addBmic(Controller, Bmic::SenseBusParameters, senseBusParameters);
     table.addBmic(Controller, Bmic::SenseSubsystemInformation, senseSubsystemInformation);
     table.addBmic(Controller, Bmic::PauseBackgroundActivity, backgroundActivity(true));

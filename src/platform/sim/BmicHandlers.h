@@ -13,7 +13,8 @@ namespace Platform::Sim
 class HandlerTable;
 
 // The controller commands (BMIC) a RAID controller answers, filled from the
-// topology. Replies are little-endian structures; the offsets below are those
+// topology; the feature pages and the reports of the controller's state are
+// ControllerInfoHandlers'. Replies are little-endian structures; the offsets below are those
 // of the controller's buffers. A structure that states its own length
 // declares it in its total-length field: longer than the default when the
 // controller's limits (Adapter::maxLogicalDevices, maxPhysicalDevices) call

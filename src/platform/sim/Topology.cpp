@@ -131,6 +131,83 @@ Version4 version(const Json& object, const char* key, const Version4& fallback, 
                     static_cast<std::uint16_t>(parts[2]), static_cast<std::uint16_t>(parts[3])};
 }
 
+bool flag(const Json& object, const char* key, bool fallback, const std::string& where)
+{
+    if (!object.contains(key))
+    {
+        return fallback;
+    }
+    if (!object[key].is_boolean())
+    {
+        fail(where, std::string("\"") + key + "\" must be true or false");
+    }
+    return object[key].get<bool>();
+}
+
+// The "controller" section of an array controller.
+ControllerState controllerState(const Json& c, const std::string& where)
+{
+    if (!c.is_object())
+    {
+        fail(where, "\"controller\" must be an object");
+    }
+    ControllerState state;
+    state.featurePages = flag(c, "featurePages", true, where);
+    const std::string mode = text(c, "mode", "raid", where);
+    if (mode == "raid")
+    {
+        state.mode = ControllerState::Mode::Raid;
+    }
+    else if (mode == "hba")
+    {
+        state.mode = ControllerState::Mode::Hba;
+    }
+    else if (mode == "mixed")
+    {
+        state.mode = ControllerState::Mode::Mixed;
+    }
+    else if (mode == "unknown")
+    {
+        state.mode = ControllerState::Mode::Unknown;
+    }
+    else
+    {
+        fail(where, "\"mode\" must be raid, hba, mixed or unknown");
+    }
+    state.zoning = flag(c, "zoning", false, where);
+    state.dualDomain = flag(c, "dualDomain", false, where);
+
+    const Json e = c.value("encryption", Json::object());
+    state.encryption.supported = flag(e, "supported", !e.empty(), where);
+    state.encryption.enabled = flag(e, "enabled", false, where);
+    state.encryption.standalone = flag(e, "standalone", false, where);
+    state.encryption.localKeySet = flag(e, "localKeySet", false, where);
+    state.encryption.firmwareLocked = flag(e, "firmwareLocked", false, where);
+    state.encryption.bootPasswordSet = flag(e, "bootPasswordSet", false, where);
+    state.encryption.locked = flag(e, "locked", false, where);
+    state.encryption.recoveryQuestion = text(e, "recoveryQuestion", "", where);
+
+    const Json a = c.value("activation", Json::object());
+    state.activation.supported = flag(a, "supported", !a.empty(), where);
+    state.activation.enabled = flag(a, "enabled", false, where);
+    state.activation.state = static_cast<std::uint8_t>(number(a, "state", 255, 0xFF, where));
+    state.activation.percentComplete = static_cast<std::uint8_t>(number(a, "percentComplete", 0, 100, where));
+    state.activation.delaySet = static_cast<std::uint16_t>(number(a, "delaySet", 0, 0xFFFF, where));
+    state.activation.delayRemaining =
+        static_cast<std::uint16_t>(number(a, "delayRemaining", 0, 0xFFFF, where));
+
+    const Json k = c.value("cache", Json::object());
+    state.cache.boardPresent = flag(k, "boardPresent", true, where);
+    state.cache.status = static_cast<std::uint32_t>(number(k, "status", 1, 0xFFFFFFFF, where));
+    state.cache.disableCode = static_cast<std::uint16_t>(number(k, "disableCode", 0, 0xFFFF, where));
+    state.cache.batteries = static_cast<std::uint16_t>(number(k, "batteries", 1, 16, where));
+    state.cache.chargedBatteries =
+        static_cast<std::uint16_t>(number(k, "chargedBatteries", 1, 0xFFFF, where));
+    state.cache.failedBatteries = static_cast<std::uint16_t>(number(k, "failedBatteries", 0, 0xFFFF, where));
+    state.cache.backupPowerStatus = static_cast<std::uint8_t>(number(k, "backupPowerStatus", 3, 0xFF, where));
+    return state;
+}
+
 std::string hex4(std::uint32_t value)
 {
     char out[16];
@@ -373,6 +450,7 @@ private:
         }
         ad.failureCode = static_cast<std::uint16_t>(number(a, "failureCode", 0, 0xFFFF, where));
         ad.sasAddress = address(a, "sasAddress", nextSasAddress(), where);
+        ad.controllerState = controllerState(a.value("controller", Json::object()), where);
 
         Json ports = a.value("ports", Json::array());
         if (!a.contains("ports") && *kind != DeviceKind::NvmeDevice)
@@ -764,6 +842,13 @@ private:
         auto target = std::make_unique<Target>(id, DeviceKind::LogicalDrive);
         identity(*target, object, "SR-LD", "4.11", "LD", where, true);
         target->logicalDriveNumber = number16;
+        if (object.contains("unitStatus") || object.contains("configurationVersion"))
+        {
+            ControllerState::LogicalDrive& state = adapter.controllerState.logicalDrives[number16];
+            state.unitStatus = static_cast<std::uint8_t>(number(object, "unitStatus", 0, 0xFF, where));
+            state.configurationVersion =
+                static_cast<std::uint8_t>(number(object, "configurationVersion", 10, 0xFF, where));
+        }
         target->blockCount = number(object, "blocks", 1171743728ULL, ~0ULL, where);
         target->blockSize = static_cast<std::uint32_t>(number(object, "blockSize", 512, 65536, where));
         Target& added = addTarget(adapter, std::move(target), object, where);

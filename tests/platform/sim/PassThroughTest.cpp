@@ -63,7 +63,7 @@ TEST_F(SimPassThrough, ControllerCommandsGoToTheBmicHandlersOfTheController)
 
     // An opcode without an answer of its own: the controller does not know
     // the command and writes no data.
-    request = cissPassThrough(Address8{}, bmicCdb(false, 0x12, 0, 8), Ciss::DirectionIn, 8);
+    request = cissPassThrough(Address8{}, bmicCdb(false, 0xFE, 0, 8), Ciss::DirectionIn, 8);
     std::fill(request.begin() + Ciss::Data, request.end(), std::uint8_t{0xEE});
     ASSERT_TRUE(node.miniport(request).success);
     EXPECT_EQ(returnCode(request), 0u);
