@@ -374,31 +374,7 @@ Core::OperationReturn WriteFlashSEPFirmware::flashSEP(Schema::SEP& sep, std::spa
                     }
                 }
             }
-            if (!behindController && worker.activationSent())
-            {
-                // The SEP restarts: its activity can be resumed once it
-                // answers again.
-                Common::Log::printf(Common::Log::FlashProgress,
-                                    "Waiting for the SEP to come back online after reset");
-                std::int64_t budget = BackOnlineBudgetMs;
-                bool resumed = worker.tryResumeActivity();
-                while (!resumed && budget > 0)
-                {
-                    Common::sleep(BackOnlinePollMs);
-                    budget -= BackOnlinePollMs;
-                    resumed = worker.tryResumeActivity();
-                }
-                if (!resumed)
-                {
-                    Common::Log::printf(Common::Log::FlashProgress,
-                                        "WARNING: Device did not answer ping after 60 seconds!");
-                    worker.resumeActivity();
-                }
-            }
-            else
-            {
-                worker.resumeActivity();
-            }
+            worker.resumeActivity();
             result = worker.result();
         }
         else if (info.m_mode == FlashProductInfo::ModeOffsetsAndSave)
