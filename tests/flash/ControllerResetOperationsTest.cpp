@@ -14,7 +14,7 @@
 namespace
 {
 
-using namespace FlashTest;
+using namespace AroundFlashTest;
 using Operations::WriteSoftResetArrayController;
 using Operations::WriteToggleActiveRomImage;
 using Platform::Sim::RequestKind;

@@ -21,7 +21,7 @@
 namespace
 {
 
-using namespace FlashTest;
+using namespace AroundFlashTest;
 using Operations::WriteFlashSESFirmware;
 using Platform::Sim::RequestKind;
 
