@@ -238,9 +238,7 @@ TEST_F(SESFlash, Mode5SendsTheWholeImageInOneCommand)
 
 TEST_F(SESFlash, ASepThatNeverAnswersAgainIsWaitedForSixtySecondsAndTheRunStillSucceeds)
 {
-    // Virtual time advances only by what the run sleeps and its requests cost.
-    const double scale = Platform::Clock::timeScale();
-    Platform::Clock::setTimeScale(0);
+    const ClockScale sleepsOnly(0);
     machine().sepFirmware().setRestartTime(std::chrono::minutes(10));
     const std::string handle = imageFor(RaidSep);
     const std::uint64_t start = Platform::Clock::monotonicMs();
@@ -250,11 +248,11 @@ TEST_F(SESFlash, ASepThatNeverAnswersAgainIsWaitedForSixtySecondsAndTheRunStillS
     EXPECT_TRUE(result.isSuccess());
     EXPECT_GE(waited, 60000u);
     EXPECT_LT(waited, 75000u) << "four pauses of 15 s and five questions";
-    Platform::Clock::setTimeScale(scale);
 }
 
 TEST_F(SESFlash, BelowAHostBusAdapterTheRunDoesNotWait)
 {
+    const ClockScale sleepsOnly(0);
     machine().sepFirmware().setRestartTime(std::chrono::minutes(10));
     const std::string handle = imageFor(HbaSep);
     const std::uint64_t start = Platform::Clock::monotonicMs();

@@ -12,6 +12,7 @@
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/DeviceTypes.h"
+#include "platform/Clock.h"
 #include "platform/sim/CommandLog.h"
 #include "schema/SEP.h"
 
@@ -29,6 +30,23 @@ namespace AroundFlashTest
 using Common::shared_ptr;
 using Core::Device;
 using Arguments = std::vector<std::pair<std::string, std::string>>;
+
+// Sets the clock's time scale for a scope (0: virtual time advances only by
+// what is slept and what requests cost, however slowly the test runs).
+class ClockScale
+{
+public:
+    explicit ClockScale(double scale) : m_previous(Platform::Clock::timeScale())
+    {
+        Platform::Clock::setTimeScale(scale);
+    }
+    ~ClockScale() { Platform::Clock::setTimeScale(m_previous); }
+    ClockScale(const ClockScale&) = delete;
+    ClockScale& operator=(const ClockScale&) = delete;
+
+private:
+    double m_previous;
+};
 
 // Performs a new operation object on the device with the arguments.
 template <class Operation>

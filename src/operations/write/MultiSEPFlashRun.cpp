@@ -313,14 +313,9 @@ void MultiSEPFlashRun::parallelFlash(Core::OperationReturn& result)
             {
                 group.joinAll();
                 group.clear();
-                m_joins.push_back(started);
             }
         }
-        if (group.size() != 0)
-        {
-            group.joinAll();
-            m_joins.push_back(started);
-        }
+        group.joinAll();
         group.clear();
     }
     publishFailures(result);

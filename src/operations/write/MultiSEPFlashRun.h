@@ -45,10 +45,6 @@ public:
     // The run over the image; `result` holds the argument checks so far.
     Core::OperationReturn run(Core::OperationReturn result, std::span<const std::uint8_t> image);
 
-    // How the workers were batched: the number of workers started before
-    // each join (for tests and logs).
-    const std::vector<std::size_t>& joins() const { return m_joins; }
-
 private:
     void select(Core::OperationReturn& result);
     void order();
@@ -73,7 +69,6 @@ private:
     std::uint16_t m_batch = 0;
     FlashProductInfo m_info;
     std::vector<std::unique_ptr<SEPFlashThreadable>> m_workers;
-    std::vector<std::size_t> m_joins;
 };
 
 } // namespace Operations
