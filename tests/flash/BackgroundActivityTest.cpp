@@ -150,12 +150,20 @@ TEST_F(BackgroundActivity, ACsmiSepPausesAndResumesItsAdapterAndAnUnknownStateSe
     EXPECT_EQ(sent[0].device, "hba1.enc1.sepA");
 }
 
-TEST_F(BackgroundActivity, ACsmiRequestThatNeverReachesTheAdapterFailsTheRun)
+// A CSMI request the driver refuses (a non-zero return code) or that never
+// reaches the adapter fails the run and leaves the activity as it was.
+class CsmiActivityRefusal : public DiscoveredMachine,
+                            public ::testing::WithParamInterface<Platform::Sim::FaultType>
+{
+};
+
+TEST_P(CsmiActivityRefusal, FailsTheRun)
 {
     Platform::Sim::Fault fault;
-    fault.type = Platform::Sim::FaultType::TransportFailure;
+    fault.type = GetParam();
     fault.device = "hba1.enc1.sepA";
     fault.request = RequestKind::Activity;
+    fault.error = GetParam() == Platform::Sim::FaultType::ReturnCode ? 1 : 1117;
     fault.count = -1;
     machine().faults().add(fault);
     const Core::OperationReturn result =
@@ -163,6 +171,16 @@ TEST_F(BackgroundActivity, ACsmiRequestThatNeverReachesTheAdapterFailsTheRun)
     EXPECT_EQ(result.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_FAILURE);
     EXPECT_FALSE(machine().backgroundActivityPaused(m_machine.target("hba1.enc1.sepA")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, CsmiActivityRefusal,
+                         ::testing::Values(Platform::Sim::FaultType::ReturnCode,
+                                           Platform::Sim::FaultType::TransportFailure),
+                         [](const ::testing::TestParamInfo<Platform::Sim::FaultType>& info)
+                         {
+                             return info.param == Platform::Sim::FaultType::ReturnCode
+                                        ? std::string("DriverRefusal")
+                                        : std::string("NeverArrived");
+                         });
 
 // The filter over small trees.
 struct FilterCase

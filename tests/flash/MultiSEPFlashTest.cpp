@@ -227,6 +227,42 @@ TEST_F(MultiSEPFlash, ASerialRunResetsEachSepByItsOwnResult)
     }
 }
 
+// Below a host bus adapter a deferred-activation worker pauses its SEP's
+// activity; without a reset the run resumes it.
+TEST_F(MultiSEPFlash, AParallelRunWithoutResetsResumesWhatItsWorkersPaused)
+{
+    const std::string target = "hba1.enc1.sepA";
+    const std::vector<std::uint8_t> text =
+        FlashTest::asSRecords(FlashTest::imageFor(m_machine.target(target).product, "3.00"));
+    const std::string handle = Common::ImageBufferRegistry::add(text);
+    shared_ptr<Core::DeviceOperation> operation(new Operations::WriteFlashSEPFirmware());
+    operation->setArgument(ATTR_NAME_BUFFER_ADDRESS, handle);
+    operation->setArgument(ATTR_NAME_BUFFER_SIZE, std::to_string(text.size()));
+    operation->setArgument(
+        ATTR_NAME_UNIQUE_ID,
+        controllerId("hba1") +
+            ",S:" + Platform::Sim::addressToHex(m_machine.target(target).paths.front().sasAddress));
+    operation->setArgument(ATTR_NAME_FLASH_TYPE, ATTR_VALUE_FLASH_TYPE_PARALLEL);
+    operation->setArgument(ATTR_NAME_RESET_SEP, ATTR_VALUE_RESET_SEP_FALSE);
+    shared_ptr<Device> adapter;
+    for (const shared_ptr<Device>& device : devicesOfType(ATTR_VALUE_TYPE_HBA))
+    {
+        adapter = device->GetUniqueId() == controllerId("hba1") ? device : adapter;
+    }
+    ASSERT_TRUE(adapter);
+    const Core::OperationReturn result = adapter->PerformOperation(operation);
+    Common::ImageBufferRegistry::remove(handle);
+    EXPECT_EQ(result.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_SUCCESS);
+    std::vector<std::string> controls;
+    for (const auto& entry : machine().log().entries(RequestKind::Activity))
+    {
+        controls.push_back(entry.transport);
+    }
+    EXPECT_EQ(controls, (std::vector<std::string>{"CSMISAS 37", "CSMISAS 38"}));
+    EXPECT_FALSE(machine().backgroundActivityPaused(m_machine.target(target)));
+    EXPECT_EQ(machine().sepFirmware().restarts(target), 0u);
+}
+
 TEST_F(MultiSEPFlash, AnUnknownUniqueIdFlashesNothing)
 {
     shared_ptr<Core::DeviceOperation> operation(new Operations::WriteFlashSEPFirmware());
