@@ -16,8 +16,8 @@ namespace Platform::Sim
 namespace
 {
 
-// Node paths are ASCII and compare without case, as the host system compares
-// them, folded without regard to any locale.
+// Node paths are ASCII, and the host folds their case without regard to any
+// locale: the key of a node path.
 std::string lowerCase(std::string_view text)
 {
     std::string lower(text);
