@@ -661,4 +661,52 @@ TEST_F(ControllerInfo, RefusedI2CReadSkipsTheMctpRead)
     EXPECT_EQ(managementReads, 1);
 }
 
+// Without feature pages, SSD caching and power management are read from the
+// identify reply: a version-1 SSD cache reports no cacheable level, and a
+// power byte without mode bits still tells survival mode.
+struct IdentifyPathCase
+{
+    const char* name;
+    int ssdVersion;
+    int powerModes;
+    bool levels;
+    bool powerSupported;
+};
+
+class IdentifyPath : public ControllerInfo, public ::testing::WithParamInterface<IdentifyPathCase>
+{
+protected:
+    IdentifyPath()
+        : ControllerInfo(oneController({{"featurePages", false},
+                                        {"ssdCaching", {{"version", GetParam().ssdVersion}}},
+                                        {"power", {{"modes", GetParam().powerModes}}}}))
+    {
+    }
+};
+
+TEST_P(IdentifyPath, ReadsSsdCachingAndPowerFromTheIdentifyReply)
+{
+    const IdentifyPathCase& c = GetParam();
+    reenumerate();
+    const shared_ptr<Device> device = controller("raid1");
+    ASSERT_TRUE(device);
+    EXPECT_TRUE(device->isAttributeTrue(ATTR_NAME_SSD_CACHING_SUPPORTED));
+    EXPECT_EQ(device->getAttributeString(ATTR_NAME_SSD_CACHING_VERSION), std::to_string(c.ssdVersion));
+    EXPECT_EQ(device->isAttributeTrue(ATTR_NAME_SSD_CACHING_RAID1_RAID10_ENABLED), c.levels);
+    EXPECT_EQ(device->isAttributeTrue(ATTR_NAME_SSD_CACHING_RAID5_WRITEBACK_ENABLED), c.levels);
+    EXPECT_FALSE(device->isAttributeTrue(ATTR_NAME_SSD_CACHING_CONFIG_CACHE_LINE_SUPPORTED));
+    EXPECT_EQ(device->getAttributeString(ATTR_NAME_SSD_CACHING_MAX_STRIP_SIZE_KB), "64");
+    EXPECT_EQ(device->isAttributeTrue(ATTR_NAME_POWER_MODE_SUPPORTED), c.powerSupported);
+    EXPECT_TRUE(device->isAttributeTrue(ATTR_NAME_SURVIVAL_MODE_SUPPORTED));
+    EXPECT_TRUE(device->isAttributeTrue(ATTR_NAME_SURVIVAL_MODE_ENABLED));
+    EXPECT_TRUE(device->isAttributeFalse(ATTR_NAME_SURVIVAL_MODE_CONFIGURABLE));
+    // Without the default-mode query the default is the performant mode.
+    EXPECT_EQ(device->hasAttribute(ATTR_NAME_POWER_MODE_DEFAULT), c.powerSupported);
+}
+
+INSTANTIATE_TEST_SUITE_P(ControllerInfo, IdentifyPath,
+                         ::testing::Values(IdentifyPathCase{"VersionOneNoPowerModes", 1, 0x08, false, false},
+                                           IdentifyPathCase{"VersionTwoLowPower", 2, 0x02, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -109,6 +109,21 @@ void completeFeaturePages(const BmicCall& call, Bytes& reply)
     }
 }
 
+// Without feature pages the identify reply carries SSD caching (bytes 124
+// and 125) and the power modes (byte 128).
+void completeIdentify(const BmicCall& call, Bytes& reply)
+{
+    const ControllerState& state = stateOf(call);
+    if (state.featurePages)
+    {
+        return;
+    }
+    const ControllerState::SsdCaching& ssd = state.ssdCaching;
+    Io::writeU8(reply, 124, ssd.supported ? static_cast<std::uint8_t>(0x01 | ssd.levels) : 0);
+    Io::writeU8(reply, 125, ssd.supported ? ssd.version : 0);
+    Io::writeU8(reply, 128, state.power.supported ? state.power.modes : 0);
+}
+
 void completeCacheConfiguration(const BmicCall& call, Bytes& reply)
 {
     const ControllerState& state = stateOf(call);
@@ -302,6 +317,8 @@ void installControllerTopicHandlers(HandlerTable& table)
     namespace C = ControllerInfo;
     namespace T = ControllerTopics;
     constexpr DeviceKind Controller = DeviceKind::RaidController;
+    table.addBmic(Controller, Bmic::IdentifyController,
+                  around(table.bmic(Controller, Bmic::IdentifyController), completeIdentify));
     table.addBmic(Controller, Bmic::SenseFeaturePages,
                   around(table.bmic(Controller, Bmic::SenseFeaturePages), completeFeaturePages));
     table.addBmic(
