@@ -357,4 +357,96 @@ TEST_F(ControllerInfoSteps, NoParityLevelsWithoutParityRaid)
     EXPECT_EQ(stripeSizes(root, ATTR_VALUE_RAID_50), "absent");
 }
 
+class ControllerParameters : public ControllerInfoSteps
+{
+protected:
+    ControllerParameters()
+    {
+        m_parameters = Common::copy_ptr<CONTROLLER_PARAMETERS>::element();
+        m_subsystem = Common::copy_ptr<SUBSYSTEM_PARAMETERS>::element();
+        m_pages = Common::copy_ptr<std::uint8_t>::block(512);
+    }
+
+    void read() const
+    {
+        const_cast<ReadArrayControllerInfo&>(m_operation)
+            .readControllerParameters(*m_controller, m_identify, m_parameters, m_subsystem, m_pages.bytes(),
+                                      true);
+    }
+
+    Common::copy_ptr<CONTROLLER_PARAMETERS> m_parameters;
+    Common::copy_ptr<SUBSYSTEM_PARAMETERS> m_subsystem;
+    Common::copy_ptr<std::uint8_t> m_pages;
+};
+
+TEST_F(ControllerParameters, PoliciesPerDriveKindAndUse)
+{
+    setTrue(ATTR_NAME_DRIVE_WRITE_CACHE_POLICY_SUPPORT);
+    setTrue(ATTR_NAME_CONTROLLER_PORT_SUPPORTS_MIXED);
+    setTrue(ATTR_NAME_CONTROLLER_PORT_SUPPORTS_HBA);
+    m_parameters->bDriveWriteCachePolicy[0] = 0x24;
+    m_parameters->bDriveWriteCachePolicy[3] = 0x3F;
+    read();
+    EXPECT_EQ(attribute(ATTR_NAME_DWC_POLICY_SAS_HDD_CONFIGURED), ATTR_VALUE_DWC_POLICY_DWC_DEFAULT);
+    EXPECT_EQ(attribute("ATTR_NAME_DWC_POLICY_SAS_HDD_UNCONFIGURED"), ATTR_VALUE_DWC_POLICY_DWC_ENABLE);
+    EXPECT_EQ(attribute(ATTR_NAME_DWC_POLICY_SAS_HDD_HBA), ATTR_VALUE_DWC_POLICY_DWC_DISABLE);
+    EXPECT_FALSE(has(ATTR_NAME_DWC_POLICY_SATA_SSD_CONFIGURED)) << "policy 3 has no text";
+    EXPECT_FALSE(has(ATTR_NAME_DWC_POLICY_NVME_HDD_CONFIGURED)) << "no NVMe configuration";
+    EXPECT_TRUE(m_controller->isAttributeTrue(ATTR_NAME_DWC_POLICY_SUPPORTS_CONFIGURED));
+    EXPECT_TRUE(m_controller->isAttributeFalse(ATTR_NAME_DWC_POLICY_SUPPORTS_NVME));
+    EXPECT_FALSE(has(ATTR_NAME_DRIVE_WRITE_CACHE));
+}
+
+// Without logical drives the settings read as their idle values, whatever the
+// reply holds.
+TEST_F(ControllerParameters, NoLogicalDriveGivesTheIdleSettings)
+{
+    setTrue(ATTR_NAME_VOD_SUPPORTED);
+    setTrue(ATTR_NAME_DEGRADED_PERFORMANCE_OPTIMIZATION_SUPPORTED);
+    setTrue(ATTR_NAME_INCONSISTENCY_REPAIR_POLICY_SUPPORTED);
+    m_controller->SetExpansionSupportFlag(true);
+    m_parameters->bDriveConfigurationFlags = 0x01;
+    m_parameters->bElevatorState = 1;
+    m_parameters->wQueueDepth = 8;
+    m_parameters->bControllerConfigurationFlags = 0x0C;
+    m_parameters->bExpandPriority = 200;
+    m_parameters->bRebuildPriority = 200;
+    m_parameters->dwTotalStructureLength = 196;
+    m_parameters->dwMoreConfigFlags = 0x04;
+    read();
+    EXPECT_EQ(attribute(ATTR_NAME_DRIVE_WRITE_CACHE), ATTR_VALUE_DRIVE_WRITE_CACHE_DISABLED);
+    EXPECT_EQ(attribute(ATTR_NAME_ELEVATOR_SORT), ATTR_VALUE_ELEVATOR_SORT_ENABLED);
+    EXPECT_EQ(attribute(ATTR_NAME_QUEUE_DEPTH), ATTR_VALUE_QUEUE_DEPTH_AUTOMATIC);
+    EXPECT_EQ(attribute(ATTR_NAME_EXPAND_PRIORITY), ATTR_VALUE_EXPAND_PRIORITY_MEDIUM);
+    EXPECT_EQ(attribute(ATTR_NAME_REBUILD_PRIORITY), ATTR_VALUE_REBUILD_PRIORITY_MEDIUM);
+    EXPECT_EQ(attribute(ATTR_NAME_DEGRADED_PERFORMANCE_OPTIMIZATION),
+              "ATTR_VALUE_DEGRADED_PERFORMANCE_OPTIMIZATION_DISABLED");
+    EXPECT_EQ(attribute(ATTR_NAME_INCONSISTENCY_REPAIR_POLICY),
+              "ATTR_VALUE_INCONSISTENCY_REPAIR_POLICY_DISABLED");
+    EXPECT_EQ(attribute(ATTR_NAME_CURRENT_REBUILD_MODE), ATTR_VALUE_CURRENT_REBUILD_MODE_AUTOMATIC)
+        << "a structure of 196 bytes does not hold the rebuild mode";
+
+    m_identify->bConfiguredLogicalDrives = 2;
+    m_parameters->dwTotalStructureLength = 512;
+    read();
+    EXPECT_EQ(attribute(ATTR_NAME_DRIVE_WRITE_CACHE), ATTR_VALUE_DRIVE_WRITE_CACHE_ENABLED);
+    EXPECT_EQ(attribute(ATTR_NAME_QUEUE_DEPTH), ATTR_VALUE_QUEUE_DEPTH_8);
+    EXPECT_EQ(attribute(ATTR_NAME_EXPAND_PRIORITY), ATTR_VALUE_EXPAND_PRIORITY_HIGH);
+    EXPECT_EQ(attribute(ATTR_NAME_CURRENT_REBUILD_MODE), ATTR_VALUE_CURRENT_REBUILD_MODE_MANUAL);
+}
+
+// Outside RAID mode only the settings before the tuning ones are published,
+// and the three that would go stale are removed.
+TEST_F(ControllerParameters, OutsideRaidModeRemovesTheStaleSettings)
+{
+    set(ATTR_NAME_RAID1_WRITE_BUFFERING, "ATTR_VALUE_RAID1_WRITE_BUFFERING_TRUE");
+    set(ATTR_NAME_FIRMWARE_REQUEST_COALESCING, "ATTR_VALUE_FIRMWARE_REQUEST_COALESCING_TRUE");
+    m_controller->SetRaidFlags(true, false, true, false);
+    read();
+    EXPECT_TRUE(has(ATTR_NAME_POST_PROMPT_TIMEOUT));
+    EXPECT_FALSE(has(ATTR_NAME_RAID1_WRITE_BUFFERING));
+    EXPECT_FALSE(has(ATTR_NAME_FIRMWARE_REQUEST_COALESCING));
+    EXPECT_FALSE(has(ATTR_NAME_REBUILD_PRIORITY));
+}
+
 } // namespace
