@@ -108,6 +108,16 @@ constexpr std::array<std::string_view, 6> resetFrom154{kapok, larch, maple, nutm
 constexpr std::array<std::string_view, 1> prontisHbas{pluvian};
 constexpr std::array<std::string_view, 1> sephinHbas{torvane};
 constexpr std::array<std::string_view, 3> firmware204{fir, ginkgo, hazel};
+constexpr std::array<FirmwareThreshold, 7> surfaceAnalysisThresholds{{
+    {kapok, 1.74f},
+    {larch, 1.74f},
+    {maple, 5.18f},
+    {nutmeg, 5.18f},
+    {oak, 5.18f},
+    {torvane, 2.02f},
+    {poplar, 5.18f},
+}};
+constexpr std::array<std::string_view, 2> cacheRatioSkipped{rowan, sequoia};
 
 } // namespace
 
@@ -144,6 +154,26 @@ std::string_view requeryControllerName()
 std::string_view allRaidRapidParityOemId()
 {
     return oemVuz;
+}
+
+std::string_view ownStripeDefaultsControllerName()
+{
+    return alder;
+}
+
+std::string_view mantiroStripeDefaultsControllerName()
+{
+    return cedar;
+}
+
+std::span<const FirmwareThreshold> surfaceAnalysisFirmwareThresholds()
+{
+    return surfaceAnalysisThresholds;
+}
+
+std::span<const std::string_view> cacheRatioSkippedControllerNames()
+{
+    return cacheRatioSkipped;
 }
 
 std::string_view oneButtonEncryptionMarker()

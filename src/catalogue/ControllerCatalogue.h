@@ -82,6 +82,21 @@ std::string_view requeryControllerName();
 // RAID levels.
 std::string_view allRaidRapidParityOemId();
 
+// The model with stripe size defaults of its own, and the model that shares
+// the defaults of the MANTIRO family.
+std::string_view ownStripeDefaultsControllerName();
+std::string_view mantiroStripeDefaultsControllerName();
+// The models whose firmware below a version must be updated before surface
+// analysis, each with that version.
+struct FirmwareThreshold
+{
+    std::string_view name;
+    float below;
+};
+std::span<const FirmwareThreshold> surfaceAnalysisFirmwareThresholds();
+// The models whose read/write cache ratio is not published.
+std::span<const std::string_view> cacheRatioSkippedControllerNames();
+
 // The recovery question that marks a controller's encryption as set up in
 // one-button mode: one line of 255 printable characters, compared byte for
 // byte and never shown.

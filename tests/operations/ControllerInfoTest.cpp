@@ -8,13 +8,16 @@
 #include "catalogue/ControllerCatalogue.h"
 #include "common/NumberConversion.h"
 #include "core/Device.h"
+#include "core/DeviceOperation.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
+#include "core/vocabulary/OperationNames.h"
 #include "core/vocabulary/StatusValues.h"
 #include "operations/RegisterOperations.h"
 #include "platform/sim/BmicHandlers.h"
 #include "platform/sim/ControllerInfoHandlers.h"
 #include "platform/sim/ControllerProfiles.h"
+#include "platform/sim/ControllerTopicHandlers.h"
 #include "platform/sim/HandlerTable.h"
 #include "schema/FilterControllerStatus.h"
 #include "schema/FilterControllerStatusNoEncryptionLockoutCheck.h"
@@ -147,7 +150,8 @@ TEST_P(ProfileAttributes, MatchTheGoldenSet)
 
 INSTANTIATE_TEST_SUITE_P(ControllerInfo, ProfileAttributes,
                          ::testing::Values("healthy", "zoned", "encryption-locked", "activation-pending",
-                                           "cache-problem", "mixed-mode", "dual-domain"),
+                                           "cache-problem", "mixed-mode", "dual-domain", "large-cache",
+                                           "ssd-caching", "power-modes"),
                          [](const ::testing::TestParamInfo<std::string>& info)
                          {
                              std::string name = info.param;
@@ -605,5 +609,104 @@ INSTANTIATE_TEST_SUITE_P(
         CacheCase{"ErrorBit", 0x40001, 0, 0x3, 0, ATTR_VALUE_CACHE_STATUS_OK,
                   ATTR_VALUE_CACHE_STATE_ERROR_DETECTED_RUN_KDV, "", ATTR_VALUE_BATTERY_STATUS_OK, ""}),
     [](const ::testing::TestParamInfo<CacheCase>& info) { return std::string(info.param.name); });
+
+// The RAID levels and stripe sizes a RAID-mode controller offers, as the
+// capability of the controller information operation.
+TEST_F(ControllerInfo, CapabilityTreeOfARaidModeController)
+{
+    reenumerate();
+    const shared_ptr<Device> device = controller("healthy");
+    ASSERT_TRUE(device);
+    const shared_ptr<Core::DeviceOperation> operation =
+        device->getOperation(OPERATION_READ_ARRAY_CONTROLLER_INFO);
+    ASSERT_TRUE(operation);
+    expectGolden(OperationsTest::dump(*operation->capability(device)),
+                 "ControllerInfoCapability-healthy.xml");
+}
+
+// A board power the controller does not report is not published; the rest
+// of the power topic is.
+class PowerController : public ControllerInfo
+{
+protected:
+    PowerController() : ControllerInfo(oneController({{"power", {{"modes", 1}}}})) {}
+};
+
+TEST_F(PowerController, BoardPowerNotReportedIsNotPublished)
+{
+    reenumerate();
+    const shared_ptr<Device> device = controller("raid1");
+    EXPECT_FALSE(device->hasAttribute(ATTR_NAME_POWER_CONSUMPTION));
+    EXPECT_EQ(device->getAttributeString(ATTR_NAME_POWER_MODE_OPERATIONAL), ATTR_VALUE_POWER_MODE_PERFORMANT);
+    EXPECT_EQ(device->getAttributeString(ATTR_NAME_POWER_MODE_DEFAULT), ATTR_VALUE_POWER_MODE_PERFORMANT);
+}
+
+// One private result carries the I2C and the MCTP read: a refused I2C read
+// keeps the MCTP read from being sent, and neither touches the status.
+TEST_F(ControllerInfo, RefusedI2CReadSkipsTheMctpRead)
+{
+    failCommand("power-modes", Platform::Sim::ControllerTopics::SenseManagementInfo);
+    reenumerate();
+    const shared_ptr<Device> device = controller("power-modes");
+    EXPECT_EQ(device->getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_OK);
+    EXPECT_FALSE(device->hasAttribute(ATTR_NAME_CONTROLLER_I2C_ADDRESS));
+    EXPECT_FALSE(device->hasAttribute(ATTR_NAME_CONTROLLER_MCTP_EID));
+    int managementReads = 0;
+    for (const auto& entry :
+         m_machine.machine().log().entries(Platform::Sim::RequestKind::Bmic, "power-modes"))
+    {
+        managementReads += entry.command.size() > 6 &&
+                           entry.command[6] == Platform::Sim::ControllerTopics::SenseManagementInfo;
+    }
+    EXPECT_EQ(managementReads, 1);
+}
+
+// Without feature pages, SSD caching and power management are read from the
+// identify reply: a version-1 SSD cache reports no cacheable level, and a
+// power byte without mode bits still tells survival mode.
+struct IdentifyPathCase
+{
+    const char* name;
+    int ssdVersion;
+    int powerModes;
+    bool levels;
+    bool powerSupported;
+};
+
+class IdentifyPath : public ControllerInfo, public ::testing::WithParamInterface<IdentifyPathCase>
+{
+protected:
+    IdentifyPath()
+        : ControllerInfo(oneController({{"featurePages", false},
+                                        {"ssdCaching", {{"version", GetParam().ssdVersion}}},
+                                        {"power", {{"modes", GetParam().powerModes}}}}))
+    {
+    }
+};
+
+TEST_P(IdentifyPath, ReadsSsdCachingAndPowerFromTheIdentifyReply)
+{
+    const IdentifyPathCase& c = GetParam();
+    reenumerate();
+    const shared_ptr<Device> device = controller("raid1");
+    ASSERT_TRUE(device);
+    EXPECT_TRUE(device->isAttributeTrue(ATTR_NAME_SSD_CACHING_SUPPORTED));
+    EXPECT_EQ(device->getAttributeString(ATTR_NAME_SSD_CACHING_VERSION), std::to_string(c.ssdVersion));
+    EXPECT_EQ(device->isAttributeTrue(ATTR_NAME_SSD_CACHING_RAID1_RAID10_ENABLED), c.levels);
+    EXPECT_EQ(device->isAttributeTrue(ATTR_NAME_SSD_CACHING_RAID5_WRITEBACK_ENABLED), c.levels);
+    EXPECT_FALSE(device->isAttributeTrue(ATTR_NAME_SSD_CACHING_CONFIG_CACHE_LINE_SUPPORTED));
+    EXPECT_EQ(device->getAttributeString(ATTR_NAME_SSD_CACHING_MAX_STRIP_SIZE_KB), "64");
+    EXPECT_EQ(device->isAttributeTrue(ATTR_NAME_POWER_MODE_SUPPORTED), c.powerSupported);
+    EXPECT_TRUE(device->isAttributeTrue(ATTR_NAME_SURVIVAL_MODE_SUPPORTED));
+    EXPECT_TRUE(device->isAttributeTrue(ATTR_NAME_SURVIVAL_MODE_ENABLED));
+    EXPECT_TRUE(device->isAttributeFalse(ATTR_NAME_SURVIVAL_MODE_CONFIGURABLE));
+    // Without the default-mode query the default is the performant mode.
+    EXPECT_EQ(device->hasAttribute(ATTR_NAME_POWER_MODE_DEFAULT), c.powerSupported);
+}
+
+INSTANTIATE_TEST_SUITE_P(ControllerInfo, IdentifyPath,
+                         ::testing::Values(IdentifyPathCase{"VersionOneNoPowerModes", 1, 0x08, false, false},
+                                           IdentifyPathCase{"VersionTwoLowPower", 2, 0x02, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

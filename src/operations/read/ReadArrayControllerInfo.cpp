@@ -2084,41 +2084,8 @@ void ReadArrayControllerInfo::readBackupPowerStatus(Schema::ArrayController& con
 }
 
 // ---------------------------------------------------------------------------
-// Topics still to be written: each does nothing yet.
+// Array and drive counts: still to be written, publishes nothing yet.
 
 void ReadArrayControllerInfo::readArrayAndDriveCounts(Schema::ArrayController&) {}
-
-void ReadArrayControllerInfo::readSSDCachingInfo(Schema::ArrayController&, const Identify&, Pages, bool) {}
-
-void ReadArrayControllerInfo::readPowerManagement(Schema::ArrayController&, const Identify&, Pages, bool) {}
-
-void ReadArrayControllerInfo::readSubsystemInformation(Schema::ArrayController&,
-                                                       const Common::copy_ptr<SUBSYSTEM_PARAMETERS>&)
-{
-}
-
-void ReadArrayControllerInfo::readCacheSizes(Schema::ArrayController&, const CacheReply&, const Identify&,
-                                             Pages, bool, bool)
-{
-}
-
-void ReadArrayControllerInfo::readControllerParameters(Schema::ArrayController&, const Identify&,
-                                                       const Common::copy_ptr<CONTROLLER_PARAMETERS>&,
-                                                       const Common::copy_ptr<SUBSYSTEM_PARAMETERS>&, Pages,
-                                                       bool)
-{
-}
-
-void ReadArrayControllerInfo::readSurfaceAnalysisInfo(Schema::ArrayController&, const Identify&,
-                                                      std::span<const std::uint8_t>)
-{
-}
-
-void ReadArrayControllerInfo::readMNPStatus(Schema::ArrayController&, const Identify&,
-                                            std::span<const std::uint8_t>)
-{
-}
-
-void ReadArrayControllerInfo::readI2CInfo(Schema::ArrayController&) {}
 
 } // namespace Operations

@@ -33,11 +33,8 @@ namespace Operations
 // report into the operation's result, the first failure skipping the later
 // ones. Bottom-up pass: only the array and drive counts.
 //
-// Topics still to be written are steps that do nothing yet, at their place:
-// array and drive counts, SSD caching, power management, subsystem
-// information, controller parameters, surface analysis, monitoring status,
-// I2C information, cache sizes. Their commands are already sent where the
-// visit sends them.
+// The array and drive counts are still to be written: a step that does
+// nothing yet, at its place.
 class ReadArrayControllerInfo : public Schema::VisitorArrayController,
                                 public Core::CapabilityPublisher,
                                 public Core::DeviceOperation
@@ -126,17 +123,45 @@ public:
     void readBackupPowerStatus(Schema::ArrayController& controller,
                                const Common::copy_ptr<CACHE_CONFIG_STATUS>& cache);
 
-    // Topics still to be written: they publish nothing yet.
+    // Array and drive counts: still to be written, publishes nothing yet.
     void readArrayAndDriveCounts(Schema::ArrayController& controller);
+
+    // The RAID levels a RAID-mode controller can build, each with its allowed
+    // and default stripe sizes; an empty tree for any other device. Built
+    // from the controller's attributes; sends nothing.
+    Common::shared_ptr<Core::Capability> capability(Common::shared_ptr<Core::Device> device) override;
+    Common::shared_ptr<Core::Capability> raidLevelCapability(Common::shared_ptr<Core::Device> device);
+    // Adds the level to the RAID class with its stripe sizes from the
+    // minimum, doubling up to the maximum (blocks), flagged default where the
+    // size's decimal text equals the default text.
+    void stripeSizeCapability(Core::Capability& raidClass, const std::string& level, std::uint16_t minimum,
+                              std::uint16_t maximum, const std::string& defaultText);
+
+    // Subsystem information: serial numbers, world-wide name, port counts,
+    // temperatures, port mode support.
     void readSubsystemInformation(Schema::ArrayController& controller,
                                   const Common::copy_ptr<SUBSYSTEM_PARAMETERS>& subsystem);
+    // Cache sizes, transformation cache, surface-analysis firmware test and
+    // the read/write cache ratio.
     void readCacheSizes(Schema::ArrayController& controller,
                         const Common::copy_ptr<CACHE_CONFIG_STATUS>& cache, const Identify& identify,
                         Pages pages, bool featurePagesSupported, bool splitCache);
+    void readCacheRatio(Schema::ArrayController& controller, const Identify& identify,
+                        const Common::copy_ptr<CACHE_CONFIG_STATUS>& cache);
+    // Controller parameters: port mode agreement, boot volumes, sanitize
+    // lock, drive write cache and the RAID-mode tuning settings.
     void readControllerParameters(Schema::ArrayController& controller, const Identify& identify,
                                   const Common::copy_ptr<CONTROLLER_PARAMETERS>& parameters,
                                   const Common::copy_ptr<SUBSYSTEM_PARAMETERS>& subsystem, Pages pages,
                                   bool featurePagesSupported);
+    // The drive write cache policy of a policy attribute's name: its drive
+    // kind (0 to 5), its use (0 configured, 1 unconfigured, 2 HBA) and the
+    // policy text of the six policy bytes (empty for policy 3).
+    static unsigned dwcPolicyDriveKindIndex(const std::string& name);
+    static unsigned dwcPolicyConfigurationIndex(const std::string& name);
+    static std::string dwcPolicyValue(const std::string& name, std::span<const std::uint8_t, 6> policies);
+    // Surface analysis delay and parallel scans; monitoring (MNP) delay; I2C
+    // and MCTP interfaces.
     void readSurfaceAnalysisInfo(Schema::ArrayController& controller, const Identify& identify,
                                  std::span<const std::uint8_t> surfaceStatus);
     void readMNPStatus(Schema::ArrayController& controller, const Identify& identify,

@@ -86,6 +86,9 @@ public:
     // logical or 128 physical devices its replies carry extended maps.
     std::uint16_t maxLogicalDevices = 32;
     std::uint16_t maxPhysicalDevices = 128;
+    // Array controllers: what the controller reports of its modes, features,
+    // encryption, activation, cache and logical drives.
+    ControllerState controllerState;
     // Array controllers: the controller has a second (recovery) firmware ROM
     // image it can be told to switch to.
     bool recoveryRom = true;

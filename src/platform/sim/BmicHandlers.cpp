@@ -4,6 +4,7 @@
 #include "platform/StorageIoRecords.h"
 #include "platform/sim/BoxRecords.h"
 #include "platform/sim/ControllerActivity.h"
+#include "platform/sim/ControllerInfoHandlers.h"
 #include "platform/sim/HandlerTable.h"
 #include "platform/sim/Machine.h"
 

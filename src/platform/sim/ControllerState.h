@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace Platform::Sim
 {
@@ -67,7 +68,92 @@ struct ControllerState
         std::uint16_t chargedBatteries = 1; // bitmap
         std::uint16_t failedBatteries = 0;  // bitmap
         std::uint8_t backupPowerStatus = 3; // charged
+        // Memory, in units of 2^memoryShift KB: total, read and write
+        // shares, and the part no battery backs.
+        std::uint16_t totalMemory = 2048;
+        std::uint16_t readMemory = 512;
+        std::uint16_t writeMemory = 1536;
+        std::uint16_t nonBatteryBackedMemory = 0;
+        std::uint8_t memoryShift = 0;
+        // Current and default read/write percentages (0 and 0: none set).
+        std::uint8_t percentRead = 25;
+        std::uint8_t percentWrite = 75;
+        std::uint8_t defaultPercentRead = 10;
+        std::uint8_t defaultPercentWrite = 90;
+        std::uint16_t parityReadErrors = 0;
+        std::uint16_t parityWriteErrors = 0;
     } cache;
+
+    // Per port, in the adapter's port order, the port's connection mode (0
+    // RAID, 1 HBA, 2 mixed, 0xFF none); ports beyond the list run in the
+    // controller's mode. Every port supports the modes of the bitmap (bit 0
+    // RAID, bit 1 HBA, bit 2 mixed).
+    std::vector<std::uint8_t> portModes;
+    std::uint8_t portModeSupport = 0x07;
+
+    // SSD caching (feature page 1/2 and the cache RAM report); absent
+    // without a section.
+    struct SsdCaching
+    {
+        bool supported = false;
+        std::uint8_t version = 2;
+        // Cacheable levels: bit 1 RAID 1/10, bit 2 RAID 5/50, bit 3 RAID
+        // 6/60, bit 4 RAID 5 write-back.
+        std::uint8_t levels = 0x1E;
+        // Cache-line sizes (bit 0 64 KB, bit 1 128 KB, bit 2 256 KB); 0: not
+        // reported.
+        std::uint8_t lineSizes = 0;
+        std::uint32_t memoryAvailable = 0x04000000;
+        std::uint32_t memoryUsed = 0x00100000;
+        // Algorithm descriptors reported (0 to 4).
+        std::uint8_t algorithms = 1;
+    } ssdCaching;
+
+    // Power management (feature page 9/1 and the power commands); absent
+    // without a section.
+    struct Power
+    {
+        bool supported = false;
+        // Bit 0 performant, bit 1 low, bit 2 low automated.
+        std::uint8_t modes = 0x07;
+        // Bit 0 survival mode supported, bit 1 configurable, bit 2 enabled.
+        std::uint8_t survival = 0x03;
+        bool defaultQuery = true;
+        std::uint32_t operational = 4;
+        std::uint32_t configured = 4;
+        std::uint8_t defaultMode = 4;
+        std::uint32_t warnings = 0;
+        // Watts; 0xFFFFFFFF: not reported.
+        std::uint32_t boardPower = 0xFFFFFFFF;
+    } power;
+
+    // Surroundings the subsystem information reports.
+    std::string chassisSerial;
+    std::string cacheSerial = "CSN000001";
+    std::uint64_t portName = 0;
+    std::uint8_t controllerTemperature = 45;
+    std::uint8_t cacheModuleTemperature = 38;
+    std::uint8_t supercapTemperature = 0;
+
+    // Settings of the controller parameter report.
+    std::uint8_t postPromptTimeout = 0;
+    std::uint8_t rebuildPriority = 0;
+    std::uint8_t expandPriority = 0;
+    std::uint16_t queueDepth = 0xFFFF;
+    bool driveWriteCache = false;
+
+    // Background surface analysis delay and parallel scans (0: no parallel
+    // scans reported); the monitoring delay.
+    std::uint16_t surfaceDelay = 3;
+    std::uint8_t maxParallelScans = 0;
+    std::uint8_t currentParallelScans = 0;
+    std::uint16_t mnpDelay = 30;
+
+    // The I2C and MCTP management interfaces.
+    std::uint8_t i2cAddress = 0x50;
+    std::uint8_t i2cConfiguration = 0x0B; // 400 kHz, clock stretching
+    bool mctp = false;
+    std::uint8_t mctpEndpoint = 8;
 
     // Per logical drive number: its unit status (0 OK) and the major version
     // of the configuration module that wrote its configuration.

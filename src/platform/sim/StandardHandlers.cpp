@@ -2,6 +2,8 @@
 
 #include "platform/sim/BmicHandlers.h"
 #include "platform/sim/ControllerActivity.h"
+#include "platform/sim/ControllerInfoHandlers.h"
+#include "platform/sim/ControllerTopicHandlers.h"
 #include "platform/sim/DriveHandlers.h"
 #include "platform/sim/EnclosurePageHandlers.h"
 #include "platform/sim/HandlerTable.h"
@@ -27,6 +29,8 @@ void installStandardHandlers(HandlerTable& table)
     installSmpHandlers(table);
     installBmicHandlers(table);
     installControllerActivityHandlers(table);
+    installControllerInfoHandlers(table);
+    installControllerTopicHandlers(table);
     installWriteBufferHandlers(table);
     installRescanHandlers(table);
 }

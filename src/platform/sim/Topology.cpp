@@ -144,6 +144,90 @@ bool flag(const Json& object, const char* key, bool fallback, const std::string&
     return object[key].get<bool>();
 }
 
+// The parts of the "controller" section the later controller topics read:
+// cache memory, port modes, SSD caching, power, surroundings, parameters,
+// surface analysis, monitoring and management interfaces.
+void readControllerTopics(const Json& c, ControllerState& state, const std::string& where)
+{
+    const auto u8 = [&where](const Json& o, const char* key, std::uint8_t fallback)
+    { return static_cast<std::uint8_t>(number(o, key, fallback, 0xFF, where)); };
+    const auto u16 = [&where](const Json& o, const char* key, std::uint16_t fallback)
+    { return static_cast<std::uint16_t>(number(o, key, fallback, 0xFFFF, where)); };
+    const auto u32 = [&where](const Json& o, const char* key, std::uint32_t fallback)
+    { return static_cast<std::uint32_t>(number(o, key, fallback, 0xFFFFFFFF, where)); };
+
+    const Json k = c.value("cache", Json::object());
+    ControllerState::Cache& cache = state.cache;
+    cache.totalMemory = u16(k, "totalMemory", cache.totalMemory);
+    cache.readMemory = u16(k, "readMemory", cache.readMemory);
+    cache.writeMemory = u16(k, "writeMemory", cache.writeMemory);
+    cache.nonBatteryBackedMemory = u16(k, "nonBatteryBackedMemory", cache.nonBatteryBackedMemory);
+    cache.memoryShift = u8(k, "memoryShift", cache.memoryShift);
+    cache.percentRead = u8(k, "percentRead", cache.percentRead);
+    cache.percentWrite = u8(k, "percentWrite", cache.percentWrite);
+    cache.defaultPercentRead = u8(k, "defaultPercentRead", cache.defaultPercentRead);
+    cache.defaultPercentWrite = u8(k, "defaultPercentWrite", cache.defaultPercentWrite);
+    cache.parityReadErrors = u16(k, "parityReadErrors", cache.parityReadErrors);
+    cache.parityWriteErrors = u16(k, "parityWriteErrors", cache.parityWriteErrors);
+
+    const Json modes = c.value("portModes", Json::array());
+    if (!modes.is_array())
+    {
+        fail(where, "\"portModes\" must be a list of numbers");
+    }
+    for (const Json& mode : modes)
+    {
+        if (!mode.is_number_unsigned() || mode.get<std::uint64_t>() > 0xFF)
+        {
+            fail(where, "\"portModes\" must be a list of numbers from 0 to 255");
+        }
+        state.portModes.push_back(static_cast<std::uint8_t>(mode.get<std::uint64_t>()));
+    }
+    state.portModeSupport = u8(c, "portModeSupport", state.portModeSupport);
+
+    const Json d = c.value("ssdCaching", Json::object());
+    ControllerState::SsdCaching& ssd = state.ssdCaching;
+    ssd.supported = flag(d, "supported", !d.empty(), where);
+    ssd.version = u8(d, "version", ssd.version);
+    ssd.levels = u8(d, "levels", ssd.levels);
+    ssd.lineSizes = u8(d, "lineSizes", ssd.lineSizes);
+    ssd.memoryAvailable = u32(d, "memoryAvailable", ssd.memoryAvailable);
+    ssd.memoryUsed = u32(d, "memoryUsed", ssd.memoryUsed);
+    ssd.algorithms = static_cast<std::uint8_t>(number(d, "algorithms", ssd.algorithms, 4, where));
+
+    const Json p = c.value("power", Json::object());
+    ControllerState::Power& power = state.power;
+    power.supported = flag(p, "supported", !p.empty(), where);
+    power.modes = u8(p, "modes", power.modes);
+    power.survival = u8(p, "survival", power.survival);
+    power.defaultQuery = flag(p, "defaultQuery", power.defaultQuery, where);
+    power.operational = u32(p, "operational", power.operational);
+    power.configured = u32(p, "configured", power.configured);
+    power.defaultMode = u8(p, "default", power.defaultMode);
+    power.warnings = u32(p, "warnings", power.warnings);
+    power.boardPower = u32(p, "boardPower", power.boardPower);
+
+    state.chassisSerial = text(c, "chassisSerial", state.chassisSerial, where);
+    state.cacheSerial = text(c, "cacheSerial", state.cacheSerial, where);
+    state.portName = number(c, "portName", state.portName, ~0ULL, where);
+    state.controllerTemperature = u8(c, "controllerTemperature", state.controllerTemperature);
+    state.cacheModuleTemperature = u8(c, "cacheModuleTemperature", state.cacheModuleTemperature);
+    state.supercapTemperature = u8(c, "supercapTemperature", state.supercapTemperature);
+    state.postPromptTimeout = u8(c, "postPromptTimeout", state.postPromptTimeout);
+    state.rebuildPriority = u8(c, "rebuildPriority", state.rebuildPriority);
+    state.expandPriority = u8(c, "expandPriority", state.expandPriority);
+    state.queueDepth = u16(c, "queueDepth", state.queueDepth);
+    state.driveWriteCache = flag(c, "driveWriteCache", state.driveWriteCache, where);
+    state.surfaceDelay = u16(c, "surfaceDelay", state.surfaceDelay);
+    state.maxParallelScans = u8(c, "maxParallelScans", state.maxParallelScans);
+    state.currentParallelScans = u8(c, "currentParallelScans", state.currentParallelScans);
+    state.mnpDelay = u16(c, "mnpDelay", state.mnpDelay);
+    state.i2cAddress = u8(c, "i2cAddress", state.i2cAddress);
+    state.i2cConfiguration = u8(c, "i2cConfiguration", state.i2cConfiguration);
+    state.mctp = flag(c, "mctp", state.mctp, where);
+    state.mctpEndpoint = u8(c, "mctpEndpoint", state.mctpEndpoint);
+}
+
 // The "controller" section of an array controller.
 ControllerState controllerState(const Json& c, const std::string& where)
 {
@@ -205,6 +289,7 @@ ControllerState controllerState(const Json& c, const std::string& where)
         static_cast<std::uint16_t>(number(k, "chargedBatteries", 1, 0xFFFF, where));
     state.cache.failedBatteries = static_cast<std::uint16_t>(number(k, "failedBatteries", 0, 0xFFFF, where));
     state.cache.backupPowerStatus = static_cast<std::uint8_t>(number(k, "backupPowerStatus", 3, 0xFF, where));
+    readControllerTopics(c, state, where);
     return state;
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Platform::Sim
+{
+
+class HandlerTable;
+
+// The controller commands of the later controller information topics, in
+// the controller's own terms (ControllerState): the power commands (0xED
+// board power; 0xEE index 1 power mode, index 3 default mode), the I2C and
+// MCTP reports (0x80, index 0x10000 and 0x20000), surface status (0x70) and
+// monitoring status (0x72); and, around the handlers installed before, SSD
+// caching and power modes in the identify reply of a controller without
+// feature pages (0x11), the SSD caching and power feature pages (0x61), the cache memory and the cache
+// RAM report (0xC1 index 0 and index 0x00030000), the controller parameters
+// (0x64) and the subsystem information's surroundings and port modes (0x66).
+// Installed after the controller information handlers, whose answers it
+// completes.
+namespace ControllerTopics
+{
+constexpr std::uint8_t SenseManagementInfo = 0x80;
+constexpr std::uint8_t GetTotalBoardPower = 0xED;
+constexpr std::uint8_t PowerMode = 0xEE;
+} // namespace ControllerTopics
+
+void installControllerTopicHandlers(HandlerTable& table);
+
+} // namespace Platform::Sim
