@@ -15,6 +15,7 @@
 #include "core/vocabulary/OperationNames.h"
 #include "core/vocabulary/StatusValues.h"
 #include "operations/RunFlags.h"
+#include "operations/discover/CsmiDeviceKey.h"
 #include "operations/discover/DiscoverStorageEnclosureFilter.h"
 #include "operations/discover/EnclosureMarketingName.h"
 #include "operations/discover/MultiPathFields.h"
@@ -27,7 +28,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <vector>
 
 namespace Operations
@@ -47,7 +47,6 @@ constexpr std::uint16_t ExternalBox = 0x0001;
 constexpr std::uint16_t CablingNotRecommended = 0x6000;
 constexpr std::size_t MaxSepDeviceTypes = 16;
 constexpr std::uint8_t BackplanePicType = 5;
-constexpr char AdapterAddress[] = "0000000000000000";
 constexpr std::size_t InquirySize = 96;
 constexpr std::size_t InquiryProductId = 16;
 constexpr std::size_t InquiryRevision = 32;
@@ -68,14 +67,6 @@ void set(Core::AttributeSource& device, const char* name, const Core::AttributeV
 std::string text(const std::uint8_t* bytes, std::size_t size)
 {
     return fixedFieldToString(reinterpret_cast<const char*>(bytes), size);
-}
-
-// Two upper-case hexadecimal digits of the port and the address text.
-std::string csmiKey(std::uint8_t port, const std::string& address)
-{
-    char digits[3];
-    std::snprintf(digits, sizeof(digits), "%02X", port);
-    return digits + address;
 }
 
 // The enclosures among the controller's children, those marked deleted by a
@@ -378,15 +369,15 @@ Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::HostBusAdapter& ad
         const std::string& path = *it;
         const auto kind = static_cast<unsigned short>(SysModDeviceRecord::deviceKind(path));
         const std::string ownKey =
-            csmiKey(SysModDeviceRecord::csmiPort(path), SysModDeviceRecord::protocolAddress(path));
+            csmiDeviceKey(SysModDeviceRecord::csmiPort(path), SysModDeviceRecord::protocolAddress(path));
         const std::string parentAddress = SysModDeviceRecord::parentCsmiAddress(path);
-        const std::string parentKey = csmiKey(SysModDeviceRecord::parentCsmiPort(path), parentAddress);
+        const std::string parentKey = csmiDeviceKey(SysModDeviceRecord::parentCsmiPort(path), parentAddress);
         if (kind == Expander)
         {
             cascade[parentKey].push_back(ownKey);
             groups[ownKey].push_back(path);
         }
-        else if (parentAddress != AdapterAddress && (kind == PhysicalDrive || kind == Sep))
+        else if (parentAddress != CsmiAdapterAddress && (kind == PhysicalDrive || kind == Sep))
         {
             groups[parentKey].push_back(path);
         }
@@ -394,7 +385,7 @@ Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::HostBusAdapter& ad
     std::set<std::string> visited;
     for (const auto& [parentKey, expanders] : cascade)
     {
-        if (parentKey.size() < 2 || parentKey.compare(2, std::string::npos, AdapterAddress) != 0)
+        if (parentKey.size() < 2 || parentKey.compare(2, std::string::npos, CsmiAdapterAddress) != 0)
         {
             continue;
         }

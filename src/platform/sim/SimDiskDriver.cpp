@@ -6,6 +6,7 @@
 #include "platform/sim/Machine.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 namespace Platform::Sim
@@ -18,6 +19,8 @@ namespace Query = Io::PropertyQuery;
 namespace Layout = Io::DriveLayout;
 
 constexpr std::uint8_t Inquiry = 0x12;
+constexpr std::uint8_t ReadCapacity10 = 0x25;
+constexpr std::size_t ReadCapacity10AnswerSize = 8;
 constexpr std::uint8_t ServiceActionIn16 = 0x9E;
 constexpr std::uint8_t ReadCapacity16 = 0x10;
 constexpr std::uint8_t DeviceIdentificationPage = 0x83;
@@ -95,6 +98,20 @@ CdbResult answerCdb(const SimDisk& disk, std::span<const std::uint8_t> cdb)
         Io::writeBe64(data, 0, disk.blockCount - 1);
         Io::writeBe32(data, 8, disk.blockSize);
         data[13] = static_cast<std::uint8_t>(exponentOf(disk.blockSize, disk.physicalBlockSize));
+        return CdbResult::good(std::move(data));
+    }
+    if (cdb[0] == ReadCapacity10)
+    {
+        if (!disk.answersReadCapacity || disk.blockCount == 0)
+        {
+            return CdbResult::invalidOpcode();
+        }
+        // A last block address beyond 32 bits reads as 0xFFFFFFFF: ask READ
+        // CAPACITY (16).
+        std::vector<std::uint8_t> data(ReadCapacity10AnswerSize, 0);
+        Io::writeBe32(data, 0,
+                      static_cast<std::uint32_t>(std::min<std::uint64_t>(disk.blockCount - 1, 0xFFFFFFFF)));
+        Io::writeBe32(data, 4, disk.blockSize);
         return CdbResult::good(std::move(data));
     }
     if (cdb[0] == Inquiry && cdb.size() >= 3 && (cdb[1] & 0x01) != 0)
@@ -190,6 +207,10 @@ IoControlResult SimDiskDriver::disk(const SimDisk& disk, const std::string& node
             return failed(SystemError::AccessDenied);
         }
         return passThrough(disk, node, buffer, data);
+    }
+    if (controlCode == Io::IoctlCode::AtaPassThroughDirect)
+    {
+        return ataPassThrough(disk, node, buffer, data);
     }
     Device* device = m_machine.device(disk.device);
     const std::string transport = "disk " + hex(controlCode);
@@ -451,6 +472,52 @@ IoControlResult SimDiskDriver::passThrough(const SimDisk& disk, const std::strin
             return done(buffer.size());
         },
         cdb, &status);
+}
+
+IoControlResult SimDiskDriver::ataPassThrough(const SimDisk& disk, const std::string& node,
+                                              std::span<std::uint8_t> buffer, std::span<std::uint8_t> data)
+{
+    namespace A = Io::AtaPassThroughDirect;
+    constexpr std::size_t CommandRegister = 6;
+    constexpr std::size_t ErrorRegister = 0;
+    constexpr std::uint8_t IdentifyDevice = 0xEC;
+    constexpr std::uint8_t ReadyStatus = 0x50;
+    constexpr std::uint8_t ErrorStatus = 0x51;
+    constexpr std::uint8_t Aborted = 0x04;
+    if (buffer.size() < A::Size || Io::readLe16(buffer, A::Length) != A::Size)
+    {
+        return failed(SystemError::InvalidParameter);
+    }
+    const std::uint32_t length = Io::readLe32(buffer, A::DataTransferLength);
+    if (length > data.size())
+    {
+        return failed(SystemError::InvalidParameter);
+    }
+    const std::uint8_t command = Io::readU8(buffer, A::CurrentTaskFile + CommandRegister);
+    return serveOn(m_machine, m_machine.device(disk.device), RequestKind::Ata, node, "disk ATA pass-through",
+                   command, Io::readLe32(buffer, A::TimeOutValue),
+                   [&](const Fault*) -> IoControlResult
+                   {
+                       if (disk.ataIdentify.empty())
+                       {
+                           return failed(SystemError::InvalidFunction);
+                       }
+                       const bool dataIn = (Io::readLe16(buffer, A::AtaFlags) & A::FlagDataIn) != 0;
+                       std::array<std::uint8_t, A::TaskFileSize> registers{};
+                       if (command == IdentifyDevice && dataIn)
+                       {
+                           const std::size_t in = std::min<std::size_t>(disk.ataIdentify.size(), length);
+                           std::copy_n(disk.ataIdentify.begin(), in, data.begin());
+                           registers[CommandRegister] = ReadyStatus;
+                       }
+                       else
+                       {
+                           registers[ErrorRegister] = Aborted;
+                           registers[CommandRegister] = ErrorStatus;
+                       }
+                       Io::writeBytes(buffer, A::CurrentTaskFile, registers);
+                       return done(A::Size);
+                   });
 }
 
 IoControlResult SimDiskDriver::volume(const SimVolume& volume, const std::string& node,

@@ -37,6 +37,10 @@ private:
     IoControlResult queryProperty(const SimDisk& disk, std::span<std::uint8_t> buffer);
     IoControlResult passThrough(const SimDisk& disk, const std::string& node, std::span<std::uint8_t> buffer,
                                 std::span<std::uint8_t> data);
+    // ATA pass-through: IDENTIFY DEVICE answered from the disk's identify
+    // data, every other command aborted.
+    IoControlResult ataPassThrough(const SimDisk& disk, const std::string& node,
+                                   std::span<std::uint8_t> buffer, std::span<std::uint8_t> data);
 
     Machine& m_machine;
     SystemModel& m_model;

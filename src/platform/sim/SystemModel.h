@@ -89,6 +89,10 @@ struct SimDisk
     bool answersLength = true;
     bool answersAlignment = true;
     bool answersReadCapacity = true;
+    // The IDENTIFY DEVICE data an ATA disk answers through ATA pass-through
+    // (512 bytes, as the device sends them); empty: the disk's driver takes
+    // no ATA pass-through.
+    std::vector<std::uint8_t> ataIdentify;
     std::uint32_t layoutStyle = StorageIo::DriveLayout::StyleRaw;
     // Empty optional: the layout request fails.
     std::optional<std::vector<SimPartition>> partitions = std::vector<SimPartition>();
