@@ -39,8 +39,6 @@ protected:
         OperationsTest::restoreRootSettings();
         registerDiscovery();
         m_root = OperationsTest::makeRoot();
-        ControllerInformation::longConnectorNames = false;
-        ControllerInformation::firmwareFamily.clear();
     }
     void TearDown() override { OperationsTest::restoreRootSettings(); }
 

@@ -215,14 +215,18 @@ TEST_F(BuiltInMachine, FailedIdentifyControllerKeepsTheBranch)
     handlers.addBmic(Platform::Sim::DeviceKind::RaidController, Bmic::IdentifyController,
                      [identify, calls](const Platform::Sim::BmicCall& call)
                      {
-                         if (++*calls == 2)
+                         // The controller discovery and the controller
+                         // information reading identify it first.
+                         if (++*calls == 3)
                          {
                              return Platform::Sim::CdbResult::checkCondition(0x04, 0x44, 0x00);
                          }
                          return identify(call);
                      });
     const auto results = m_root->Reenumerate(Device::ReenumeratePredicate());
-    EXPECT_EQ(calls->load(), 2);
+    // The controller information reading identifies it once more in its
+    // later pass.
+    EXPECT_EQ(calls->load(), 4);
     EXPECT_FALSE(resultOf(results, OPERATION_DISCOVER_STORAGE_ENCLOSURES, controllerId("raid1")).isSuccess());
     EXPECT_EQ(snapshot(), before);
 }

@@ -4,6 +4,7 @@
 // CSMI cascades, and SEPs whose identify fails.
 #include "EnclosureDiscovery.h"
 
+#include "catalogue/ControllerCatalogue.h"
 #include "platform/sim/BmicHandlers.h"
 #include "platform/sim/HandlerTable.h"
 #include "platform/sim/Machine.h"
@@ -11,15 +12,16 @@
 #include "schema/StorageEnclosure.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <set>
+#include <string>
 
 namespace
 {
 
 using Common::shared_ptr;
 using Core::Device;
-using DiscoveryTest::ControllerInformation;
 using DiscoveryTest::EnclosureDiscoveryTest;
 
 std::string attribute(const shared_ptr<Device>& device, const char* name)
@@ -45,13 +47,14 @@ const Core::OperationReturn* resultOf(const Common::list<Core::OperationReturn>&
     return nullptr;
 }
 
-// One RAID controller: a backplane with its microcontroller and an enclosure
+// One RAID controller, able to reach a box over several paths though every
+// enclosure here is cabled to one port: a backplane with its microcontroller and an enclosure
 // with an "IE " product id on an internal port, an enclosure of an older
 // model and one of a family read with two commands on an external port, and
 // a SEP cabled to that port outside any enclosure.
 constexpr const char* SingleDomain = R"({
   "adapters": [{
-    "id": "raid1", "kind": "raidController",
+    "id": "raid1", "kind": "raidController", "controller": {"dualDomain": true},
     "ports": [{"name": "1I", "phys": 4, "connectorName": "CN0"},
               {"name": "2E", "phys": 4, "connectorName": "CN1-EXT"}],
     "enclosures": [
@@ -132,18 +135,6 @@ TEST_F(SingleDomainMachine, BackplaneMicrocontrollerAndAlarmsArePublished)
     EXPECT_EQ(attribute(old, ATTR_NAME_MULTI_DOMAIN_STATUS), ATTR_VALUE_MULTI_DOMAIN_STATUS_OK);
 }
 
-// Below a controller of the storage-array family, "IE " product ids name
-// the internal family, whose display name the enclosure gets.
-TEST_F(SingleDomainMachine, InternalProductIdOfAStorageArrayControllerNamesItsFamily)
-{
-    ControllerInformation::firmwareFamily = ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KTA_ORBEL;
-    reenumerate();
-    EXPECT_EQ(attribute(enclosure("raid1.ie"), ATTR_NAME_MARKETING_NAME), "Simulated Internal Backplane");
-    ControllerInformation::firmwareFamily.clear();
-    reenumerate();
-    EXPECT_EQ(attribute(enclosure("raid1.ie"), ATTR_NAME_MARKETING_NAME), "Storage Enclosure");
-}
-
 // The backplane's microcontroller is listed without a device number, so its
 // enclosure walks every SEP and keeps those of its own box; the SEP outside
 // any box is the controller's own.
@@ -181,7 +172,7 @@ TEST_F(SingleDomainMachine, OlderModelsCarryTheirComponentVersions)
 
 TEST_F(SingleDomainMachine, LongConnectorNamesNameThePorts)
 {
-    ControllerInformation::longConnectorNames = true;
+    m_machine.adapter("raid1").controllerState.longConnectorNames = true;
     reenumerate();
     EXPECT_EQ(attribute(enclosure("raid1.old"), ATTR_NAME_PORT), "CN1-EXT");
     EXPECT_EQ(attribute(enclosure("raid1.bp"), ATTR_NAME_PORT), "CN0");
@@ -329,6 +320,69 @@ TEST_F(GeneratedMachine, EveryEnclosureAndSepOfEveryControllerIsFound)
     }
     EXPECT_EQ(devicesOfType(ATTR_VALUE_TYPE_STORAGE_ENCLOSURE).size(), 16u);
     EXPECT_EQ(devicesOfType(ATTR_VALUE_TYPE_SEP).size(), 32u);
+}
+
+} // namespace
+
+namespace
+{
+
+// Two RAID controllers, the first of the storage-array family, each with an
+// enclosure whose product id starts with "IE ".
+std::string storageArrayFamilyTopology()
+{
+    nlohmann::json orbel = nlohmann::json::object();
+    for (const Catalogue::SubsystemControllerModel& model : Catalogue::subsystemControllerModels())
+    {
+        if (model.family == ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KTA_ORBEL)
+        {
+            const auto subsystem = static_cast<std::uint32_t>(std::stoul(std::string(model.subsystemKey)));
+            const Catalogue::PciIds chip = Catalogue::simulatedRaidController();
+            orbel = {{"vendor", chip.vendorId},
+                     {"device", chip.deviceId},
+                     {"subsystemVendor", subsystem >> 16},
+                     {"subsystemId", subsystem & 0xFFFF}};
+            break;
+        }
+    }
+    const auto controller = [](const std::string& id)
+    {
+        return nlohmann::json{
+            {"id", id},
+            {"kind", "raidController"},
+            {"enclosures", {{{"id", id + ".ie"}, {"product", "IE 8 BAY"}, {"bays", 8}, {"ports", {"1I"}}}}},
+            {"ports", {{{"name", "1I"}, {"phys", 4}}}}};
+    };
+    nlohmann::json first = controller("raid1");
+    first["pci"] = orbel;
+    return nlohmann::json{{"adapters", {first, controller("raid2")}}}.dump();
+}
+
+class StorageArrayFamily : public EnclosureDiscoveryTest
+{
+protected:
+    StorageArrayFamily() : EnclosureDiscoveryTest(storageArrayFamilyTopology()) {}
+
+    shared_ptr<Device> enclosure(const std::string& adapterId) const
+    {
+        const auto* model = m_machine.machine().enclosure(adapterId + ".ie");
+        return deviceWithId(controllerId(adapterId) + ",SE:" + model->serial +
+                            std::to_string(model->boxIndex) + "0");
+    }
+};
+
+// Below a controller of the storage-array family, "IE " product ids name
+// the internal family, whose display name the enclosure gets; below any
+// other controller the enclosure keeps the plain name.
+TEST_F(StorageArrayFamily, InternalProductIdOfAStorageArrayControllerNamesItsFamily)
+{
+    reenumerate();
+    const shared_ptr<Device> orbel = enclosure("raid1");
+    ASSERT_TRUE(orbel);
+    EXPECT_EQ(attribute(orbel->GetParent(), ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY),
+              ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KTA_ORBEL);
+    EXPECT_EQ(attribute(orbel, ATTR_NAME_MARKETING_NAME), "Simulated Internal Backplane");
+    EXPECT_EQ(attribute(enclosure("raid2"), ATTR_NAME_MARKETING_NAME), "Storage Enclosure");
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // Finding a SEP again after the activation restarted it: by its address, its
 // port and box, its active path, or the model rules, and never a SEP of
-// another enclosure or one the snapshot could not identify. The port and box
-// cases use single-domain enclosures: the two SEPs of a dual-domain
-// enclosure report the same port and box, so either answers for the other.
+// another enclosure or one the snapshot could not identify. The two SEPs of
+// a dual-domain enclosure report the same port and box: the one that stays
+// never answers for the one that restarts.
 
 #include "flash/SEPFlash.h"
 
@@ -101,6 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
                                       "3.00", true, std::nullopt, std::nullopt, false, true},
                       RediscoveryCase{"NewAddressAndPortSameActivePath", "raid1.enc1.sepA", "DE-24 SEP",
                                       "2.10", "3.00", true, "3E", std::nullopt, true, true},
+                      RediscoveryCase{"NewAddressSamePortAndBoxOfADualDomainEnclosure", "raid1.enc1.sepA",
+                                      "DE-24 SEP", "2.10", "3.00", true, std::nullopt, std::nullopt, false,
+                                      true},
                       RediscoveryCase{"NewAddressAndPortWithoutMultiPath", "raid1.enc4.sepA", "DE-12 SEP",
                                       "1.40", "3.00", true, "3E", std::nullopt, false, false},
                       RediscoveryCase{"NewAddressAndBox", "raid1.enc1.sepA", "DE-24 SEP", "2.10", "3.00",

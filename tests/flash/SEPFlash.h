@@ -10,7 +10,6 @@
 #include "core/vocabulary/DeviceTypes.h"
 #include "core/vocabulary/OperationNames.h"
 #include "core/vocabulary/StatusValues.h"
-#include "operations/discover/ControllerIdentification.h"
 #include "platform/Clock.h"
 #include "platform/sim/FirmwareImage.h"
 #include "platform/sim/Topology.h"
@@ -78,25 +77,6 @@ inline std::vector<std::uint8_t> asSRecords(const std::vector<std::uint8_t>& ima
     return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
-// What the controller information reading publishes that the flash
-// operation's filter reads: the firmware family of the controller's name
-// (its firmware version and name come from the controller discovery).
-class ControllerFamily : public Schema::VisitorArrayController, public Core::DeviceOperation
-{
-public:
-    ControllerFamily() : Core::DeviceOperation(Operations::RunInPasses) {}
-    std::string name() const override { return "OPERATION_TEST_CONTROLLER_FAMILY"; }
-    EnAction action() const override { return ACTION_READ; }
-    Core::OperationReturn visit(Schema::ArrayController& controller) override
-    {
-        controller.setAttribute(
-            Core::Attribute(ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY,
-                            Operations::getControllerFirmwareFamily(
-                                controller.getAttributeString(ATTR_NAME_CONTROLLER_NAME))));
-        return Core::OperationReturn();
-    }
-};
-
 // The discovered tree of the flash topology with the SEP firmware flash
 // allowed on every type that serves it.
 class SEPFlashTest : public DiscoveryTest::EnclosureDiscoveryTest
@@ -106,17 +86,6 @@ protected:
 
     void SetUp() override
     {
-        static const bool registered = []
-        {
-            Core::registerDeviceType(ATTR_VALUE_TYPE_ARRAY_CONTROLLER,
-                                     &Schema::ArrayController::prototypes());
-            Core::registerOperation(ATTR_VALUE_TYPE_ARRAY_CONTROLLER,
-                                    Common::shared_ptr<Core::DeviceOperationCreatorBase>(
-                                        new Core::DeviceOperationCreator<ControllerFamily>()),
-                                    true);
-            return true;
-        }();
-        (void)registered;
         DiscoveryTest::EnclosureDiscoveryTest::SetUp();
         for (const char* type : {ATTR_VALUE_TYPE_ARRAY_CONTROLLER, ATTR_VALUE_TYPE_HBA, ATTR_VALUE_TYPE_SEP})
         {

@@ -143,6 +143,7 @@ void SEPIdentity::captureFromController()
     {
         m_box = drive.bPhysicalBox;
     }
+    capturePartners();
     if (m_modelRules && isAddressShiftProductId(m_productId))
     {
         m_firmwareRevision = firmwareRevisionNumber(
@@ -174,6 +175,34 @@ void SEPIdentity::captureFromController()
             m_activePathBox = paths.pathBox(active);
         }
     }
+}
+
+void SEPIdentity::capturePartners()
+{
+    const Common::shared_ptr<Core::Device> enclosure = m_sep->GetParent();
+    if (!enclosure || !enclosure->attributeEquals(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_STORAGE_ENCLOSURE))
+    {
+        return;
+    }
+    const Core::Device::TreeLock lock(*enclosure);
+    for (auto it = enclosure->ChildrenBegin(); it != enclosure->ChildrenEnd(); ++it)
+    {
+        const Common::shared_ptr<Core::Device>& child = *it;
+        if (child.get() == m_sep.get() || !child->attributeEquals(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_SEP))
+        {
+            continue;
+        }
+        const std::string wwid = child->getAttributeString(ATTR_NAME_WWID);
+        if (!isZeroWwid(wwid) && wwid != m_wwid)
+        {
+            m_partnerWwids.push_back(wwid);
+        }
+    }
+}
+
+bool SEPIdentity::isPartner(const std::string& wwid) const
+{
+    return std::find(m_partnerWwids.begin(), m_partnerWwids.end(), wwid) != m_partnerWwids.end();
 }
 
 void SEPIdentity::captureFromAttributes()
@@ -234,6 +263,11 @@ bool SEPIdentity::matches(const PHYSICAL_DRIVE_STATUS& reply) const
     if (!isZeroWwid(wwid) && wwid == m_wwid)
     {
         return true;
+    }
+    if (isPartner(wwid))
+    {
+        // Another SEP of its enclosure, which did not restart.
+        return false;
     }
     const std::string product = inquiryProductId(reply);
     const bool sameBoxIndex = reply.bBoxIndex == m_boxIndex && m_boxIndex != NoBox;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Operations
 {
@@ -26,7 +27,10 @@ namespace Operations
 //     in the same box (for the models found again by model alone), and, for
 //     the address-shift model, the address moved by 8 in its last byte the
 //     way its firmware revision says.
-// A SEP of another box is never taken for it by a model rule.
+// A SEP of another box is never taken for it by a model rule. The other
+// SEPs of its enclosure (both SEPs of a dual-domain enclosure report the
+// same port and box, and the same model) keep answering while it restarts:
+// none of them is ever taken for it, except by its own address.
 //
 // Below a host bus adapter there is no controller to ask: the plain
 // snapshot holds nothing, the flash worker's comes from the SEP's
@@ -60,6 +64,8 @@ private:
     void captureFromController();
     void captureFromAttributes();
     bool matches(const PHYSICAL_DRIVE_STATUS& reply) const;
+    void capturePartners();
+    bool isPartner(const std::string& wwid) const;
 
     Common::shared_ptr<Core::Device> m_sep;
     bool m_behindController = false;
@@ -74,6 +80,8 @@ private:
     std::uint8_t m_boxIndex = 0xFF;
     std::string m_inquiryProductId; // the model as the SEP reports it
     float m_firmwareRevision = 0.0f;
+    // The SAS addresses of the other SEPs of its enclosure.
+    std::vector<std::string> m_partnerWwids;
 };
 
 } // namespace Operations

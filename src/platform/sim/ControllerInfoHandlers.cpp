@@ -100,9 +100,12 @@ CdbResult senseFeaturePages(const BmicCall& call)
     // Background: expansion ability.
     at = writer.page(4, 1, 4);
     Io::writeU8(b, at, 0x01);
-    // Connectivity: dual domain and zoning.
+    // Connectivity: dual domain with multiple paths, zoning, long connector
+    // names.
     at = writer.page(5, 1, 4);
-    Io::writeU8(b, at, static_cast<std::uint8_t>((state.dualDomain ? 0x01 : 0) | (state.zoning ? 0x02 : 0)));
+    Io::writeU8(b, at,
+                static_cast<std::uint8_t>((state.dualDomain ? 0x01 : 0) | (state.zoning ? 0x02 : 0) |
+                                          (state.longConnectorNames ? 0x08 : 0)));
     if (state.encryption.supported)
     {
         at = writer.page(7, 1, 1);
@@ -276,6 +279,8 @@ void applyControllerState(const Adapter& adapter, std::span<std::uint8_t> identi
     setBit(identify, F::YetMoreControllerFlags, 22, true); // expansion ability
     setByteBit(identify, F::FeaturesSupported + 1, 6, state.dualDomain);
     setByteBit(identify, F::FeaturesSupported + 1, 7, state.dualDomain);
+    setBit(identify, F::YetMoreControllerFlags, 17, state.dualDomain); // multiple paths
+    setBit(identify, F::ExtraControllerFlags, 15, state.longConnectorNames);
     setBit(identify, F::ExtraControllerFlags, 5, state.mode == Mode::Raid || state.mode == Mode::Hba);
     setBit(identify, F::ExtraControllerFlags, 12, state.mode == Mode::Mixed);
     const std::uint8_t modeByte = state.mode == Mode::Hba ? 1 : state.mode == Mode::Unknown ? 2 : 0;

@@ -30,7 +30,12 @@ struct ControllerState
     // holds a value no mode has.
     Mode mode = Mode::Raid;
     bool zoning = false;
+    // Dual domain supported and enabled, and with it multiple paths to a
+    // box. A topology that leaves it out gets it when one of the adapter's
+    // enclosures is cabled to two ports.
     bool dualDomain = false;
+    // The controller names its ports by their long connector names.
+    bool longConnectorNames = false;
 
     struct Encryption
     {

@@ -228,8 +228,9 @@ void readControllerTopics(const Json& c, ControllerState& state, const std::stri
     state.mctpEndpoint = u8(c, "mctpEndpoint", state.mctpEndpoint);
 }
 
-// The "controller" section of an array controller.
-ControllerState controllerState(const Json& c, const std::string& where)
+// The "controller" section of an array controller; cabledDualDomain: one of
+// its enclosures is cabled to two ports, so dual domain is its default.
+ControllerState controllerState(const Json& c, bool cabledDualDomain, const std::string& where)
 {
     if (!c.is_object())
     {
@@ -259,7 +260,8 @@ ControllerState controllerState(const Json& c, const std::string& where)
         fail(where, "\"mode\" must be raid, hba, mixed or unknown");
     }
     state.zoning = flag(c, "zoning", false, where);
-    state.dualDomain = flag(c, "dualDomain", false, where);
+    state.dualDomain = flag(c, "dualDomain", cabledDualDomain, where);
+    state.longConnectorNames = flag(c, "longConnectorNames", false, where);
 
     const Json e = c.value("encryption", Json::object());
     state.encryption.supported = flag(e, "supported", !e.empty(), where);
@@ -535,7 +537,14 @@ private:
         }
         ad.failureCode = static_cast<std::uint16_t>(number(a, "failureCode", 0, 0xFFFF, where));
         ad.sasAddress = address(a, "sasAddress", nextSasAddress(), where);
-        ad.controllerState = controllerState(a.value("controller", Json::object()), where);
+        bool cabledDualDomain = false;
+        for (const Json& enclosure : a.value("enclosures", Json::array()))
+        {
+            const Json cabled =
+                enclosure.is_object() ? enclosure.value("ports", Json::array()) : Json::array();
+            cabledDualDomain = cabledDualDomain || (cabled.is_array() && cabled.size() > 1);
+        }
+        ad.controllerState = controllerState(a.value("controller", Json::object()), cabledDualDomain, where);
 
         Json ports = a.value("ports", Json::array());
         if (!a.contains("ports") && *kind != DeviceKind::NvmeDevice)
