@@ -2,6 +2,7 @@
 
 #include "platform/sim/BmicHandlers.h"
 #include "platform/sim/ControllerActivity.h"
+#include "platform/sim/ControllerInfoHandlers.h"
 #include "platform/sim/DriveHandlers.h"
 #include "platform/sim/EnclosurePageHandlers.h"
 #include "platform/sim/HandlerTable.h"
@@ -26,6 +27,7 @@ void installStandardHandlers(HandlerTable& table)
     installDriveHandlers(table);
     installSmpHandlers(table);
     installBmicHandlers(table);
+    installControllerInfoHandlers(table);
     installControllerActivityHandlers(table);
     installWriteBufferHandlers(table);
     installRescanHandlers(table);
