@@ -5,6 +5,9 @@
 #include "operations/write/WriteToggleActiveRomImage.h"
 #include "platform/sim/BmicHandlers.h"
 #include "platform/sim/ControllerActivity.h"
+#include "platform/sim/Topology.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -129,5 +132,50 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"ActivationNotRunning", ATTR_NAME_OFA_STATUS, ATTR_VALUE_OFA_STATUS_NOT_RUNNING, "allowed",
                   "allowed"}),
     [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
+
+// What the controller reports of its recovery ROM reaches the toggle's filter
+// through the controller information reading of a re-enumeration.
+class RecoveryRomReported : public DiscoveryTest::EnclosureDiscoveryTest,
+                            public ::testing::WithParamInterface<bool>
+{
+protected:
+    RecoveryRomReported() : DiscoveryTest::EnclosureDiscoveryTest(topology(GetParam())) {}
+
+    static std::string topology(bool recoveryRom)
+    {
+        nlohmann::json machine = nlohmann::json::parse(Platform::Sim::Topology::builtInJson());
+        machine["adapters"][0]["recoveryRom"] = recoveryRom;
+        return machine.dump();
+    }
+};
+
+TEST_P(RecoveryRomReported, DecidesTheToggleAfterAReenumeration)
+{
+    reenumerate();
+    shared_ptr<Device> controller;
+    for (const shared_ptr<Device>& device : devicesOfType(ATTR_VALUE_TYPE_ARRAY_CONTROLLER))
+    {
+        controller = device->GetUniqueId() == controllerId("raid1") ? device : controller;
+    }
+    ASSERT_TRUE(controller);
+    if (!GetParam())
+    {
+        EXPECT_EQ(reasonOf(verdictOn<WriteToggleActiveRomImage>(controller)),
+                  ATTR_VALUE_UNAVAILABLE_REASON_RECOVERY_ROM_NOT_SUPPORTED);
+        EXPECT_FALSE(controller->hasAttribute(ATTR_NAME_RECOVERY_ROM_ACTIVE_IMAGE));
+        return;
+    }
+    EXPECT_EQ(reasonOf(verdictOn<WriteToggleActiveRomImage>(controller)), "allowed");
+    EXPECT_EQ(controller->getAttributeString(ATTR_NAME_RECOVERY_ROM_ACTIVE_IMAGE),
+              ATTR_VALUE_RECOVERY_ROM_ACTIVE_IMAGE_A);
+    ASSERT_TRUE(perform<WriteToggleActiveRomImage>(controller).isSuccess());
+    reenumerate();
+    EXPECT_EQ(controller->getAttributeString(ATTR_NAME_RECOVERY_ROM_ACTIVE_IMAGE),
+              ATTR_VALUE_RECOVERY_ROM_ACTIVE_IMAGE_B);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controllers, RecoveryRomReported, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return std::string(info.param ? "WithRecoveryRom" : "WithoutRecoveryRom"); });
 
 } // namespace
