@@ -151,26 +151,34 @@ protected:
 
 TEST_P(RecoveryRomReported, DecidesTheToggleAfterAReenumeration)
 {
-    reenumerate();
-    shared_ptr<Device> controller;
-    for (const shared_ptr<Device>& device : devicesOfType(ATTR_VALUE_TYPE_ARRAY_CONTROLLER))
+    const auto controller = [this]
     {
-        controller = device->GetUniqueId() == controllerId("raid1") ? device : controller;
-    }
-    ASSERT_TRUE(controller);
+        reenumerate();
+        for (const shared_ptr<Device>& device : devicesOfType(ATTR_VALUE_TYPE_ARRAY_CONTROLLER))
+        {
+            if (device->GetUniqueId() == controllerId("raid1"))
+            {
+                return device;
+            }
+        }
+        return shared_ptr<Device>();
+    };
+    const shared_ptr<Device> before = controller();
+    ASSERT_TRUE(before);
     if (!GetParam())
     {
-        EXPECT_EQ(reasonOf(verdictOn<WriteToggleActiveRomImage>(controller)),
+        EXPECT_EQ(reasonOf(verdictOn<WriteToggleActiveRomImage>(before)),
                   ATTR_VALUE_UNAVAILABLE_REASON_RECOVERY_ROM_NOT_SUPPORTED);
-        EXPECT_FALSE(controller->hasAttribute(ATTR_NAME_RECOVERY_ROM_ACTIVE_IMAGE));
+        EXPECT_FALSE(before->hasAttribute(ATTR_NAME_RECOVERY_ROM_ACTIVE_IMAGE));
         return;
     }
-    EXPECT_EQ(reasonOf(verdictOn<WriteToggleActiveRomImage>(controller)), "allowed");
-    EXPECT_EQ(controller->getAttributeString(ATTR_NAME_RECOVERY_ROM_ACTIVE_IMAGE),
+    EXPECT_EQ(reasonOf(verdictOn<WriteToggleActiveRomImage>(before)), "allowed");
+    EXPECT_EQ(before->getAttributeString(ATTR_NAME_RECOVERY_ROM_ACTIVE_IMAGE),
               ATTR_VALUE_RECOVERY_ROM_ACTIVE_IMAGE_A);
-    ASSERT_TRUE(perform<WriteToggleActiveRomImage>(controller).isSuccess());
-    reenumerate();
-    EXPECT_EQ(controller->getAttributeString(ATTR_NAME_RECOVERY_ROM_ACTIVE_IMAGE),
+    ASSERT_TRUE(perform<WriteToggleActiveRomImage>(before).isSuccess());
+    const shared_ptr<Device> after = controller();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->getAttributeString(ATTR_NAME_RECOVERY_ROM_ACTIVE_IMAGE),
               ATTR_VALUE_RECOVERY_ROM_ACTIVE_IMAGE_B);
 }
 
