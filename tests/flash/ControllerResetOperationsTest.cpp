@@ -5,6 +5,9 @@
 #include "operations/write/WriteToggleActiveRomImage.h"
 #include "platform/sim/BmicHandlers.h"
 #include "platform/sim/ControllerActivity.h"
+#include "platform/sim/Topology.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -129,5 +132,58 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"ActivationNotRunning", ATTR_NAME_OFA_STATUS, ATTR_VALUE_OFA_STATUS_NOT_RUNNING, "allowed",
                   "allowed"}),
     [](const ::testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
+
+// What the controller reports of its recovery ROM reaches the toggle's filter
+// through the controller information reading of a re-enumeration.
+class RecoveryRomReported : public DiscoveryTest::EnclosureDiscoveryTest,
+                            public ::testing::WithParamInterface<bool>
+{
+protected:
+    RecoveryRomReported() : DiscoveryTest::EnclosureDiscoveryTest(topology(GetParam())) {}
+
+    static std::string topology(bool recoveryRom)
+    {
+        nlohmann::json machine = nlohmann::json::parse(Platform::Sim::Topology::builtInJson());
+        machine["adapters"][0]["recoveryRom"] = recoveryRom;
+        return machine.dump();
+    }
+};
+
+TEST_P(RecoveryRomReported, DecidesTheToggleAfterAReenumeration)
+{
+    const auto controller = [this]
+    {
+        reenumerate();
+        for (const shared_ptr<Device>& device : devicesOfType(ATTR_VALUE_TYPE_ARRAY_CONTROLLER))
+        {
+            if (device->GetUniqueId() == controllerId("raid1"))
+            {
+                return device;
+            }
+        }
+        return shared_ptr<Device>();
+    };
+    const shared_ptr<Device> before = controller();
+    ASSERT_TRUE(before);
+    if (!GetParam())
+    {
+        EXPECT_EQ(reasonOf(verdictOn<WriteToggleActiveRomImage>(before)),
+                  ATTR_VALUE_UNAVAILABLE_REASON_RECOVERY_ROM_NOT_SUPPORTED);
+        EXPECT_FALSE(before->hasAttribute(ATTR_NAME_RECOVERY_ROM_ACTIVE_IMAGE));
+        return;
+    }
+    EXPECT_EQ(reasonOf(verdictOn<WriteToggleActiveRomImage>(before)), "allowed");
+    EXPECT_EQ(before->getAttributeString(ATTR_NAME_RECOVERY_ROM_ACTIVE_IMAGE),
+              ATTR_VALUE_RECOVERY_ROM_ACTIVE_IMAGE_A);
+    ASSERT_TRUE(perform<WriteToggleActiveRomImage>(before).isSuccess());
+    const shared_ptr<Device> after = controller();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->getAttributeString(ATTR_NAME_RECOVERY_ROM_ACTIVE_IMAGE),
+              ATTR_VALUE_RECOVERY_ROM_ACTIVE_IMAGE_B);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controllers, RecoveryRomReported, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return std::string(info.param ? "WithRecoveryRom" : "WithoutRecoveryRom"); });
 
 } // namespace

@@ -38,6 +38,11 @@ constexpr std::size_t MaximumLogicalDevices = 152;
 constexpr std::size_t MaximumPhysicalDevices = 156;
 constexpr std::size_t EnclosureCount = 160;
 constexpr std::size_t ExpanderCount = 161;
+// Bit 0: the second firmware ROM image is active; bit 4: the controller has
+// no recovery ROM (and bit 0 means nothing).
+constexpr std::size_t ActiveRomStatus = 133;
+constexpr std::uint8_t SecondRomImageActive = 0x01;
+constexpr std::uint8_t NoRecoveryRom = 0x10;
 constexpr std::size_t OffsetToExtendedDrivePresentMap = 162;
 constexpr std::size_t OffsetToExtendedExternalDriveMap = 164;
 constexpr std::size_t OffsetToExtendedNonDiskMap = 166;
@@ -297,6 +302,10 @@ CdbResult identifyController(const BmicCall& call)
     reply.u8(F::EnclosureCount,
              static_cast<std::uint8_t>(std::min<std::size_t>(machine.enclosuresOf(adapter).size(), 0xFF)));
     reply.u8(F::ExpanderCount, static_cast<std::uint8_t>(std::min(expanders, 0xFFu)));
+    reply.u8(F::ActiveRomStatus, !adapter.recoveryRom ? F::NoRecoveryRom
+                                 : machine.controllerActivity().activeRomImage(adapter.id) == 1
+                                     ? F::SecondRomImageActive
+                                     : 0);
     reply.le32(F::YetMoreControllerFlags, F::HasEvenMoreControllerFlags);
     reply.u8(F::PciSlot, adapter.slot == 0 ? 0xFF : static_cast<std::uint8_t>(std::min(adapter.slot, 0xFEu)));
     reply.le32(Bmic::IdentifyControllerTotalLength, static_cast<std::uint32_t>(reply.size()));

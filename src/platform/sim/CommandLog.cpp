@@ -1,5 +1,6 @@
 #include "platform/sim/CommandLog.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Platform::Sim
@@ -38,6 +39,12 @@ void CommandLog::setKeepsData(bool keep)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_keepsData = keep;
+}
+
+void CommandLog::setLimit(std::size_t limit)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_limit = std::max<std::size_t>(limit, 1);
 }
 
 std::vector<CommandLogEntry> CommandLog::entries() const

@@ -44,6 +44,9 @@ public:
     // long run that needs no data in its log (a benchmark) switches it off.
     bool keepsData() const;
     void setKeepsData(bool keep);
+    // The most entries kept from now on (the oldest beyond it are dropped at
+    // the next record).
+    void setLimit(std::size_t limit);
     std::vector<CommandLogEntry> entries() const;
     // Entries of one kind, and (unless empty) for one device.
     std::vector<CommandLogEntry> entries(RequestKind kind, const std::string& device = std::string()) const;

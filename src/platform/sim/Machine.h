@@ -111,6 +111,7 @@ public:
     SepFirmware& sepFirmware() { return m_sepFirmware; }
     // Hot-plug events, active ROM image and resets of the RAID controllers.
     ControllerActivity& controllerActivity() { return m_controllerActivity; }
+    const ControllerActivity& controllerActivity() const { return m_controllerActivity; }
 
     // Runs a handler for a request to `device`. A handler that throws is a
     // fault of the machine: it is recorded (handlerFailures) and written to

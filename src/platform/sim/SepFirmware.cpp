@@ -65,6 +65,8 @@ void SepFirmware::Download::drop()
     filled = 0;
     imageLength = 0;
     payloadSum = 0;
+    digestOnly = false;
+    digest = 0;
 }
 
 void SepFirmware::setRestartTime(std::chrono::nanoseconds time)
@@ -121,6 +123,43 @@ std::vector<std::uint8_t> SepFirmware::receivedImage(const std::string& sepId) c
     }
     std::lock_guard<std::mutex> lock(d->mutex);
     return d->received;
+}
+
+std::optional<std::uint64_t> SepFirmware::receivedDigest(const std::string& sepId) const
+{
+    const Download* d = find(sepId);
+    if (!d)
+    {
+        return std::nullopt;
+    }
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->receivedDigest;
+}
+
+namespace
+{
+
+// FNV-1a, 64 bits, continued from `digest`.
+constexpr std::uint64_t DigestStart = 0xCBF29CE484222325ull;
+std::uint64_t continueDigest(std::uint64_t digest, std::span<const std::uint8_t> bytes)
+{
+    for (const std::uint8_t byte : bytes)
+    {
+        digest = (digest ^ byte) * 0x100000001B3ull;
+    }
+    return digest;
+}
+
+} // namespace
+
+std::uint64_t SepFirmware::imageDigest(std::span<const std::uint8_t> image)
+{
+    return continueDigest(DigestStart, image);
+}
+
+void SepFirmware::setKeepsDigestsOnly(bool digestsOnly)
+{
+    m_digestsOnly = digestsOnly;
 }
 
 std::size_t SepFirmware::bytesAssembled(const std::string& sepId) const
@@ -275,11 +314,17 @@ SepFirmware::Outcome SepFirmware::piece(const CdbCall& call, Download& d, std::u
         d.underWay = true;
         d.mode = mode;
         d.start = offset;
+        d.digestOnly = m_digestsOnly && !FirmwareImage::looksLikeSRecords(data);
+        d.digest = DigestStart;
     }
     else if (!d.underWay || mode != d.mode || offset != d.start + d.filled)
     {
         outcome.result = CdbResult::invalidField();
         return outcome;
+    }
+    if (d.digestOnly)
+    {
+        return digestPiece(call, d, offset, data);
     }
     // Header bytes go into the store as they are; payload bytes are summed
     // while they are copied.
@@ -363,15 +408,78 @@ SepFirmware::Outcome SepFirmware::complete(const CdbCall& call, Download& d, boo
         return outcome;
     }
     d.received.swap(image);
+    d.receivedDigest = imageDigest(d.received);
+    return accept(d, activateNow, *check.header);
+}
+
+SepFirmware::Outcome SepFirmware::digestPiece(const CdbCall& call, Download& d, std::uint32_t offset,
+                                              std::span<const std::uint8_t> data)
+{
+    Outcome outcome;
+    const std::size_t before = d.filled;
+    const std::size_t headerPart =
+        before < FirmwareImage::HeaderSize ? std::min(FirmwareImage::HeaderSize - before, data.size()) : 0;
+    if (headerPart > 0)
+    {
+        d.assembled.resize(before + headerPart);
+        std::copy_n(data.begin(), headerPart, d.assembled.begin() + static_cast<std::ptrdiff_t>(before));
+    }
+    d.payloadSum += FirmwareImage::checksum(data.subspan(headerPart));
+    d.digest = continueDigest(d.digest, data);
+    d.filled += data.size();
+    if (d.filled < FirmwareImage::HeaderSize)
+    {
+        return outcome;
+    }
+    const FirmwareImage::HeaderCheck header = FirmwareImage::readHeader(d.assembled);
+    if (!header.header)
+    {
+        d.drop();
+        outcome.result = refused(header.badField);
+        return outcome;
+    }
+    d.imageLength = header.header->imageLength();
+    if (d.filled > d.imageLength)
+    {
+        d.drop();
+        outcome.result = refused(offset);
+        return outcome;
+    }
+    if (d.filled < d.imageLength)
+    {
+        return outcome;
+    }
+    if (d.payloadSum != header.header->payloadChecksum)
+    {
+        d.drop();
+        outcome.result = refused(FirmwareImage::Field::PayloadChecksum);
+        return outcome;
+    }
+    if (header.header->productId != call.device.product)
+    {
+        d.drop();
+        outcome.result = refused(FirmwareImage::Field::ProductId);
+        return outcome;
+    }
+    d.received.clear();
+    d.receivedDigest = d.digest;
+    outcome = accept(d, d.mode == WriteBuffer::ModeOffsetsAndSave, *header.header);
+    d.drop();
+    return outcome;
+}
+
+SepFirmware::Outcome SepFirmware::accept(Download& d, bool activateNow, const FirmwareImage::Header& header)
+{
+    Outcome outcome;
     if (activateNow)
     {
         outcome.activate = true;
-        outcome.revision = check.header->revision;
+        outcome.revision = header.revision;
     }
     else
     {
         d.deferred = true;
-        d.deferredRevision = check.header->revision;
+        d.deferredRevision = header.revision;
     }
     return outcome;
 }

@@ -2,14 +2,17 @@
 
 #include "platform/sim/Address.h"
 #include "platform/sim/Fault.h"
+#include "platform/sim/FirmwareImage.h"
 #include "platform/sim/HandlerTable.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -52,7 +55,12 @@ constexpr std::uint8_t AscCommandSequenceError = 0x2C;
 // use). A restart drops any download under way.
 //
 // The SEP keeps the last complete image it accepted (receivedImage; S-record
-// text decoded to the image it carries).
+// text decoded to the image it carries), with its digest (receivedDigest).
+// SEPs that keep digests only (setKeepsDigestsOnly, off by default) store the
+// header of a binary image and a running digest of its bytes, as a SEP that
+// writes each piece straight to its flash part: a machine of many SEPs then
+// holds no copy of their images (receivedImage stays empty; S-record text is
+// still assembled whole, as it must be decoded).
 class SepFirmware
 {
 public:
@@ -101,6 +109,11 @@ public:
     // --- What a SEP received ---------------------------------------------
     // The last complete image it accepted; empty when none.
     std::vector<std::uint8_t> receivedImage(const std::string& sepId) const;
+    // The digest of that image (imageDigest); none when none was accepted.
+    std::optional<std::uint64_t> receivedDigest(const std::string& sepId) const;
+    static std::uint64_t imageDigest(std::span<const std::uint8_t> image);
+    // Downloads that start from now on keep only the header and a digest.
+    void setKeepsDigestsOnly(bool digestsOnly);
     // Bytes of the download under way.
     std::size_t bytesAssembled(const std::string& sepId) const;
     bool activationPending(const std::string& sepId) const;
@@ -129,6 +142,11 @@ private:
         std::size_t imageLength = 0;
         // The checksum of the payload bytes assembled so far.
         std::uint32_t payloadSum = 0;
+        // The download keeps only the header in `assembled` and the digest of
+        // every byte so far.
+        bool digestOnly = false;
+        std::uint64_t digest = 0;
+        std::optional<std::uint64_t> receivedDigest;
         bool deferred = false;
         std::string deferredRevision;
         std::vector<std::uint8_t> received;
@@ -161,11 +179,18 @@ private:
     // it was kept running as the image arrived.
     Outcome complete(const CdbCall& call, Download& d, bool activateNow, std::vector<std::uint8_t>& image,
                      std::optional<std::uint32_t> payloadSum = std::nullopt);
+    // A piece of a download that keeps only the header and the digest; the
+    // image is checked and accepted after its last piece.
+    Outcome digestPiece(const CdbCall& call, Download& d, std::uint32_t offset,
+                        std::span<const std::uint8_t> data);
+    // A checked image: activated or deferred.
+    static Outcome accept(Download& d, bool activateNow, const FirmwareImage::Header& header);
     void restart(const CdbCall& call, Download& d, const std::string* revision);
 
     mutable std::mutex m_mutex;
     std::map<std::string, std::unique_ptr<Download>, std::less<>> m_downloads;
     std::chrono::nanoseconds m_restartTime = DefaultRestartTime;
+    std::atomic<bool> m_digestsOnly{false};
 };
 
 } // namespace Platform::Sim

@@ -28,6 +28,7 @@ void installStandardHandlers(HandlerTable& table)
     installDriveHandlers(table);
     installSmpHandlers(table);
     installBmicHandlers(table);
+    installControllerInfoHandlers(table);
     installControllerActivityHandlers(table);
     installControllerInfoHandlers(table);
     installControllerTopicHandlers(table);

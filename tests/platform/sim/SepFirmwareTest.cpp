@@ -190,10 +190,14 @@ TEST_F(SimSepFirmware, RefusedDownloadNamesTheBadPlaceInItsInformationField)
         {"magic", badMagic, 0, Image::Field::Magic},
         {"data beyond the image end", tooLong, 4, 4 * 1024},
     };
-    for (const Case& c : cases)
+    for (const auto& [c, digestsOnly] :
+         {std::pair{cases[0], false}, std::pair{cases[1], false}, std::pair{cases[2], false},
+          std::pair{cases[3], false}, std::pair{cases[0], true}, std::pair{cases[1], true},
+          std::pair{cases[2], true}, std::pair{cases[3], true}})
     {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::string(c.what) + (digestsOnly ? ", digests only" : ""));
         m_machine = Topology::builtIn();
+        firmware().setKeepsDigestsOnly(digestsOnly);
         const std::vector<Answer> answers = download(0x07, c.image, 1024);
         ASSERT_GT(answers.size(), c.refusedPiece);
         for (std::size_t i = 0; i < c.refusedPiece; ++i)
@@ -239,6 +243,24 @@ TEST_F(SimSepFirmware, PiecesOfAnySizeAroundTheHeaderKeepTheChecksumWhole)
         // The image accepted last is still the one received.
         EXPECT_EQ(firmware().receivedImage(SepId), m_image);
     }
+}
+
+TEST_F(SimSepFirmware, SepsThatKeepDigestsOnlyTakeTheSameImagesWithoutTheirBytes)
+{
+    for (std::size_t chunk : {std::size_t{9}, Image::HeaderSize, Image::HeaderSize + 1, std::size_t{1000}})
+    {
+        SCOPED_TRACE(chunk);
+        m_machine = Topology::builtIn();
+        firmware().setKeepsDigestsOnly(true);
+        EXPECT_TRUE(allGood(download(0x0E, m_image, chunk)));
+        EXPECT_TRUE(firmware().receivedImage(SepId).empty());
+        EXPECT_EQ(firmware().receivedDigest(SepId), SepFirmware::imageDigest(m_image));
+        EXPECT_TRUE(firmware().activationPending(SepId));
+    }
+    // A SEP that keeps the bytes reports the same digest.
+    m_machine = Topology::builtIn();
+    EXPECT_TRUE(allGood(download(0x0E, m_image, 1000)));
+    EXPECT_EQ(firmware().receivedDigest(SepId), SepFirmware::imageDigest(m_image));
 }
 
 TEST_F(SimSepFirmware, CommandLogKeepsThePieceDataUnlessSwitchedOff)
