@@ -92,9 +92,6 @@ public:
     // Array controllers: the controller has a second (recovery) firmware ROM
     // image it can be told to switch to.
     bool recoveryRom = true;
-    // Array controllers: what the controller reports of its modes, features,
-    // encryption, activation, cache and logical drives.
-    ControllerState controllerState;
 
     // Number of phys over all ports.
     std::size_t phyCount() const;

@@ -28,7 +28,6 @@ void installStandardHandlers(HandlerTable& table)
     installDriveHandlers(table);
     installSmpHandlers(table);
     installBmicHandlers(table);
-    installControllerInfoHandlers(table);
     installControllerActivityHandlers(table);
     installControllerInfoHandlers(table);
     installControllerTopicHandlers(table);
