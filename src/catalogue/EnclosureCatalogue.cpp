@@ -93,7 +93,38 @@ constexpr std::array<std::string_view, 4> resetCapable{"DE-36 SEP       ", "DE-4
 constexpr std::array<std::string_view, 3> bladeSwitch{"BX FAMILY       ", "SX FAMILY       ",
                                                       "DM-4 SEP        "};
 
+constexpr std::string_view genericSep = "GENERIC SEP     ";
+
+constexpr std::array<std::string_view, 24> rawDownload{
+    "DE-24 FAMILY    ", "DE-60 FAMILY    ", "DE-INTERNAL     ", "DE-EXTERNAL     ", "DE-36 SEP       ",
+    "DE-48 SEP       ", "DE-72 SEP       ", "DE-96 SEP       ", "BX FAMILY       ", "DN-1 SEP        ",
+    "DN-2 SEP        ", "DN-3 SEP        ", "DZ-1 SEP  ",       "DR-1 SEP        ", "DR-2 SEP        ",
+    "DR-3 SEP        ", "DR-4 SEP        ", "DW-1 SEP        ", "DL-1 SEP        ", "DT-1 SEP        ",
+    "DT-2 SEP        ", "DT-3 SEP        ", "DT-4 SEP        ", genericSep};
+constexpr std::array<std::string_view, 2> sameModelRediscovery{"DN-2 SEP        ", "DN-3 SEP        "};
+constexpr std::string_view addressShift = "DT-5 SEP        ";
+
 } // namespace
+
+std::string_view genericSepProductId()
+{
+    return genericSep;
+}
+
+std::span<const std::string_view> rawDownloadProductIds()
+{
+    return rawDownload;
+}
+
+std::span<const std::string_view> sameModelRediscoveryProductIds()
+{
+    return sameModelRediscovery;
+}
+
+std::string_view addressShiftProductId()
+{
+    return addressShift;
+}
 
 std::string_view internalFamilyId()
 {

@@ -52,5 +52,16 @@ std::span<const FlashModel> flashModels();
 std::span<const std::string_view> resetCapableProductIds();
 // Blade switch models, whose SEPs are ordered by device number.
 std::span<const std::string_view> bladeSwitchProductIds();
+// The generic SEP row of the flash parameters: every SEP of an unlisted model
+// while any SEP may be flashed.
+std::string_view genericSepProductId();
+// Models of the deferred-activation group whose images go out as raw pieces
+// rather than S-record text (the generic row among them).
+std::span<const std::string_view> rawDownloadProductIds();
+// Models found again after a restart by their model alone.
+std::span<const std::string_view> sameModelRediscoveryProductIds();
+// The model whose SAS address moves by 8 in its last byte when its firmware
+// crosses revision 1.42 (up when it was at or below, down when above).
+std::string_view addressShiftProductId();
 
 } // namespace Catalogue

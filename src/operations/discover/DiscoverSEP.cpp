@@ -1,10 +1,56 @@
 #include "operations/discover/DiscoverSEP.h"
 
+#include "commands/ControllerCommand.h"
+#include "commands/ControllerCommandTraits.h"
+#include "commands/ExecuteAndReport.h"
+#include "commands/PhysicalDeviceAddressMap.h"
+#include "common/HexConversion.h"
+#include "common/NumberConversion.h"
+#include "core/DeviceSearch.h"
+#include "core/vocabulary/AttributeNames.h"
+#include "core/vocabulary/AttributeValues.h"
+#include "core/vocabulary/DeviceTypes.h"
 #include "core/vocabulary/OperationNames.h"
+#include "core/vocabulary/StatusValues.h"
 #include "operations/RunFlags.h"
+#include "operations/discover/DiscoverSEPFilter.h"
+#include "operations/discover/EnclosureMarketingName.h"
+#include "operations/discover/MultiPathFields.h"
+#include "operations/discover/SepComponentVersions.h"
+#include "schema/ArrayController.h"
+#include "schema/IdentifyPhysicalDrive.h"
+#include "schema/StorageEnclosure.h"
+#include "sysmod/ConcreteBMICDevice.h"
+#include "sysmod/ConcreteSCSIDevice.h"
+#include "sysmod/FixedFieldText.h"
+#include "sysmod/SysModDeviceRecord.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace Operations
 {
+
+namespace
+{
+
+using Interface::SysMod::SysModDeviceRecord;
+using Interface::SysMod::ChildKind::Sep;
+
+constexpr std::size_t MaxListedSeps = 16;
+constexpr std::size_t VendorIdOffset = 0;
+constexpr std::size_t VendorIdSize = 8;
+constexpr std::size_t ProductIdOffset = 8;
+constexpr std::size_t ProductIdSize = 16;
+constexpr std::size_t WwidSize = 8;
+constexpr char UnknownPort[] = "??";
+
+void add(Core::AttributeSource& device, const char* name, const std::string& value)
+{
+    device.addAttribute(Core::Attribute(name, value));
+}
+
+} // namespace
 
 DiscoverSEP::DiscoverSEP() : Core::DeviceOperation(RunInPasses) {}
 
@@ -18,14 +64,148 @@ Core::DeviceOperation::EnAction DiscoverSEP::action() const
     return ACTION_DISCOVER;
 }
 
-Core::OperationReturn DiscoverSEP::visit(Schema::ArrayController&)
+Common::shared_ptr<Core::Filter> DiscoverSEP::pFilterImpl() const
 {
-    return notBuilt();
+    return Common::shared_ptr<Core::Filter>(new DiscoverSEPFilter());
 }
 
-Core::OperationReturn DiscoverSEP::visit(Schema::StorageEnclosure&)
+Core::OperationReturn DiscoverSEP::visit(Schema::ArrayController& controller)
 {
-    return notBuilt();
+    return createSeps(controller, controller.GetSharedPtr(), controller,
+                      controller.ConcreteSCSIDevice::devicePath(), NoBox, {});
+}
+
+Core::OperationReturn DiscoverSEP::visit(Schema::StorageEnclosure& enclosure)
+{
+    Core::OperationReturn result;
+    const Common::shared_ptr<Core::Device> controller = Core::findParentController(enclosure.GetParent());
+    if (controller && controller->attributeEquals(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_HBA))
+    {
+        const Common::shared_ptr<Core::Device> sep = enclosure.GetSEP();
+        if (sep)
+        {
+            readSepComponentVersions(sep);
+            publish(enclosure, sep);
+        }
+        return result;
+    }
+    auto* bmic = dynamic_cast<Interface::SysMod::ConcreteBMICDevice*>(controller.get());
+    auto* scsi = dynamic_cast<Interface::SysMod::ConcreteSCSIDevice*>(controller.get());
+    if (bmic == nullptr || scsi == nullptr)
+    {
+        result.setAttribute(Core::Attribute(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_FAILURE));
+        return result;
+    }
+    const std::uint8_t box = Common::stringToUInt8(enclosure.getAttributeString(ATTR_NAME_BOX_INDEX));
+    SenseControllerCommand<SenseBusParametersTrait> busParameters(box);
+    if (!busParameters.execute(*bmic))
+    {
+        // Nothing says which SEPs the box holds now: keep those it had.
+        ExecuteAndReportDetail::reportFailure(busParameters, result);
+        for (auto it = enclosure.ChildrenBegin(); it != enclosure.ChildrenEnd(); ++it)
+        {
+            if (dynamic_cast<const Schema::SEP*>(it->get()) != nullptr)
+            {
+                publish(enclosure, (*it)->Clone());
+            }
+        }
+        return result;
+    }
+    const SENSE_BUS_PARAMETERS& reply = *busParameters.reply();
+    std::vector<std::uint16_t> numbers;
+    const std::size_t count = std::min<std::size_t>(reply.bSEPCount, MaxListedSeps);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        numbers.push_back(reply.wSEPDeviceNumbers[i]);
+    }
+    return createSeps(enclosure, controller, *bmic, scsi->devicePath(), box, numbers);
+}
+
+Core::OperationReturn DiscoverSEP::createSeps(Core::Device& parent,
+                                              const Common::shared_ptr<Core::Device>& controller,
+                                              Interface::SysMod::BMICDevice& transport,
+                                              const std::string& controllerPath, std::uint8_t box,
+                                              std::span<const std::uint16_t> deviceNumbers)
+{
+    Core::OperationReturn result;
+    PhysicalDeviceAddressMap addresses(controllerPath);
+    if (addresses.count(Sep) == 0)
+    {
+        return result;
+    }
+    std::vector<std::uint16_t> reported;
+    for (auto it = addresses.begin(Sep); it != addresses.end(Sep); ++it)
+    {
+        reported.push_back(SysModDeviceRecord::deviceIndex(*it));
+    }
+    const auto isReported = [&reported](std::uint16_t number)
+    { return number != 0 && std::find(reported.begin(), reported.end(), number) != reported.end(); };
+    const bool listed =
+        !deviceNumbers.empty() && std::all_of(deviceNumbers.begin(), deviceNumbers.end(), isReported);
+
+    for (auto it = addresses.begin(Sep); it != addresses.end(Sep); ++it)
+    {
+        const std::uint16_t number = SysModDeviceRecord::deviceIndex(*it);
+        if (listed && std::find(deviceNumbers.begin(), deviceNumbers.end(), number) == deviceNumbers.end())
+        {
+            continue;
+        }
+        const Common::shared_ptr<Core::Device> sep(new Schema::SEP(*it, false, std::string()));
+        const Core::OperationReturn published =
+            publishSepAttributes(parent, *controller, transport, sep, box, !listed);
+        // A listed SEP that fails is left out quietly; the full walk reports
+        // the first failure and goes on with the next SEP.
+        if (!listed && !published.isSuccess() && result.isSuccess())
+        {
+            result = published;
+        }
+    }
+    return result;
+}
+
+Core::OperationReturn DiscoverSEP::publishSepAttributes(Core::Device& parent, const Core::Device& controller,
+                                                        Interface::SysMod::BMICDevice& transport,
+                                                        const Common::shared_ptr<Core::Device>& device,
+                                                        std::uint8_t box, bool boxTest)
+{
+    auto& sep = dynamic_cast<Schema::SEP&>(*device);
+    Common::copy_ptr<PHYSICAL_DRIVE_STATUS> reply;
+    const Core::OperationReturn identified =
+        Schema::identifyPhysicalDrive(device, transport, sep.GetDeviceIndex(), reply);
+    if (!identified.isSuccess())
+    {
+        return identified;
+    }
+    const PHYSICAL_DRIVE_STATUS& drive = *reply;
+    if (boxTest && drive.bBoxIndex != box)
+    {
+        return Core::OperationReturn();
+    }
+    const MultiPathFields paths(drive);
+    const bool longNames = controller.isAttributeTrue(ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED);
+    const std::string port = paths.portText(longNames);
+    add(sep, ATTR_NAME_PORT, port == UnknownPort ? std::string(ATTR_VALUE_PORT_UNKNOWN) : port);
+    if (drive.bPhysicalBox >= 1 && drive.bPhysicalBox <= 254)
+    {
+        add(sep, ATTR_NAME_BOX, Common::uintToString(drive.bPhysicalBox));
+    }
+    add(sep, ATTR_NAME_VENDOR_ID, fixedFieldToString(drive.sDriveModel + VendorIdOffset, VendorIdSize));
+    add(sep, ATTR_NAME_PRODUCT_ID, fixedFieldToString(drive.sDriveModel + ProductIdOffset, ProductIdSize));
+    add(sep, ATTR_NAME_FIRMWARE_REVISION,
+        fixedFieldToString(drive.sDriveFirmwareRevision, sizeof(drive.sDriveFirmwareRevision)));
+    add(sep, ATTR_NAME_WWID, bytesToHexString(drive.bWWID, WwidSize, ""));
+    const std::uint8_t active = paths.activePath;
+    if (controller.attributeEquals(ATTR_NAME_MULTI_PATH_SUPPORTED, ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE) &&
+        active < MultiPathFields::PathCount && (paths.presentMap & (1u << active)) != 0)
+    {
+        add(sep, ATTR_NAME_ACTIVE_PATH_PORT,
+            longNames ? paths.connectorName(active) : paths.pathPort(active));
+        add(sep, ATTR_NAME_ACTIVE_PATH_BOX, Common::uintToString(paths.pathBox(active)));
+    }
+    readSepComponentVersions(device);
+    getSepMarketingName(sep);
+    publish(parent, device);
+    return Core::OperationReturn();
 }
 
 } // namespace Operations

@@ -35,6 +35,7 @@ enum class AdapterStatus : std::uint32_t
 struct AdapterPort
 {
     std::string name;
+    std::string connectorName; // the long connector name (8 characters at most); empty: none
     std::vector<std::uint8_t> phys;
 };
 

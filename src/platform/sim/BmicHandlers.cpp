@@ -2,6 +2,7 @@
 #include "platform/sim/BmicHandlers.h"
 
 #include "platform/StorageIoRecords.h"
+#include "platform/sim/BoxRecords.h"
 #include "platform/sim/HandlerTable.h"
 #include "platform/sim/Machine.h"
 
@@ -74,14 +75,8 @@ constexpr std::size_t Wwid = 142; // 20 bytes, the first 8 used
 constexpr std::size_t PhyCount = 194;
 constexpr std::size_t PhyConnectedDeviceType = 196;   // 256 bytes
 constexpr std::size_t PhyToAttachedDeviceIndex = 708; // 256 16-bit words
-constexpr std::size_t BoxIndex = 1220;
-constexpr std::size_t RedundantPathPresentMap = 1736;
-constexpr std::size_t ActivePathNumber = 1738;
-constexpr std::size_t MultiPathPort = 1739; // 8 entries of 2 characters
-constexpr std::size_t MultiPathBox = 1755;  // 8 bytes
 constexpr std::size_t MaxPhys = 256;
 constexpr std::uint8_t NothingAttached = 0xFF;
-constexpr std::uint8_t NoBox = 0xFF;
 constexpr std::uint32_t SpinningRpm = 7200;
 } // namespace PhysicalDriveField
 
@@ -103,24 +98,15 @@ constexpr std::size_t BigInstalledDriveMap = 216;
 constexpr std::size_t BigBusMap = 232;
 constexpr std::size_t BayCount = 266;
 constexpr std::size_t ExpanderCount = 267;
-constexpr std::size_t ChassisSerialNumber = 268; // 40 characters
-constexpr std::size_t SepCount = 324;
-constexpr std::size_t SepDeviceTypes = 325;        // 16 bytes
-constexpr std::size_t SepDeviceNumbers = 341;      // 16 words
+constexpr std::size_t ChassisSerialNumber = 268;   // 40 characters
 constexpr std::size_t ExpanderDeviceNumbers = 373; // 16 words
 constexpr std::size_t OffsetToExtendedInstalledDriveMap = 405;
 constexpr std::size_t OffsetToExtendedBusMap = 407;
 constexpr std::size_t MaximumPhysicalDevices = 418;
-constexpr std::size_t RedundantPathPresentMap = 423;
-constexpr std::size_t ActivePathNumber = 425;
-constexpr std::size_t MultiPathPort = 426; // 8 entries of 2 characters
-constexpr std::size_t MultiPathBox = 442;  // 8 bytes
 constexpr std::size_t FixedStructureLength = 482;
-constexpr std::size_t LongConnectorName = 1210; // 8 entries of 8 characters
 constexpr std::size_t MaxDevices = 16;
 constexpr std::uint8_t EnclosureServicesDevice = 0x0D;
 constexpr std::uint8_t Spc4 = 0x06;
-constexpr std::uint8_t SepDeviceType = 6;
 constexpr std::uint16_t ExternalBox = 0x0001;
 } // namespace SenseBusField
 
@@ -410,7 +396,6 @@ CdbResult identifyPhysicalDrive(const BmicCall& call)
     const Address8& wwid =
         isZero(device->wwid) && !device->paths.empty() ? device->paths.front().sasAddress : device->wwid;
     reply.bytes(F::Wwid, wwid);
-    reply.u8(F::BoxIndex, device->enclosure.empty() ? F::NoBox : device->box);
 
     // Phys: an expander's phys lead to the devices that hang on them; a
     // drive's phys (one per path) to the expander of the path.
@@ -449,16 +434,9 @@ CdbResult identifyPhysicalDrive(const BmicCall& call)
     }
     reply.le16(F::PhyCount, static_cast<std::uint16_t>(phys));
 
-    std::uint8_t present = 0;
-    for (std::size_t p = 0; p < std::min<std::size_t>(device->paths.size(), 8); ++p)
-    {
-        present = static_cast<std::uint8_t>(present | (1u << p));
-        reply.text(F::MultiPathPort + 2 * p, 2, device->paths[p].port);
-        reply.u8(F::MultiPathBox + p, device->paths[p].box);
-    }
-    reply.u8(F::RedundantPathPresentMap, present);
-    reply.u8(F::ActivePathNumber, 0);
-    return CdbResult::good(reply.take());
+    Bytes bytes = reply.take();
+    writeDevicePaths(bytes, machine, adapter, *device);
+    return CdbResult::good(std::move(bytes));
 }
 
 CdbResult senseBusParameters(const BmicCall& call)
@@ -479,13 +457,14 @@ CdbResult senseBusParameters(const BmicCall& call)
     placeExtendedMap(reply, installed);
     placeExtendedMap(reply, bus);
 
-    // The box number is the low byte of the index; the selector above it is
-    // not looked at. A box nobody occupies answers an empty record.
+    // The box index is the low byte of the request's index; the selector
+    // above it is not looked at. A box nobody occupies answers an empty
+    // record.
     const auto box = static_cast<std::uint8_t>(call.index & 0xFF);
     const Enclosure* enclosure = nullptr;
     for (const Enclosure* candidate : enclosuresOf(machine, adapter))
     {
-        if (candidate->box == box)
+        if (candidate->boxIndex == box)
         {
             enclosure = candidate;
             break;
@@ -520,36 +499,19 @@ CdbResult senseBusParameters(const BmicCall& call)
         }
     }
 
-    std::size_t seps = 0;
     std::size_t expanders = 0;
-    std::uint8_t paths = 0;
-    for (std::size_t p = 0; p < enclosure->modules.size(); ++p)
+    for (const EnclosureModule& module : enclosure->modules)
     {
-        const EnclosureModule& module = enclosure->modules[p];
-        if (const Target* sep = machine.target(module.sep); sep && seps < F::MaxDevices)
-        {
-            reply.u8(F::SepDeviceTypes + seps, F::SepDeviceType);
-            reply.le16(F::SepDeviceNumbers + 2 * seps, sep->deviceIndex);
-            ++seps;
-        }
         if (const Target* expander = machine.target(module.expander); expander && expanders < F::MaxDevices)
         {
             reply.le16(F::ExpanderDeviceNumbers + 2 * expanders, expander->deviceIndex);
             ++expanders;
         }
-        if (p < 8)
-        {
-            paths = static_cast<std::uint8_t>(paths | (1u << p));
-            reply.text(F::MultiPathPort + 2 * p, 2, module.port);
-            reply.u8(F::MultiPathBox + p, module.box);
-            reply.text(F::LongConnectorName + 8 * p, 8, module.port);
-        }
     }
-    reply.u8(F::SepCount, static_cast<std::uint8_t>(seps));
     reply.u8(F::ExpanderCount, static_cast<std::uint8_t>(expanders));
-    reply.u8(F::RedundantPathPresentMap, paths);
-    reply.u8(F::ActivePathNumber, 0);
-    return CdbResult::good(reply.take());
+    Bytes bytes = reply.take();
+    writeBoxRecord(bytes, machine, adapter, *enclosure);
+    return CdbResult::good(std::move(bytes));
 }
 
 std::uint64_t phyMap(const AdapterPort& port)

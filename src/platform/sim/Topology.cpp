@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -387,6 +388,11 @@ private:
         {
             AdapterPort port;
             port.name = text(p, "name", "", where);
+            port.connectorName = text(p, "connectorName", port.name, where);
+            if (port.connectorName.size() > 8)
+            {
+                fail(where, "a connector name holds at most 8 characters");
+            }
             const auto phys = number(p, "phys", 1, 32, where);
             if (port.name.empty() || phys == 0 || ad.port(port.name))
             {
@@ -414,6 +420,11 @@ private:
                                 static_cast<std::uint8_t>(number(sep, "lun", 0, 0xFF, where))};
             }
         }
+
+        ad.maxLogicalDevices =
+            static_cast<std::uint16_t>(number(a, "maxLogicalDevices", ad.maxLogicalDevices, 0xFFFF, where));
+        ad.maxPhysicalDevices =
+            static_cast<std::uint16_t>(number(a, "maxPhysicalDevices", ad.maxPhysicalDevices, 0xFFFF, where));
 
         m_machine.addAdapter(std::move(adapter));
         applyCosts(m_machine, a, id, where);
@@ -548,6 +559,7 @@ private:
         }
         enclosure.locationPort = enclosure.modules.front().port;
         enclosure.box = enclosure.modules.front().box;
+        enclosureState(enclosure, e, where);
         for (const EnclosureModule& module : enclosure.modules)
         {
             // The location of a SEP is that of its enclosure; its path tells
@@ -562,6 +574,90 @@ private:
             bayDevice(adapter, enclosure, drive, where);
         }
         m_machine.addEnclosure(std::move(enclosure));
+    }
+
+    static PartHealth partHealth(const Json& object, const char* key, const std::string& where)
+    {
+        const std::string state = text(object, key, "ok", where);
+        if (state == "ok")
+        {
+            return PartHealth::Ok;
+        }
+        if (state == "degraded")
+        {
+            return PartHealth::Degraded;
+        }
+        if (state == "failed")
+        {
+            return PartHealth::Failed;
+        }
+        if (state == "notReported")
+        {
+            return PartHealth::NotReported;
+        }
+        fail(where, std::string("\"") + key + "\" must be ok, degraded, failed or notReported");
+    }
+
+    // The box index, health, paths and backplane of an enclosure.
+    void enclosureState(Enclosure& enclosure, const Json& e, const std::string& where)
+    {
+        std::uint8_t nextIndex = 1;
+        for (const Enclosure& other : m_machine.enclosures())
+        {
+            if (other.adapter == enclosure.adapter)
+            {
+                nextIndex = static_cast<std::uint8_t>(std::max<unsigned>(nextIndex, other.boxIndex + 1u));
+            }
+        }
+        enclosure.boxIndex = static_cast<std::uint8_t>(number(e, "boxIndex", nextIndex, 0xFE, where));
+        for (const Enclosure& other : m_machine.enclosures())
+        {
+            if (other.adapter == enclosure.adapter && other.boxIndex == enclosure.boxIndex)
+            {
+                fail(where, "the box index " + std::to_string(enclosure.boxIndex) + " is used twice");
+            }
+        }
+
+        const Json health = e.value("health", Json::object());
+        if (!health.is_object())
+        {
+            fail(where, "\"health\" must be an object");
+        }
+        enclosure.health.fan = partHealth(health, "fan", where);
+        enclosure.health.powerSupply = partHealth(health, "powerSupply", where);
+        enclosure.health.temperature = partHealth(health, "temperature", where);
+
+        enclosure.activeModule =
+            static_cast<std::size_t>(number(e, "activePath", 0, enclosure.modules.size() - 1, where));
+        for (const Json& failed : list(e, "failedPaths", where))
+        {
+            if (!failed.is_number_unsigned() || failed.get<std::size_t>() >= enclosure.modules.size())
+            {
+                fail(where, "\"failedPaths\" lists path numbers of the enclosure");
+            }
+            enclosure.modules[failed.get<std::size_t>()].failed = true;
+        }
+        enclosure.cablingNotRecommended = e.value("cablingNotRecommended", false);
+
+        if (e.contains("backplane"))
+        {
+            const Json& b = e["backplane"];
+            if (!b.is_object())
+            {
+                fail(where, "\"backplane\" must be an object");
+            }
+            BackplaneController backplane;
+            backplane.applicationVersion =
+                static_cast<std::uint8_t>(number(b, "application", 1, 0xFF, where));
+            backplane.bootloaderVersion = static_cast<std::uint8_t>(number(b, "bootloader", 1, 0xFF, where));
+            backplane.inBootloader = b.value("inBootloader", false);
+            backplane.product = text(b, "product", "BP-PIC", where);
+            if (backplane.product.size() > 16)
+            {
+                fail(where, "a backplane product holds at most 16 characters");
+            }
+            enclosure.backplane = backplane;
+        }
     }
 
     void bayDevice(Adapter& adapter, Enclosure& enclosure, const Json& object, const std::string& where)

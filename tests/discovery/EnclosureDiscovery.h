@@ -1,0 +1,197 @@
+#pragma once
+
+#include "operations/RootSettings.h"
+#include "sysmod/SimulatedMachine.h"
+
+#include "common/NumberConversion.h"
+#include "common/SharedPtr.h"
+#include "core/Device.h"
+#include "core/DeviceOperation.h"
+#include "core/DeviceOperationCreator.h"
+#include "core/OperationRegistration.h"
+#include "core/vocabulary/AttributeNames.h"
+#include "core/vocabulary/AttributeValues.h"
+#include "core/vocabulary/DeviceTypes.h"
+#include "core/vocabulary/OperationNames.h"
+#include "core/vocabulary/StatusValues.h"
+#include "operations/RegisterOperations.h"
+#include "operations/RunFlags.h"
+#include "platform/sim/Address.h"
+#include "schema/ArrayController.h"
+#include "schema/VisitorArrayController.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace DiscoveryTest
+{
+
+using Common::shared_ptr;
+using Core::Device;
+
+// What the controller information reading publishes on a healthy
+// controller that supports multiple paths, dual domain and, when asked,
+// long connector names: the enclosure and SEP discoveries read it.
+inline void publishControllerInformation(Device& controller, bool longConnectorNames)
+{
+    controller.setAttribute(Core::Attribute(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK));
+    controller.setAttribute(
+        Core::Attribute(ATTR_NAME_MULTI_PATH_SUPPORTED, ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE));
+    controller.setAttribute(
+        Core::Attribute(ATTR_NAME_DUAL_DOMAIN_ENABLED, "ATTR_VALUE_DUAL_DOMAIN_ENABLED_TRUE"));
+    controller.setAttribute(Core::Attribute(ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED,
+                                            longConnectorNames
+                                                ? "ATTR_VALUE_LONG_CONNECTOR_NAMES_SUPPORTED_TRUE"
+                                                : "ATTR_VALUE_LONG_CONNECTOR_NAMES_SUPPORTED_FALSE"));
+}
+
+// What the controller information reading publishes on a healthy
+// controller that supports multiple paths and dual domain: the enclosure and
+// SEP discoveries read it. Long connector names as the test sets them.
+class ControllerInformation : public Schema::VisitorArrayController, public Core::DeviceOperation
+{
+public:
+    static inline std::atomic<bool> longConnectorNames{false};
+
+    ControllerInformation() : Core::DeviceOperation(Operations::RunInPasses) {}
+    std::string name() const override { return "OPERATION_TEST_CONTROLLER_INFORMATION"; }
+    EnAction action() const override { return ACTION_READ; }
+    Core::OperationReturn visit(Schema::ArrayController& controller) override
+    {
+        publishControllerInformation(controller, longConnectorNames);
+        return Core::OperationReturn();
+    }
+};
+
+// Every operation registered, with the SEP discovery allowed on controllers
+// and enclosures as the flash engine allows it, and before all the others
+// on a controller the stand-in for its information reading. Once per
+// process.
+inline void registerDiscovery()
+{
+    static const bool registered = []
+    {
+        Core::registerDeviceType(ATTR_VALUE_TYPE_ARRAY_CONTROLLER, &Schema::ArrayController::prototypes());
+        Core::registerOperation(ATTR_VALUE_TYPE_ARRAY_CONTROLLER,
+                                Common::shared_ptr<Core::DeviceOperationCreatorBase>(
+                                    new Core::DeviceOperationCreator<ControllerInformation>()),
+                                true);
+        registerDeviceOperations();
+        registerFlashOperations();
+        Core::allowOperation(ATTR_VALUE_TYPE_ARRAY_CONTROLLER, OPERATION_DISCOVER_SEPS);
+        Core::allowOperation(ATTR_VALUE_TYPE_STORAGE_ENCLOSURE, OPERATION_DISCOVER_SEPS);
+        return true;
+    }();
+    (void)registered;
+}
+
+// A root over a simulated machine, re-enumerated on request.
+class EnclosureDiscoveryTest : public ::testing::Test
+{
+protected:
+    explicit EnclosureDiscoveryTest(std::string_view topology) : m_machine(topology) {}
+    EnclosureDiscoveryTest() = default;
+
+    void SetUp() override
+    {
+        OperationsTest::restoreRootSettings();
+        registerDiscovery();
+        m_root = OperationsTest::makeRoot();
+        ControllerInformation::longConnectorNames = false;
+    }
+    void TearDown() override { OperationsTest::restoreRootSettings(); }
+
+    void reenumerate() { m_root->Reenumerate(Device::ReenumeratePredicate()); }
+
+    // Every device of the type below the root, in tree order.
+    std::vector<shared_ptr<Device>> devicesOfType(const std::string& type) const
+    {
+        std::vector<shared_ptr<Device>> found;
+        collect(m_root, type, found);
+        return found;
+    }
+
+    // The device whose unique id is given; empty when there is none.
+    shared_ptr<Device> deviceWithId(const std::string& id) const
+    {
+        for (const std::string type : {ATTR_VALUE_TYPE_STORAGE_ENCLOSURE, ATTR_VALUE_TYPE_SEP})
+        {
+            for (const shared_ptr<Device>& device : devicesOfType(type))
+            {
+                if (device->GetUniqueId() == id)
+                {
+                    return device;
+                }
+            }
+        }
+        return shared_ptr<Device>();
+    }
+
+    // The attributes of every enclosure and SEP by unique id, each as its
+    // text, with the unique id of its parent.
+    std::map<std::string, std::map<std::string, std::string>> snapshot() const
+    {
+        std::map<std::string, std::map<std::string, std::string>> result;
+        for (const std::string type : {ATTR_VALUE_TYPE_STORAGE_ENCLOSURE, ATTR_VALUE_TYPE_SEP})
+        {
+            for (const shared_ptr<Device>& device : devicesOfType(type))
+            {
+                auto& attributes = result[device->GetUniqueId()];
+                for (auto it = device->attributesBegin(); it != device->attributesEnd(); ++it)
+                {
+                    attributes[it->first] = it->second.toString();
+                }
+                attributes["parent"] = device->GetParent()->GetUniqueId();
+            }
+        }
+        return result;
+    }
+
+    std::string controllerId(const std::string& adapterId) const
+    {
+        const std::string instance = m_machine.adapter(adapterId).instanceId;
+        for (const std::string type : {ATTR_VALUE_TYPE_ARRAY_CONTROLLER, ATTR_VALUE_TYPE_HBA})
+        {
+            for (const shared_ptr<Device>& device : devicesOfType(type))
+            {
+                if (device->getAttributeString(ATTR_NAME_PCI_BUS) ==
+                    Common::uintToString(m_machine.adapter(adapterId).pciBus))
+                {
+                    return device->GetUniqueId();
+                }
+            }
+        }
+        ADD_FAILURE() << "no controller for " << adapterId << " " << instance;
+        return std::string();
+    }
+
+    // The unique id of a SEP of an array controller.
+    std::string sepId(const std::string& adapterId, const std::string& sep) const
+    {
+        return controllerId(adapterId) + ",S:" + std::to_string(m_machine.target(sep).deviceIndex);
+    }
+
+    SysModTest::SimulatedMachine m_machine;
+    shared_ptr<Device> m_root;
+
+private:
+    static void collect(const shared_ptr<Device>& device, const std::string& type,
+                        std::vector<shared_ptr<Device>>& found)
+    {
+        for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it)
+        {
+            if ((*it)->attributeEquals(ATTR_NAME_TYPE, type))
+            {
+                found.push_back(*it);
+            }
+            collect(*it, type, found);
+        }
+    }
+};
+
+} // namespace DiscoveryTest

@@ -1,0 +1,282 @@
+// Enclosures and SEPs of machines cabled in the other ways the discoveries
+// meet: single domain, SEPs of no box, backplane microcontrollers, older
+// enclosure models, alarms, long connector names, colliding enclosure keys,
+// CSMI cascades, and SEPs whose identify fails.
+#include "EnclosureDiscovery.h"
+
+#include "platform/sim/BmicHandlers.h"
+#include "platform/sim/HandlerTable.h"
+#include "platform/sim/Machine.h"
+#include "schema/StorageEnclosure.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+
+using Common::shared_ptr;
+using Core::Device;
+using DiscoveryTest::ControllerInformation;
+using DiscoveryTest::EnclosureDiscoveryTest;
+
+std::string attribute(const shared_ptr<Device>& device, const char* name)
+{
+    if (!device)
+    {
+        return "<no device>";
+    }
+    return device->hasAttribute(name) ? device->getAttributeString(name) : "<absent>";
+}
+
+const Core::OperationReturn* resultOf(const Common::list<Core::OperationReturn>& results,
+                                      const std::string& operation, const std::string& deviceId)
+{
+    for (const Core::OperationReturn& result : results)
+    {
+        if (result.getAttributeString(ATTR_NAME_OPERATION_NAME) == operation &&
+            result.getAttributeString(ATTR_NAME_UNIQUE_ID) == deviceId)
+        {
+            return &result;
+        }
+    }
+    return nullptr;
+}
+
+// One RAID controller: a backplane with its microcontroller on an internal
+// port, an enclosure of an older model and one of a family read with two
+// commands on an external port, and a SEP cabled to that port outside any
+// enclosure.
+constexpr const char* SingleDomain = R"({
+  "adapters": [{
+    "id": "raid1", "kind": "raidController",
+    "ports": [{"name": "1I", "phys": 4, "connectorName": "CN0"},
+              {"name": "2E", "phys": 4, "connectorName": "CN1-EXT"}],
+    "enclosures": [
+      {"id": "raid1.bp", "product": "DI-08 BACKPLANE", "bays": 8, "ports": ["1I"],
+       "sep": {"product": "DI-08 BACKPLANE", "revision": "0.90"},
+       "backplane": {"application": 12, "bootloader": 3, "inBootloader": true, "product": "BP-PIC-8"},
+       "health": {"fan": "degraded", "powerSupply": "notReported", "temperature": "notReported"},
+       "drives": [{"bay": 1}]},
+      {"id": "raid1.old", "product": "DO-1", "bays": 12, "ports": ["2E"],
+       "sep": {"product": "DO-1 SEP", "revision": "0.50"},
+       "health": {"fan": "failed", "temperature": "degraded"}},
+      {"id": "raid1.big", "product": "DE-60", "bays": 12, "ports": ["2E"],
+       "sep": {"product": "DE-60 SEP A", "revision": "3.02"}}
+    ],
+    "devices": [{"id": "raid1.lone", "kind": "sep", "port": "2E", "phy": 3,
+                 "product": "DX-02 EXPANDER", "revision": "1.00"}]
+  }]
+})";
+
+class SingleDomainMachine : public EnclosureDiscoveryTest
+{
+protected:
+    SingleDomainMachine() : EnclosureDiscoveryTest(SingleDomain) {}
+
+    std::string enclosureId(const std::string& enclosure) const
+    {
+        const auto* model = m_machine.machine().enclosure(enclosure);
+        return controllerId("raid1") + ",SE:" + model->serial + std::to_string(model->boxIndex) + "0";
+    }
+    shared_ptr<Device> enclosure(const std::string& id) const { return deviceWithId(enclosureId(id)); }
+    shared_ptr<Device> sep(const std::string& id) const { return deviceWithId(sepId("raid1", id)); }
+    std::uint16_t number(const std::string& id) const { return m_machine.target(id).deviceIndex; }
+
+    // Identify Physical Drive of these device numbers fails from now on.
+    void failIdentifyOf(std::set<std::uint16_t> numbers)
+    {
+        namespace Sim = Platform::Sim;
+        auto& handlers = m_machine.machine().handlers();
+        const auto identify =
+            handlers.bmic(Sim::DeviceKind::RaidController, Sim::Bmic::IdentifyPhysicalDrive);
+        handlers.addBmic(Sim::DeviceKind::RaidController, Sim::Bmic::IdentifyPhysicalDrive,
+                         [identify, numbers](const Sim::BmicCall& call)
+                         {
+                             if (numbers.count(Sim::Bmic::driveNumber(call.index, call.extension)) != 0)
+                             {
+                                 return Sim::CdbResult::checkCondition(0x04, 0x44, 0x00);
+                             }
+                             return identify(call);
+                         });
+    }
+};
+
+TEST_F(SingleDomainMachine, BackplaneMicrocontrollerAndAlarmsArePublished)
+{
+    reenumerate();
+    const shared_ptr<Device> backplane = enclosure("raid1.bp");
+    ASSERT_TRUE(backplane);
+    EXPECT_EQ(attribute(backplane, ATTR_NAME_LOCATION), ATTR_VALUE_LOCATION_INTERNAL);
+    EXPECT_EQ(attribute(backplane, ATTR_NAME_BACKPLANE_PIC_PRESENT), ATTR_VALUE_BACKPLANE_PIC_PRESENT_TRUE);
+    EXPECT_EQ(attribute(backplane, ATTR_NAME_BACKPLANE_PIC_APPLICATION_FW_VERSION), "12");
+    EXPECT_EQ(attribute(backplane, ATTR_NAME_BACKPLANE_PIC_BOOTLOADER_FW_VERSION), "3");
+    EXPECT_EQ(attribute(backplane, ATTR_NAME_BACKPLANE_PIC_IN_BOOTLOADER),
+              ATTR_VALUE_BACKPLANE_PIC_IN_BOOTLOADER_TRUE);
+    EXPECT_EQ(attribute(backplane, ATTR_NAME_BACKPLANE_PIC_PRODUCT_NAME), "BP-PIC-8");
+    EXPECT_EQ(attribute(backplane, ATTR_NAME_FAN_STATUS), ATTR_VALUE_FAN_STATUS_DEGRADED);
+    EXPECT_EQ(attribute(backplane, ATTR_NAME_POWER_SUPPLY_STATUS),
+              ATTR_VALUE_POWER_SUPPLY_STATUS_NOT_REDUNDANT);
+    EXPECT_EQ(attribute(backplane, ATTR_NAME_TEMPERATURE_STATUS), "<absent>");
+    EXPECT_EQ(attribute(backplane, ATTR_NAME_STATUS), ATTR_VALUE_STATUS_DEGRADED);
+    EXPECT_EQ(attribute(backplane, ATTR_NAME_MARKETING_NAME), "Simulated Internal Backplane");
+
+    const shared_ptr<Device> old = enclosure("raid1.old");
+    EXPECT_EQ(attribute(old, ATTR_NAME_STATUS), ATTR_VALUE_STATUS_CRITICAL);
+    EXPECT_EQ(attribute(old, ATTR_NAME_TEMPERATURE_STATUS), ATTR_VALUE_TEMPERATURE_STATUS_WARNING_CONDITION);
+    EXPECT_EQ(attribute(old, ATTR_NAME_MARKETING_NAME), "Storage Enclosure");
+    // Single domain: one path, no failure, so no multi-domain status.
+    EXPECT_EQ(attribute(old, ATTR_NAME_MULTI_DOMAIN_STATUS), ATTR_VALUE_MULTI_DOMAIN_STATUS_OK);
+}
+
+// The backplane's microcontroller is listed without a device number, so its
+// enclosure walks every SEP and keeps those of its own box; the SEP outside
+// any box is the controller's own.
+TEST_F(SingleDomainMachine, EachSepIsPublishedOnceUnderItsEnclosureOrTheController)
+{
+    reenumerate();
+    for (const char* id : {"raid1.bp.sepA", "raid1.old.sepA", "raid1.big.sepA", "raid1.lone"})
+    {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(sep(id));
+        EXPECT_EQ(attribute(sep(id), ATTR_NAME_DEVICE_NUMBER), std::to_string(number(id)));
+    }
+    EXPECT_EQ(devicesOfType(ATTR_VALUE_TYPE_SEP).size(), 4u);
+    EXPECT_EQ(sep("raid1.bp.sepA")->GetParent(), enclosure("raid1.bp"));
+    EXPECT_EQ(sep("raid1.old.sepA")->GetParent(), enclosure("raid1.old"));
+    EXPECT_EQ(sep("raid1.lone")->GetParent()->GetUniqueId(), controllerId("raid1"));
+    EXPECT_EQ(attribute(sep("raid1.lone"), ATTR_NAME_BOX), "<absent>");
+    EXPECT_EQ(attribute(sep("raid1.lone"), ATTR_NAME_PORT), "2E");
+    EXPECT_EQ(attribute(sep("raid1.lone"), ATTR_NAME_MARKETING_NAME), "Simulated DX-02 Expander");
+    EXPECT_EQ(attribute(sep("raid1.big.sepA"), ATTR_NAME_BOX), "2");
+    EXPECT_EQ(attribute(sep("raid1.big.sepA"), ATTR_NAME_ACTIVE_PATH_PORT), "2E");
+    EXPECT_EQ(attribute(sep("raid1.big.sepA"), ATTR_NAME_ACTIVE_PATH_BOX), "2");
+}
+
+TEST_F(SingleDomainMachine, OlderModelsCarryTheirComponentVersions)
+{
+    reenumerate();
+    EXPECT_EQ(attribute(sep("raid1.old.sepA"), ATTR_NAME_SEP_VERSION), "(1) 0.50");
+    EXPECT_NE(attribute(sep("raid1.old.sepA"), ATTR_NAME_POWER_SUPPLY_VERSION), "<absent>");
+    EXPECT_EQ(attribute(sep("raid1.big.sepA"), ATTR_NAME_SEP_VERSION), "(1) 3.02");
+    EXPECT_EQ(attribute(sep("raid1.big.sepA"), ATTR_NAME_PORT_A_ENCLOSURE_LINK_MODULE_VERSION), "(1) 3.02");
+    EXPECT_EQ(attribute(sep("raid1.bp.sepA"), ATTR_NAME_SEP_VERSION), "<absent>");
+    EXPECT_EQ(attribute(sep("raid1.lone"), ATTR_NAME_SEP_VERSION), "<absent>");
+}
+
+TEST_F(SingleDomainMachine, LongConnectorNamesNameThePorts)
+{
+    ControllerInformation::longConnectorNames = true;
+    reenumerate();
+    EXPECT_EQ(attribute(enclosure("raid1.old"), ATTR_NAME_PORT), "CN1-EXT");
+    EXPECT_EQ(attribute(enclosure("raid1.bp"), ATTR_NAME_PORT), "CN0");
+    EXPECT_EQ(attribute(sep("raid1.old.sepA"), ATTR_NAME_PORT), "CN1-EXT");
+    EXPECT_EQ(attribute(sep("raid1.old.sepA"), ATTR_NAME_ACTIVE_PATH_PORT), "CN1-EXT");
+    EXPECT_EQ(attribute(sep("raid1.lone"), ATTR_NAME_PORT), "CN1-EXT");
+}
+
+// The controller's walk and the backplane's walk skip the SEP whose
+// identify fails, publish the others and report the failure; the listed
+// walk of an enclosure leaves its failing SEP out quietly.
+TEST_F(SingleDomainMachine, SepWhoseIdentifyFailsIsLeftOutAndTheWalkGoesOn)
+{
+    reenumerate();
+    failIdentifyOf({number("raid1.bp.sepA"), number("raid1.old.sepA")});
+    const auto results = m_root->Reenumerate(Device::ReenumeratePredicate());
+    EXPECT_FALSE(sep("raid1.bp.sepA"));
+    EXPECT_FALSE(sep("raid1.old.sepA"));
+    EXPECT_TRUE(sep("raid1.lone"));
+    EXPECT_TRUE(sep("raid1.big.sepA"));
+
+    const auto* controllerWalk = resultOf(results, OPERATION_DISCOVER_SEPS, controllerId("raid1"));
+    ASSERT_NE(controllerWalk, nullptr);
+    EXPECT_FALSE(controllerWalk->isSuccess());
+    const auto* backplaneWalk = resultOf(results, OPERATION_DISCOVER_SEPS, enclosureId("raid1.bp"));
+    ASSERT_NE(backplaneWalk, nullptr);
+    EXPECT_FALSE(backplaneWalk->isSuccess());
+    const auto* listedWalk = resultOf(results, OPERATION_DISCOVER_SEPS, enclosureId("raid1.old"));
+    ASSERT_NE(listedWalk, nullptr);
+    EXPECT_TRUE(listedWalk->isSuccess());
+}
+
+// Two boxes whose serial number and box index read alike make one
+// enclosure: the failed fan of the first is not hidden by the second's
+// temperature warning.
+constexpr const char* CollidingKeys =
+    R"({"adapters": [{"id": "raid1", "kind": "raidController", "enclosures": [
+    {"id": "raid1.a", "serial": "ABC11", "boxIndex": 2, "ports": ["1E"],
+     "health": {"fan": "failed", "temperature": "notReported"}},
+    {"id": "raid1.b", "serial": "ABC1", "boxIndex": 12, "ports": ["2E"],
+     "health": {"temperature": "degraded"}}]}]})";
+
+class CollidingEnclosureKeys : public EnclosureDiscoveryTest
+{
+protected:
+    CollidingEnclosureKeys() : EnclosureDiscoveryTest(CollidingKeys) {}
+};
+
+TEST_F(CollidingEnclosureKeys, BoxesAreMergedAndTheEnclosureStaysCritical)
+{
+    reenumerate();
+    const auto enclosures = devicesOfType(ATTR_VALUE_TYPE_STORAGE_ENCLOSURE);
+    ASSERT_EQ(enclosures.size(), 1u);
+    const auto& merged = dynamic_cast<Schema::StorageEnclosure&>(*enclosures.front());
+    EXPECT_EQ(merged.GetSerialNumber(), "ABC1120");
+    EXPECT_EQ(merged.GetBoxes().size(), 2u);
+    EXPECT_EQ(attribute(enclosures.front(), ATTR_NAME_FAN_STATUS), ATTR_VALUE_FAN_STATUS_FAILURE);
+    EXPECT_EQ(attribute(enclosures.front(), ATTR_NAME_TEMPERATURE_STATUS),
+              ATTR_VALUE_TEMPERATURE_STATUS_WARNING_CONDITION);
+    EXPECT_EQ(attribute(enclosures.front(), ATTR_NAME_STATUS), ATTR_VALUE_STATUS_CRITICAL);
+    EXPECT_EQ(attribute(enclosures.front(), ATTR_NAME_BOX_INDEX), "12");
+}
+
+// A CSMI adapter with three enclosures cascaded on one port, one on the
+// other and a SEP cabled to the adapter itself.
+constexpr const char* Cascades = R"({
+  "adapters": [{
+    "id": "hba1", "kind": "csmiHba",
+    "enclosures": [
+      {"id": "hba1.e1", "ports": ["1E"], "drives": [{"bay": 1}, {"bay": 2}]},
+      {"id": "hba1.e2", "ports": ["1E"], "drives": [{"bay": 3}]},
+      {"id": "hba1.e3", "ports": ["1E"]},
+      {"id": "hba1.e4", "ports": ["2E"], "drives": [{"bay": 4}]}
+    ],
+    "devices": [{"id": "hba1.lone", "kind": "sep", "port": "2E", "phy": 2}]
+  }]
+})";
+
+class CascadedAdapter : public EnclosureDiscoveryTest
+{
+protected:
+    CascadedAdapter() : EnclosureDiscoveryTest(Cascades) {}
+};
+
+TEST_F(CascadedAdapter, EachCascadeLevelGivesAnEnclosureWithItsDepthAsBox)
+{
+    reenumerate();
+    std::map<std::string, std::pair<std::string, std::size_t>> found; // SEP address -> box, drives
+    for (const shared_ptr<Device>& device : devicesOfType(ATTR_VALUE_TYPE_STORAGE_ENCLOSURE))
+    {
+        const auto& enclosure = dynamic_cast<Schema::StorageEnclosure&>(*device);
+        ASSERT_TRUE(enclosure.GetSEP());
+        EXPECT_EQ(enclosure.GetSEP()->GetParent(), device);
+        found[enclosure.GetSerialNumber()] = {attribute(device, ATTR_NAME_BOX),
+                                              enclosure.GetDrivePaths().size()};
+    }
+    auto address = [this](const char* sep)
+    { return Platform::Sim::addressToHex(m_machine.target(sep).paths.front().sasAddress); };
+    const std::map<std::string, std::pair<std::string, std::size_t>> expected = {
+        {address("hba1.e1.sepA"), {"1", 2}},
+        {address("hba1.e2.sepA"), {"2", 1}},
+        {address("hba1.e3.sepA"), {"3", 0}},
+        {address("hba1.e4.sepA"), {"1", 1}},
+    };
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(devicesOfType(ATTR_VALUE_TYPE_SEP).size(), 4u);
+    const auto first = snapshot();
+    reenumerate();
+    EXPECT_EQ(snapshot(), first);
+}
+
+} // namespace
