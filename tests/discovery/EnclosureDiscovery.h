@@ -1,28 +1,21 @@
 #pragma once
 
+#include "discovery/DiscoveryRegistration.h"
 #include "operations/RootSettings.h"
 #include "sysmod/SimulatedMachine.h"
 
 #include "common/NumberConversion.h"
 #include "common/SharedPtr.h"
 #include "core/Device.h"
-#include "core/DeviceOperation.h"
-#include "core/DeviceOperationCreator.h"
-#include "core/OperationRegistration.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/DeviceTypes.h"
 #include "core/vocabulary/OperationNames.h"
 #include "core/vocabulary/StatusValues.h"
-#include "operations/RegisterOperations.h"
-#include "operations/RunFlags.h"
 #include "platform/sim/Address.h"
-#include "schema/ArrayController.h"
-#include "schema/VisitorArrayController.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <map>
 #include <string>
 #include <string_view>
@@ -33,62 +26,6 @@ namespace DiscoveryTest
 
 using Common::shared_ptr;
 using Core::Device;
-
-// What the controller information reading publishes on a healthy
-// controller that supports multiple paths, dual domain and, when asked,
-// long connector names: the enclosure and SEP discoveries read it.
-inline void publishControllerInformation(Device& controller, bool longConnectorNames)
-{
-    controller.setAttribute(Core::Attribute(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK));
-    controller.setAttribute(
-        Core::Attribute(ATTR_NAME_MULTI_PATH_SUPPORTED, ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE));
-    controller.setAttribute(
-        Core::Attribute(ATTR_NAME_DUAL_DOMAIN_ENABLED, "ATTR_VALUE_DUAL_DOMAIN_ENABLED_TRUE"));
-    controller.setAttribute(Core::Attribute(ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED,
-                                            longConnectorNames
-                                                ? "ATTR_VALUE_LONG_CONNECTOR_NAMES_SUPPORTED_TRUE"
-                                                : "ATTR_VALUE_LONG_CONNECTOR_NAMES_SUPPORTED_FALSE"));
-}
-
-// What the controller information reading publishes on a healthy
-// controller that supports multiple paths and dual domain: the enclosure and
-// SEP discoveries read it. Long connector names as the test sets them.
-class ControllerInformation : public Schema::VisitorArrayController, public Core::DeviceOperation
-{
-public:
-    static inline std::atomic<bool> longConnectorNames{false};
-
-    ControllerInformation() : Core::DeviceOperation(Operations::RunInPasses) {}
-    std::string name() const override { return "OPERATION_TEST_CONTROLLER_INFORMATION"; }
-    EnAction action() const override { return ACTION_READ; }
-    Core::OperationReturn visit(Schema::ArrayController& controller) override
-    {
-        publishControllerInformation(controller, longConnectorNames);
-        return Core::OperationReturn();
-    }
-};
-
-// Every operation registered, with the SEP discovery allowed on controllers
-// and enclosures as the flash engine allows it, and before all the others
-// on a controller the stand-in for its information reading. Once per
-// process.
-inline void registerDiscovery()
-{
-    static const bool registered = []
-    {
-        Core::registerDeviceType(ATTR_VALUE_TYPE_ARRAY_CONTROLLER, &Schema::ArrayController::prototypes());
-        Core::registerOperation(ATTR_VALUE_TYPE_ARRAY_CONTROLLER,
-                                Common::shared_ptr<Core::DeviceOperationCreatorBase>(
-                                    new Core::DeviceOperationCreator<ControllerInformation>()),
-                                true);
-        registerDeviceOperations();
-        registerFlashOperations();
-        Core::allowOperation(ATTR_VALUE_TYPE_ARRAY_CONTROLLER, OPERATION_DISCOVER_SEPS);
-        Core::allowOperation(ATTR_VALUE_TYPE_STORAGE_ENCLOSURE, OPERATION_DISCOVER_SEPS);
-        return true;
-    }();
-    (void)registered;
-}
 
 // A root over a simulated machine, re-enumerated on request.
 class EnclosureDiscoveryTest : public ::testing::Test
@@ -103,6 +40,7 @@ protected:
         registerDiscovery();
         m_root = OperationsTest::makeRoot();
         ControllerInformation::longConnectorNames = false;
+        ControllerInformation::firmwareFamily.clear();
     }
     void TearDown() override { OperationsTest::restoreRootSettings(); }
 

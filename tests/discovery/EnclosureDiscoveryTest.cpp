@@ -176,8 +176,16 @@ TEST_F(BuiltInMachine, SecondReenumerationFindsTheSameDevicesWithTheSameAttribut
     EXPECT_EQ(first.size(), 3u + 5u);
 }
 
+// At clock scale 0 virtual time moves only with the machine's request costs
+// and the test's sleeps, so the SEP stays away for the whole second pass.
 TEST_F(BuiltInMachine, SepThatRestartsIsRemovedAndComesBackWithItsId)
 {
+    struct ScaleZero
+    {
+        double scale = Platform::Clock::timeScale();
+        ScaleZero() { Platform::Clock::setTimeScale(0.0); }
+        ~ScaleZero() { Platform::Clock::setTimeScale(scale); }
+    } scaleZero;
     reenumerate();
     const std::string id = sepId("raid1", "raid1.enc2.sepB");
     ASSERT_TRUE(deviceWithId(id));
@@ -189,7 +197,7 @@ TEST_F(BuiltInMachine, SepThatRestartsIsRemovedAndComesBackWithItsId)
     Platform::Clock::sleepMs(31000);
     reenumerate();
     const shared_ptr<Device> back = deviceWithId(id);
-    ASSERT_TRUE(back);
+    EXPECT_TRUE(back);
     EXPECT_EQ(attribute(back, ATTR_NAME_ACTIVE_PATH_PORT), "2E");
 }
 

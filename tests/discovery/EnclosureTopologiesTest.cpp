@@ -7,6 +7,7 @@
 #include "platform/sim/BmicHandlers.h"
 #include "platform/sim/HandlerTable.h"
 #include "platform/sim/Machine.h"
+#include "platform/sim/Topology.h"
 #include "schema/StorageEnclosure.h"
 
 #include <gtest/gtest.h>
@@ -44,10 +45,10 @@ const Core::OperationReturn* resultOf(const Common::list<Core::OperationReturn>&
     return nullptr;
 }
 
-// One RAID controller: a backplane with its microcontroller on an internal
-// port, an enclosure of an older model and one of a family read with two
-// commands on an external port, and a SEP cabled to that port outside any
-// enclosure.
+// One RAID controller: a backplane with its microcontroller and an enclosure
+// with an "IE " product id on an internal port, an enclosure of an older
+// model and one of a family read with two commands on an external port, and
+// a SEP cabled to that port outside any enclosure.
 constexpr const char* SingleDomain = R"({
   "adapters": [{
     "id": "raid1", "kind": "raidController",
@@ -63,7 +64,8 @@ constexpr const char* SingleDomain = R"({
        "sep": {"product": "DO-1 SEP", "revision": "0.50"},
        "health": {"fan": "failed", "temperature": "degraded"}},
       {"id": "raid1.big", "product": "DE-60", "bays": 12, "ports": ["2E"],
-       "sep": {"product": "DE-60 SEP A", "revision": "3.02"}}
+       "sep": {"product": "DE-60 SEP A", "revision": "3.02"}},
+      {"id": "raid1.ie", "product": "IE 8 BAY", "bays": 8, "ports": ["1I"]}
     ],
     "devices": [{"id": "raid1.lone", "kind": "sep", "port": "2E", "phy": 3,
                  "product": "DX-02 EXPANDER", "revision": "1.00"}]
@@ -130,6 +132,18 @@ TEST_F(SingleDomainMachine, BackplaneMicrocontrollerAndAlarmsArePublished)
     EXPECT_EQ(attribute(old, ATTR_NAME_MULTI_DOMAIN_STATUS), ATTR_VALUE_MULTI_DOMAIN_STATUS_OK);
 }
 
+// Below a controller of the storage-array family, "IE " product ids name
+// the internal family, whose display name the enclosure gets.
+TEST_F(SingleDomainMachine, InternalProductIdOfAStorageArrayControllerNamesItsFamily)
+{
+    ControllerInformation::firmwareFamily = ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KTA_ORBEL;
+    reenumerate();
+    EXPECT_EQ(attribute(enclosure("raid1.ie"), ATTR_NAME_MARKETING_NAME), "Simulated Internal Backplane");
+    ControllerInformation::firmwareFamily.clear();
+    reenumerate();
+    EXPECT_EQ(attribute(enclosure("raid1.ie"), ATTR_NAME_MARKETING_NAME), "Storage Enclosure");
+}
+
 // The backplane's microcontroller is listed without a device number, so its
 // enclosure walks every SEP and keeps those of its own box; the SEP outside
 // any box is the controller's own.
@@ -142,7 +156,7 @@ TEST_F(SingleDomainMachine, EachSepIsPublishedOnceUnderItsEnclosureOrTheControll
         ASSERT_TRUE(sep(id));
         EXPECT_EQ(attribute(sep(id), ATTR_NAME_DEVICE_NUMBER), std::to_string(number(id)));
     }
-    EXPECT_EQ(devicesOfType(ATTR_VALUE_TYPE_SEP).size(), 4u);
+    EXPECT_EQ(devicesOfType(ATTR_VALUE_TYPE_SEP).size(), 5u);
     EXPECT_EQ(sep("raid1.bp.sepA")->GetParent(), enclosure("raid1.bp"));
     EXPECT_EQ(sep("raid1.old.sepA")->GetParent(), enclosure("raid1.old"));
     EXPECT_EQ(sep("raid1.lone")->GetParent()->GetUniqueId(), controllerId("raid1"));
@@ -277,6 +291,90 @@ TEST_F(CascadedAdapter, EachCascadeLevelGivesAnEnclosureWithItsDepthAsBox)
     const auto first = snapshot();
     reenumerate();
     EXPECT_EQ(snapshot(), first);
+}
+
+} // namespace
+
+namespace
+{
+
+// The benchmark's shape: controllers whose devices outnumber the fixed-size
+// drive maps.
+class GeneratedMachine : public EnclosureDiscoveryTest
+{
+protected:
+    GeneratedMachine()
+        : EnclosureDiscoveryTest(
+              Platform::Sim::Topology::generatedJson(Platform::Sim::MachineShape{2, 8, 2, 24}))
+    {
+    }
+};
+
+TEST_F(GeneratedMachine, EveryEnclosureAndSepOfEveryControllerIsFound)
+{
+    reenumerate();
+    for (const char* adapter : {"raid1", "raid2"})
+    {
+        for (unsigned e = 1; e <= 8; ++e)
+        {
+            const std::string enclosure = std::string(adapter) + ".enc" + std::to_string(e);
+            for (const char* module : {".sepA", ".sepB"})
+            {
+                SCOPED_TRACE(enclosure + module);
+                const shared_ptr<Device> sep = deviceWithId(sepId(adapter, enclosure + module));
+                ASSERT_TRUE(sep);
+                EXPECT_EQ(attribute(sep->GetParent(), ATTR_NAME_BOX_INDEX), std::to_string(e));
+            }
+        }
+    }
+    EXPECT_EQ(devicesOfType(ATTR_VALUE_TYPE_STORAGE_ENCLOSURE).size(), 16u);
+    EXPECT_EQ(devicesOfType(ATTR_VALUE_TYPE_SEP).size(), 32u);
+}
+
+} // namespace
+
+namespace
+{
+
+// A dual-domain enclosure whose controller uses its second path, the first
+// one failed, and one cabled in a way the controller advises against.
+constexpr const char* FailedPath = R"({"adapters": [{"id": "raid1", "kind": "raidController", "enclosures": [
+    {"id": "raid1.a", "ports": ["1E", "2E"], "activePath": 1, "failedPaths": [0]},
+    {"id": "raid1.b", "ports": ["1E", "2E"], "cablingNotRecommended": true}]}]})";
+
+class DualDomainPaths : public EnclosureDiscoveryTest
+{
+protected:
+    DualDomainPaths() : EnclosureDiscoveryTest(FailedPath) {}
+
+    shared_ptr<Device> enclosure(const std::string& id) const
+    {
+        const auto* model = m_machine.machine().enclosure(id);
+        return deviceWithId(controllerId("raid1") + ",SE:" + model->serial + std::to_string(model->boxIndex) +
+                            "0");
+    }
+};
+
+TEST_F(DualDomainPaths, ActivePathFailuresAndCablingShowOnTheEnclosure)
+{
+    reenumerate();
+    const shared_ptr<Device> a = enclosure("raid1.a");
+    EXPECT_EQ(attribute(a, ATTR_NAME_PORT), "2E");
+    EXPECT_EQ(attribute(a, ATTR_NAME_MULTI_DOMAIN_STATUS), ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE);
+    std::vector<std::string> paths;
+    for (const Core::AttributeValue& path : a->getAttribute(ATTR_NAME_MULTI_DOMAIN_PATHS).asList())
+    {
+        Core::AttributeMap map = path.any().get<Core::AttributeMap>();
+        paths.push_back(map[ATTR_NAME_PORT].toString() + " " + map[ATTR_NAME_MULTI_DOMAIN_STATUS].toString() +
+                        " " + map[ATTR_NAME_IS_PATH_ACTIVE].toString());
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{
+                         "2E ATTR_VALUE_MULTI_DOMAIN_STATUS_OK ATTR_VALUE_IS_PATH_ACTIVE_TRUE",
+                         "1E ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE ATTR_VALUE_IS_PATH_ACTIVE_FALSE"}));
+    EXPECT_EQ(attribute(enclosure("raid1.b"), ATTR_NAME_MULTI_DOMAIN_STATUS),
+              ATTR_VALUE_MULTI_DOMAIN_STATUS_CABLING_NOT_RECOMMENDED);
+    // Each SEP keeps its own module's path as its active one.
+    EXPECT_EQ(attribute(deviceWithId(sepId("raid1", "raid1.a.sepB")), ATTR_NAME_ACTIVE_PATH_PORT), "2E");
 }
 
 } // namespace

@@ -297,8 +297,17 @@ bool DiscoverStorageEnclosure::createEnclosureForBox(Schema::ArrayController& co
     }
     publishBackplanePicAttributes(enclosure, reply);
     forget(known, enclosure);
-    getEnclosureMarketingName(device);
     publish(controller, device);
+    // Named once it hangs below the controller: whether an "IE " or "EE "
+    // product id names a family depends on the controller's.
+    for (auto it = controller.ChildrenBegin(); it != controller.ChildrenEnd(); ++it)
+    {
+        if (enclosure.IsSameDevice(**it))
+        {
+            getEnclosureMarketingName(*it);
+            break;
+        }
+    }
     return true;
 }
 

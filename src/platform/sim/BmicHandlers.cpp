@@ -203,19 +203,6 @@ bool isPhysicalDrive(const Target& target)
     return target.kind == DeviceKind::Drive || target.kind == DeviceKind::TapeDrive;
 }
 
-std::vector<const Enclosure*> enclosuresOf(const Machine& machine, const Adapter& adapter)
-{
-    std::vector<const Enclosure*> result;
-    for (const Enclosure& enclosure : machine.enclosures())
-    {
-        if (enclosure.adapter == adapter.id)
-        {
-            result.push_back(&enclosure);
-        }
-    }
-    return result;
-}
-
 // A drive map in its three forms: 32-bit, 16 bytes, and the extended map
 // past the default part when the controller has more than 128 devices.
 struct DriveMapPlace
@@ -318,7 +305,7 @@ CdbResult identifyController(const BmicCall& call)
     reply.le16(F::MaximumLogicalDevices, adapter.maxLogicalDevices);
     reply.le16(F::MaximumPhysicalDevices, adapter.maxPhysicalDevices);
     reply.u8(F::EnclosureCount,
-             static_cast<std::uint8_t>(std::min<std::size_t>(enclosuresOf(machine, adapter).size(), 0xFF)));
+             static_cast<std::uint8_t>(std::min<std::size_t>(machine.enclosuresOf(adapter).size(), 0xFF)));
     reply.u8(F::ExpanderCount, static_cast<std::uint8_t>(std::min(expanders, 0xFFu)));
     reply.le32(F::YetMoreControllerFlags, F::HasEvenMoreControllerFlags);
     reply.u8(F::PciSlot, adapter.slot == 0 ? 0xFF : static_cast<std::uint8_t>(std::min(adapter.slot, 0xFEu)));
@@ -462,7 +449,7 @@ CdbResult senseBusParameters(const BmicCall& call)
     // record.
     const auto box = static_cast<std::uint8_t>(call.index & 0xFF);
     const Enclosure* enclosure = nullptr;
-    for (const Enclosure* candidate : enclosuresOf(machine, adapter))
+    for (const Enclosure* candidate : machine.enclosuresOf(adapter))
     {
         if (candidate->boxIndex == box)
         {

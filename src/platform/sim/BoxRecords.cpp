@@ -21,6 +21,7 @@ constexpr std::size_t AlarmStatus = 107;
 constexpr std::size_t TemperatureStatus = 108;
 constexpr std::size_t ValidAlarmBits = 109;
 constexpr std::size_t ConnectionFlags = 128;
+constexpr std::size_t PhysicalPort = 214; // 2 characters
 constexpr std::size_t SepCount = 324;
 constexpr std::size_t SepDeviceTypes = 325;   // 16 bytes
 constexpr std::size_t SepDeviceNumbers = 341; // 16 words
@@ -164,6 +165,11 @@ void writeBoxRecord(std::vector<std::uint8_t>& reply, const Machine& machine, co
                   module.box);
     }
     const std::uint8_t active = enclosure.activeModule < MaxPaths ? bit(enclosure.activeModule) : 0;
+    // The box is reached through the active path's port.
+    if (enclosure.activeModule < enclosure.modules.size())
+    {
+        Io::writeText(reply, F::PhysicalPort, 2, enclosure.modules[enclosure.activeModule].port);
+    }
     Io::writeU8(reply, F::RedundantPathPresentMap, present);
     Io::writeU8(reply, F::RedundantPathFailureMap, failed);
     Io::writeU8(reply, F::ActivePathNumber, static_cast<std::uint8_t>(enclosure.activeModule));

@@ -15,7 +15,7 @@ struct Enclosure;
 // paths to a device, written over a reply the controller command built.
 
 // Sense Bus Parameters of the box: its alarm record (fans, power supplies,
-// temperature), the cabling flags, the enclosure processors present (SEPs,
+// temperature), the cabling flags, the port of its active path, the enclosure processors present (SEPs,
 // type 6, then a backplane microcontroller, type 5, without a device
 // number), and per path (one per I/O module, in module order) its port,
 // box and connector name, whether it is present, failed or active, with the

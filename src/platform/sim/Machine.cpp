@@ -16,17 +16,16 @@ namespace Platform::Sim
 namespace
 {
 
-// Node paths are ASCII, and the host folds their case without regard to any
-// locale.
-char foldCase(char c)
+// Node paths are ASCII and compare without case, as the host system compares
+// them, folded without regard to any locale.
+std::string lowerCase(std::string_view text)
 {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return foldCase(x) == foldCase(y); });
+    std::string lower(text);
+    for (char& c : lower)
+    {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return lower;
 }
 
 constexpr int AnyKind = -1;
@@ -44,6 +43,10 @@ Adapter& Machine::addAdapter(std::unique_ptr<Adapter> adapter)
 {
     Adapter& added = *adapter;
     m_byId[added.id] = &added;
+    if (!added.nodePath.empty())
+    {
+        m_byNode.emplace(lowerCase(added.nodePath), &added);
+    }
     m_adapters.push_back(std::move(adapter));
     return added;
 }
@@ -52,12 +55,15 @@ Target& Machine::addTarget(std::unique_ptr<Target> target)
 {
     Target& added = *target;
     m_byId[added.id] = &added;
+    m_targetsByAdapter[added.adapter].push_back(&added);
     m_targets.push_back(std::move(target));
     return added;
 }
 
 void Machine::addEnclosure(Enclosure enclosure)
 {
+    m_enclosureIndex[enclosure.id] = m_enclosures.size();
+    m_enclosuresByAdapter[enclosure.adapter].push_back(m_enclosures.size());
     m_enclosures.push_back(std::move(enclosure));
 }
 
@@ -79,45 +85,45 @@ Target* Machine::target(std::string_view id) const
 
 const Enclosure* Machine::enclosure(std::string_view id) const
 {
-    for (const auto& e : m_enclosures)
+    auto it = m_enclosureIndex.find(id);
+    return it == m_enclosureIndex.end() ? nullptr : &m_enclosures[it->second];
+}
+
+const std::vector<Target*>& Machine::targetsAdded(const Adapter& adapter) const
+{
+    static const std::vector<Target*> none;
+    auto it = m_targetsByAdapter.find(&adapter);
+    return it == m_targetsByAdapter.end() ? none : it->second;
+}
+
+std::vector<const Enclosure*> Machine::enclosuresOf(const Adapter& adapter) const
+{
+    std::vector<const Enclosure*> found;
+    auto it = m_enclosuresByAdapter.find(adapter.id);
+    if (it != m_enclosuresByAdapter.end())
     {
-        if (e.id == id)
+        for (std::size_t index : it->second)
         {
-            return &e;
+            found.push_back(&m_enclosures[index]);
         }
     }
-    return nullptr;
+    return found;
 }
 
 Adapter* Machine::adapterByNode(std::string_view path) const
 {
-    // Callers mostly name a node exactly as it is listed: that match is found
-    // without folding any case.
-    for (const auto& a : m_adapters)
-    {
-        if (!a->nodePath.empty() && a->nodePath == path)
-        {
-            return a.get();
-        }
-    }
-    for (const auto& a : m_adapters)
-    {
-        if (!a->nodePath.empty() && equalNoCase(a->nodePath, path))
-        {
-            return a.get();
-        }
-    }
-    return nullptr;
+    auto it = m_byNode.find(lowerCase(path));
+    return it == m_byNode.end() ? nullptr : it->second;
 }
 
 std::vector<Target*> Machine::targetsOf(const Adapter& adapter) const
 {
     std::vector<Target*> found;
-    for (const auto& t : m_targets)
+    for (Target* t : targetsAdded(adapter))
     {
-        if (t->adapter == &adapter && isPresent(*t))
+        if (isPresent(*t))
         {
-            found.push_back(t.get());
+            found.push_back(t);
         }
     }
     return found;
@@ -129,11 +135,11 @@ Target* Machine::targetBySasAddress(const Adapter& adapter, const Address8& addr
     {
         return nullptr;
     }
-    for (const auto& t : m_targets)
+    for (Target* t : targetsAdded(adapter))
     {
-        if (t->adapter == &adapter && t->hasSasAddress(address) && isPresent(*t))
+        if (t->hasSasAddress(address) && isPresent(*t))
         {
-            return t.get();
+            return t;
         }
     }
     return nullptr;
@@ -145,11 +151,11 @@ Target* Machine::targetByLunAddress(const Adapter& adapter, const Address8& addr
     {
         return nullptr;
     }
-    for (const auto& t : m_targets)
+    for (Target* t : targetsAdded(adapter))
     {
-        if (t->adapter == &adapter && t->lunAddress == address && isPresent(*t))
+        if (t->lunAddress == address && isPresent(*t))
         {
-            return t.get();
+            return t;
         }
     }
     return nullptr;
@@ -157,11 +163,11 @@ Target* Machine::targetByLunAddress(const Adapter& adapter, const Address8& addr
 
 Target* Machine::targetByScsiAddress(const Adapter& adapter, const ScsiAddress& address) const
 {
-    for (const auto& t : m_targets)
+    for (Target* t : targetsAdded(adapter))
     {
-        if (t->adapter == &adapter && t->scsiAddress == address && isPresent(*t))
+        if (t->scsiAddress == address && isPresent(*t))
         {
-            return t.get();
+            return t;
         }
     }
     return nullptr;

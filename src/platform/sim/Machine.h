@@ -61,7 +61,10 @@ public:
     // the host system does).
     Adapter* adapterByNode(std::string_view path) const;
 
+    // The adapter's devices (those present) and enclosures, in the order
+    // they were added.
     std::vector<Target*> targetsOf(const Adapter& adapter) const;
+    std::vector<const Enclosure*> enclosuresOf(const Adapter& adapter) const;
     Target* targetBySasAddress(const Adapter& adapter, const Address8& address) const;
     Target* targetByLunAddress(const Adapter& adapter, const Address8& address) const;
     Target* targetByScsiAddress(const Adapter& adapter, const ScsiAddress& address) const;
@@ -177,6 +180,8 @@ private:
         DeviceAccess access = DeviceAccess::ReadWrite;
     };
 
+    // Every device of the adapter, present or not.
+    const std::vector<Target*>& targetsAdded(const Adapter& adapter) const;
     // The exchange's texts and command bytes move into the log entry.
     void record(Exchange& exchange, const IoControlResult& result, bool faulted);
     void recordHandlerFailure(const Device& device, RequestKind kind, std::optional<std::uint32_t> code,
@@ -187,6 +192,10 @@ private:
     std::vector<std::unique_ptr<Target>> m_targets;
     std::vector<Enclosure> m_enclosures;
     std::map<std::string, Device*, std::less<>> m_byId;
+    std::map<std::string, Adapter*> m_byNode; // node path in lower case
+    std::map<const Adapter*, std::vector<Target*>> m_targetsByAdapter;
+    std::map<std::string, std::size_t, std::less<>> m_enclosureIndex;
+    std::map<std::string, std::vector<std::size_t>> m_enclosuresByAdapter;
 
     HandlerTable m_handlers;
     FaultInjector m_faults;

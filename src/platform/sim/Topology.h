@@ -22,6 +22,17 @@ public:
 // docs/architecture.md, "The simulated machine"). Values a document leaves
 // out are derived: PCI and instance ids, device node paths, SAS addresses,
 // WWIDs, serial numbers, LUN and SCSI addresses, device indexes, boxes.
+// The shape of a generated machine: RAID controllers, each with its
+// enclosures cabled to its two ports (both, for two SEPs per enclosure: dual
+// domain; else all to the first), every bay of an enclosure holding a drive.
+struct MachineShape
+{
+    unsigned controllers = 1;
+    unsigned enclosuresPerController = 8;
+    unsigned sepsPerEnclosure = 2;    // 1 or 2
+    unsigned drivesPerEnclosure = 24; // 1 to 32
+};
+
 class Topology
 {
 public:
@@ -32,6 +43,10 @@ public:
     // drive, SEPs of two models.
     static std::shared_ptr<Machine> builtIn();
     static std::string_view builtInJson();
+    // A machine of the given shape, for tests and benchmarks of large
+    // machines; TopologyError for a shape the topology cannot hold.
+    static std::shared_ptr<Machine> generated(const MachineShape& shape);
+    static std::string generatedJson(const MachineShape& shape);
 };
 
 } // namespace Platform::Sim
