@@ -242,7 +242,9 @@ bool sendCsmiActivityControl(const DeviceNode& node, std::span<const std::uint8_
     writeBytes(buffer, Csmi::ActivityControl::SasAddress, sasAddress);
     std::uint32_t returnCode = 0;
     auto controlCode = state != 0 ? Csmi::ControlCode::PauseActivity : Csmi::ControlCode::ResumeActivity;
-    return sendCsmiIoctl(node, controlCode, buffer, returnCode, lowLevelError);
+    // A driver that refuses the request (return code not 0) leaves the
+    // activity as it was: that is a failure too.
+    return sendCsmiIoctl(node, controlCode, buffer, returnCode, lowLevelError) && returnCode == 0;
 }
 
 } // namespace Interface::SysMod

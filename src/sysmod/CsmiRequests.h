@@ -72,7 +72,8 @@ bool sendCsmiSspPassThrough(const DeviceNode& node, std::uint8_t phy,
                             std::uint8_t& scsiStatus, std::uint32_t& lowLevelError);
 
 // Pauses (state non-zero) or resumes (state 0) background activity of the
-// device at the SAS address. True when the control succeeded.
+// device at the SAS address. True when the control succeeded and the
+// driver's return code is 0.
 bool sendCsmiActivityControl(const DeviceNode& node, std::span<const std::uint8_t, 8> sasAddress,
                              std::uint8_t state, std::uint32_t& lowLevelError);
 

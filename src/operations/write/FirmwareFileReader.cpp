@@ -18,8 +18,8 @@ void fail(Core::OperationReturn& result)
 {
     const int error = errno;
     result = Core::OperationReturn(ATTR_VALUE_STATUS_FAILURE);
-    result.addAttribute(
-        Core::Attribute(ATTR_NAME_OPERATION_FAILURE_REASON, ATTR_VALUE_OPERATION_FAILURE_REASON_FILE_READ_ERROR));
+    result.addAttribute(Core::Attribute(ATTR_NAME_OPERATION_FAILURE_REASON,
+                                        ATTR_VALUE_OPERATION_FAILURE_REASON_FILE_READ_ERROR));
     result.addAttribute(Core::Attribute(ATTR_NAME_OPERATION_FAILURE_REASON_ERRNO, std::to_string(error)));
 }
 

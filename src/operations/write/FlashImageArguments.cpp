@@ -43,7 +43,8 @@ std::optional<FlashImage> readImageArguments(const Core::DeviceOperation& operat
                                              Core::OperationReturn& result)
 {
     FlashImage flashImage;
-    flashImage.image = Common::ImageBufferRegistry::find(operation.getArgumentString(ATTR_NAME_BUFFER_ADDRESS));
+    flashImage.image =
+        Common::ImageBufferRegistry::find(operation.getArgumentString(ATTR_NAME_BUFFER_ADDRESS));
     if (!flashImage.image)
     {
         Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_BUFFER_ADDRESS, result);

@@ -220,8 +220,15 @@ IoControlResult Driver::csmiActivity(std::span<std::uint8_t> buffer, std::uint32
     ex.command.assign(address.begin(), address.end());
     ex.timeoutSeconds = headerTimeout(buffer);
     return m_machine.serve(ex,
-                           [&](const Fault*)
+                           [&](const Fault* fault)
                            {
+                               if (fault != nullptr)
+                               {
+                                   // The driver refuses: the state stays as it was.
+                                   setReturnCode(buffer, fault->error);
+                                   ex.returnCode = fault->error;
+                                   return IoControlResult{true, static_cast<std::uint32_t>(buffer.size()), 0};
+                               }
                                m_machine.setBackgroundActivityPaused(
                                    *target, controlCode == Io::Csmi::ControlCode::PauseActivity);
                                setReturnCode(buffer, DriverReturnCode::CsmiSuccess);

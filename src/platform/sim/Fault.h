@@ -17,6 +17,7 @@ enum class FaultType
     ScsiStatus,       // the device answers with the given SCSI status and sense
     TransportFailure, // the I/O control fails with the given error code
     Timeout,          // no answer within the request's timeout; then it fails
+    ReturnCode,       // the driver answers with the given return code (background-activity controls)
 };
 
 std::string_view faultTypeName(FaultType type);
@@ -32,7 +33,7 @@ struct Fault
     int count = -1;                     // requests still to hit; -1: without end
     std::uint8_t scsiStatus = 0x02;     // ScsiStatus
     std::vector<std::uint8_t> sense;    // ScsiStatus: sense bytes
-    std::uint32_t error = 1117;         // TransportFailure: the host error code
+    std::uint32_t error = 1117;         // TransportFailure: the host error code; ReturnCode: the driver's
 };
 
 } // namespace Platform::Sim

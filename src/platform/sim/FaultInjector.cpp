@@ -8,12 +8,13 @@ namespace Platform::Sim
 namespace
 {
 
-constexpr std::array<std::pair<FaultType, std::string_view>, 5> names{{
+constexpr std::array<std::pair<FaultType, std::string_view>, 6> names{{
     {FaultType::Busy, "busy"},
     {FaultType::AccessDenied, "accessDenied"},
     {FaultType::ScsiStatus, "scsiStatus"},
     {FaultType::TransportFailure, "transportFailure"},
     {FaultType::Timeout, "timeout"},
+    {FaultType::ReturnCode, "returnCode"},
 }};
 
 bool matches(const Fault& fault, const std::string& device, RequestKind kind,
@@ -33,6 +34,12 @@ bool matches(const Fault& fault, const std::string& device, RequestKind kind,
     }
     // A SCSI status only means something to requests that carry a CDB.
     if (fault.type == FaultType::ScsiStatus && kind != RequestKind::Scsi && kind != RequestKind::Bmic)
+    {
+        return false;
+    }
+    // A driver return code of its own only the background-activity control
+    // answers with.
+    if (fault.type == FaultType::ReturnCode && kind != RequestKind::Activity)
     {
         return false;
     }

@@ -350,7 +350,7 @@ IoControlResult Machine::serve(Exchange& exchange, const Work& work)
     Device& device = *exchange.device;
     std::optional<Fault> fault = m_faults.take(device.id, exchange.kind, exchange.opcode);
     IoControlResult result;
-    if (fault && fault->type != FaultType::ScsiStatus)
+    if (fault && fault->type != FaultType::ScsiStatus && fault->type != FaultType::ReturnCode)
     {
         switch (fault->type)
         {

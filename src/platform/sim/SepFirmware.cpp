@@ -1,10 +1,13 @@
 #include "platform/sim/SepFirmware.h"
 
+#include "catalogue/EnclosureCatalogue.h"
 #include "platform/StorageIoRecords.h"
 #include "platform/sim/FirmwareImage.h"
 #include "platform/sim/Machine.h"
+#include "platform/sim/Target.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace Platform::Sim
 {
@@ -373,15 +376,114 @@ SepFirmware::Outcome SepFirmware::complete(const CdbCall& call, Download& d, boo
     return outcome;
 }
 
+namespace
+{
+
+constexpr float AddressShiftRevision = 1.42f;
+
+// The SAS address a controller reports for the SEP: its WWID when it has
+// one, else its first path's address.
+void setSasAddress(Target& sep, const Address8& address)
+{
+    if (std::any_of(sep.wwid.begin(), sep.wwid.end(), [](std::uint8_t b) { return b != 0; }))
+    {
+        sep.wwid = address;
+    }
+    if (!sep.paths.empty())
+    {
+        sep.paths.front().sasAddress = address;
+    }
+}
+
+Address8 reportedSasAddress(const Target& sep)
+{
+    if (std::any_of(sep.wwid.begin(), sep.wwid.end(), [](std::uint8_t b) { return b != 0; }) ||
+        sep.paths.empty())
+    {
+        return sep.wwid;
+    }
+    return sep.paths.front().sasAddress;
+}
+
+bool isAddressShiftModel(const Target& sep)
+{
+    std::string product = sep.product;
+    product.resize(std::max<std::size_t>(product.size(), 16), ' ');
+    return product == Catalogue::addressShiftProductId();
+}
+
+void shiftAddressAcrossRevision(Target& sep, const std::string& before, const std::string& after)
+{
+    const float from = std::strtof(before.c_str(), nullptr);
+    const float to = std::strtof(after.c_str(), nullptr);
+    Address8 address = reportedSasAddress(sep);
+    if (from <= AddressShiftRevision && to > AddressShiftRevision)
+    {
+        address.back() = static_cast<std::uint8_t>(address.back() + 8);
+    }
+    else if (from > AddressShiftRevision && to <= AddressShiftRevision)
+    {
+        address.back() = static_cast<std::uint8_t>(address.back() - 8);
+    }
+    else
+    {
+        return;
+    }
+    setSasAddress(sep, address);
+}
+
+void applyIdentityChange(Target& sep, const SepFirmware::IdentityChange& change)
+{
+    if (change.sasAddress)
+    {
+        setSasAddress(sep, *change.sasAddress);
+    }
+    if (change.port)
+    {
+        sep.locationPort = *change.port;
+    }
+    if (change.box)
+    {
+        sep.box = *change.box;
+        for (TargetPath& path : sep.paths)
+        {
+            path.box = *change.box;
+        }
+    }
+}
+
+} // namespace
+
+void SepFirmware::changeIdentityOnRestart(const std::string& sepId, IdentityChange change)
+{
+    Download& d = download(sepId);
+    std::lock_guard<std::mutex> lock(d.mutex);
+    d.identityChange = std::move(change);
+}
+
 void SepFirmware::restart(const CdbCall& call, Download& d, const std::string* revision)
 {
     d.drop();
     ++d.restarts;
+    const std::string before = call.machine.revision(call.device);
     if (revision)
     {
         call.machine.setRevision(call.device, *revision);
     }
     call.machine.takeOffline(call.device, restartTime());
+    // The SEP is offline, so no device list shows it while it changes.
+    if (auto* sep = dynamic_cast<Target*>(&call.device))
+    {
+        if (revision && isAddressShiftModel(*sep))
+        {
+            shiftAddressAcrossRevision(*sep, before, *revision);
+        }
+        if (d.identityChange)
+        {
+            applyIdentityChange(*sep, *d.identityChange);
+            d.identityChange.reset();
+        }
+    }
 }
 
 } // namespace Platform::Sim

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/sim/Address.h"
 #include "platform/sim/Fault.h"
 #include "platform/sim/HandlerTable.h"
 
@@ -79,6 +80,24 @@ public:
     static Fault taskSetFull(const std::string& sepId, int count);
     static Fault transportFailure(const std::string& sepId, int count);
 
+    // --- Identity across a restart -------------------------------------
+    // How a SEP shows itself after its next restart, each part only when
+    // given: another SAS address (its first path's, and its WWID), another
+    // port, another box (its own and that of each of its paths). The change
+    // is made once, while the SEP is offline.
+    //
+    // Without a setting a SEP keeps its identity, except the catalogue's
+    // address-shift model: its SAS address moves by 8 in the last byte (no
+    // carry) when an activation takes its firmware across revision 1.42, up
+    // when it was at or below, down when it was above.
+    struct IdentityChange
+    {
+        std::optional<Address8> sasAddress;
+        std::optional<std::string> port;
+        std::optional<std::uint8_t> box;
+    };
+    void changeIdentityOnRestart(const std::string& sepId, IdentityChange change);
+
     // --- What a SEP received ---------------------------------------------
     // The last complete image it accepted; empty when none.
     std::vector<std::uint8_t> receivedImage(const std::string& sepId) const;
@@ -116,6 +135,7 @@ private:
         unsigned refuseIn = 0; // 0: no fault armed
         unsigned powerLossIn = 0;
         unsigned restarts = 0;
+        std::optional<IdentityChange> identityChange;
 
         void drop();
     };

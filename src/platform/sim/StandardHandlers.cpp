@@ -6,6 +6,7 @@
 #include "platform/sim/HandlerTable.h"
 #include "platform/sim/InquiryHandlers.h"
 #include "platform/sim/ReportLunsHandlers.h"
+#include "platform/sim/RescanHandlers.h"
 #include "platform/sim/SmpHandlers.h"
 #include "platform/sim/VpdHandlers.h"
 #include "platform/sim/WriteBufferHandlers.h"
@@ -25,6 +26,7 @@ void installStandardHandlers(HandlerTable& table)
     installSmpHandlers(table);
     installBmicHandlers(table);
     installWriteBufferHandlers(table);
+    installRescanHandlers(table);
 }
 
 } // namespace Platform::Sim

@@ -789,7 +789,8 @@ private:
         auto type = faultTypeFromName(text(object, "type", "", where));
         if (!type)
         {
-            fail(where, "\"type\" must be busy, accessDenied, scsiStatus, transportFailure or timeout");
+            fail(where,
+                 "\"type\" must be busy, accessDenied, scsiStatus, transportFailure, timeout or returnCode");
         }
         f.type = *type;
         f.device = text(object, "device", "*", where);

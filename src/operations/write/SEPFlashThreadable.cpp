@@ -1,0 +1,94 @@
+#include "operations/write/SEPFlashThreadable.h"
+
+#include "commands/CSMIPauseResumeActivity.h"
+#include "commands/ExecuteAndReport.h"
+#include "commands/FlashSESFirmware.h"
+#include "common/Log.h"
+#include "core/vocabulary/AttributeNames.h"
+#include "core/vocabulary/StatusValues.h"
+#include "schema/SEP.h"
+
+namespace Operations
+{
+
+namespace
+{
+
+constexpr std::uint8_t BufferId = 0;
+
+} // namespace
+
+SEPFlashThreadable::SEPFlashThreadable(Common::shared_ptr<Core::Device> sep, std::string productId,
+                                       std::span<const std::uint8_t> image, bool behindController)
+    : m_sep(std::move(sep)), m_productId(std::move(productId)), m_image(image),
+      m_behindController(behindController)
+{
+}
+
+void SEPFlashThreadable::run()
+{
+    pauseActivity();
+    flash();
+    resumeActivity();
+}
+
+void SEPFlashThreadable::pauseActivity()
+{
+    controlActivity(CSMIPauseResumeActivity::Pause, "Pause");
+}
+
+void SEPFlashThreadable::resumeActivity()
+{
+    controlActivity(CSMIPauseResumeActivity::Resume, "Resume");
+}
+
+bool SEPFlashThreadable::tryResumeActivity()
+{
+    return sendActivityControl(CSMIPauseResumeActivity::Resume);
+}
+
+bool SEPFlashThreadable::sendActivityControl(std::uint8_t state)
+{
+    auto* sep = dynamic_cast<Schema::SEP*>(m_sep.get());
+    if (m_behindController || sep == nullptr)
+    {
+        return true;
+    }
+    CSMIPauseResumeActivity command(state);
+    return command.send(*sep);
+}
+
+void SEPFlashThreadable::controlActivity(std::uint8_t state, const char* what)
+{
+    if (sendActivityControl(state))
+    {
+        return;
+    }
+    Common::Log::printf(Common::Log::FlashProgress, "%s background activity failed", what);
+    if (m_result.isSuccess())
+    {
+        m_result = Core::OperationReturn(ATTR_VALUE_STATUS_FAILURE);
+        addUniqueId(m_result);
+    }
+}
+
+void SEPFlashThreadable::downloadInPieces(std::uint32_t mode, std::uint32_t chunkSize)
+{
+    auto& sep = dynamic_cast<Schema::SEP&>(*m_sep);
+    FlashSESFirmware command(mode, m_image, chunkSize, BufferId);
+    Common::Log::printf(Common::Log::FlashProgress, "Flash started");
+    if (!m_image.empty())
+    {
+        executeAndReport(command, sep, m_result);
+    }
+    Common::Log::printf(Common::Log::FlashProgress, "%s",
+                        m_result.isSuccess() ? "Flash succeeded" : "Flash failed");
+    addUniqueId(m_result);
+}
+
+void SEPFlashThreadable::addUniqueId(Core::OperationReturn& result) const
+{
+    result.addAttribute(Core::Attribute(ATTR_NAME_UNIQUE_ID, m_sep->getAttributeString(ATTR_NAME_UNIQUE_ID)));
+}
+
+} // namespace Operations

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "common/SharedPtr.h"
+#include "common/Threadable.h"
+#include "core/AttributePublisher.h"
+#include "core/Device.h"
+#include "core/OperationReturn.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace Operations
+{
+
+// Writes one firmware image to one SEP and keeps the outcome in its own
+// result. The SEP firmware flash operation makes one worker per SEP (the
+// class by the model's flash mode) and drives it on its own thread or on the
+// performing thread: pauseActivity before flash, resetSEP and isBackOnline
+// after flash (for the 0xEF mode), resumeActivity last.
+//
+// Below a host bus adapter the worker pauses and resumes the SEP's
+// background activity itself, through CSMI; below an array controller the
+// operation does it with controller commands. A pause or resume the driver
+// refuses fails the worker's result (when it still is a success): after a
+// failed pause nothing is downloaded, since a failed result sends nothing.
+//
+// The image is the operation's; it must outlive the worker.
+class SEPFlashThreadable : public Common::Synchronization::Threadable, public Core::AttributePublisher
+{
+public:
+    SEPFlashThreadable(Common::shared_ptr<Core::Device> sep, std::string productId,
+                       std::span<const std::uint8_t> image, bool behindController);
+    ~SEPFlashThreadable() override = default;
+
+    // The thread body: run.
+    void operator()() override { run(); }
+    // Pause, flash, resume.
+    virtual void run();
+    virtual void pauseActivity();
+    virtual void flash() = 0;
+    // Nothing but for the 0xEF mode.
+    virtual void resetSEP() {}
+    // True but for the 0xEF mode.
+    virtual bool isBackOnline() { return true; }
+    virtual void resumeActivity();
+    // One resume below a host bus adapter, answering whether the driver took
+    // it; the result is left alone (for a SEP that may still be
+    // restarting). True below an array controller.
+    bool tryResumeActivity();
+
+    Core::OperationReturn result() const { return m_result; }
+
+protected:
+    // A chunked WRITE BUFFER download of the whole image (modes 7 and 0x0E)
+    // into the result, with the SEP's unique id added whatever the outcome.
+    void downloadInPieces(std::uint32_t mode, std::uint32_t chunkSize);
+    void addUniqueId(Core::OperationReturn& result) const;
+
+    Core::OperationReturn m_result;
+    Common::shared_ptr<Core::Device> m_sep;
+    std::string m_productId;
+    std::span<const std::uint8_t> m_image;
+    bool m_behindController;
+
+private:
+    // Sends the pause or resume below a host bus adapter; true when the
+    // driver took it (or there is nothing to send).
+    bool sendActivityControl(std::uint8_t state);
+    void controlActivity(std::uint8_t state, const char* what);
+};
+
+} // namespace Operations
