@@ -266,6 +266,18 @@ const RunCase RunCases[] = {
      "\t Device: DE-24 SEP - SEPs Flash Successful.\n\t - Flash completed Successfully.\n",
      {"flash AC:6 SEP:8", "pause AC:6", "reset SEP:8", "resume AC:6"},
      {"######### Device flash operation failed for one or more SEPs #########\n"}},
+    {"RunBreaksOff",
+     [](FlashRunFixture& f, FlashWorld& w)
+     {
+         twoModels(f, w);
+         w.breakFlash();
+     },
+     {},
+     Flow::Run,
+     8,
+     "\nSR-9300 in slot: 1\n",
+     {},
+     {"runThreads: first wait: SEP Flash: ", "the flash broke off", "Installation error.\n"}},
     {"HostBusAdapterWithoutBackgroundActivity",
      [](FlashRunFixture& f, FlashWorld& w)
      {

@@ -25,6 +25,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,11 @@ public:
     void refuse(const std::string& operation, const std::string& key)
     {
         locked([&] { m_refusals.insert(operation + "@" + key); });
+    }
+    // The flash breaks off with an exception, as a fault of the library would.
+    void breakFlash()
+    {
+        locked([&] { m_breakFlash = true; });
     }
     // The flash of the controller waits until the condition holds (checked
     // every virtual second).
@@ -290,6 +296,10 @@ public:
         }
         const std::string key = static_cast<Part&>(controller).key();
         const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_breakFlash)
+        {
+            throw std::runtime_error("the flash broke off");
+        }
         m_lastFlashArguments = arguments;
         if (m_failures.count(FlashOp + "@" + key) != 0)
         {
@@ -443,6 +453,7 @@ private:
     std::set<std::string> m_refusals;
     std::map<std::string, std::string> m_pending;
     std::function<bool()> m_holdFlash;
+    bool m_breakFlash = false;
     std::vector<std::string> m_trace;
     std::vector<std::string> m_lastFlashArguments;
 };
