@@ -279,5 +279,39 @@ TEST_F(SEPFlashTest, NoResetLeavesTheImageDeferred)
     EXPECT_EQ(controllerCommands(0x99).size(), 1u);
 }
 
+// A SEP that stays away longer than a minute after its activation: below a
+// controller the search gives up with a warning and the download stands;
+// below an adapter the background activity cannot be resumed, which fails
+// the flash.
+TEST_F(SEPFlashTest, ASepThatDoesNotComeBackWithinAMinute)
+{
+    // Far beyond the minute, so that no slow poll of a loaded machine can
+    // outlast the restart.
+    machine().sepFirmware().setRestartTime(std::chrono::minutes(10));
+    struct Case
+    {
+        const char* target;
+        const char* product;
+        bool sRecords;
+        bool success;
+    };
+    for (const Case& c : {Case{"raid1.enc1.sepA", "DE-24 SEP", false, true},
+                          Case{"hba1.enc1.sepA", "DE-12 SEP", true, false}})
+    {
+        SCOPED_TRACE(c.target);
+        SysModTest::LogCapture log;
+        const std::vector<std::uint8_t> image = imageFor(c.product, "3.00");
+        const std::vector<std::uint8_t> sent = c.sRecords ? asSRecords(image) : image;
+        const std::uint64_t started = Platform::Clock::monotonicMs();
+        const Core::OperationReturn result =
+            flash(sep(c.target), {{ATTR_NAME_BUFFER_ADDRESS, registerImage(sent)},
+                                  {ATTR_NAME_BUFFER_SIZE, std::to_string(sent.size())}});
+        EXPECT_EQ(result.isSuccess(), c.success) << result.getAttributeString(ATTR_NAME_STATUS);
+        EXPECT_TRUE(log.contains("WARNING: Device did not answer ping after 60 seconds!"));
+        EXPECT_GE(Platform::Clock::monotonicMs() - started, 60000u);
+    }
+    EXPECT_EQ(controllerCommands(0x99).size(), 1u);
+}
+
 } // namespace
 } // namespace FlashTest

@@ -136,6 +136,18 @@ TEST(CsmiActivityControl, PauseAndResumeLayout)
     }
 }
 
+// A driver that answers the control with a return code other than 0 did not
+// pause or resume anything: the request failed.
+TEST(CsmiActivityControl, ANonZeroReturnCodeIsAFailure)
+{
+    FakeDriverScope scope;
+    DeviceNode node = openNodeByName("\\\\?\\hba", false);
+    scope.driver().replyOk([](std::span<std::uint8_t> b, std::span<std::uint8_t>) { b[20] = 3; });
+    std::uint32_t error = 0;
+    EXPECT_FALSE(sendCsmiActivityControl(node, Sas, 1, error));
+    EXPECT_TRUE(sendCsmiActivityControl(node, Sas, 0, error));
+}
+
 class CsmiSsp : public ::testing::Test
 {
 protected:

@@ -102,6 +102,7 @@ void ModeEFSEPFlashThreadable::resetSEP()
                         location.c_str(), index);
     executeAndReport(command, *m_sepDevice, reset);
     m_activationSent = true;
+    m_restarting = reset.isSuccess();
     if (m_result.isSuccess())
     {
         m_result = reset;

@@ -4,6 +4,8 @@
 #include "commands/ExecuteAndReport.h"
 #include "commands/FlashSESFirmware.h"
 #include "common/Log.h"
+#include "common/Sleep.h"
+#include "common/Stopwatch.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/StatusValues.h"
 #include "schema/SEP.h"
@@ -39,12 +41,23 @@ void SEPFlashThreadable::pauseActivity()
 
 void SEPFlashThreadable::resumeActivity()
 {
+    if (m_restarting && !sendActivityControl(CSMIPauseResumeActivity::Resume))
+    {
+        Common::Log::printf(Common::Log::FlashProgress,
+                            "Waiting for the SEP to come back online after reset");
+        const Common::Stopwatch waited;
+        while (waited.elapsed() * 1000.0f < static_cast<float>(RestartWaitMs))
+        {
+            Common::sleep(RestartPollMs);
+            if (sendActivityControl(CSMIPauseResumeActivity::Resume))
+            {
+                return;
+            }
+        }
+        Common::Log::printf(Common::Log::FlashProgress,
+                            "WARNING: Device did not answer ping after 60 seconds!");
+    }
     controlActivity(CSMIPauseResumeActivity::Resume, "Resume");
-}
-
-bool SEPFlashThreadable::tryResumeActivity()
-{
-    return sendActivityControl(CSMIPauseResumeActivity::Resume);
 }
 
 bool SEPFlashThreadable::sendActivityControl(std::uint8_t state)
@@ -84,6 +97,8 @@ void SEPFlashThreadable::downloadInPieces(std::uint32_t mode, std::uint32_t chun
     Common::Log::printf(Common::Log::FlashProgress, "%s",
                         m_result.isSuccess() ? "Flash succeeded" : "Flash failed");
     addUniqueId(m_result);
+    // Mode 7 activates the image after its last piece: the SEP restarts.
+    m_restarting = mode == FlashSESFirmware::ModeOffsetsAndSave && !m_image.empty() && m_result.isSuccess();
 }
 
 void SEPFlashThreadable::addUniqueId(Core::OperationReturn& result) const

@@ -43,15 +43,18 @@ public:
     virtual void resetSEP() {}
     // True but for the 0xEF mode.
     virtual bool isBackOnline() { return true; }
+    // Below a host bus adapter a SEP that restarts to run its new image
+    // cannot take the resume until it is back: the resume is then tried
+    // again every 15 seconds for up to 60 seconds before it counts as
+    // refused.
     virtual void resumeActivity();
-    // One resume below a host bus adapter, answering whether the driver took
-    // it; the result is left alone (for a SEP that may still be
-    // restarting). True below an array controller.
-    bool tryResumeActivity();
 
     Core::OperationReturn result() const { return m_result; }
 
 protected:
+    static constexpr std::uint32_t RestartWaitMs = 60000;
+    static constexpr std::uint32_t RestartPollMs = 15000;
+
     // A chunked WRITE BUFFER download of the whole image (modes 7 and 0x0E)
     // into the result, with the SEP's unique id added whatever the outcome.
     void downloadInPieces(std::uint32_t mode, std::uint32_t chunkSize);
@@ -62,6 +65,8 @@ protected:
     std::string m_productId;
     std::span<const std::uint8_t> m_image;
     bool m_behindController;
+    // The SEP was told to run its new image and restarts.
+    bool m_restarting = false;
 
 private:
     // Sends the pause or resume below a host bus adapter; true when the

@@ -380,12 +380,18 @@ namespace
 {
 
 constexpr float AddressShiftRevision = 1.42f;
+constexpr int AddressShift = 8;
 
-// The SAS address a controller reports for the SEP: its WWID when it has
-// one, else its first path's address.
+bool isZero(const Address8& address)
+{
+    return std::all_of(address.begin(), address.end(), [](std::uint8_t b) { return b == 0; });
+}
+
+// A new SAS address: its first path's, and its WWID when it has one (the
+// address a controller reports for it).
 void setSasAddress(Target& sep, const Address8& address)
 {
-    if (std::any_of(sep.wwid.begin(), sep.wwid.end(), [](std::uint8_t b) { return b != 0; }))
+    if (!isZero(sep.wwid))
     {
         sep.wwid = address;
     }
@@ -395,14 +401,18 @@ void setSasAddress(Target& sep, const Address8& address)
     }
 }
 
-Address8 reportedSasAddress(const Target& sep)
+// Moves the last byte of each address the SEP shows (no carry).
+void shiftLastByte(Target& sep, int by)
 {
-    if (std::any_of(sep.wwid.begin(), sep.wwid.end(), [](std::uint8_t b) { return b != 0; }) ||
-        sep.paths.empty())
+    if (!isZero(sep.wwid))
     {
-        return sep.wwid;
+        sep.wwid.back() = static_cast<std::uint8_t>(sep.wwid.back() + by);
     }
-    return sep.paths.front().sasAddress;
+    if (!sep.paths.empty())
+    {
+        Address8& address = sep.paths.front().sasAddress;
+        address.back() = static_cast<std::uint8_t>(address.back() + by);
+    }
 }
 
 bool isAddressShiftModel(const Target& sep)
@@ -416,20 +426,14 @@ void shiftAddressAcrossRevision(Target& sep, const std::string& before, const st
 {
     const float from = std::strtof(before.c_str(), nullptr);
     const float to = std::strtof(after.c_str(), nullptr);
-    Address8 address = reportedSasAddress(sep);
     if (from <= AddressShiftRevision && to > AddressShiftRevision)
     {
-        address.back() = static_cast<std::uint8_t>(address.back() + 8);
+        shiftLastByte(sep, AddressShift);
     }
     else if (from > AddressShiftRevision && to <= AddressShiftRevision)
     {
-        address.back() = static_cast<std::uint8_t>(address.back() - 8);
+        shiftLastByte(sep, -AddressShift);
     }
-    else
-    {
-        return;
-    }
-    setSasAddress(sep, address);
 }
 
 void applyIdentityChange(Target& sep, const SepFirmware::IdentityChange& change)

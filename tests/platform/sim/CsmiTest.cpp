@@ -204,6 +204,34 @@ TEST_F(SimCsmi, BackgroundActivityControlSetsTheDeviceState)
     }
 }
 
+// An armed return-code fault makes the driver refuse the control with that
+// code: the state stays as it was, the log keeps the code, and no other
+// kind of request takes the fault.
+TEST_F(SimCsmi, BackgroundActivityControlRefusedWithAReturnCode)
+{
+    const Target& sep = *m_machine->target("hba1.enc1.sepA");
+    Fault refusal;
+    refusal.type = FaultType::ReturnCode;
+    refusal.count = 1;
+    refusal.error = 7;
+    m_machine->faults().add(refusal);
+    OpenNode node(*m_machine, m_hba.nodePath);
+    const SspReply inquiry =
+        sendSsp(*m_machine, m_hba.nodePath, sep.paths[0].sasAddress, Bytes{0x12, 0, 0, 0, 36, 0}, 36);
+    EXPECT_EQ(inquiry.scsiStatus, 0);
+    Bytes request = miniport(Csmi::ActivityControl::Size, Io::MiniportSignature::CsmiSas,
+                             Csmi::ControlCode::PauseActivity);
+    Io::writeBytes(request, Csmi::ActivityControl::SasAddress, sep.paths[0].sasAddress);
+    ASSERT_TRUE(node.miniport(request).success);
+    EXPECT_EQ(returnCode(request), 7u);
+    EXPECT_FALSE(m_machine->backgroundActivityPaused(sep));
+    const auto log = m_machine->log().entries(RequestKind::Activity, sep.id);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].returnCode, 7u);
+    EXPECT_TRUE(log[0].faulted);
+    EXPECT_TRUE(m_machine->faults().armed().empty());
+}
+
 TEST_F(SimCsmi, UnknownControlCodesAndShortBuffersAreRefusedInTheReturnCode)
 {
     OpenNode node(*m_machine, m_hba.nodePath);

@@ -384,3 +384,25 @@ TEST_F(SimPassThrough, NodesOpenByPathAndPassThroughNeedsReadWriteAccess)
 }
 
 } // namespace
+
+namespace
+{
+
+// The controller rescan request (a 16-byte CDB 0x02 without data) is
+// answered GOOD by the controller itself and logged.
+TEST_F(SimPassThrough, TheControllerAnswersItsRescanRequest)
+{
+    OpenNode node(*m_machine, m_raid.nodePath);
+    Bytes cdb(16, 0);
+    cdb[0] = 0x02;
+    Bytes request = cissPassThrough(Address8{}, cdb, Ciss::DirectionNone, 0);
+    ASSERT_TRUE(node.miniport(request).success);
+    EXPECT_EQ(returnCode(request), 0u);
+    EXPECT_EQ(Io::readLe16(request, Ciss::CommandStatus), CissCommandStatus::Success);
+    EXPECT_EQ(Io::readU8(request, Ciss::ScsiStatus), 0);
+    const auto log = m_machine->log().entries(RequestKind::Scsi, "raid1");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].command, cdb);
+}
+
+} // namespace

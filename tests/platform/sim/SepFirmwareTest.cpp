@@ -326,3 +326,56 @@ TEST_F(SimSepFirmware, NewRevisionIsKeptInTheStateFile)
 }
 
 } // namespace
+
+namespace
+{
+
+// A change of identity takes effect at the next restart only, once.
+TEST_F(SimSepFirmware, IdentityChangesAtTheNextRestart)
+{
+    Target& sep = *m_machine->target(SepId);
+    const Address8 before = sep.paths.front().sasAddress;
+    Address8 other = before;
+    other[2] = static_cast<std::uint8_t>(other[2] ^ 0x33);
+    firmware().setRestartTime(std::chrono::seconds(1));
+    firmware().changeIdentityOnRestart(SepId, SepFirmware::IdentityChange{other, std::string("2E"), 7});
+    EXPECT_EQ(sep.paths.front().sasAddress, before);
+
+    ASSERT_TRUE(allGood(download(0x07, m_image, 4096)));
+    Platform::Clock::sleepMs(1000);
+    EXPECT_EQ(sep.paths.front().sasAddress, other);
+    EXPECT_EQ(sep.locationPort, "2E");
+    EXPECT_EQ(sep.box, 7);
+    EXPECT_EQ(sep.paths.front().box, 7);
+
+    ASSERT_TRUE(allGood(download(0x07, Image::build("DE-12 SEP", "1.60", payload(100)), 4096)));
+    Platform::Clock::sleepMs(1000);
+    EXPECT_EQ(sep.paths.front().sasAddress, other);
+    EXPECT_EQ(sep.locationPort, "2E");
+}
+
+// The address-shift model moves its address by 8 in the last byte when its
+// firmware crosses revision 1.42, up or down, without a carry.
+TEST_F(SimSepFirmware, TheAddressShiftModelMovesItsAddressAcrossTheRevision)
+{
+    Target& sep = *m_machine->target(SepId);
+    sep.product = "DT-5 SEP";
+    sep.paths.front().sasAddress.back() = 0xFC;
+    const Address8 before = sep.paths.front().sasAddress;
+    firmware().setRestartTime(std::chrono::seconds(1));
+    struct Step
+    {
+        const char* revision;
+        std::uint8_t lastByte;
+    };
+    for (const Step& step : {Step{"1.42", 0xFC}, Step{"1.50", 0x04}, Step{"1.60", 0x04}, Step{"1.30", 0xFC}})
+    {
+        SCOPED_TRACE(step.revision);
+        ASSERT_TRUE(allGood(download(0x07, Image::build("DT-5 SEP", step.revision, payload(100)), 4096)));
+        Platform::Clock::sleepMs(1000);
+        EXPECT_EQ(sep.paths.front().sasAddress.back(), step.lastByte);
+        EXPECT_TRUE(std::equal(before.begin(), before.end() - 1, sep.paths.front().sasAddress.begin()));
+    }
+}
+
+} // namespace
