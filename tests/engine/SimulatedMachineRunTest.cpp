@@ -14,16 +14,6 @@ namespace
 class SimulatedMachineRunTest : public EngineFixture
 {
 protected:
-    int report(const std::vector<std::string>& options)
-    {
-        TavFlash& flash = parsedEngine(options);
-        testing::internal::CaptureStdout();
-        flash.flash();
-        const int code = flash.wrapUp();
-        m_standardOutput = testing::internal::GetCapturedStdout();
-        return code;
-    }
-
     SysModTest::SimulatedMachine m_machine;
 };
 
@@ -44,7 +34,7 @@ class SimulatedMachineQueryTest : public SimulatedMachineRunTest,
 TEST_P(SimulatedMachineQueryTest, JudgesTheAdaptersSep)
 {
     const QueryCase& c = GetParam();
-    EXPECT_EQ(report({"-q", "-t", "DE-12", "-v", c.version}), c.code);
+    EXPECT_EQ(run({"-q", "-t", "DE-12", "-v", c.version}), c.code);
     const std::string log = console();
     EXPECT_NE(log.find("Inspecting host bus adapter...\n"), std::string::npos);
     EXPECT_NE(log.find("\t - Unit has ROM 1.40\n"), std::string::npos);
@@ -62,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SimulatedMachineRunTest, DiscoveryFileListsTheTaggedSep)
 {
     const std::string file = (m_folder / "discovery.xml").string();
-    EXPECT_EQ(report({"-d", file, "-t", "DE-12", "-v", "2.00"}), 0);
+    EXPECT_EQ(run({"-d", file, "-t", "DE-12", "-v", "2.00"}), 0);
     CZyrXMLReader reader;
     ASSERT_EQ(reader.loadFile(file), 0) << reader.getError();
     const std::string text = readFile(file);
