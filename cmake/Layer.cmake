@@ -39,16 +39,31 @@ function(ef_layer name)
   endif()
 endfunction()
 
-# ef_test(<name> DIR <dir> DEPS <targets>...): one GoogleTest executable per
-# folder of tests.
+# ef_test(<name> DIR <dir> DEPS <targets>... [THREADED <patterns>...]): one
+# GoogleTest executable per folder of tests. THREADED names the test suites or
+# tests (GoogleTest filter patterns, such as Suite.* or Suite.Test) that run
+# work on several threads. A ThreadSanitizer build (EF_SANITIZE_THREAD) builds
+# only the executables that have such tests and registers only those tests,
+# labelled "threaded", and the target threaded_tests builds them (see
+# tests/CMakeLists.txt); every other build registers every test.
 function(ef_test name)
-  cmake_parse_arguments(T "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "" "DIR" "DEPS;THREADED" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${T_DIR}/*.cpp")
   if(NOT srcs)
+    return()
+  endif()
+  if(EF_SANITIZE_THREAD AND NOT T_THREADED)
     return()
   endif()
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  if(EF_SANITIZE_THREAD)
+    set_property(GLOBAL APPEND PROPERTY EF_THREADED_TEST_TARGETS ${name})
+    list(JOIN T_THREADED ":" filter)
+    gtest_discover_tests(${name} TEST_FILTER "${filter}" DISCOVERY_TIMEOUT 60
+                         PROPERTIES TIMEOUT 600 LABELS threaded)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  endif()
 endfunction()

@@ -1,5 +1,7 @@
 #include "TavFlash.h"
 
+#include "FlashSEPCtlr.h"
+
 #include "common/Format.h"
 #include "common/FunctionTrace.h"
 #include "common/Logging.h"
@@ -28,6 +30,10 @@ TavFlash::TavFlash()
 TavFlash::~TavFlash()
 {
     ocFunctionTrace("Tavero-> ~TavFlash() \t\t\t\t *****destructor*****");
+    // A run still going uses this engine: it stops after the flash in
+    // progress and ends before the engine does.
+    m_stopRequested = true;
+    m_flashThread.reset();
     if (m_xmlFile != nullptr)
     {
         std::fclose(m_xmlFile);

@@ -9,8 +9,11 @@
 #include "core/DeviceOperation.h"
 #include "core/OperationReturn.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +22,8 @@
 // command line, the run state and the results of discovery, judges every SEP
 // behind the controllers against the new image and reports what it finds.
 //
+class FlashSEPCtlr;
+
 // Messages carry a type: 1 and 2 go to the console printer (the component
 // log), 3 to the setup log, 0 (help and option warnings) to standard output.
 class TavFlash : public OstrelComponent
@@ -38,6 +43,8 @@ public:
 
     // Makes itself the process's component, deleting the one before it.
     TavFlash();
+    // A flash run still going is stopped after its flash in progress and
+    // waited for first.
     ~TavFlash() override;
 
     // Identity and options, then the start of the run (logs and banner) when
@@ -59,6 +66,53 @@ public:
     // The firmware image: 0 read whole into the image buffer, 7 not read.
     int readROMImage(const std::string& path);
     const std::vector<std::uint8_t>& imageBuffer() const { return m_image; }
+
+    // The discovery pass, once per process: the image (not for a report
+    // without one), then vcissflash. A failed image read leaves status 8.
+    void discover();
+    // Starts the library, builds the tree, applies the critical-firmware gate
+    // and judges every controller: the version verdict, or 8 (gate hit or
+    // discovery file not opened). Also the status.
+    int vcissflash();
+    // The library's start, once per process: layouts, core, operations and
+    // the general library log "vorpapi.log".
+    static void startLibrary();
+    // True (status 8 to be set by the caller) when a controller of a
+    // critical-gate model runs firmware below the critical level.
+    bool criticalGateHit(const Core::DeviceList& controllers);
+    // Prints the controller's heading and judges its SEPs by its cabling.
+    int inspectController(const Common::shared_ptr<Core::Device>& controller);
+
+    // The flash run: discovery when it has not run, then, unless only a
+    // report is asked for or nothing applies, every applicable controller
+    // on the flash thread while this thread waits (at most an hour, its
+    // window messages dispatched every 250 ms).
+    void flash();
+    // The flash thread's work.
+    void Tflash();
+    // The final verdict, summary and closing line; the return code (also the
+    // status). Only the first call does anything.
+    int wrapUp() override;
+
+    // Discovery of a single-domain controller: its type's check. Always 0.
+    int singleFlash(const Common::shared_ptr<Core::Device>& controller);
+    // Discovery of a dual-domain controller, port by port. Always 0.
+    int dualFlash(const Common::shared_ptr<Core::Device>& controller);
+    // The flash of one applicable controller, product id by product id
+    // (single domain) or port by port (dual domain): 0, or 9 when the
+    // controller refused the flash operation (dual domain).
+    int flashSingleDomain(const ControllerEntry& entry);
+    int flashDualDomain(const ControllerEntry& entry);
+    // Flashes the SEPs of one product id (padded to 16 characters), pauses
+    // background activity, restarts them, waits for them and resumes: the
+    // report code of the last step (0, 8, 9), 7 for an error injection.
+    // The WWIDs of the selected SEPs are appended to the list.
+    int FlashSEP(const Common::shared_ptr<Core::Device>& controller, const std::string& paddedProductId,
+                 std::vector<std::string>& wwids, int& selectedCount);
+
+    // Asks a flash run to end after the flash in progress.
+    void requestStop() { m_stopRequested = true; }
+    bool stopRequested() const;
 
     // The attribute's text when the device has it, else the default.
     static std::string attributeText(const Common::shared_ptr<Core::Device>& device, const std::string& name,
@@ -168,7 +222,63 @@ public:
     // The SEPs of the enclosure under inspection.
     Core::DeviceList m_sepList;
 
+    // The root of the device tree the discovery built.
+    Common::shared_ptr<Core::Device> m_root;
+
 private:
+    // Who did what in one controller's flash.
+    struct UnitOutcome
+    {
+        bool succeeded = false;
+        bool failed = false;
+    };
+    // One product id or port being flashed, and the words its messages use.
+    struct FlashUnit
+    {
+        std::string name;
+        const char* pauseWord;
+        const char* word;
+    };
+
+    void addApplicableEntry(const Common::shared_ptr<Core::Device>& controller, ControllerInfo info,
+                            bool dualDomain);
+    // The SEPs below the controller, all or those of one active port.
+    static Core::DeviceList findSeps(const Common::shared_ptr<Core::Device>& controller,
+                                     const std::string& port);
+    // The tagged SEPs (of the product id, when one is given) whose version is
+    // one to flash, in the list's order.
+    std::vector<Common::shared_ptr<Core::Device>>
+    selectSeps(const Core::DeviceList& seps, const std::string& productId, const char* domainWord);
+    // Flash, pause, restart, wait, resume: the report code of the last step.
+    int flashUnit(const Common::shared_ptr<Core::Device>& controller,
+                  const std::vector<Common::shared_ptr<Core::Device>>& selected, const FlashUnit& unit,
+                  const std::string& request);
+    Core::OperationReturn performSepFlash(const Common::shared_ptr<Core::Device>& controller,
+                                          const std::vector<Common::shared_ptr<Core::Device>>& selected,
+                                          const std::string& request, int& code);
+    Core::OperationReturn setBackgroundActivity(const Common::shared_ptr<Core::Device>& controller,
+                                                const Core::OperationReturn& previous, bool pause,
+                                                const FlashUnit& unit, int& code);
+    void resetSeps(const Common::shared_ptr<Core::Device>& controller,
+                   const std::vector<Common::shared_ptr<Core::Device>>& selected,
+                   const Core::OperationReturn& previous, const FlashUnit& unit, int& code);
+    void waitForRestart(const Core::OperationReturn& previous);
+    void recordUnitOutcome(bool succeeded, const std::string& line, int seps, UnitOutcome& outcome);
+    void recordStoppedUnit(const std::string& line, int seps, UnitOutcome& outcome);
+    void recordControllerOutcome(const ControllerEntry& entry, const UnitOutcome& outcome);
+    void addSummaryLine(const std::string& line);
+    void printPreparing(const ControllerEntry& entry);
+    // The SEPs discovery recorded to flash for a product id or a port.
+    static int plannedSeps(const ControllerEntry& entry, const std::string& productId,
+                           const std::string& port);
+    // Waits for a flash run that outlived the host's wait, after asking it
+    // to stop, and says so in the summary.
+    void finishFlashRun();
+    // The verdict of a run that flashed nothing, and its code.
+    int printVerdict();
+    // The summary and the outcome of a flash run, and its code.
+    int printFlashOutcome();
+
     // The option loop and its checks.
     bool parseOption(int option, const char* argument, const char* word);
     bool checkOptions(int remaining);
@@ -178,10 +288,21 @@ private:
     bool readParameterFile(const std::string& folder);
     bool applyParameterText(const std::string& folder, const std::string& text);
     void addTarget(const std::string& tag);
+    // Prints the zoning advice for a zoned controller: true when -z leaves
+    // it out.
+    bool zonedAndSkipped(const Common::shared_ptr<Core::Device>& controller);
     // The shared check of an array controller or host bus adapter.
     int checkController(const Common::shared_ptr<Core::Device>& controller, bool hostBusAdapter);
     // The backplane-revision rule; false when the enclosure is refused.
     bool backplaneRuleAllows(float minimum, float newVersion);
 
     std::vector<std::uint8_t> m_image;
+    // The handle of the image registered for the flash run.
+    std::string m_imageHandle;
+    std::atomic<bool> m_stopRequested{false};
+    // Guards the summary texts, which the wrap-up may read while a run that
+    // outlived its wait still writes them.
+    mutable std::mutex m_summaryMutex;
+    // The flash run's thread; it goes before anything its run uses.
+    std::unique_ptr<FlashSEPCtlr> m_flashThread;
 };

@@ -18,22 +18,25 @@ int TavFlash::CheckHBA(const Common::shared_ptr<Core::Device>& controller)
     return checkController(controller, true);
 }
 
+bool TavFlash::zonedAndSkipped(const Common::shared_ptr<Core::Device>& controller)
+{
+    if (attributeText(controller, ATTR_NAME_ZONING_ENABLED, "") != ATTR_VALUE_ZONING_ENABLED_TRUE)
+    {
+        return false;
+    }
+    printMessage(2, "Controller has zoning enabled...");
+    printMessage(2,
+                 "The component cannot be run in a blade or zoned environment.  Please flash disk enclosures "
+                 "connected to blade enclosures by downloading the firmware image and using SAS switch TRM "
+                 "interface.\n");
+    return m_skipZoned;
+}
+
 int TavFlash::checkController(const Common::shared_ptr<Core::Device>& controller, bool hostBusAdapter)
 {
-    if (attributeText(controller, ATTR_NAME_ZONING_ENABLED, "") == ATTR_VALUE_ZONING_ENABLED_TRUE)
+    if (zonedAndSkipped(controller))
     {
-        printMessage(2, "Controller has zoning enabled...");
-        const std::string advice =
-            std::string("The component cannot be run in a blade or zoned environment.  "
-                        "Please flash disk enclosures connected to blade enclosures by "
-                        "downloading the firmware image and using SAS switch TRM "
-                        "interface.") +
-            (hostBusAdapter ? "\n" : "");
-        printMessage(2, "%s", advice.c_str());
-        if (m_skipZoned)
-        {
-            return 0;
-        }
+        return 0;
     }
     if (!controller->hasAttribute(ATTR_NAME_UNIQUE_ID))
     {
@@ -95,8 +98,20 @@ int TavFlash::checkController(const Common::shared_ptr<Core::Device>& controller
         return 0;
     }
 
+    ControllerInfo info;
+    info.m_name = name;
+    info.m_slot = slot;
+    info.m_enclosures = std::move(kept);
+    info.m_anyToFlash = true;
+    addApplicableEntry(controller, std::move(info), false);
+    return 0;
+}
+
+void TavFlash::addApplicableEntry(const Common::shared_ptr<Core::Device>& controller, ControllerInfo info,
+                                  bool dualDomain)
+{
     ControllerEntry controllerEntry;
-    for (const EnclosureEntry& enclosure : kept)
+    for (const EnclosureEntry& enclosure : info.m_enclosures)
     {
         if (!enclosure.m_anyToFlash)
         {
@@ -111,12 +126,8 @@ int TavFlash::checkController(const Common::shared_ptr<Core::Device>& controller
         }
     }
     controllerEntry.m_controller = controller;
-    controllerEntry.m_dualDomain = false;
+    controllerEntry.m_dualDomain = dualDomain;
     controllerEntry.m_activePorts = m_activePorts;
-    controllerEntry.m_info.m_name = name;
-    controllerEntry.m_info.m_slot = slot;
-    controllerEntry.m_info.m_enclosures = std::move(kept);
-    controllerEntry.m_info.m_anyToFlash = true;
+    controllerEntry.m_info = std::move(info);
     m_applicable.push_back(std::move(controllerEntry));
-    return 0;
 }

@@ -93,6 +93,8 @@ constexpr std::array<std::string_view, 4> resetCapable{"DE-36 SEP       ", "DE-4
 constexpr std::array<std::string_view, 3> bladeSwitch{"BX FAMILY       ", "SX FAMILY       ",
                                                       "DM-4 SEP        "};
 
+constexpr std::string_view sasSwitch = "SW-6G SAS SWITCH";
+
 constexpr std::string_view genericSep = "GENERIC SEP     ";
 
 constexpr std::array<std::string_view, 24> rawDownload{
@@ -174,6 +176,11 @@ std::span<const std::string_view> resetCapableProductIds()
 std::span<const std::string_view> bladeSwitchProductIds()
 {
     return bladeSwitch;
+}
+
+std::string_view sasSwitchProductId()
+{
+    return sasSwitch;
 }
 
 } // namespace Catalogue

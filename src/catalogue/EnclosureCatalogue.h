@@ -52,6 +52,9 @@ std::span<const FlashModel> flashModels();
 std::span<const std::string_view> resetCapableProductIds();
 // Blade switch models, whose SEPs are ordered by device number.
 std::span<const std::string_view> bladeSwitchProductIds();
+// The SAS switch whose new SEP firmware takes effect only when the switch is
+// reset.
+std::string_view sasSwitchProductId();
 // The generic SEP row of the flash parameters: every SEP of an unlisted model
 // while any SEP may be flashed.
 std::string_view genericSepProductId();

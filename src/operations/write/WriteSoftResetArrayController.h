@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/DeviceOperation.h"
-#include "operations/NotYetBuilt.h"
 #include "schema/VisitorArrayController.h"
 
 #include <string>
@@ -9,11 +8,10 @@
 namespace Operations
 {
 
-// Makes an array controller perform a soft reset.
-// Not built yet: every run answers ATTR_VALUE_STATUS_FAILURE.
-class WriteSoftResetArrayController : public Schema::VisitorArrayController,
-                                      public Core::DeviceOperation,
-                                      public NotYetBuilt
+// Makes an array controller perform a soft reset (controller command 0x40,
+// no data). A refusal, or a command that never reaches the controller, fails
+// the run with the command's status.
+class WriteSoftResetArrayController : public Schema::VisitorArrayController, public Core::DeviceOperation
 {
 public:
     WriteSoftResetArrayController();
@@ -21,6 +19,9 @@ public:
     std::string name() const override;
     EnAction action() const override;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
+
+private:
+    Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 };
 
 } // namespace Operations

@@ -1,7 +1,12 @@
 #include "operations/write/WriteToggleActiveRomImage.h"
 
+#include "commands/ControllerCommand.h"
+#include "commands/ControllerCommandTraits.h"
+#include "commands/ExecuteAndReport.h"
 #include "core/vocabulary/OperationNames.h"
 #include "operations/RunFlags.h"
+#include "operations/write/WriteToggleActiveRomImageFilter.h"
+#include "schema/ArrayController.h"
 
 namespace Operations
 {
@@ -18,9 +23,17 @@ Core::DeviceOperation::EnAction WriteToggleActiveRomImage::action() const
     return ACTION_WRITE;
 }
 
-Core::OperationReturn WriteToggleActiveRomImage::visit(Schema::ArrayController&)
+Common::shared_ptr<Core::Filter> WriteToggleActiveRomImage::pFilterImpl() const
 {
-    return notBuilt();
+    return Common::shared_ptr<Core::Filter>(new WriteToggleActiveRomImageFilter());
+}
+
+Core::OperationReturn WriteToggleActiveRomImage::visit(Schema::ArrayController& controller)
+{
+    Core::OperationReturn result;
+    NoTransferControllerCommand<ToggleActiveRomTrait> toggle(0, 0);
+    executeAndReport(toggle, controller, result);
+    return result;
 }
 
 } // namespace Operations

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/DeviceOperation.h"
-#include "operations/NotYetBuilt.h"
 #include "schema/VisitorArrayController.h"
 
 #include <string>
@@ -9,11 +8,10 @@
 namespace Operations
 {
 
-// Makes an array controller switch to its other firmware ROM image.
-// Not built yet: every run answers ATTR_VALUE_STATUS_FAILURE.
-class WriteToggleActiveRomImage : public Schema::VisitorArrayController,
-                                  public Core::DeviceOperation,
-                                  public NotYetBuilt
+// Makes an array controller switch to its other firmware ROM image
+// (controller command 0xFC, no data). A refusal, or a command that never
+// reaches the controller, fails the run with the command's status.
+class WriteToggleActiveRomImage : public Schema::VisitorArrayController, public Core::DeviceOperation
 {
 public:
     WriteToggleActiveRomImage();
@@ -21,6 +19,9 @@ public:
     std::string name() const override;
     EnAction action() const override;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
+
+private:
+    Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 };
 
 } // namespace Operations

@@ -85,6 +85,9 @@ public:
     // logical or 128 physical devices its replies carry extended maps.
     std::uint16_t maxLogicalDevices = 32;
     std::uint16_t maxPhysicalDevices = 128;
+    // Array controllers: the controller has a second (recovery) firmware ROM
+    // image it can be told to switch to.
+    bool recoveryRom = true;
 
     // Number of phys over all ports.
     std::size_t phyCount() const;

@@ -3,6 +3,7 @@
 
 #include "platform/StorageIoRecords.h"
 #include "platform/sim/BoxRecords.h"
+#include "platform/sim/ControllerActivity.h"
 #include "platform/sim/HandlerTable.h"
 #include "platform/sim/Machine.h"
 
@@ -573,8 +574,8 @@ BmicHandler backgroundActivity(bool pause)
 {
     return [pause](const BmicCall& call)
     {
-        call.cdb.machine.setBackgroundActivityPaused(call.cdb.adapter, pause);
-        return CdbResult::good();
+        ControllerActivity& activity = call.cdb.machine.controllerActivity();
+        return pause ? activity.pauseBackgroundActivity(call) : activity.resumeBackgroundActivity(call);
     };
 }
 

@@ -3,6 +3,7 @@
 #include "platform/DeviceIo.h"
 #include "platform/sim/Adapter.h"
 #include "platform/sim/CommandLog.h"
+#include "platform/sim/ControllerActivity.h"
 #include "platform/sim/Enclosure.h"
 #include "platform/sim/FaultInjector.h"
 #include "platform/sim/HandlerFailure.h"
@@ -108,6 +109,8 @@ public:
     const CommandLog& log() const { return m_log; }
     // Firmware downloads of the SEPs, with their settings and faults.
     SepFirmware& sepFirmware() { return m_sepFirmware; }
+    // Hot-plug events, active ROM image and resets of the RAID controllers.
+    ControllerActivity& controllerActivity() { return m_controllerActivity; }
 
     // Runs a handler for a request to `device`. A handler that throws is a
     // fault of the machine: it is recorded (handlerFailures) and written to
@@ -201,6 +204,7 @@ private:
     FaultInjector m_faults;
     CommandLog m_log;
     SepFirmware m_sepFirmware;
+    ControllerActivity m_controllerActivity;
 
     mutable std::mutex m_failureMutex;
     std::vector<HandlerFailure> m_handlerFailures;

@@ -1,6 +1,7 @@
 #include "platform/sim/StandardHandlers.h"
 
 #include "platform/sim/BmicHandlers.h"
+#include "platform/sim/ControllerActivity.h"
 #include "platform/sim/DriveHandlers.h"
 #include "platform/sim/EnclosurePageHandlers.h"
 #include "platform/sim/HandlerTable.h"
@@ -25,6 +26,7 @@ void installStandardHandlers(HandlerTable& table)
     installDriveHandlers(table);
     installSmpHandlers(table);
     installBmicHandlers(table);
+    installControllerActivityHandlers(table);
     installWriteBufferHandlers(table);
     installRescanHandlers(table);
 }

@@ -425,6 +425,11 @@ private:
             static_cast<std::uint16_t>(number(a, "maxLogicalDevices", ad.maxLogicalDevices, 0xFFFF, where));
         ad.maxPhysicalDevices =
             static_cast<std::uint16_t>(number(a, "maxPhysicalDevices", ad.maxPhysicalDevices, 0xFFFF, where));
+        if (a.contains("recoveryRom") && !a["recoveryRom"].is_boolean())
+        {
+            fail(where, "\"recoveryRom\" must be true or false");
+        }
+        ad.recoveryRom = a.value("recoveryRom", ad.recoveryRom);
 
         m_machine.addAdapter(std::move(adapter));
         applyCosts(m_machine, a, id, where);

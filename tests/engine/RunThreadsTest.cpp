@@ -1,0 +1,176 @@
+// The host thread's wait for the flash thread: slices of at most 250 ms with
+// the thread's window messages dispatched between them.
+
+#include "RunThreads.h"
+
+#include "common/ConsoleCapture.h"
+#include "common/Thread.h"
+#include "platform/Clock.h"
+#include "platform/MessageQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <mutex>
+#include <stdexcept>
+
+namespace
+{
+
+// The window messages of the test's thread: kinds pending and a queue.
+class ScriptedQueue : public Platform::MessageQueueBackend
+{
+public:
+    std::uint32_t queueStatus(std::uint32_t kinds) override
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        ++statusCalls;
+        return pending & kinds;
+    }
+    std::optional<Platform::WindowMessage> peekAndRemove() override
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (messages.empty())
+        {
+            return std::nullopt;
+        }
+        Platform::WindowMessage message = messages.front();
+        messages.pop_front();
+        return message;
+    }
+    void translate(const Platform::WindowMessage&) override { ++translated; }
+    void dispatch(const Platform::WindowMessage& message) override
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        dispatched.push_back(message.message);
+    }
+
+    std::mutex m_mutex;
+    std::uint32_t pending = 0;
+    std::deque<Platform::WindowMessage> messages;
+    int statusCalls = 0;
+    int translated = 0;
+    std::vector<std::uint32_t> dispatched;
+};
+
+// A run of a given virtual length that may fail at its end.
+class TimedRun : public sys::Thread
+{
+public:
+    explicit TimedRun(std::uint64_t milliseconds, bool fails = false)
+        : m_milliseconds(milliseconds), m_fails(fails)
+    {
+    }
+    ~TimedRun() override
+    {
+        while (isRunning())
+        {
+            try
+            {
+                wait(1000);
+            }
+            catch (const std::exception&)
+            {
+            }
+        }
+    }
+
+protected:
+    void run() override
+    {
+        Platform::Clock::sleepMs(m_milliseconds);
+        if (m_fails)
+        {
+            throw std::runtime_error("the run failed");
+        }
+    }
+
+private:
+    std::uint64_t m_milliseconds;
+    bool m_fails;
+};
+
+class RunThreadsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_scale = Platform::Clock::timeScale();
+        // A tenth of wall time per virtual millisecond: slices and runs stay
+        // far apart in wall time.
+        Platform::Clock::setTimeScale(10);
+        Platform::MessageQueue::installBackend(m_queue);
+    }
+    void TearDown() override
+    {
+        Platform::MessageQueue::installBackend(nullptr);
+        Platform::Clock::setTimeScale(m_scale);
+    }
+
+    std::shared_ptr<ScriptedQueue> m_queue = std::make_shared<ScriptedQueue>();
+    CommonTest::ConsoleCapture m_console;
+
+private:
+    double m_scale = 1;
+};
+
+constexpr std::uint32_t Paint = Platform::MessageQueue::QueuePaint;
+
+struct SliceCase
+{
+    const char* name;
+    std::uint64_t runMs;
+    std::uint32_t budgetMs;
+    // Rounds of dispatching the host thread went through.
+    int pumps;
+};
+
+class RunThreadsSliceTest : public RunThreadsTest, public ::testing::WithParamInterface<SliceCase>
+{
+};
+
+TEST_P(RunThreadsSliceTest, DispatchesAfterEverySliceTheRunDidNotEnd)
+{
+    const SliceCase& c = GetParam();
+    m_queue->pending = Paint;
+    TimedRun run(c.runMs);
+    const std::uint64_t start = Platform::Clock::monotonicMs();
+    EXPECT_EQ(Device::runThreads({&run}, "SEP Flash", c.budgetMs), 0);
+    const std::uint64_t waited = Platform::Clock::monotonicMs() - start;
+    EXPECT_EQ(m_queue->statusCalls, c.pumps);
+    // The host thread never waits past the budget and the second wait.
+    EXPECT_LE(waited, std::uint64_t{c.budgetMs} + Device::SecondWaitMs + 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, RunThreadsSliceTest,
+                         ::testing::Values(SliceCase{"EndsInFirstSlice", 100, 3600000, 0},
+                                           SliceCase{"EndsInThirdSlice", 600, 3600000, 2},
+                                           SliceCase{"OutlivesBudget", 3000, 1000, 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunThreadsTest, DispatchesOnlyWhenPaintOrTimerMessagesWait)
+{
+    m_queue->messages = {{1, 0x0100, 0, 0}, {1, Platform::MessageQueue::QuitMessage, 0, 0}};
+    m_queue->pending = 0x0001; // input only
+    EXPECT_TRUE(pumpMessages());
+    EXPECT_TRUE(m_queue->dispatched.empty());
+
+    m_queue->pending = Platform::MessageQueue::QueueTimer;
+    EXPECT_FALSE(pumpMessages());
+    EXPECT_EQ(m_queue->dispatched, (std::vector<std::uint32_t>{0x0100, Platform::MessageQueue::QuitMessage}));
+    EXPECT_EQ(m_queue->translated, 2);
+    EXPECT_TRUE(pumpMessages());
+}
+
+TEST_F(RunThreadsTest, ReportsEmptyListsAndFailedRuns)
+{
+    Device::runThreads({}, "SEP Flash", 1000);
+    TimedRun failing(10, true);
+    Device::runThreads({&failing}, "SEP Flash", 1000);
+    const std::string text = m_console.text();
+    EXPECT_NE(text.find("runThreads: run: SEP Flash: empty thread list\n"), std::string::npos);
+    EXPECT_NE(text.find("runThreads: first wait: SEP Flash: "), std::string::npos);
+    EXPECT_NE(text.find("the run failed"), std::string::npos);
+}
+
+} // namespace
