@@ -17,7 +17,7 @@
 namespace
 {
 
-using namespace FlashTest;
+using namespace AroundFlashTest;
 using Operations::WriteBackgroundActivity;
 using Platform::Sim::RequestKind;
 

@@ -14,7 +14,7 @@
 namespace
 {
 
-using namespace FlashTest;
+using namespace AroundFlashTest;
 using Operations::WriteSoftResetArrayController;
 using Operations::WriteToggleActiveRomImage;
 using Platform::Sim::RequestKind;
@@ -101,7 +101,8 @@ class ControllerResetFilters : public ::testing::TestWithParam<StateCase>
 
 TEST_P(ControllerResetFilters, Verdicts)
 {
-    const shared_ptr<Device> controller = healthyController(SchemaTest::root());
+    const shared_ptr<Device> root = SchemaTest::root();
+    const shared_ptr<Device> controller = healthyController(root);
     if (GetParam().attribute)
     {
         controller->setAttribute(Core::Attribute(GetParam().attribute, GetParam().value));

@@ -442,20 +442,6 @@ INSTANTIATE_TEST_SUITE_P(
                      ""}),
     [](const ::testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
 
-// A valid request below a controller stops at the multi-SEP flash, which is
-// not written yet: it fails without touching any SEP.
-TEST_F(SEPFlashTest, TheMultiSepFlashIsNotWrittenYet)
-{
-    const std::vector<std::uint8_t> image = imageFor("DE-24 SEP", "3.00");
-    const Core::OperationReturn result =
-        flash(controller(), {{ATTR_NAME_BUFFER_ADDRESS, registerImage(image)},
-                             {ATTR_NAME_BUFFER_SIZE, std::to_string(image.size())},
-                             {ATTR_NAME_PRODUCT_ID, "UNKNOWN"},
-                             {ATTR_NAME_UNIQUE_ID, sep("raid1.enc1.sepA")->GetUniqueId()}});
-    EXPECT_EQ(result.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_FAILURE);
-    EXPECT_TRUE(logged(RequestKind::Scsi, "raid1.enc1.sepA").empty());
-}
-
 // The capability's child classes by attribute name, in order.
 std::vector<std::string> classes(const Core::Capability& capability)
 {

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-namespace FlashTest
+namespace AroundFlashTest
 {
 
 using Common::shared_ptr;
@@ -177,4 +177,4 @@ protected:
     }
 };
 
-} // namespace FlashTest
+} // namespace AroundFlashTest

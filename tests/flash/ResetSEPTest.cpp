@@ -20,7 +20,7 @@
 namespace
 {
 
-using namespace FlashTest;
+using namespace AroundFlashTest;
 using Operations::WriteResetSEP;
 using Platform::Sim::RequestKind;
 

@@ -285,6 +285,10 @@ TEST_F(SEPFlashTest, NoResetLeavesTheImageDeferred)
 // the flash.
 TEST_F(SEPFlashTest, ASepThatDoesNotComeBackWithinAMinute)
 {
+    // Virtual time advances only by what the run sleeps and its requests
+    // cost, however slowly the machine running the test goes.
+    const double scale = Platform::Clock::timeScale();
+    Platform::Clock::setTimeScale(0);
     machine().sepFirmware().setRestartTime(std::chrono::seconds(120));
     struct Case
     {
@@ -309,6 +313,7 @@ TEST_F(SEPFlashTest, ASepThatDoesNotComeBackWithinAMinute)
         EXPECT_GE(Platform::Clock::monotonicMs() - started, 60000u);
     }
     EXPECT_EQ(controllerCommands(0x99).size(), 1u);
+    Platform::Clock::setTimeScale(scale);
 }
 
 } // namespace

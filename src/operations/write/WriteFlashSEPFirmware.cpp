@@ -21,6 +21,7 @@
 #include "operations/write/Mode7SEPFlashThreadable.h"
 #include "operations/write/ModeEFSEPFlashThreadable.h"
 #include "operations/write/ModeESEPFlashThreadable.h"
+#include "operations/write/MultiSEPFlashRun.h"
 #include "operations/write/WriteFlashSEPFirmwareFilter.h"
 #include "schema/ArrayController.h"
 #include "schema/EnclosureProductId.h"
@@ -261,24 +262,18 @@ Core::OperationReturn WriteFlashSEPFirmware::validateControllerArguments() const
     return result;
 }
 
-Core::OperationReturn WriteFlashSEPFirmware::flashControllerSEPs(Core::Device&,
-                                                                 Interface::SysMod::BMICDevice*,
-                                                                 Interface::SysMod::SCSIDevice&)
+Core::OperationReturn WriteFlashSEPFirmware::flashControllerSEPs(Core::Device& device,
+                                                                 Interface::SysMod::BMICDevice* bmic,
+                                                                 Interface::SysMod::SCSIDevice& scan)
 {
     Core::OperationReturn result = validateControllerArguments();
-    if (!result.isSuccess())
+    std::optional<FlashImage> image;
+    if (result.isSuccess())
     {
-        return result;
+        image = readImageArguments(*this, result);
     }
-    const std::optional<FlashImage> image = readImageArguments(*this, result);
-    if (!image)
-    {
-        return result;
-    }
-    // The selection, the serial and parallel runs with their resets and the
-    // failure list are not written yet: a valid request fails without
-    // touching any SEP.
-    return Core::OperationReturn(ATTR_VALUE_STATUS_FAILURE);
+    MultiSEPFlashRun run(*this, device.GetSharedPtr(), bmic, scan);
+    return run.run(result, image ? image->bytes : std::span<const std::uint8_t>());
 }
 
 // --- One SEP --------------------------------------------------------------

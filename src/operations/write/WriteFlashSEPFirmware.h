@@ -71,9 +71,9 @@ public:
 private:
     Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 
-    // The multi-SEP flash below a controller or adapter: the BMIC transport
-    // pauses and resumes background activity (none below an adapter), the
-    // scan transport rescans after resets.
+    // The multi-SEP flash below a controller or adapter (MultiSEPFlashRun):
+    // the BMIC transport pauses and resumes background activity (none below
+    // an adapter), the scan transport rescans after resets.
     Core::OperationReturn flashControllerSEPs(Core::Device& device, Interface::SysMod::BMICDevice* bmic,
                                               Interface::SysMod::SCSIDevice& scan);
     // The argument checks of the multi-SEP flash.

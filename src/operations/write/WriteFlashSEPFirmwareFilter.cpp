@@ -1,16 +1,13 @@
 #include "operations/write/WriteFlashSEPFirmwareFilter.h"
 
-#include "core/DeviceFinder.h"
 #include "core/DeviceSearch.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/DeviceTypes.h"
+#include "operations/write/ControllerFirmwareRule.h"
 #include "operations/write/FlashProductTable.h"
 #include "schema/FilterControllerStatus.h"
 #include "schema/FilterOFAStatus.h"
-
-#include <array>
-#include <optional>
 
 namespace Operations
 {
@@ -20,44 +17,9 @@ namespace
 
 constexpr int StrictOfaTest = 1;
 
-// One row of the controller firmware rule: a controller named so, or of
-// that firmware family, needs at least that firmware version (none: any).
-struct FirmwareRule
-{
-    const char* attribute;
-    const char* value;
-    std::optional<float> minimum;
-};
-
-const std::array<FirmwareRule, 9> firmwareRules{{
-    {ATTR_NAME_CONTROLLER_NAME, ATTR_VALUE_CONTROLLER_NAME_TORVANE, 1.72f},
-    {ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MANTIRO, 1.94f},
-    {ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TULVEN, 1.54f},
-    {ATTR_NAME_CONTROLLER_NAME, ATTR_VALUE_CONTROLLER_NAME_PLUVIAN, 2.49f},
-    {ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_KTA_ORBEL, 1.54f},
-    {ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GARVIST, 0.02f},
-    {ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_VELMORA, 0.01f},
-    {ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_PRONTIS, std::nullopt},
-    {ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_SEPHIN, std::nullopt},
-}};
-
 bool isType(const Common::shared_ptr<Core::Device>& device, const char* type)
 {
     return device && device->attributeEquals(ATTR_NAME_TYPE, type);
-}
-
-bool meetsFirmwareRule(const Core::Device& controller)
-{
-    const float version = firmwareRevisionNumber(controller.getAttributeString(ATTR_NAME_FIRMWARE_VERSION));
-    for (const FirmwareRule& rule : firmwareRules)
-    {
-        if (controller.attributeEquals(rule.attribute, rule.value) &&
-            (!rule.minimum || version >= *rule.minimum))
-        {
-            return true;
-        }
-    }
-    return false;
 }
 
 bool qualifies(const Common::shared_ptr<Core::Device>& sep)
@@ -138,10 +100,8 @@ Core::FilterReturn WriteFlashSEPFirmwareFilter::applyImpl(Common::shared_ptr<Cor
         return verdict;
     }
 
-    Core::DeviceFinder finder(parent);
-    finder.addCriterion(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
-    const Common::shared_ptr<Core::Device> controller = finder.findFirst(2);
-    if (!controller || !meetsFirmwareRule(*controller))
+    const Common::shared_ptr<Core::Device> controller = firmwareRuleController(parent);
+    if (!controller || !meetsSepFlashFirmwareRule(*controller))
     {
         verdict.setUnavailable(ATTR_VALUE_UNAVAILABLE_REASON_REQUIRE_CONTROLLER_FIRMWARE_UPGRADE);
     }

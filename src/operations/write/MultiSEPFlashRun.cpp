@@ -1,0 +1,391 @@
+#include "operations/write/MultiSEPFlashRun.h"
+
+#include "commands/CISSScan.h"
+#include "commands/ControllerCommand.h"
+#include "commands/ControllerCommandTraits.h"
+#include "commands/ExecuteAndReport.h"
+#include "common/Log.h"
+#include "common/NumberConversion.h"
+#include "common/Sleep.h"
+#include "common/ThreadGroup.h"
+#include "common/ThreadHandle.h"
+#include "core/DeviceAttributeOrder.h"
+#include "core/DeviceSearch.h"
+#include "core/vocabulary/AttributeNames.h"
+#include "core/vocabulary/AttributeValues.h"
+#include "core/vocabulary/DeviceTypes.h"
+#include "core/vocabulary/StatusValues.h"
+#include "operations/write/FlashProductTable.h"
+#include "operations/write/Mode7SEPFlashThreadable.h"
+#include "operations/write/ModeEFSEPFlashThreadable.h"
+#include "operations/write/ModeESEPFlashThreadable.h"
+#include "sysmod/BMICDevice.h"
+#include "sysmod/SCSIDevice.h"
+
+namespace Operations
+{
+
+namespace
+{
+
+using Common::Log;
+
+constexpr char UnknownProductId[] = "UNKNOWN";
+constexpr std::uint16_t ResetCapableBatch = 8;
+constexpr std::uint32_t ResetCapableSettleMs = 2000;
+
+// The controller families that find their SEPs again without a rescan.
+constexpr const char* NoRescanFamilies[] = {
+    ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GARVIST, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_VELMORA,
+    ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_PRONTIS, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_SEPHIN};
+
+bool flagArgument(const Core::DeviceOperation& operation, const char* name, const char* trueValue)
+{
+    return !operation.hasArgument(name) || operation.argumentEquals(name, trueValue);
+}
+
+Core::DeviceList sepsBelow(const Common::shared_ptr<Core::Device>& device)
+{
+    return Core::findDevices(device, Core::Attribute(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_SEP));
+}
+
+bool allHave(const Core::DeviceList& devices, const char* attribute)
+{
+    for (const Common::shared_ptr<Core::Device>& device : devices)
+    {
+        if (!device->hasAttribute(attribute))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+MultiSEPFlashRun::MultiSEPFlashRun(const Core::DeviceOperation& operation,
+                                   Common::shared_ptr<Core::Device> device,
+                                   Interface::SysMod::BMICDevice* bmic, Interface::SysMod::SCSIDevice& scan)
+    : m_operation(operation), m_device(std::move(device)), m_bmic(bmic), m_scan(scan),
+      m_behindController(bmic != nullptr),
+      m_resetRequested(flagArgument(operation, ATTR_NAME_RESET_SEP, ATTR_VALUE_RESET_SEP_TRUE)),
+      m_disableHotplug(
+          flagArgument(operation, ATTR_NAME_DISABLE_HOTPLUG_EVENTS, ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_TRUE)),
+      m_serial(!operation.argumentEquals(ATTR_NAME_FLASH_TYPE, ATTR_VALUE_FLASH_TYPE_PARALLEL)),
+      m_productId(UnknownProductId)
+{
+}
+
+bool MultiSEPFlashRun::known() const
+{
+    return m_productId != UnknownProductId;
+}
+
+Core::OperationReturn MultiSEPFlashRun::run(Core::OperationReturn result, std::span<const std::uint8_t> image)
+{
+    if (result.isSuccess())
+    {
+        select(result);
+    }
+    m_batch = static_cast<std::uint16_t>(m_selected.size());
+    if (m_operation.hasArgument(ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE))
+    {
+        m_batch = Common::stringToShort(m_operation.getArgumentString(ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE));
+    }
+    else if (isResetCapableProductId(m_productId))
+    {
+        m_batch = ResetCapableBatch;
+    }
+
+    if (result.isSuccess() && known() && m_behindController)
+    {
+        Log::printf(Log::FlashProgress, "Issuing pause background activity");
+        NoTransferControllerCommand<PauseBackgroundActivityTrait> pause(m_disableHotplug ? 1 : 0);
+        executeAndReport(pause, *m_bmic, result);
+        Log::printf(Log::FlashProgress, "Pause background activity completed");
+    }
+
+    if (result.isSuccess() && !m_selected.empty())
+    {
+        if (const std::optional<FlashProductInfo> row =
+                findFlashProductInfo(flashProductId(m_selected.front())))
+        {
+            m_info = *row;
+        }
+        if (known())
+        {
+            if (m_operation.hasArgument(ATTR_NAME_RESCAN_DELAY))
+            {
+                m_info.m_waitMs = static_cast<std::uint32_t>(Common::stringToInt(
+                                      m_operation.getArgumentString(ATTR_NAME_RESCAN_DELAY))) *
+                                  1000;
+            }
+            order();
+        }
+        makeWorkers(image);
+        m_skipRescan = !m_behindController;
+        for (const char* family : NoRescanFamilies)
+        {
+            m_skipRescan =
+                m_skipRescan || m_device->attributeEquals(ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, family);
+        }
+        if (m_serial)
+        {
+            serialFlash();
+        }
+        else
+        {
+            parallelFlash(result);
+        }
+        publishFailures(result);
+    }
+
+    if (known() && m_behindController)
+    {
+        Log::printf(Log::FlashProgress, "Issuing resume background activity");
+        NoTransferControllerCommand<ResumeBackgroundActivityTrait> resume(0);
+        if (!resume.execute(*m_bmic) && result.isSuccess())
+        {
+            ExecuteAndReportDetail::reportFailure(resume, result);
+        }
+        Log::printf(Log::FlashProgress, "Resume background activity completed");
+    }
+    return result;
+}
+
+void MultiSEPFlashRun::select(Core::OperationReturn& result)
+{
+    const Core::DeviceList seps = sepsBelow(m_device);
+    const std::string wantedProduct = m_operation.getArgumentString(ATTR_NAME_PRODUCT_ID);
+    if (m_operation.hasArgument(ATTR_NAME_PRODUCT_ID) && wantedProduct != UnknownProductId)
+    {
+        for (const Common::shared_ptr<Core::Device>& sep : seps)
+        {
+            if (sep->attributeEquals(ATTR_NAME_PRODUCT_ID, wantedProduct) ||
+                flashProductId(sep) == wantedProduct)
+            {
+                m_selected.push_back(sep);
+            }
+        }
+        if (m_selected.empty())
+        {
+            // Nothing below the device is of that model.
+            Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_PRODUCT_ID, result);
+            return;
+        }
+        m_productId = flashProductId(m_selected.front());
+        return;
+    }
+    for (auto it = m_operation.argumentsBegin(); it != m_operation.argumentsEnd() && result.isSuccess(); ++it)
+    {
+        if (it->first != Core::DeviceOperation::ACTION_ARGUMENT || it->second.first != ATTR_NAME_UNIQUE_ID)
+        {
+            continue;
+        }
+        const std::string uniqueId = it->second.second.toString();
+        Common::shared_ptr<Core::Device> found;
+        for (const Common::shared_ptr<Core::Device>& sep : seps)
+        {
+            if (sep->attributeEquals(ATTR_NAME_UNIQUE_ID, uniqueId))
+            {
+                found = sep;
+                break;
+            }
+        }
+        if (!found)
+        {
+            Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_UNIQUE_ID, result);
+            return;
+        }
+        m_selected.push_back(found);
+        m_productId = flashProductId(found);
+    }
+    if (m_selected.empty() && result.isSuccess())
+    {
+        // Unique ids only a client's own arguments may carry.
+        Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_MISSING, ATTR_NAME_UNIQUE_ID, result);
+    }
+}
+
+void MultiSEPFlashRun::order()
+{
+    if (m_info.m_boxOrdering <= 1)
+    {
+        return;
+    }
+    if (isBladeSwitchProductId(m_productId))
+    {
+        m_selected.sort(Core::DeviceAttributeOrder(ATTR_NAME_DEVICE_NUMBER, false));
+    }
+    else if (allHave(m_selected, ATTR_NAME_ACTIVE_PATH_BOX))
+    {
+        m_selected.sort(Core::DeviceAttributeOrder(ATTR_NAME_ACTIVE_PATH_BOX, true));
+    }
+    else if (allHave(m_selected, ATTR_NAME_BOX))
+    {
+        m_selected.sort(Core::DeviceAttributeOrder(ATTR_NAME_BOX, true));
+    }
+}
+
+void MultiSEPFlashRun::makeWorkers(std::span<const std::uint8_t> image)
+{
+    for (const Common::shared_ptr<Core::Device>& sep : m_selected)
+    {
+        if (!isSEPFlashable(sep) || !meetsMinimumSEPFirmware(sep))
+        {
+            continue;
+        }
+        switch (m_info.m_mode)
+        {
+        case FlashProductInfo::ModeDeferThenActivate:
+            m_workers.push_back(
+                std::make_unique<ModeEFSEPFlashThreadable>(sep, m_productId, image, m_behindController));
+            break;
+        case FlashProductInfo::ModeOffsetsAndSave:
+            m_workers.push_back(
+                std::make_unique<Mode7SEPFlashThreadable>(sep, m_productId, image, m_behindController));
+            break;
+        case FlashProductInfo::ModeOffsetsSaveDefer:
+            m_workers.push_back(std::make_unique<ModeESEPFlashThreadable>(
+                sep, m_productId, image, m_info.m_chunkSize, m_behindController));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void MultiSEPFlashRun::rescan()
+{
+    if (m_skipRescan)
+    {
+        return;
+    }
+    Log::printf(Log::FlashProgress, "Scanning for the devices");
+    CISSScan scan;
+    scan.execute(m_scan);
+    Log::printf(Log::FlashProgress, "Scan completed");
+}
+
+void MultiSEPFlashRun::serialFlash()
+{
+    Log::printf(Log::FlashProgress, "Serial flash started");
+    for (const std::unique_ptr<SEPFlashThreadable>& worker : m_workers)
+    {
+        worker->pauseActivity();
+        worker->flash();
+        // The reset follows this SEP's own download, whatever an earlier SEP
+        // did.
+        if (!known() || !m_resetRequested || !m_info.resetAllowed(worker->result()))
+        {
+            worker->resumeActivity();
+            continue;
+        }
+        if (isResetCapableProductId(m_productId))
+        {
+            Common::sleep(ResetCapableSettleMs);
+        }
+        worker->resetSEP();
+        worker->resumeActivity();
+        Log::printf(Log::FlashProgress, "Waiting for the SEP to come back online after reset");
+        Common::sleep(m_info.m_waitMs);
+        if (m_behindController)
+        {
+            rescan();
+            worker->isBackOnline();
+        }
+    }
+}
+
+void MultiSEPFlashRun::parallelFlash(Core::OperationReturn& result)
+{
+    Log::printf(Log::FlashProgress, "Parallel flash started");
+    {
+        std::vector<std::unique_ptr<Common::Synchronization::ThreadHandle>> threads;
+        Common::Synchronization::ThreadGroup group;
+        std::uint16_t started = 0;
+        for (const std::unique_ptr<SEPFlashThreadable>& worker : m_workers)
+        {
+            threads.push_back(std::make_unique<Common::Synchronization::ThreadHandle>(*worker));
+            group.add(threads.back().get());
+            ++started;
+            if (m_batch != 0 && started % m_batch == 0)
+            {
+                group.joinAll();
+                group.clear();
+                m_joins.push_back(started);
+            }
+        }
+        if (group.size() != 0)
+        {
+            group.joinAll();
+            m_joins.push_back(started);
+        }
+        group.clear();
+    }
+    publishFailures(result);
+
+    // Each worker is reset by its own result (the worker sends nothing when
+    // its download does not allow it); the wait and the rescan are shared.
+    bool anyReset = false;
+    for (const std::unique_ptr<SEPFlashThreadable>& worker : m_workers)
+    {
+        anyReset = anyReset || m_info.resetAllowed(worker->result());
+    }
+    if (!known() || !m_resetRequested || !anyReset)
+    {
+        // A worker of the deferred-activation mode pauses but leaves the
+        // resume to its reset: without one, its activity resumes here.
+        for (const std::unique_ptr<SEPFlashThreadable>& worker : m_workers)
+        {
+            if (dynamic_cast<ModeEFSEPFlashThreadable*>(worker.get()) != nullptr)
+            {
+                worker->resumeActivity();
+            }
+        }
+        return;
+    }
+    if (isResetCapableProductId(m_productId))
+    {
+        Common::sleep(ResetCapableSettleMs);
+    }
+    for (const std::unique_ptr<SEPFlashThreadable>& worker : m_workers)
+    {
+        if (m_info.resetAllowed(worker->result()))
+        {
+            worker->resetSEP();
+        }
+        worker->resumeActivity();
+    }
+    Log::printf(Log::FlashProgress, "Waiting for the SEP to come back online after reset");
+    Common::sleep(m_info.m_waitMs);
+    rescan();
+    if (m_behindController)
+    {
+        for (const std::unique_ptr<SEPFlashThreadable>& worker : m_workers)
+        {
+            worker->isBackOnline();
+        }
+    }
+}
+
+void MultiSEPFlashRun::publishFailures(Core::OperationReturn& result) const
+{
+    Common::list<Core::OperationReturn> failures;
+    for (const std::unique_ptr<SEPFlashThreadable>& worker : m_workers)
+    {
+        const Core::OperationReturn workerResult = worker->result();
+        if (!workerResult.isSuccess())
+        {
+            failures.push_back(workerResult);
+        }
+    }
+    if (failures.empty())
+    {
+        return;
+    }
+    result = Core::OperationReturn(ATTR_VALUE_STATUS_OPERATION_RETURN_LIST);
+    result.setAttribute(Core::Attribute(ATTR_NAME_OPERATION_RETURN_LIST, Core::AttributeValue(failures)));
+}
+
+} // namespace Operations

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "common/SharedPtr.h"
+#include "core/Device.h"
+#include "core/DeviceOperation.h"
+#include "core/OperationReturn.h"
+#include "operations/write/FlashProductInfo.h"
+#include "operations/write/SEPFlashThreadable.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace Interface::SysMod
+{
+class BMICDevice;
+class SCSIDevice;
+} // namespace Interface::SysMod
+
+namespace Operations
+{
+
+// One flash of the SEPs below an array controller or a host bus adapter, as
+// the SEP firmware flash operation asks for it: select the SEPs (by product
+// id, or by the unique ids given, in their order), pause the controller's
+// background activity, make one worker per flashable SEP in box order, run
+// them one after the other or in parallel batches of threads, reset, wait
+// and rescan when asked, resume, and report every failed SEP at once
+// (ATTR_VALUE_STATUS_OPERATION_RETURN_LIST).
+//
+// Each worker decides its own reset from its own result. A pause or resume
+// the controller refuses fails the run (a refused pause flashes nothing); the
+// rescan's outcome is not examined. The run owns its workers and threads and
+// joins every thread before it reads a result.
+class MultiSEPFlashRun
+{
+public:
+    // `bmic` is the controller's transport for pause and resume (none below
+    // a host bus adapter); `scan` rescans the controller after resets.
+    MultiSEPFlashRun(const Core::DeviceOperation& operation, Common::shared_ptr<Core::Device> device,
+                     Interface::SysMod::BMICDevice* bmic, Interface::SysMod::SCSIDevice& scan);
+
+    // The run over the image; `result` holds the argument checks so far.
+    Core::OperationReturn run(Core::OperationReturn result, std::span<const std::uint8_t> image);
+
+    // How the workers were batched: the number of workers started before
+    // each join (for tests and logs).
+    const std::vector<std::size_t>& joins() const { return m_joins; }
+
+private:
+    void select(Core::OperationReturn& result);
+    void order();
+    void makeWorkers(std::span<const std::uint8_t> image);
+    void serialFlash();
+    void parallelFlash(Core::OperationReturn& result);
+    void rescan();
+    void publishFailures(Core::OperationReturn& result) const;
+    bool known() const;
+
+    const Core::DeviceOperation& m_operation;
+    Common::shared_ptr<Core::Device> m_device;
+    Interface::SysMod::BMICDevice* m_bmic;
+    Interface::SysMod::SCSIDevice& m_scan;
+    bool m_behindController;
+    bool m_resetRequested;
+    bool m_disableHotplug;
+    bool m_serial;
+    bool m_skipRescan = false;
+    std::string m_productId;
+    Core::DeviceList m_selected;
+    std::uint16_t m_batch = 0;
+    FlashProductInfo m_info;
+    std::vector<std::unique_ptr<SEPFlashThreadable>> m_workers;
+    std::vector<std::size_t> m_joins;
+};
+
+} // namespace Operations

@@ -1,0 +1,243 @@
+// The SEP firmware flash below an array controller: several SEPs, serially
+// or in parallel batches, with their failures reported together.
+#include "SEPFlash.h"
+
+#include "operations/write/WriteFlashSEPFirmware.h"
+#include "platform/Clock.h"
+#include "platform/sim/SepFirmware.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using Common::shared_ptr;
+using Core::Device;
+using Platform::Sim::RequestKind;
+
+constexpr int SepCount = 7;
+
+// Seven enclosures of one model below raid1 (a model flashed in the
+// deferred-then-activate mode, raw pieces), and the built-in host bus
+// adapter.
+std::string sevenEnclosures()
+{
+    nlohmann::json topology = nlohmann::json::parse(Platform::Sim::Topology::builtInJson());
+    auto& enclosures = topology["adapters"][0]["enclosures"];
+    enclosures = nlohmann::json::array();
+    for (int i = 1; i <= SepCount; ++i)
+    {
+        enclosures.push_back({{"id", "raid1.enc" + std::to_string(i)},
+                              {"product", "DE-24"},
+                              {"bays", 4},
+                              {"ports", {i % 2 == 0 ? "2E" : "1E"}},
+                              {"sep", {{"product", "DE-24 SEP"}, {"revision", "2.10"}}},
+                              {"drives", nlohmann::json::array({{{"bay", 1}}})}});
+    }
+    return topology.dump();
+}
+
+std::string sepTarget(int i)
+{
+    return "raid1.enc" + std::to_string(i) + ".sepA";
+}
+
+class MultiSEPFlash : public DiscoveryTest::EnclosureDiscoveryTest
+{
+protected:
+    MultiSEPFlash() : DiscoveryTest::EnclosureDiscoveryTest(sevenEnclosures()) {}
+
+    void SetUp() override
+    {
+        EnclosureDiscoveryTest::SetUp();
+        reenumerate();
+        m_machine.machine().log().clear();
+        m_image = FlashTest::imageFor("DE-24 SEP", "3.00", 20000);
+        m_handle = Common::ImageBufferRegistry::add(m_image);
+    }
+    void TearDown() override
+    {
+        Common::ImageBufferRegistry::remove(m_handle);
+        EnclosureDiscoveryTest::TearDown();
+    }
+
+    Platform::Sim::Machine& machine() { return m_machine.machine(); }
+
+    shared_ptr<Device> controller() const
+    {
+        for (const shared_ptr<Device>& device : devicesOfType(ATTR_VALUE_TYPE_ARRAY_CONTROLLER))
+        {
+            if (device->GetUniqueId() == controllerId("raid1"))
+            {
+                return device;
+            }
+        }
+        return shared_ptr<Device>();
+    }
+
+    // Flashes every SEP, selected by unique id, with the extra arguments.
+    Core::OperationReturn flashAll(const std::vector<std::pair<std::string, std::string>>& extra)
+    {
+        shared_ptr<Core::DeviceOperation> operation(new Operations::WriteFlashSEPFirmware());
+        operation->setArgument(ATTR_NAME_BUFFER_ADDRESS, m_handle);
+        operation->setArgument(ATTR_NAME_BUFFER_SIZE, std::to_string(m_image.size()));
+        for (int i = 1; i <= SepCount; ++i)
+        {
+            operation->setArgument(ATTR_NAME_UNIQUE_ID, sepId("raid1", sepTarget(i)));
+        }
+        for (const auto& [name, value] : extra)
+        {
+            operation->setArgument(name, value);
+        }
+        return controller()->PerformOperation(operation);
+    }
+
+    // Per SEP, the log sequence numbers of its first and last WRITE BUFFER.
+    std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> downloadSpans() const
+    {
+        std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> spans;
+        for (const auto& entry : m_machine.machine().log().entries(RequestKind::Scsi))
+        {
+            if (entry.command.empty() || entry.command[0] != 0x3B || entry.command[1] == 0x0F)
+            {
+                continue;
+            }
+            auto [it, added] = spans.emplace(entry.device, std::make_pair(entry.sequence, entry.sequence));
+            it->second.second = std::max(it->second.second, entry.sequence);
+        }
+        return spans;
+    }
+
+    void expectEveryImageReceived()
+    {
+        for (int i = 1; i <= SepCount; ++i)
+        {
+            EXPECT_EQ(machine().sepFirmware().receivedImage(sepTarget(i)), m_image) << sepTarget(i);
+        }
+    }
+
+    std::vector<std::uint8_t> m_image;
+    std::string m_handle;
+};
+
+TEST_F(MultiSEPFlash, SevenSepsInBatchesOfThreeRunThreeAtATimeAndEachBatchEndsBeforeTheNext)
+{
+    // A slower clock, so that the pauses between pieces are long beside the
+    // start of a thread and the downloads of one batch overlap.
+    const double scale = Platform::Clock::timeScale();
+    Platform::Clock::setTimeScale(10);
+    const Core::OperationReturn result = flashAll({{ATTR_NAME_FLASH_TYPE, ATTR_VALUE_FLASH_TYPE_PARALLEL},
+                                                   {ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE, "3"},
+                                                   {ATTR_NAME_RESET_SEP, ATTR_VALUE_RESET_SEP_FALSE}});
+    Platform::Clock::setTimeScale(scale);
+    ASSERT_EQ(result.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_SUCCESS);
+    expectEveryImageReceived();
+
+    // The downloads in the order they started: batches of 3, 3 and 1.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
+    for (const auto& [device, span] : downloadSpans())
+    {
+        spans.push_back(span);
+    }
+    ASSERT_EQ(spans.size(), static_cast<std::size_t>(SepCount));
+    std::sort(spans.begin(), spans.end());
+    const auto lastOf = [&](std::size_t from, std::size_t to)
+    {
+        std::uint64_t last = 0;
+        for (std::size_t i = from; i < to; ++i)
+        {
+            last = std::max(last, spans[i].second);
+        }
+        return last;
+    };
+    EXPECT_GT(spans[3].first, lastOf(0, 3)) << "the 4th starts after the first batch joined";
+    EXPECT_GT(spans[6].first, lastOf(3, 6)) << "the 7th starts after the second batch joined";
+    EXPECT_LT(spans[1].first, spans[0].second) << "a batch downloads in parallel";
+    EXPECT_LT(spans[4].first, spans[3].second) << "a batch downloads in parallel";
+    // Below a controller the run pauses and resumes once, each worker pauses
+    // nothing of its own.
+    std::size_t pauses = 0;
+    std::size_t resumes = 0;
+    for (const auto& entry : machine().log().entries(RequestKind::Bmic))
+    {
+        pauses += entry.command.at(6) == 0x98 ? 1 : 0;
+        resumes += entry.command.at(6) == 0x99 ? 1 : 0;
+    }
+    EXPECT_EQ(pauses, 1u);
+    EXPECT_EQ(resumes, 1u);
+}
+
+TEST_F(MultiSEPFlash, ASepThatRefusesItsImageIsListedWhileTheOthersComplete)
+{
+    machine().sepFirmware().refuseCommand(sepTarget(4), 2);
+    const Core::OperationReturn result = flashAll({{ATTR_NAME_FLASH_TYPE, ATTR_VALUE_FLASH_TYPE_PARALLEL},
+                                                   {ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE, "3"}});
+    ASSERT_EQ(result.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_OPERATION_RETURN_LIST);
+    const Common::list<Core::OperationReturn> failures =
+        result.getAttribute(ATTR_NAME_OPERATION_RETURN_LIST).asOperationReturnList();
+    ASSERT_EQ(failures.size(), 1u);
+    const Core::OperationReturn& failure = failures.front();
+    EXPECT_EQ(failure.getAttributeString(ATTR_NAME_UNIQUE_ID), sepId("raid1", sepTarget(4)));
+    EXPECT_EQ(failure.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR);
+    EXPECT_EQ(failure.getAttributeString(ATTR_NAME_SCSI_ASC), "44");
+    EXPECT_TRUE(failure.hasAttribute(ATTR_NAME_ADDITIONAL_STATUS));
+    for (int i = 1; i <= SepCount; ++i)
+    {
+        if (i != 4)
+        {
+            EXPECT_EQ(machine().sepFirmware().receivedImage(sepTarget(i)), m_image) << sepTarget(i);
+            EXPECT_EQ(machine().revision(m_machine.target(sepTarget(i))), "3.00") << "activated by its reset";
+        }
+    }
+    EXPECT_EQ(machine().revision(m_machine.target(sepTarget(4))), "2.10");
+}
+
+TEST_F(MultiSEPFlash, SerialAndParallelRunsLeaveEveryImageByteForByte)
+{
+    ASSERT_TRUE(flashAll({{ATTR_NAME_RESET_SEP, ATTR_VALUE_RESET_SEP_FALSE}}).isSuccess());
+    expectEveryImageReceived();
+    m_image = FlashTest::imageFor("DE-24 SEP", "3.10", 30000);
+    Common::ImageBufferRegistry::remove(m_handle);
+    m_handle = Common::ImageBufferRegistry::add(m_image);
+    ASSERT_TRUE(flashAll({{ATTR_NAME_FLASH_TYPE, ATTR_VALUE_FLASH_TYPE_PARALLEL},
+                          {ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE, "0"},
+                          {ATTR_NAME_RESET_SEP, ATTR_VALUE_RESET_SEP_FALSE}})
+                    .isSuccess());
+    expectEveryImageReceived();
+}
+
+// A serial run resets each SEP by its own download: a SEP after one that
+// failed is still reset (its model allows no reset after a flash error).
+TEST_F(MultiSEPFlash, ASerialRunResetsEachSepByItsOwnResult)
+{
+    machine().sepFirmware().refuseCommand(sepTarget(1), 1);
+    const Core::OperationReturn result = flashAll({});
+    ASSERT_EQ(result.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_OPERATION_RETURN_LIST);
+    EXPECT_EQ(result.getAttribute(ATTR_NAME_OPERATION_RETURN_LIST).asOperationReturnList().size(), 1u);
+    EXPECT_EQ(machine().sepFirmware().restarts(sepTarget(1)), 0u);
+    for (int i = 2; i <= SepCount; ++i)
+    {
+        EXPECT_EQ(machine().sepFirmware().restarts(sepTarget(i)), 1u) << sepTarget(i);
+        EXPECT_EQ(machine().revision(m_machine.target(sepTarget(i))), "3.00") << sepTarget(i);
+    }
+}
+
+TEST_F(MultiSEPFlash, AnUnknownUniqueIdFlashesNothing)
+{
+    shared_ptr<Core::DeviceOperation> operation(new Operations::WriteFlashSEPFirmware());
+    operation->setArgument(ATTR_NAME_BUFFER_ADDRESS, m_handle);
+    operation->setArgument(ATTR_NAME_BUFFER_SIZE, std::to_string(m_image.size()));
+    operation->setArgument(ATTR_NAME_UNIQUE_ID, sepId("raid1", sepTarget(1)));
+    operation->setArgument(ATTR_NAME_UNIQUE_ID, "AC:NOBODY,S:99");
+    const Core::OperationReturn result = controller()->PerformOperation(operation);
+    EXPECT_EQ(result.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+    EXPECT_EQ(result.getAttributeString(ATTR_NAME_ARGUMENT_NAME), ATTR_NAME_UNIQUE_ID);
+    EXPECT_TRUE(downloadSpans().empty());
+}
+
+} // namespace
