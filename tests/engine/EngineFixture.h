@@ -141,6 +141,19 @@ protected:
         return flash;
     }
 
+    // Discovery, the flash run and the wrap-up as the front end drives them,
+    // over the parsed options: the return code. Standard output is kept in
+    // m_standardOutput.
+    int run(const std::vector<std::string>& options)
+    {
+        TavFlash& flash = parsedEngine(options);
+        testing::internal::CaptureStdout();
+        flash.flash();
+        const int code = flash.wrapUp();
+        m_standardOutput = testing::internal::GetCapturedStdout();
+        return code;
+    }
+
     // init over the program and the options; standard output is kept in
     // m_standardOutput.
     int start(std::vector<std::string> options) { return startAs("setup", std::move(options)); }

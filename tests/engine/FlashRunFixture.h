@@ -50,18 +50,6 @@ protected:
         return options;
     }
 
-    // Discovery, the flash run and the wrap-up as the front end drives them:
-    // the return code.
-    int run(const std::vector<std::string>& options)
-    {
-        TavFlash& flash = parsedEngine(options);
-        testing::internal::CaptureStdout();
-        flash.flash();
-        const int code = flash.wrapUp();
-        m_standardOutput = testing::internal::GetCapturedStdout();
-        return code;
-    }
-
     // An array controller in the slot.
     std::string array(const std::string& slot, std::map<std::string, std::string> more = {})
     {

@@ -5,6 +5,7 @@
 #include "commands/FlashSESFirmware.h"
 #include "common/Log.h"
 #include "common/Sleep.h"
+#include "common/Stopwatch.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/StatusValues.h"
 #include "schema/SEP.h"
@@ -44,7 +45,8 @@ void SEPFlashThreadable::resumeActivity()
     {
         Common::Log::printf(Common::Log::FlashProgress,
                             "Waiting for the SEP to come back online after reset");
-        for (std::uint32_t waited = 0; waited < RestartWaitMs; waited += RestartPollMs)
+        const Common::Stopwatch waited;
+        while (waited.elapsed() * 1000.0f < static_cast<float>(RestartWaitMs))
         {
             Common::sleep(RestartPollMs);
             if (sendActivityControl(CSMIPauseResumeActivity::Resume))

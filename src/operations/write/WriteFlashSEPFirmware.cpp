@@ -6,6 +6,7 @@
 #include "common/Log.h"
 #include "common/NumberConversion.h"
 #include "common/Sleep.h"
+#include "common/Stopwatch.h"
 #include "core/CapabilityClass.h"
 #include "core/CapabilityInstance.h"
 #include "core/DeviceSearch.h"
@@ -355,17 +356,18 @@ Core::OperationReturn WriteFlashSEPFirmware::flashSEP(Schema::SEP& sep, std::spa
                 {
                     Common::Log::printf(Common::Log::FlashProgress,
                                         "Waiting for the SEP to come back online after reset");
-                    std::int64_t budget = BackOnlineBudgetMs;
+                    // The budget is time elapsed on the clock, not a count of
+                    // sleeps: a slow poll must not stretch the wait.
+                    const Common::Stopwatch waited;
                     while (!worker.isBackOnline())
                     {
-                        if (budget <= 0)
+                        if (waited.elapsed() * 1000.0f >= static_cast<float>(BackOnlineBudgetMs))
                         {
                             Common::Log::printf(Common::Log::FlashProgress,
                                                 "WARNING: Device did not answer ping after 60 seconds!");
                             break;
                         }
                         Common::sleep(BackOnlinePollMs);
-                        budget -= BackOnlinePollMs;
                     }
                 }
             }
