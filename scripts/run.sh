@@ -20,8 +20,12 @@ mkdir -p "$demo/package"
 export EF_DRIVE_ROOT="$demo/drives"
 export EF_SIM_STATE="$demo/machine-state.json"
 unset EF_SIM_TOPOLOGY SYSTEMDRIVE
+# The discovery of the array controller and the flash wait long virtual
+# times (minutes after each SEP restart); a fast clock keeps the demo short.
+export EF_SIM_TIME_SCALE=${EF_SIM_TIME_SCALE:-100000}
 
-"$bin/ef-sim-image" "DE-12 SEP" 1.50 "$demo/package/de12sep-1.50.bin"
+# The DE-12 SEP takes its image as S-record text.
+"$bin/ef-sim-image" "DE-12 SEP" 1.50 "$demo/package/de12sep-1.50.srec" --srecords
 cat >"$demo/package/zrsepflash.xml" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
 <zyr_package>
@@ -45,8 +49,8 @@ step() {
   "${host[@]}" "$@" || code=$?
   echo "######## exit code $code"
 }
-step "query: what would be flashed" -q -t DE-12 -v 1.50 -i de12sep-1.50.bin
-step "flash" -s -t DE-12 -v 1.50 -i de12sep-1.50.bin
+step "query: what would be flashed" -q -t DE-12 -v 1.50 -i de12sep-1.50.srec
+step "flash" -s -t DE-12 -v 1.50 -i de12sep-1.50.srec
 step "query: the new revisions" -q -t DE-12 -v 1.50
 echo
 echo "SEP revisions kept by the simulated machine ($EF_SIM_STATE):"

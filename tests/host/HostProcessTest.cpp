@@ -77,7 +77,8 @@ protected:
         writeFile(package() / "zrsepflash.xml", PackageXml);
         const std::vector<std::uint8_t> image =
             Platform::Sim::FirmwareImage::build("DE-12 SEP", "1.50", std::vector<std::uint8_t>(20000, 0x3C));
-        writeFile(package() / "de12sep.bin", std::string(image.begin(), image.end()));
+        // The DE-12 SEP takes its image as S-record text.
+        writeFile(package() / "de12sep.srec", Platform::Sim::FirmwareImage::toSRecords(image));
     }
 
     void TearDown() override
@@ -112,7 +113,7 @@ protected:
             ::unsetenv("SYSTEMDRIVE");
             // Discovery and flash wait virtual minutes: a fast clock keeps
             // them short.
-            ::setenv("EF_SIM_TIME_SCALE", "1000000", 1);
+            ::setenv("EF_SIM_TIME_SCALE", "100000", 1);
             if (topology)
             {
                 ::setenv("EF_SIM_TOPOLOGY", topology->c_str(), 1);
@@ -192,7 +193,7 @@ protected:
 
 TEST_F(HostProcessTest, QueryShowsTheVersionsAndFlashesNothing)
 {
-    const HostRun run = this->run({"-q", "-t", "DE-12", "-v", "1.50", "-i", "de12sep.bin"});
+    const HostRun run = this->run({"-q", "-t", "DE-12", "-v", "1.50", "-i", "de12sep.srec"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(property(run, 1), "\"Enclosure SEP firmware\"") << run.output;
     EXPECT_EQ(property(run, 2), "\"Updates the SEPs of DE-12 enclosures.\"");
@@ -225,9 +226,9 @@ TEST_F(HostProcessTest, DiscoveryWritesTheDiscoveryXml)
     EXPECT_NE(property(run, 5).find("Device discovery completed."), std::string::npos);
 }
 
-TEST_F(HostProcessTest, DISABLED_FlashWritesTheNewRevisionAndASecondQueryFindsIt)
+TEST_F(HostProcessTest, FlashWritesTheNewRevisionAndASecondQueryFindsIt)
 {
-    const HostRun flash = run({"-s", "-t", "DE-12", "-v", "1.50", "-i", "de12sep.bin"});
+    const HostRun flash = run({"-s", "-t", "DE-12", "-v", "1.50", "-i", "de12sep.srec"});
     EXPECT_EQ(flash.exitCode, 0) << flash.output;
     EXPECT_EQ(property(flash, 5), "state 2 (older version, update applies) text \"\"") << flash.output;
     EXPECT_TRUE(shows(flash, "install result 1 (installed)")) << flash.output;
