@@ -2,10 +2,14 @@
 
 #include "platform/LockedValue.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdlib>
+#include <dlfcn.h>
 #include <fstream>
 #include <iterator>
+#include <link.h>
 #include <optional>
 #include <unistd.h>
 
@@ -78,7 +82,33 @@ std::vector<std::string> Process::commandLine()
         arguments.push_back(bytes.substr(start, end - start));
         start = end + 1;
     }
+    // A loading host's own arguments follow the program; a count that is not
+    // a plain number leaves the arguments whole.
+    if (const char* own = std::getenv(HostOwnArgumentsVariable); own != nullptr && *own != '\0')
+    {
+        char* end = nullptr;
+        const unsigned long count = std::strtoul(own, &end, 10);
+        if (*end == '\0' && arguments.size() > 1)
+        {
+            const std::size_t drop = std::min<std::size_t>(count, arguments.size() - 1);
+            arguments.erase(arguments.begin() + 1, arguments.begin() + 1 + static_cast<std::ptrdiff_t>(drop));
+        }
+    }
     return arguments;
+}
+
+std::string Process::modulePath(void* moduleHandle)
+{
+    if (moduleHandle == nullptr)
+    {
+        return std::string();
+    }
+    link_map* map = nullptr;
+    if (::dlinfo(moduleHandle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr || map->l_name == nullptr)
+    {
+        return std::string();
+    }
+    return map->l_name;
 }
 
 void Process::setCommandLine(const std::vector<std::string>& arguments)

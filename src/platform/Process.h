@@ -22,8 +22,15 @@ public:
     static void setHostProgramPath(const std::string& path);
 
     // The process's command line as its arguments, the program first. A host
-    // that loads the system, or a test, may set it.
+    // that loads the system, or a test, may set it. A host program that loads
+    // the system as a library and passes its own arguments on names in the
+    // environment variable EF_HOST_OWN_ARGUMENTS how many arguments after the
+    // program are its own (the library's path): the system does not see them.
     static std::vector<std::string> commandLine();
+    static constexpr const char* HostOwnArgumentsVariable = "EF_HOST_OWN_ARGUMENTS";
+    // Full path of the loaded library that the handle (as the loader gave it)
+    // names; empty when the handle names none.
+    static std::string modulePath(void* moduleHandle);
     static void setCommandLine(const std::vector<std::string>& arguments);
 };
 

@@ -1,0 +1,43 @@
+// The library's exports: the entry point the host calls at attach and detach
+// and the four functions of the host interface. The engine is made while the
+// library loads, before the entry point runs.
+#include "EngineInstance.h"
+#include "ZyrInterface.h"
+
+namespace
+{
+
+const bool g_engineMade = initEngineInstance() != nullptr;
+
+} // namespace
+
+extern "C"
+{
+
+    std::int32_t ZyrEntryPoint(void* module, std::uint32_t reason, void* reserved)
+    {
+        return Zyr::entryPoint(module, reason, reserved);
+    }
+
+    std::int32_t GetInterfaceVersion(std::int32_t* version)
+    {
+        return Zyr::getInterfaceVersion(version);
+    }
+
+    std::int32_t GetProperty(std::uint32_t id, void* out, std::uint32_t size, const char16_t* language)
+    {
+        return Zyr::getProperty(id, out, size, language);
+    }
+
+    std::int32_t Install(std::uint32_t first, Zyr::MessageCallback callback, char16_t* text,
+                         std::uint32_t length, const char16_t* language)
+    {
+        return Zyr::install(first, callback, text, length, language);
+    }
+
+    std::int32_t WrapUp()
+    {
+        return Zyr::wrapUp();
+    }
+
+} // extern "C"

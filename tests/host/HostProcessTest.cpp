@@ -1,0 +1,315 @@
+// The stand-in installer host as a real process: it loads the plug-in built
+// for the simulated machine and drives it through its exports. Each test
+// runs in a temporary folder of its own (package folder, drives, machine
+// state) and checks the exit code, the properties the host shows, the
+// install-state record, the logs and the files the run leaves.
+
+#include "platform/sim/FirmwareImage.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+const char* const PackageXml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<zyr_package>
+  <name>
+    <name_xlate lang="en">Enclosure SEP firmware</name_xlate>
+    <name_xlate lang="fr">Micrologiciel SEP</name_xlate>
+  </name>
+  <description>
+    <description_xlate lang="en"><![CDATA[Updates the SEPs of DE-12 enclosures.]]></description_xlate>
+  </description>
+  <version value="1.50"/>
+  <alt_name><alt_name_xlate lang="en">DE-12 SEP firmware</alt_name_xlate></alt_name>
+  <installation><install><install_caps silent="no"/><reboot_required value="no"/></install></installation>
+</zyr_package>
+)";
+
+struct HostRun
+{
+    int exitCode = -1;
+    std::string output;
+};
+
+// A hermetic folder for host runs: the package folder is the current folder
+// of the host, the drives and the machine's state file are beside it.
+class HostProcessTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        m_root = fs::temp_directory_path() / ("ef-host-" + std::to_string(::getpid()) + "-" + name);
+        fs::remove_all(m_root);
+        fs::create_directories(package());
+        writeFile(package() / "zrsepflash.xml", PackageXml);
+        const std::vector<std::uint8_t> image =
+            Platform::Sim::FirmwareImage::build("DE-12 SEP", "1.50", std::vector<std::uint8_t>(20000, 0x3C));
+        // The DE-12 SEP takes its image as S-record text.
+        writeFile(package() / "de12sep.srec", Platform::Sim::FirmwareImage::toSRecords(image));
+    }
+
+    void TearDown() override
+    {
+        if (!HasFailure())
+        {
+            fs::remove_all(m_root);
+        }
+    }
+
+    fs::path package() const { return m_root / "package"; }
+    fs::path drives() const { return m_root / "drives"; }
+    fs::path stateFile() const { return m_root / "machine-state.json"; }
+    fs::path componentLog() const { return drives() / "C" / "zyrsystem" / "log" / "VERudere.log"; }
+
+    // Runs the host on the plug-in with the arguments; the host's standard
+    // output and error are collected.
+    HostRun run(const std::vector<std::string>& arguments,
+                const std::optional<fs::path>& topology = std::nullopt)
+    {
+        const fs::path outputFile = m_root / "host-output.txt";
+        const pid_t child = ::fork();
+        if (child == 0)
+        {
+            if (::chdir(package().c_str()) != 0 || !std::freopen(outputFile.c_str(), "w", stdout) ||
+                ::dup2(::fileno(stdout), 2) < 0)
+            {
+                ::_exit(127);
+            }
+            ::setenv("EF_DRIVE_ROOT", drives().c_str(), 1);
+            ::setenv("EF_SIM_STATE", stateFile().c_str(), 1);
+            ::unsetenv("SYSTEMDRIVE");
+            // Discovery and flash wait virtual minutes: a fast clock keeps
+            // them short.
+            ::setenv("EF_SIM_TIME_SCALE", "100000", 1);
+            if (topology)
+            {
+                ::setenv("EF_SIM_TOPOLOGY", topology->c_str(), 1);
+            }
+            else
+            {
+                ::unsetenv("EF_SIM_TOPOLOGY");
+            }
+            std::vector<std::string> texts{EF_HOST_BINARY, EF_PLUGIN_LIBRARY};
+            texts.insert(texts.end(), arguments.begin(), arguments.end());
+            std::vector<char*> argv;
+            for (std::string& text : texts)
+            {
+                argv.push_back(text.data());
+            }
+            argv.push_back(nullptr);
+            ::execv(EF_HOST_BINARY, argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        HostRun result;
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        result.output = readFile(outputFile);
+        return result;
+    }
+
+    // The value the host shows for the property id.
+    static std::string property(const HostRun& run, int id)
+    {
+        const std::size_t start = run.output.find("property " + std::to_string(id) + " ");
+        if (start == std::string::npos)
+        {
+            return std::string();
+        }
+        const std::size_t colon = run.output.find(": ", start);
+        const std::size_t end = run.output.find('\n', start);
+        return run.output.substr(colon + 2, end - colon - 2);
+    }
+
+    // A line of the component log, shown with its time stamp.
+    static bool showsLogLine(const HostRun& run, const std::string& text)
+    {
+        std::istringstream lines(run.output);
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.rfind("| ", 0) == 0 && line.find(text) != std::string::npos)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static bool shows(const HostRun& run, const std::string& text)
+    {
+        return run.output.find(text) != std::string::npos;
+    }
+
+    std::map<std::string, std::string> savedRevisions() const
+    {
+        std::map<std::string, std::string> revisions;
+        if (!fs::exists(stateFile()))
+        {
+            return revisions;
+        }
+        const nlohmann::json state = nlohmann::json::parse(readFile(stateFile()));
+        for (const auto& [device, revision] : state.at("revisions").items())
+        {
+            revisions[device] = revision.get<std::string>();
+        }
+        return revisions;
+    }
+
+    fs::path m_root;
+};
+
+TEST_F(HostProcessTest, QueryShowsTheVersionsAndFlashesNothing)
+{
+    const HostRun run = this->run({"-q", "-t", "DE-12", "-v", "1.50", "-i", "de12sep.srec"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(property(run, 1), "\"Enclosure SEP firmware\"") << run.output;
+    EXPECT_EQ(property(run, 2), "\"Updates the SEPs of DE-12 enclosures.\"");
+    EXPECT_EQ(property(run, 3).rfind("\"1.4", 0), 0u) << property(run, 3);
+    EXPECT_EQ(property(run, 4), "\"1.50\"");
+    EXPECT_EQ(property(run, 5),
+              "state 2 (older version, update applies) text \"\\r\\n\\r\\n\\r\\nDevice discovery "
+              "completed.\\r\\n\\r\\nDevice has lower firmware version.\\r\\n - Needs upgrade.\\r\\n\"");
+    EXPECT_EQ(property(run, 6), "0");
+    EXPECT_EQ(property(run, 7), "0");
+    EXPECT_EQ(property(run, 8), "1");
+    EXPECT_TRUE(shows(run, "install result 3 (nothing installed)")) << run.output;
+    EXPECT_TRUE(shows(run, "== return code 0 (closing line of the component log"));
+    // The log's lines were shown as the run wrote them.
+    const std::string log = readFile(componentLog());
+    EXPECT_NE(log.find("Completed discovery with return code 0"), std::string::npos) << log;
+    EXPECT_TRUE(showsLogLine(run, "Device has lower firmware version.")) << run.output;
+    EXPECT_TRUE(savedRevisions().empty());
+}
+
+TEST_F(HostProcessTest, DiscoveryWritesTheDiscoveryXml)
+{
+    const HostRun run = this->run({"-d", "found.xml", "-t", "DE-12", "-v", "1.50"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const std::string xml = readFile(package() / "found.xml");
+    EXPECT_NE(xml.find("<product_id value=\"DE-12 SEP\"/>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<active_version value=\"1.40\"/>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<action value=\"upgrade\"/>"), std::string::npos) << xml;
+    EXPECT_TRUE(shows(run, "install result 3 (nothing installed)")) << run.output;
+    EXPECT_NE(property(run, 5).find("Device discovery completed."), std::string::npos);
+}
+
+TEST_F(HostProcessTest, FlashWritesTheNewRevisionAndASecondQueryFindsIt)
+{
+    const HostRun flash = run({"-s", "-t", "DE-12", "-v", "1.50", "-i", "de12sep.srec"});
+    EXPECT_EQ(flash.exitCode, 0) << flash.output;
+    EXPECT_EQ(property(flash, 5), "state 2 (older version, update applies) text \"\"") << flash.output;
+    EXPECT_TRUE(shows(flash, "install result 1 (installed)")) << flash.output;
+    const std::string log = readFile(componentLog());
+    EXPECT_NE(log.find("Completed with return code 0"), std::string::npos) << log;
+    const std::map<std::string, std::string> revisions = savedRevisions();
+    EXPECT_EQ(revisions.at("hba1.enc1.sepA"), "1.50");
+
+    const HostRun query = run({"-q", "-t", "DE-12", "-v", "1.50"});
+    EXPECT_EQ(query.exitCode, 2) << query.output;
+    EXPECT_EQ(property(query, 3).rfind("\"1.5", 0), 0u) << property(query, 3);
+    EXPECT_NE(property(query, 5).find("state 1 (same version)"), std::string::npos) << query.output;
+}
+
+TEST_F(HostProcessTest, MachineWithoutTheModelHasNothingApplicable)
+{
+    const fs::path topology = m_root / "topology.json";
+    writeFile(topology, R"({"adapters": [{"id": "hba1", "kind": "csmiHba", "enclosures": [
+        {"id": "hba1.enc1", "product": "DT-1", "ports": ["1E"], "sep": {"product": "DT-5 SEP", "revision": "1.40"}}]}]})");
+    const HostRun run = this->run({"-q", "-t", "DE-12", "-v", "1.50"}, topology);
+    EXPECT_EQ(run.exitCode, 5) << run.output;
+    EXPECT_EQ(property(run, 5),
+              "state 6 (no applicable device) text \"\\r\\n\\r\\n\\r\\nDevice discovery completed.\\r\\n"
+              "   - No applicable device found.\"");
+}
+
+TEST_F(HostProcessTest, CommandLineErrorRunsNothing)
+{
+    const HostRun run = this->run({"-q", "-f", "-t", "DE-12", "-v", "1.50"});
+    EXPECT_EQ(run.exitCode, 17) << run.output;
+    EXPECT_EQ(
+        property(run, 5),
+        "state 7 (cannot proceed) text \"\\r\\n\\r\\n\\r\\nInvalid or missing mandatory parameter: \\r\\n"
+        "  - Please use /t <productid> /v <version> /i <fw_image>.\\r\\n"
+        "  - /d <filename> in case of discovery.\\r\\n"
+        "  - [ /d | /q ] and [ /f | /q  | /g ] are mutually exclusive.\"");
+    EXPECT_TRUE(shows(run, "install result 0 (failed)")) << run.output;
+    EXPECT_TRUE(shows(run, "property 3 ZYRPROP_VERSIONCURRENT result 0"));
+    // A command-line error opens no log.
+    EXPECT_FALSE(fs::exists(componentLog()));
+    EXPECT_TRUE(savedRevisions().empty());
+}
+
+TEST_F(HostProcessTest, HelpShowsTheOptionsAndRunsNothing)
+{
+    const HostRun run = this->run({"-h"});
+    EXPECT_EQ(run.exitCode, 5) << run.output;
+    EXPECT_EQ(property(run, 5), "state 7 (cannot proceed) text \"\"");
+    EXPECT_TRUE(shows(run, "install result 3 (nothing installed)")) << run.output;
+    EXPECT_TRUE(shows(run, "-t")) << run.output;
+    EXPECT_FALSE(fs::exists(componentLog()));
+}
+
+TEST_F(HostProcessTest, HostHelpAndMissingLibrary)
+{
+    HostRun help;
+    {
+        const pid_t child = ::fork();
+        if (child == 0)
+        {
+            const int devnull = ::open("/dev/null", O_WRONLY);
+            ::dup2(devnull, 1);
+            ::execl(EF_HOST_BINARY, EF_HOST_BINARY, "--help", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devnull, 1);
+        ::dup2(devnull, 2);
+        ::execl(EF_HOST_BINARY, EF_HOST_BINARY, (m_root / "missing.so").c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+}
+
+} // namespace
