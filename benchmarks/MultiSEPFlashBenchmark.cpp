@@ -77,24 +77,6 @@ constexpr double TimeScale = 10.0;
 constexpr double SlowTimeScale = 2.0;
 constexpr std::size_t LargeImageSize = 12u << 20;
 
-// What the controller information reading publishes that the flash
-// operation's filter reads: the firmware family of the controller's name.
-class ControllerFamily : public Schema::VisitorArrayController, public Core::DeviceOperation
-{
-public:
-    ControllerFamily() : Core::DeviceOperation(Operations::RunInPasses) {}
-    std::string name() const override { return "OPERATION_BENCHMARK_CONTROLLER_FAMILY"; }
-    EnAction action() const override { return ACTION_READ; }
-    Core::OperationReturn visit(Schema::ArrayController& controller) override
-    {
-        controller.setAttribute(
-            Core::Attribute(ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY,
-                            Operations::getControllerFirmwareFamily(
-                                controller.getAttributeString(ATTR_NAME_CONTROLLER_NAME))));
-        return Core::OperationReturn();
-    }
-};
-
 // The generated machine, discovered, with the SEP firmware flash allowed on
 // its controller.
 class FlashMachine
@@ -106,10 +88,6 @@ public:
         static const bool registered = []
         {
             DiscoveryTest::registerDiscovery();
-            Core::registerOperation(ATTR_VALUE_TYPE_ARRAY_CONTROLLER,
-                                    shared_ptr<Core::DeviceOperationCreatorBase>(
-                                        new Core::DeviceOperationCreator<ControllerFamily>()),
-                                    true);
             Core::allowOperation(ATTR_VALUE_TYPE_ARRAY_CONTROLLER, OPERATION_WRITE_FLASH_SEP_FIRMWARE);
             return true;
         }();
