@@ -1,5 +1,6 @@
 #include "platform/sim/Topology.h"
 
+#include "catalogue/ControllerCatalogue.h"
 #include "platform/DriverServiceNames.h"
 #include "platform/sim/Machine.h"
 
@@ -40,13 +41,21 @@ KindDefaults kindDefaults(DeviceKind kind)
     switch (kind)
     {
     case DeviceKind::RaidController:
-        return {0x0A01, 0x4001, ArrayController, "Simulated RAID Controller", "simraid.sys", "SR-9300"};
+    {
+        const Catalogue::PciIds ids = Catalogue::simulatedRaidController();
+        return {ids.deviceId,  ids.subsystemId, ArrayController, "Simulated RAID Controller",
+                "simraid.sys", "SR-9300"};
+    }
     case DeviceKind::PqiController:
         return {0x0A02, 0x4002, SmartPqi, "Simulated PQI RAID Controller", "smartpqi.sys", "SR-9400"};
     case DeviceKind::AdapterApiController:
         return {0x0A03, 0x4003, AdapterApi, "Simulated Adapter RAID Controller", "archba.sys", "SR-7100"};
     case DeviceKind::CsmiHba:
-        return {0x0B01, 0x5001, CsmiHba, "Simulated SAS Host Bus Adapter", "simsas.sys", "SH-8E"};
+    {
+        const Catalogue::PciIds ids = Catalogue::simulatedHostBusAdapter();
+        return {ids.deviceId, ids.subsystemId, CsmiHba, "Simulated SAS Host Bus Adapter",
+                "simsas.sys", "SH-8E"};
+    }
     case DeviceKind::NvmeDevice:
     default:
         return {0x0C01, 0x6001, StorNvme, "Simulated NVMe Controller", "stornvme.sys", "SN-100"};
