@@ -1,10 +1,67 @@
 #include "operations/discover/DiscoverExternalArrayController.h"
 
+#include "commands/PhysicalDeviceAddressMap.h"
+#include "common/HexConversion.h"
+#include "common/NumberConversion.h"
+#include "core/vocabulary/AttributeNames.h"
+#include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/OperationNames.h"
 #include "operations/RunFlags.h"
+#include "operations/discover/DiscoverExternalArrayControllerFilter.h"
+#include "operations/discover/IdentifiedDeviceIdentity.h"
+#include "operations/discover/MultiPathFields.h"
+#include "schema/ArrayController.h"
+#include "schema/ExternalArrayController.h"
+#include "schema/IdentifyPhysicalDrive.h"
+#include "sysmod/FixedFieldText.h"
+#include "sysmod/PhysicalDeviceAddressMap.h"
+#include "sysmod/SysModDeviceRecord.h"
 
 namespace Operations
 {
+
+namespace
+{
+
+using Interface::SysMod::SysModDeviceRecord;
+using Interface::SysMod::ChildKind::ExternalArrayController;
+
+constexpr char UnknownPort[] = "??";
+constexpr char NoPort[] = "  ";
+
+constexpr std::uint8_t DesignatorVendorSpecific = 0;
+constexpr std::uint8_t DesignatorNaa = 3;
+constexpr std::size_t TbmAddressOffset = 16;
+constexpr std::size_t TbmAddressSize = 4;
+constexpr std::size_t NaaSize = 8;
+
+void add(Core::AttributeSource& device, const char* name, const std::string& value)
+{
+    device.addAttribute(Core::Attribute(name, value));
+}
+
+// The identity, port and active port of Identify Physical Drive.
+void addIdentityAttributes(Core::AttributeSource& device, const PHYSICAL_DRIVE_STATUS& drive)
+{
+    addIdentifiedDeviceIdentity(device, drive);
+    const std::string port = fixedFieldToString(drive.sPhysicalPort, sizeof(drive.sPhysicalPort));
+    if (port == UnknownPort)
+    {
+        add(device, ATTR_NAME_CONTROLLER_PORT, ATTR_VALUE_CONTROLLER_PORT_UNKNOWN);
+    }
+    else if (port != NoPort)
+    {
+        add(device, ATTR_NAME_CONTROLLER_PORT, port);
+    }
+    // An active path number beyond the eight paths names no path.
+    const MultiPathFields paths(drive);
+    if (paths.activePath < MultiPathFields::PathCount && (paths.presentMap & (1u << paths.activePath)) != 0)
+    {
+        add(device, ATTR_NAME_ACTIVE_PORT, paths.pathPort(paths.activePath));
+    }
+}
+
+} // namespace
 
 DiscoverExternalArrayController::DiscoverExternalArrayController() : Core::DeviceOperation(RunInPasses) {}
 
@@ -18,9 +75,74 @@ Core::DeviceOperation::EnAction DiscoverExternalArrayController::action() const
     return ACTION_DISCOVER;
 }
 
-Core::OperationReturn DiscoverExternalArrayController::visit(Schema::ArrayController&)
+Common::shared_ptr<Core::Filter> DiscoverExternalArrayController::pFilterImpl() const
 {
-    return notBuilt();
+    return Common::shared_ptr<Core::Filter>(new DiscoverExternalArrayControllerFilter());
+}
+
+void DiscoverExternalArrayController::addIdentificationAttributes(Core::AttributeSource& device,
+                                                                  const VPDPage83::Designators& designators)
+{
+    bool firstNaaToCome = true;
+    for (const IdentificationDescriptor& designator : designators)
+    {
+        const std::vector<std::uint8_t>& identifier = designator.identifier;
+        if (designator.type == DesignatorVendorSpecific &&
+            identifier.size() >= TbmAddressOffset + TbmAddressSize)
+        {
+            std::string address;
+            for (std::size_t i = TbmAddressOffset; i < TbmAddressOffset + TbmAddressSize; ++i)
+            {
+                address += (address.empty() ? "" : ".") + Common::uintToString(identifier[i]);
+            }
+            add(device, ATTR_NAME_TBM_ADDRESS, address);
+        }
+        else if (designator.type == DesignatorNaa && identifier.size() == NaaSize)
+        {
+            if (firstNaaToCome)
+            {
+                firstNaaToCome = false;
+            }
+            else
+            {
+                add(device, ATTR_NAME_ENCLOSURE_ADDRESS, bytesToHexString(identifier, ""));
+            }
+        }
+    }
+}
+
+Core::OperationReturn DiscoverExternalArrayController::visit(Schema::ArrayController& controller)
+{
+    Core::OperationReturn result;
+    const Common::shared_ptr<Core::Device> self = controller.GetSharedPtr();
+    PhysicalDeviceAddressMap addresses(controller.ConcreteSCSIDevice::devicePath());
+    if (addresses.count(ExternalArrayController) == 0)
+    {
+        return result;
+    }
+    for (auto it = addresses.begin(ExternalArrayController);
+         it != addresses.end(ExternalArrayController) && result.isSuccess(); ++it)
+    {
+        const Common::shared_ptr<Core::Device> device(new Schema::ExternalArrayController(*it));
+        auto& external = dynamic_cast<Schema::ExternalArrayController&>(*device);
+        Common::copy_ptr<PHYSICAL_DRIVE_STATUS> reply;
+        result = Schema::identifyPhysicalDrive(device, controller, external.GetDeviceIndex(), reply);
+        if (!result.isSuccess())
+        {
+            break;
+        }
+        addIdentityAttributes(external, *reply);
+        VPDPage83 identification;
+        identification.setNoCacheLookup(true);
+        if (identification.execute(external))
+        {
+            addIdentificationAttributes(external, identification.designators());
+        }
+        add(external, ATTR_NAME_REMOTE_ENCLOSURE_BOX_INDEX,
+            Common::uintToString(SysModDeviceRecord::cissTargetByte(*it)));
+        publish(controller, device);
+    }
+    return result;
 }
 
 } // namespace Operations

@@ -4,7 +4,6 @@
 #include "commands/ControllerCommandTraits.h"
 #include "commands/ExecuteAndReport.h"
 #include "commands/PhysicalDeviceAddressMap.h"
-#include "common/HexConversion.h"
 #include "common/NumberConversion.h"
 #include "core/DeviceSearch.h"
 #include "core/vocabulary/AttributeNames.h"
@@ -15,6 +14,7 @@
 #include "operations/RunFlags.h"
 #include "operations/discover/DiscoverSEPFilter.h"
 #include "operations/discover/EnclosureMarketingName.h"
+#include "operations/discover/IdentifiedDeviceIdentity.h"
 #include "operations/discover/MultiPathFields.h"
 #include "operations/discover/SepComponentVersions.h"
 #include "schema/ArrayController.h"
@@ -22,7 +22,6 @@
 #include "schema/StorageEnclosure.h"
 #include "sysmod/ConcreteBMICDevice.h"
 #include "sysmod/ConcreteSCSIDevice.h"
-#include "sysmod/FixedFieldText.h"
 #include "sysmod/SysModDeviceRecord.h"
 
 #include <algorithm>
@@ -38,11 +37,6 @@ using Interface::SysMod::SysModDeviceRecord;
 using Interface::SysMod::ChildKind::Sep;
 
 constexpr std::size_t MaxListedSeps = 16;
-constexpr std::size_t VendorIdOffset = 0;
-constexpr std::size_t VendorIdSize = 8;
-constexpr std::size_t ProductIdOffset = 8;
-constexpr std::size_t ProductIdSize = 16;
-constexpr std::size_t WwidSize = 8;
 constexpr char UnknownPort[] = "??";
 
 void add(Core::AttributeSource& device, const char* name, const std::string& value)
@@ -189,11 +183,7 @@ Core::OperationReturn DiscoverSEP::publishSepAttributes(Core::Device& parent, co
     {
         add(sep, ATTR_NAME_BOX, Common::uintToString(drive.bPhysicalBox));
     }
-    add(sep, ATTR_NAME_VENDOR_ID, fixedFieldToString(drive.sDriveModel + VendorIdOffset, VendorIdSize));
-    add(sep, ATTR_NAME_PRODUCT_ID, fixedFieldToString(drive.sDriveModel + ProductIdOffset, ProductIdSize));
-    add(sep, ATTR_NAME_FIRMWARE_REVISION,
-        fixedFieldToString(drive.sDriveFirmwareRevision, sizeof(drive.sDriveFirmwareRevision)));
-    add(sep, ATTR_NAME_WWID, bytesToHexString(drive.bWWID, WwidSize, ""));
+    addIdentifiedDeviceIdentity(sep, drive);
     const std::uint8_t active = paths.activePath;
     if (controller.attributeEquals(ATTR_NAME_MULTI_PATH_SUPPORTED, ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE) &&
         active < MultiPathFields::PathCount && (paths.presentMap & (1u << active)) != 0)

@@ -8,7 +8,7 @@ namespace Platform::Sim
 namespace
 {
 
-constexpr std::array<std::pair<DeviceKind, std::string_view>, 10> names{{
+constexpr std::array<std::pair<DeviceKind, std::string_view>, 11> names{{
     {DeviceKind::RaidController, "raidController"},
     {DeviceKind::PqiController, "pqiController"},
     {DeviceKind::AdapterApiController, "adapterApiController"},
@@ -19,6 +19,7 @@ constexpr std::array<std::pair<DeviceKind, std::string_view>, 10> names{{
     {DeviceKind::Drive, "drive"},
     {DeviceKind::TapeDrive, "tapeDrive"},
     {DeviceKind::LogicalDrive, "logicalDrive"},
+    {DeviceKind::ExternalController, "externalController"},
 }};
 
 } // namespace

@@ -20,6 +20,7 @@ enum class DeviceKind
     Drive,
     TapeDrive,
     LogicalDrive,
+    ExternalController, // array controller of an external storage box (ExternalControllers.h)
 };
 
 bool isAdapterKind(DeviceKind kind);

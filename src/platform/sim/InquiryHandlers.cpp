@@ -63,7 +63,7 @@ CdbResult inquiry(const CdbCall& call)
 void installInquiryHandlers(HandlerTable& table)
 {
     for (DeviceKind kind : {DeviceKind::Drive, DeviceKind::TapeDrive, DeviceKind::Sep, DeviceKind::Expander,
-                            DeviceKind::LogicalDrive})
+                            DeviceKind::LogicalDrive, DeviceKind::ExternalController})
     {
         table.addCdb(kind, Inquiry::Opcode, inquiry);
     }

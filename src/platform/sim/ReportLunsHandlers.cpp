@@ -2,6 +2,7 @@
 #include "platform/sim/ReportLunsHandlers.h"
 
 #include "platform/StorageIoRecords.h"
+#include "platform/sim/ExternalControllers.h"
 #include "platform/sim/HandlerTable.h"
 #include "platform/sim/Machine.h"
 
@@ -29,6 +30,8 @@ std::uint8_t deviceTypeOf(const Target& target)
         return ReportLuns::DeviceTypeExpander;
     case DeviceKind::Sep:
         return ReportLuns::DeviceTypeSep;
+    case DeviceKind::ExternalController:
+        return ExternalControllers::DeviceType;
     default:
         return ReportLuns::DeviceTypeDrive;
     }
@@ -37,7 +40,8 @@ std::uint8_t deviceTypeOf(const Target& target)
 bool isPhysical(const Target& target)
 {
     return target.kind == DeviceKind::Drive || target.kind == DeviceKind::TapeDrive ||
-           target.kind == DeviceKind::Expander || target.kind == DeviceKind::Sep;
+           target.kind == DeviceKind::Expander || target.kind == DeviceKind::Sep ||
+           target.kind == DeviceKind::ExternalController;
 }
 
 // The header and the entries, cut to the allocation length of the CDB.
@@ -92,6 +96,10 @@ CdbResult reportLogical(const CdbCall& call)
         Bytes entry(ReportLuns::EntrySize, 0);
         Io::writeBytes(entry, 0, target->lunAddress);
         Io::writeBytes(entry, ReportLuns::EntryVolumeIdentifier, ReportLuns::volumeIdentifier(*target));
+        entries.push_back(std::move(entry));
+    }
+    for (Bytes& entry : ExternalControllers::logicalEntries(call.machine, call.adapter))
+    {
         entries.push_back(std::move(entry));
     }
     return report(call, entries);

@@ -6,6 +6,7 @@
 #include "platform/sim/ControllerTopicHandlers.h"
 #include "platform/sim/DriveHandlers.h"
 #include "platform/sim/EnclosurePageHandlers.h"
+#include "platform/sim/ExternalControllers.h"
 #include "platform/sim/HandlerTable.h"
 #include "platform/sim/InquiryHandlers.h"
 #include "platform/sim/ReportLunsHandlers.h"
@@ -33,6 +34,7 @@ void installStandardHandlers(HandlerTable& table)
     installControllerTopicHandlers(table);
     installWriteBufferHandlers(table);
     installRescanHandlers(table);
+    installExternalControllerHandlers(table);
 }
 
 } // namespace Platform::Sim

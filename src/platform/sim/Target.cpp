@@ -13,6 +13,8 @@ std::uint8_t Target::peripheralType() const
         return 0x01;
     case DeviceKind::Expander:
         return 0x1F;
+    case DeviceKind::ExternalController:
+        return 0x0C; // storage array controller
     default:
         return 0x00;
     }

@@ -2,6 +2,7 @@
 
 #include "catalogue/ControllerCatalogue.h"
 #include "platform/DriverServiceNames.h"
+#include "platform/sim/ExternalControllers.h"
 #include "platform/sim/Machine.h"
 
 #include <nlohmann/json.hpp>
@@ -629,6 +630,10 @@ private:
         {
             logicalDrive(ad, ld);
         }
+        for (const Json& external : list(a, "externalControllers", where))
+        {
+            externalController(ad, external);
+        }
     }
 
     static Json list(const Json& object, const char* key, const std::string& where)
@@ -898,7 +903,8 @@ private:
             fail(where, "must be an object");
         }
         auto kind = deviceKindFromName(text(object, "kind", "drive", where));
-        if (!kind || isAdapterKind(*kind) || *kind == DeviceKind::LogicalDrive)
+        if (!kind || isAdapterKind(*kind) || *kind == DeviceKind::LogicalDrive ||
+            *kind == DeviceKind::ExternalController)
         {
             fail(where, "\"kind\" must be drive, tapeDrive, sep or expander");
         }
@@ -969,6 +975,24 @@ private:
                                     0,
                                     0,
                                     0};
+    }
+
+    // An external array controller with its volumes (ExternalControllers.h).
+    void externalController(Adapter& adapter, const Json& object)
+    {
+        const std::string where = "external controller of " + adapter.id;
+        if (adapter.kind != DeviceKind::RaidController && adapter.kind != DeviceKind::PqiController &&
+            adapter.kind != DeviceKind::AdapterApiController)
+        {
+            fail(where, "only array controllers reach external controllers");
+        }
+        auto controller = std::make_unique<ExternalController>(
+            text(object, "id", adapter.id + ".ext" + std::to_string(m_deviceIndex + 1), where));
+        unique(controller->id, where);
+        ExternalControllers::read(*controller, adapter, object, where, [this] { return nextSasAddress(); });
+        identity(*controller, object, "XA-2000", "3.20", "EXT", where, true);
+        Target& added = addTarget(adapter, std::move(controller), object, where);
+        ExternalControllers::place(static_cast<ExternalController&>(added), where);
     }
 
     void fault(const Json& object)

@@ -44,13 +44,6 @@ Bytes page(std::uint8_t peripheral, std::uint8_t code, const Bytes& body)
     return data;
 }
 
-void addDesignator(Bytes& body, std::uint8_t codeSet, std::uint8_t typeAndAssociation,
-                   const Bytes& identifier)
-{
-    body.insert(body.end(), {codeSet, typeAndAssociation, 0, static_cast<std::uint8_t>(identifier.size())});
-    body.insert(body.end(), identifier.begin(), identifier.end());
-}
-
 Bytes deviceIdentification(const Target& target)
 {
     Bytes body;
@@ -58,27 +51,36 @@ Bytes deviceIdentification(const Target& target)
     {
         Bytes naa(target.wwid.begin(), target.wwid.end());
         naa.insert(naa.end(), target.lunAddress.begin(), target.lunAddress.end());
-        addDesignator(body, CodeSetBinary, TypeNaa, naa);
+        Vpd::addDesignator(body, CodeSetBinary, TypeNaa, naa);
     }
     if (!target.paths.empty() && !isZero(target.paths.front().sasAddress))
     {
         const Address8& port = target.paths.front().sasAddress;
-        addDesignator(body, ProtocolSas | CodeSetBinary,
-                      ProtocolIdentifierValid | AssociationTargetPort | TypeNaa,
-                      Bytes(port.begin(), port.end()));
+        Vpd::addDesignator(body, ProtocolSas | CodeSetBinary,
+                           ProtocolIdentifierValid | AssociationTargetPort | TypeNaa,
+                           Bytes(port.begin(), port.end()));
     }
     if (target.kind == DeviceKind::LogicalDrive)
     {
         Bytes number(4, 0);
         Io::writeBe32(number, 0, target.logicalDriveNumber);
-        addDesignator(body, CodeSetBinary, TypeVendorSpecific, number);
+        Vpd::addDesignator(body, CodeSetBinary, TypeVendorSpecific, number);
     }
     return body;
 }
 
-CdbResult vitalProductData(const CdbCall& call, const Target& target)
+} // namespace
+
+void Vpd::addDesignator(std::vector<std::uint8_t>& body, std::uint8_t codeSet,
+                        std::uint8_t typeAndAssociation, const std::vector<std::uint8_t>& identifier)
 {
-    const std::uint8_t peripheral = target.peripheralType();
+    body.insert(body.end(), {codeSet, typeAndAssociation, 0, static_cast<std::uint8_t>(identifier.size())});
+    body.insert(body.end(), identifier.begin(), identifier.end());
+}
+
+CdbResult Vpd::vitalProductData(const CdbCall& call, std::uint8_t peripheral, const std::string& serial,
+                                const std::vector<std::uint8_t>& identification)
+{
     Bytes data;
     switch (call.cdb[2])
     {
@@ -87,10 +89,10 @@ CdbResult vitalProductData(const CdbCall& call, const Target& target)
                     {Vpd::SupportedPages, Vpd::UnitSerialNumber, Vpd::DeviceIdentification});
         break;
     case Vpd::UnitSerialNumber:
-        data = page(peripheral, Vpd::UnitSerialNumber, Bytes(target.serial.begin(), target.serial.end()));
+        data = page(peripheral, Vpd::UnitSerialNumber, Bytes(serial.begin(), serial.end()));
         break;
     case Vpd::DeviceIdentification:
-        data = page(peripheral, Vpd::DeviceIdentification, deviceIdentification(target));
+        data = page(peripheral, Vpd::DeviceIdentification, identification);
         break;
     default:
         return CdbResult::invalidField();
@@ -98,8 +100,6 @@ CdbResult vitalProductData(const CdbCall& call, const Target& target)
     data.resize(std::min<std::size_t>(data.size(), Io::readBe16(call.cdb, CdbAllocationLength)));
     return CdbResult::good(std::move(data));
 }
-
-} // namespace
 
 void installVpdHandlers(HandlerTable& table)
 {
@@ -114,7 +114,8 @@ void installVpdHandlers(HandlerTable& table)
                          {
                              return standard ? standard(call) : CdbResult::invalidOpcode();
                          }
-                         return vitalProductData(call, *target);
+                         return Vpd::vitalProductData(call, target->peripheralType(), target->serial,
+                                                      deviceIdentification(*target));
                      });
     }
 }
