@@ -114,7 +114,6 @@ void DiscoverExternalArrayController::addIdentificationAttributes(Core::Attribut
 Core::OperationReturn DiscoverExternalArrayController::visit(Schema::ArrayController& controller)
 {
     Core::OperationReturn result;
-    const Common::shared_ptr<Core::Device> self = controller.GetSharedPtr();
     PhysicalDeviceAddressMap addresses(controller.ConcreteSCSIDevice::devicePath());
     if (addresses.count(ExternalArrayController) == 0)
     {
