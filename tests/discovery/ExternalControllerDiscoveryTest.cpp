@@ -2,9 +2,13 @@
 // controllers, as a re-enumeration of the whole tree finds them.
 #include "EnclosureDiscovery.h"
 
+#include "core/Filter.h"
+#include "core/FilterReturn.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
 #include "operations/discover/DiscoverExternalArrayController.h"
+#include "operations/discover/DiscoverRemoteVolumes.h"
+#include "schema/SchemaTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -237,6 +241,27 @@ TEST_F(WithoutExternalControllers, PublishNothingAndSucceed)
     EXPECT_TRUE(resultOf(results, OPERATION_DISCOVER_REMOTE_VOLUMES).isSuccess());
     EXPECT_TRUE(devicesOfType(ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER).empty());
     EXPECT_TRUE(devicesOfType(ATTR_VALUE_TYPE_REMOTE_VOLUME).empty());
+}
+
+// Both discoveries leave a controller alone while it activates firmware.
+TEST(ExternalDiscoveryFilters, RefuseAControllerThatActivatesFirmware)
+{
+    const shared_ptr<Device> root = SchemaTest::root();
+    const shared_ptr<Device> controller = SchemaTest::attach(root, SchemaTest::controller());
+    const Operations::DiscoverExternalArrayController externals;
+    const Operations::DiscoverRemoteVolumes volumes;
+    for (const Core::DeviceOperation* operation :
+         std::initializer_list<const Core::DeviceOperation*>{&externals, &volumes})
+    {
+        SCOPED_TRACE(operation->name());
+        controller->setAttribute(Core::Attribute(ATTR_NAME_OFA_STATUS, ATTR_VALUE_OFA_STATUS_NOT_RUNNING));
+        EXPECT_TRUE(operation->pFilter()->apply(controller).isAllowed());
+        controller->setAttribute(Core::Attribute(ATTR_NAME_OFA_STATUS, ATTR_VALUE_OFA_STATUS_FLUSHING));
+        const Core::FilterReturn verdict = operation->pFilter()->apply(controller);
+        EXPECT_FALSE(verdict.isAllowed());
+        EXPECT_EQ(verdict.getAttributeString(ATTR_NAME_UNAVAILABLE_REASON),
+                  ATTR_VALUE_UNAVAILABLE_REASON_OFA_ACTIVE);
+    }
 }
 
 // The designators of a device identification page, in page order.
