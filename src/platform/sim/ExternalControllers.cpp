@@ -9,10 +9,8 @@
 #include "platform/sim/InquiryHandlers.h"
 #include "platform/sim/Machine.h"
 #include "platform/sim/ReportLunsHandlers.h"
-#include "platform/sim/Topology.h"
+#include "platform/sim/TopologyJson.h"
 #include "platform/sim/VpdHandlers.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,7 +23,7 @@ namespace Io = Platform::StorageIo;
 namespace
 {
 
-using Json = nlohmann::json;
+using namespace TopologyJson;
 using Bytes = std::vector<std::uint8_t>;
 
 // Identify Physical Drive: the active path number.
@@ -38,49 +36,6 @@ constexpr std::uint8_t CodeSetBinary = 0x01;
 constexpr std::uint8_t TypeVendorSpecific = 0x00;
 constexpr std::uint8_t TypeNaa = 0x03;
 constexpr std::size_t VendorSpecificPrefix = 16; // the serial number, blank-padded
-
-[[noreturn]] void fail(const std::string& where, const std::string& what)
-{
-    throw TopologyError(where + ": " + what);
-}
-
-std::uint64_t number(const Json& object, const char* key, std::uint64_t fallback, std::uint64_t maximum,
-                     const std::string& where)
-{
-    if (!object.contains(key))
-    {
-        return fallback;
-    }
-    const Json& value = object[key];
-    if (!value.is_number_unsigned() || value.get<std::uint64_t>() > maximum)
-    {
-        fail(where, std::string("\"") + key + "\" must be a number from 0 to " + std::to_string(maximum));
-    }
-    return value.get<std::uint64_t>();
-}
-
-std::string text(const Json& object, const char* key, const std::string& fallback, const std::string& where)
-{
-    if (!object.contains(key))
-    {
-        return fallback;
-    }
-    if (!object[key].is_string())
-    {
-        fail(where, std::string("\"") + key + "\" must be a text");
-    }
-    return object[key].get<std::string>();
-}
-
-Json list(const Json& object, const char* key, const std::string& where)
-{
-    const Json value = object.value(key, Json::array());
-    if (!value.is_array())
-    {
-        fail(where, std::string("\"") + key + "\" must be a list");
-    }
-    return value;
-}
 
 std::array<std::uint8_t, 4> ipv4(const std::string& textValue, const std::string& where)
 {

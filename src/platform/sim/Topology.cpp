@@ -4,6 +4,7 @@
 #include "platform/DriverServiceNames.h"
 #include "platform/sim/ExternalControllers.h"
 #include "platform/sim/Machine.h"
+#include "platform/sim/TopologyJson.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +21,7 @@ namespace
 {
 
 using Json = nlohmann::json;
+using namespace TopologyJson;
 
 // Identity a topology leaves out, per adapter kind.
 struct KindDefaults
@@ -63,66 +65,6 @@ KindDefaults kindDefaults(DeviceKind kind)
     }
 }
 
-[[noreturn]] void fail(const std::string& where, const std::string& what)
-{
-    throw TopologyError(where + ": " + what);
-}
-
-std::string text(const Json& object, const char* key, const std::string& fallback, const std::string& where)
-{
-    if (!object.contains(key))
-    {
-        return fallback;
-    }
-    if (!object[key].is_string())
-    {
-        fail(where, std::string("\"") + key + "\" must be a text");
-    }
-    return object[key].get<std::string>();
-}
-
-std::uint64_t number(const Json& object, const char* key, std::uint64_t fallback, std::uint64_t maximum,
-                     const std::string& where)
-{
-    if (!object.contains(key))
-    {
-        return fallback;
-    }
-    const Json& value = object[key];
-    std::uint64_t n = 0;
-    if (value.is_number_unsigned())
-    {
-        n = value.get<std::uint64_t>();
-    }
-    else if (value.is_string())
-    {
-        // Hexadecimal text, as ids are usually written.
-        const std::string digits = value.get<std::string>();
-        std::size_t used = 0;
-        try
-        {
-            n = std::stoull(digits, &used, 16);
-        }
-        catch (const std::exception&)
-        {
-            used = 0;
-        }
-        if (digits.empty() || used != digits.size())
-        {
-            fail(where, std::string("\"") + key + "\" is not a hexadecimal number");
-        }
-    }
-    else
-    {
-        fail(where, std::string("\"") + key + "\" must be a number");
-    }
-    if (n > maximum)
-    {
-        fail(where, std::string("\"") + key + "\" is out of range");
-    }
-    return n;
-}
-
 Version4 version(const Json& object, const char* key, const Version4& fallback, const std::string& where)
 {
     if (!object.contains(key))
@@ -139,19 +81,6 @@ Version4 version(const Json& object, const char* key, const Version4& fallback, 
     }
     return Version4{static_cast<std::uint16_t>(parts[0]), static_cast<std::uint16_t>(parts[1]),
                     static_cast<std::uint16_t>(parts[2]), static_cast<std::uint16_t>(parts[3])};
-}
-
-bool flag(const Json& object, const char* key, bool fallback, const std::string& where)
-{
-    if (!object.contains(key))
-    {
-        return fallback;
-    }
-    if (!object[key].is_boolean())
-    {
-        fail(where, std::string("\"") + key + "\" must be true or false");
-    }
-    return object[key].get<bool>();
 }
 
 // The parts of the "controller" section the later controller topics read:
@@ -634,16 +563,6 @@ private:
         {
             externalController(ad, external);
         }
-    }
-
-    static Json list(const Json& object, const char* key, const std::string& where)
-    {
-        Json value = object.value(key, Json::array());
-        if (!value.is_array())
-        {
-            fail(where, std::string("\"") + key + "\" must be a list");
-        }
-        return value;
     }
 
     Target& addTarget(Adapter& adapter, std::unique_ptr<Target> target, const Json& object,

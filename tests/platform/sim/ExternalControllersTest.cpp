@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadEntryCase{"NotAnObject", "3", "must be an object"},
         BadEntryCase{"UnknownPath", R"({"paths": ["7E"]})", "no adapter port"},
         BadEntryCase{"PortTooLong", R"({"port": "1EX"})", "at most 2 characters"},
-        BadEntryCase{"BoxBeyondTheAddressField", R"({"remoteBox": 64})", "\"remoteBox\" must be"},
+        BadEntryCase{"BoxBeyondTheAddressField", R"({"remoteBox": 64})", "\"remoteBox\" is out of range"},
         BadEntryCase{"TbmAddressNotDotted", R"({"tbmAddress": "10.0.0"})", "\"tbmAddress\" must be"},
         BadEntryCase{"TbmAddressPartTooLarge", R"({"tbmAddress": "10.0.0.256"})", "\"tbmAddress\" must be"},
         BadEntryCase{"EnclosureAddressShort", R"({"enclosureAddresses": ["50000EF0"]})",
