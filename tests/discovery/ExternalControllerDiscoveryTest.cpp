@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -273,6 +274,11 @@ struct DesignatorCase
     std::string tbmAddress;       // "<absent>" when not set
     std::string enclosureAddress; // "<absent>" when not set
 };
+
+std::ostream& operator<<(std::ostream& out, const DesignatorCase& c)
+{
+    return out << c.name;
+}
 
 IdentificationDescriptor designator(std::uint8_t type, std::vector<std::uint8_t> identifier)
 {

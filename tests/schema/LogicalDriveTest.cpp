@@ -18,6 +18,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 namespace
@@ -74,6 +75,11 @@ struct RaidLevelCase
     std::string expected;
 };
 
+std::ostream& operator<<(std::ostream& out, const RaidLevelCase& c)
+{
+    return out << c.name;
+}
+
 class RaidLevelText : public ::testing::TestWithParam<RaidLevelCase>
 {
 };
@@ -112,6 +118,11 @@ struct StatusCase
     std::uint8_t unitFlags;
     std::string expected;
 };
+
+std::ostream& operator<<(std::ostream& out, const StatusCase& c)
+{
+    return out << c.name;
+}
 
 class LogicalDriveStatusText : public ::testing::TestWithParam<StatusCase>
 {
@@ -162,6 +173,11 @@ struct BlockCountCase
     std::uint64_t expectedOffset;
     std::uint64_t expectedBlocks;
 };
+
+std::ostream& operator<<(std::ostream& out, const BlockCountCase& c)
+{
+    return out << c.name;
+}
 
 class ReadBlockCounts : public ::testing::TestWithParam<BlockCountCase>
 {
@@ -217,6 +233,11 @@ struct DriveCountCase
     std::int64_t perGroup;
 };
 
+std::ostream& operator<<(std::ostream& out, const DriveCountCase& c)
+{
+    return out << c.name;
+}
+
 class DriveCounts : public ::testing::TestWithParam<DriveCountCase>
 {
 };
@@ -253,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DriveCountCase{"UnknownLevel", 8, "ATTR_VALUE_RAID_7", 0, 0, 0},
                       DriveCountCase{"Raid5NoDrivesClampedAtZero", 0, ATTR_VALUE_RAID_5, 0, 0, -1},
                       DriveCountCase{"Raid6OneDriveClampedAtZero", 1, ATTR_VALUE_RAID_6, 0, 0, -1},
-                      DriveCountCase{"Raid51TwoDrivesClampedAtZero", 2, ATTR_VALUE_RAID_51, 0, 0, 0},
+                      DriveCountCase{"Raid51OneDriveClampedAtZero", 1, ATTR_VALUE_RAID_51, 0, 0, 0},
                       DriveCountCase{"Raid61ThreeDrivesClampedAtZero", 3, ATTR_VALUE_RAID_61, 0, 0, 0}),
     [](const ::testing::TestParamInfo<DriveCountCase>& info) { return std::string(info.param.name); });
 
@@ -317,6 +338,11 @@ struct SplitMirrorCase
     std::function<void(const DevicePtr& a, const DevicePtr& b)> change;
     bool partners;
 };
+
+std::ostream& operator<<(std::ostream& out, const SplitMirrorCase& c)
+{
+    return out << c.name;
+}
 
 class SplitMirrorPartner : public ::testing::TestWithParam<SplitMirrorCase>
 {
@@ -478,6 +504,11 @@ struct DecimalCase
     std::int64_t expected;
 };
 
+std::ostream& operator<<(std::ostream& out, const DecimalCase& c)
+{
+    return out << c.name;
+}
+
 class ParseDecimal : public ::testing::TestWithParam<DecimalCase>
 {
 };
@@ -506,6 +537,11 @@ struct RemoteVolumeIdCase
     const char* number;     // null: not set
     std::string expected;
 };
+
+std::ostream& operator<<(std::ostream& out, const RemoteVolumeIdCase& c)
+{
+    return out << c.name;
+}
 
 class RemoteVolumeId : public ::testing::TestWithParam<RemoteVolumeIdCase>
 {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace
@@ -18,6 +19,11 @@ struct BadEntryCase
     const char* reason;
     const char* adapterKind = "raidController";
 };
+
+std::ostream& operator<<(std::ostream& out, const BadEntryCase& c)
+{
+    return out << c.name;
+}
 
 class SimExternalControllerEntry : public ::testing::TestWithParam<BadEntryCase>
 {
