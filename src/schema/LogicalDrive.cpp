@@ -308,8 +308,12 @@ std::string raidLevelText(std::uint8_t faultToleranceMode, std::uint8_t dataDist
 
 std::string logicalDriveStatusText(const Common::copy_ptr<LOGICAL_DRIVE_STATUS>& reply)
 {
-    const std::uint8_t status = reply ? reply->bUnitStatus : 0;
-    const std::uint8_t flags = reply ? reply->bUnitFlags : 0;
+    if (!reply)
+    {
+        return ATTR_VALUE_STATUS_UNKNOWN;
+    }
+    const std::uint8_t status = reply->bUnitStatus;
+    const std::uint8_t flags = reply->bUnitFlags;
     const std::string text =
         status < UnitStatusTexts.size() ? UnitStatusTexts[status] : ATTR_VALUE_STATUS_UNKNOWN;
     if (text == ATTR_VALUE_STATUS_OK && (flags & UnitFlagErasing) != 0)

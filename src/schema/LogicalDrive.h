@@ -67,7 +67,7 @@ std::string raidLevelText(std::uint8_t faultToleranceMode, std::uint8_t dataDist
                           std::uint16_t drivesConsumedForFaultTolerance);
 
 // The ATTR_VALUE_STATUS_ text of a logical drive status reply: the unit status, with an OK unit whose
-// erase flag is set reported as erasing. An empty reply reads as status 0.
+// erase flag is set reported as erasing; unknown without a reply.
 std::string logicalDriveStatusText(const Common::copy_ptr<LOGICAL_DRIVE_STATUS>& reply);
 
 // True when the other logical drive is the drive's partner in a split mirror set: distinct drive numbers,

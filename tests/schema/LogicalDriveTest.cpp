@@ -153,9 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"Code255", 255, 0x80, ATTR_VALUE_STATUS_UNKNOWN}),
     [](const ::testing::TestParamInfo<StatusCase>& info) { return std::string(info.param.name); });
 
-TEST(LogicalDriveStatusTextOfNoReply, IsThatOfStatusZero)
+// No reply is never taken for a healthy drive.
+TEST(LogicalDriveStatusTextOfNoReply, IsUnknown)
 {
-    EXPECT_EQ(Schema::logicalDriveStatusText(Common::copy_ptr<LOGICAL_DRIVE_STATUS>()), ATTR_VALUE_STATUS_OK);
+    EXPECT_EQ(Schema::logicalDriveStatusText(Common::copy_ptr<LOGICAL_DRIVE_STATUS>()),
+              ATTR_VALUE_STATUS_UNKNOWN);
 }
 
 // ---------------------------------------------------------------------------
