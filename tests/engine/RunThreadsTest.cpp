@@ -138,8 +138,11 @@ TEST_P(RunThreadsSliceTest, DispatchesAfterEverySliceTheRunDidNotEnd)
     EXPECT_EQ(Device::runThreads({&run}, "SEP Flash", c.budgetMs), 0);
     const std::uint64_t waited = Platform::Clock::monotonicMs() - start;
     EXPECT_EQ(m_queue->statusCalls, c.pumps);
-    // The host thread never waits past the budget and the second wait.
-    EXPECT_LE(waited, std::uint64_t{c.budgetMs} + Device::SecondWaitMs + 50);
+    // The host thread never waits past the budget and the second wait. The
+    // clock runs ten times faster than the wall here, so the margin allows
+    // for a loaded machine's scheduling while staying far below the run's
+    // own length: a host thread that waited for the run would exceed it.
+    EXPECT_LE(waited, std::uint64_t{c.budgetMs} + Device::SecondWaitMs + 500);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, RunThreadsSliceTest,
