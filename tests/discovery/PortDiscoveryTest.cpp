@@ -2,6 +2,7 @@
 // of the devices a controller reports, as a re-enumeration finds them.
 #include "EnclosureDiscovery.h"
 
+#include "commands/PhysicalDeviceAddressMap.h"
 #include "core/OperationRegistration.h"
 #include "operations/discover/DiscoverPhy.h"
 #include "operations/discover/DiscoverPorts.h"
@@ -11,7 +12,10 @@
 #include "platform/sim/ControllerInfoHandlers.h"
 #include "platform/sim/HandlerTable.h"
 #include "platform/sim/Machine.h"
+#include "schema/ArrayController.h"
+#include "schema/Expander.h"
 #include "schema/PhysicalDrive.h"
+#include "sysmod/SysModDeviceRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -426,6 +430,43 @@ TEST_F(PhyMachine, ADrivesPhysFollowItsPaths)
               std::to_string(m_machine.target("raid1.enc1.expanderA").deviceIndex));
     EXPECT_EQ(attribute(phys[1], ATTR_NAME_ATTACHED_BMIC_INDEX),
               std::to_string(m_machine.target("raid1.enc1.expanderB").deviceIndex));
+}
+
+// An expander's phys lead to the drives in its bays; the others have
+// nothing attached.
+TEST_F(PhyMachine, AnExpandersPhysLeadToItsDrives)
+{
+    reenumerate();
+    auto& owner = dynamic_cast<Schema::ArrayController&>(*controller());
+    PhysicalDeviceAddressMap addresses(owner.Interface::SysMod::ConcreteSCSIDevice::devicePath());
+    const std::uint16_t expanderA = m_machine.target("raid1.enc1.expanderA").deviceIndex;
+    shared_ptr<Device> expander;
+    for (auto it = addresses.begin(Interface::SysMod::ChildKind::Expander);
+         it != addresses.end(Interface::SysMod::ChildKind::Expander); ++it)
+    {
+        if (Interface::SysMod::SysModDeviceRecord::deviceIndex(*it) == expanderA)
+        {
+            expander = shared_ptr<Device>(new Schema::Expander(*it));
+        }
+    }
+    ASSERT_TRUE(expander);
+    controller()->addDevice(expander);
+    const Core::OperationReturn result =
+        expander->PerformOperation(shared_ptr<Core::DeviceOperation>(new Operations::DiscoverPhy()));
+    EXPECT_TRUE(result.isSuccess());
+    const auto phys = childrenOfType(expander, ATTR_VALUE_TYPE_PHY);
+    ASSERT_EQ(phys.size(), m_machine.target("raid1.enc1.expanderA").phyCount);
+    for (std::size_t bay = 1; bay <= 2; ++bay)
+    {
+        const shared_ptr<Device>& phy = phys[bay - 1];
+        EXPECT_EQ(attribute(phy, ATTR_NAME_ATTACHED_DEVICE_TYPE), "1");
+        EXPECT_EQ(attribute(phy, ATTR_NAME_ATTACHED_BMIC_INDEX),
+                  std::to_string(m_machine.target("raid1.enc1.bay" + std::to_string(bay)).deviceIndex));
+        EXPECT_EQ(attribute(phy, ATTR_NAME_NEGOTIATED_PHYSICAL_LINK_RATE),
+                  "ATTR_VALUE_NEGOTIATED_PHYSICAL_LINK_RATE_6_0_GBPS");
+    }
+    EXPECT_EQ(attribute(phys[2], ATTR_NAME_STATUS), ATTR_VALUE_STATUS_DEVICE_NOT_ATTACHED);
+    EXPECT_EQ(attribute(phys[2], ATTR_NAME_NEGOTIATED_LINK_RATE), "<absent>");
 }
 
 // Replies the controller could give for a drive's phys.
