@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/sim/Connector.h"
 #include "platform/sim/ControllerState.h"
 #include "platform/sim/Device.h"
 
@@ -38,6 +39,7 @@ struct AdapterPort
     std::string name;
     std::string connectorName; // the long connector name (8 characters at most); empty: none
     std::vector<std::uint8_t> phys;
+    Connector connector; // what a RAID controller reports of it beyond name and phys
 };
 
 // A storage adapter: its device node, what the configuration manager knows of
@@ -89,6 +91,7 @@ public:
     // Array controllers: what the controller reports of its modes, features,
     // encryption, activation, cache and logical drives.
     ControllerState controllerState;
+    ConnectorFeatures connectorFeatures;
     // Array controllers: the controller has a second (recovery) firmware ROM
     // image it can be told to switch to.
     bool recoveryRom = true;

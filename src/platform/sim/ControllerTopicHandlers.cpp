@@ -25,22 +25,6 @@ const ControllerState& stateOf(const BmicCall& call)
     return call.cdb.adapter.controllerState;
 }
 
-// Runs the handler installed before and, when it answered, lets `complete`
-// add to its reply.
-template <class Complete>
-BmicHandler around(const BmicHandler& original, Complete complete)
-{
-    return [original, complete](const BmicCall& call)
-    {
-        CdbResult result = original(call);
-        if (result.scsiStatus == 0 && !result.data.empty())
-        {
-            complete(call, result.data);
-        }
-        return result;
-    };
-}
-
 // Appends a page of `length` data bytes behind the last page of a feature
 // pages reply; answers the offset of its first data byte, or 0 when the
 // reply has no room.
@@ -56,20 +40,6 @@ std::size_t appendPage(Bytes& reply, std::uint8_t code, std::uint8_t subCode, st
     Io::writeLe16(reply, end + 2, length);
     Io::writeLe16(reply, 2, static_cast<std::uint16_t>(end + 4 + length));
     return end + 4;
-}
-
-// The first data byte of the page, or 0 when the reply has none.
-std::size_t findPage(const Bytes& reply, std::uint8_t code, std::uint8_t subCode)
-{
-    const std::size_t end = std::min<std::size_t>(Io::readLe16(reply, 2), reply.size());
-    for (std::size_t at = 4; at + 4 <= end; at += 4 + Io::readLe16(reply, at + 2))
-    {
-        if (reply[at] == code && reply[at + 1] == subCode)
-        {
-            return at + 4;
-        }
-    }
-    return 0;
 }
 
 void completeFeaturePages(const BmicCall& call, Bytes& reply)
@@ -101,7 +71,7 @@ void completeFeaturePages(const BmicCall& call, Bytes& reply)
     }
     if (state.mctp)
     {
-        if (const std::size_t at = findPage(reply, 14, 3))
+        if (const std::size_t at = findFeaturePage(reply, 14, 3))
         {
             reply[at + 1] |= 0x04; // MCTP get
             reply[at + 2] |= 0x02; // MCTP enabled
@@ -181,21 +151,6 @@ void completeControllerParameters(const BmicCall& call, Bytes& reply)
     Io::writeLe32(reply, 188, static_cast<std::uint32_t>(reply.size()));
 }
 
-std::uint8_t controllerPortMode(const ControllerState& state)
-{
-    switch (state.mode)
-    {
-    case ControllerState::Mode::Raid:
-        return 0;
-    case ControllerState::Mode::Hba:
-        return 1;
-    case ControllerState::Mode::Mixed:
-        return 2;
-    default:
-        return 0xFF;
-    }
-}
-
 void completeSubsystemInformation(const BmicCall& call, Bytes& reply)
 {
     constexpr std::size_t AdditionalInternal = 708;
@@ -227,8 +182,7 @@ void completeSubsystemInformation(const BmicCall& call, Bytes& reply)
         }
         const std::size_t entry =
             (isExternal ? AdditionalExternal : AdditionalInternal) + EntrySize * count++;
-        Io::writeU8(reply, entry + 9,
-                    i < state.portModes.size() ? state.portModes[i] : controllerPortMode(state));
+        Io::writeU8(reply, entry + 9, portConnectionMode(adapter, i));
         Io::writeU8(reply, entry + 10, state.portModeSupport);
     }
 }
@@ -312,22 +266,69 @@ CdbResult powerMode(const BmicCall& call)
 
 } // namespace
 
+BmicHandler completingBmic(const BmicHandler& original, const BmicCompletion& complete)
+{
+    return [original, complete](const BmicCall& call)
+    {
+        CdbResult result = original(call);
+        if (result.scsiStatus == 0 && !result.data.empty())
+        {
+            complete(call, result.data);
+        }
+        return result;
+    };
+}
+
+std::size_t findFeaturePage(const std::vector<std::uint8_t>& reply, std::uint8_t code, std::uint8_t subCode)
+{
+    const std::size_t end = std::min<std::size_t>(Io::readLe16(reply, 2), reply.size());
+    for (std::size_t at = 4; at + 4 <= end; at += 4 + Io::readLe16(reply, at + 2))
+    {
+        if (reply[at] == code && reply[at + 1] == subCode)
+        {
+            return at + 4;
+        }
+    }
+    return 0;
+}
+
+std::uint8_t portConnectionMode(const Adapter& adapter, std::size_t port)
+{
+    const ControllerState& state = adapter.controllerState;
+    if (port < state.portModes.size())
+    {
+        return state.portModes[port];
+    }
+    switch (state.mode)
+    {
+    case ControllerState::Mode::Raid:
+        return 0;
+    case ControllerState::Mode::Hba:
+        return 1;
+    case ControllerState::Mode::Mixed:
+        return 2;
+    default:
+        return 0xFF;
+    }
+}
+
 void installControllerTopicHandlers(HandlerTable& table)
 {
     namespace C = ControllerInfo;
     namespace T = ControllerTopics;
     constexpr DeviceKind Controller = DeviceKind::RaidController;
     table.addBmic(Controller, Bmic::IdentifyController,
-                  around(table.bmic(Controller, Bmic::IdentifyController), completeIdentify));
+                  completingBmic(table.bmic(Controller, Bmic::IdentifyController), completeIdentify));
     table.addBmic(Controller, Bmic::SenseFeaturePages,
-                  around(table.bmic(Controller, Bmic::SenseFeaturePages), completeFeaturePages));
+                  completingBmic(table.bmic(Controller, Bmic::SenseFeaturePages), completeFeaturePages));
+    table.addBmic(Controller, Bmic::SenseSubsystemInformation,
+                  completingBmic(table.bmic(Controller, Bmic::SenseSubsystemInformation),
+                                 completeSubsystemInformation));
     table.addBmic(
-        Controller, Bmic::SenseSubsystemInformation,
-        around(table.bmic(Controller, Bmic::SenseSubsystemInformation), completeSubsystemInformation));
-    table.addBmic(Controller, C::SenseControllerParameters,
-                  around(table.bmic(Controller, C::SenseControllerParameters), completeControllerParameters));
+        Controller, C::SenseControllerParameters,
+        completingBmic(table.bmic(Controller, C::SenseControllerParameters), completeControllerParameters));
     const BmicHandler cacheConfiguration =
-        around(table.bmic(Controller, C::SenseCacheConfiguration), completeCacheConfiguration);
+        completingBmic(table.bmic(Controller, C::SenseCacheConfiguration), completeCacheConfiguration);
     table.addBmic(Controller, C::SenseCacheConfiguration,
                   [cacheConfiguration](const BmicCall& call)
                   { return (call.index >> 16) == 3 ? cacheRamInfo(call) : cacheConfiguration(call); });

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "platform/sim/HandlerTable.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace Platform::Sim
 {
 
-class HandlerTable;
+class Adapter;
 
 // The controller commands of the later controller information topics, in
 // the controller's own terms (ControllerState): the power commands (0xED
@@ -26,5 +31,19 @@ constexpr std::uint8_t PowerMode = 0xEE;
 } // namespace ControllerTopics
 
 void installControllerTopicHandlers(HandlerTable& table);
+
+// Adds to the answers of a controller command handler installed before: runs
+// it and, when it answered GOOD with data, lets `complete` change the reply.
+using BmicCompletion = std::function<void(const BmicCall&, std::vector<std::uint8_t>&)>;
+BmicHandler completingBmic(const BmicHandler& original, const BmicCompletion& complete);
+
+// The first data byte of a page of a Sense Feature Pages reply, or 0 when the
+// reply has none.
+std::size_t findFeaturePage(const std::vector<std::uint8_t>& reply, std::uint8_t code, std::uint8_t subCode);
+
+// The connection mode a controller reports for its port (by place in its port
+// list): the port's own from "portModes", else that of the controller's mode
+// (0 RAID, 1 HBA, 2 mixed, 0xFF none).
+std::uint8_t portConnectionMode(const Adapter& adapter, std::size_t port);
 
 } // namespace Platform::Sim

@@ -1,6 +1,7 @@
 #include "platform/sim/StandardHandlers.h"
 
 #include "platform/sim/BmicHandlers.h"
+#include "platform/sim/ConnectorHandlers.h"
 #include "platform/sim/ControllerActivity.h"
 #include "platform/sim/ControllerInfoHandlers.h"
 #include "platform/sim/ControllerTopicHandlers.h"
@@ -32,6 +33,7 @@ void installStandardHandlers(HandlerTable& table)
     installControllerActivityHandlers(table);
     installControllerInfoHandlers(table);
     installControllerTopicHandlers(table);
+    installConnectorHandlers(table);
     installWriteBufferHandlers(table);
     installRescanHandlers(table);
     installExternalControllerHandlers(table);

@@ -2,6 +2,7 @@
 
 #include "catalogue/ControllerCatalogue.h"
 #include "platform/DriverServiceNames.h"
+#include "platform/sim/ConnectorTopology.h"
 #include "platform/sim/ExternalControllers.h"
 #include "platform/sim/Machine.h"
 #include "platform/sim/TopologyJson.h"
@@ -519,6 +520,7 @@ private:
         {
             fail(where, "an adapter has at most 32 phys");
         }
+        readConnectors(a, ad, where);
 
         if (*kind == DeviceKind::AdapterApiController)
         {
