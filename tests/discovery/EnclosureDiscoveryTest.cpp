@@ -215,9 +215,10 @@ TEST_F(BuiltInMachine, FailedIdentifyControllerKeepsTheBranch)
     handlers.addBmic(Platform::Sim::DeviceKind::RaidController, Bmic::IdentifyController,
                      [identify, calls](const Platform::Sim::BmicCall& call)
                      {
-                         // The controller discovery and the controller
-                         // information reading identify it first.
-                         if (++*calls == 3)
+                         // The controller discovery, the controller
+                         // information reading and the array discovery
+                         // identify it first.
+                         if (++*calls == 4)
                          {
                              return Platform::Sim::CdbResult::checkCondition(0x04, 0x44, 0x00);
                          }
@@ -226,7 +227,7 @@ TEST_F(BuiltInMachine, FailedIdentifyControllerKeepsTheBranch)
     const auto results = m_root->Reenumerate(Device::ReenumeratePredicate());
     // The controller information reading identifies it once more in its
     // later pass.
-    EXPECT_EQ(calls->load(), 4);
+    EXPECT_EQ(calls->load(), 5);
     EXPECT_FALSE(resultOf(results, OPERATION_DISCOVER_STORAGE_ENCLOSURES, controllerId("raid1")).isSuccess());
     EXPECT_EQ(snapshot(), before);
 }

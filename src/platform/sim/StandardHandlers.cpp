@@ -1,5 +1,6 @@
 #include "platform/sim/StandardHandlers.h"
 
+#include "platform/sim/ArrayConfigHandlers.h"
 #include "platform/sim/BmicHandlers.h"
 #include "platform/sim/ControllerActivity.h"
 #include "platform/sim/ControllerInfoHandlers.h"
@@ -30,6 +31,7 @@ void installStandardHandlers(HandlerTable& table)
     installBmicHandlers(table);
     installControllerActivityHandlers(table);
     installControllerInfoHandlers(table);
+    installArrayConfigHandlers(table);
     installControllerTopicHandlers(table);
     installWriteBufferHandlers(table);
     installRescanHandlers(table);
