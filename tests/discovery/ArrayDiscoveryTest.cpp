@@ -278,20 +278,29 @@ TEST_F(ArrayDiscovery, ASecondReenumerationKeepsEveryObjectAndSendsNoWriteComman
 
     const auto entries = m_machine.machine().log().entries();
     ASSERT_GT(entries.size(), logged);
+    // CDBs that change a device: writes, WRITE BUFFER, MODE SELECT, FORMAT
+    // UNIT, WRITE SAME, UNMAP, SANITIZE.
+    const std::set<std::uint8_t> writeCdbs{0x04, 0x0A, 0x15, 0x2A, 0x2E, 0x3B, 0x41,
+                                           0x42, 0x48, 0x55, 0x8A, 0x8E, 0x93, 0xAA};
     std::set<std::uint8_t> bmicOpcodes;
-    for (const Platform::Sim::CommandLogEntry& entry : entries)
+    for (std::size_t index = logged; index < entries.size(); ++index)
     {
-        if (entry.command.size() < 7 || (entry.command[0] != 0x26 && entry.command[0] != 0x27))
+        const Platform::Sim::CommandLogEntry& entry = entries[index];
+        if (entry.kind == Platform::Sim::RequestKind::Bmic && entry.command.size() >= 7)
         {
-            continue;
+            bmicOpcodes.insert(entry.command[6]);
+            EXPECT_EQ(entry.command[0], 0x26)
+                << "controller command 0x" << std::hex << int{entry.command[6]} << " writes";
         }
-        bmicOpcodes.insert(entry.command[6]);
-        EXPECT_EQ(entry.command[0], 0x26)
-            << "controller command 0x" << std::hex << int{entry.command[6]} << " writes";
+        else if (entry.kind == Platform::Sim::RequestKind::Scsi && !entry.command.empty())
+        {
+            EXPECT_FALSE(writeCdbs.contains(entry.command[0]))
+                << "CDB 0x" << std::hex << int{entry.command[0]} << " to " << entry.device;
+        }
     }
     for (const std::uint8_t opcode : {0x11, 0x12, 0x50, 0x5D})
     {
-        EXPECT_TRUE(bmicOpcodes.contains(opcode)) << std::hex << opcode;
+        EXPECT_TRUE(bmicOpcodes.contains(opcode)) << std::hex << int{opcode};
     }
     EXPECT_FALSE(bmicOpcodes.contains(0x51));
 }
@@ -329,6 +338,84 @@ TEST_F(ArrayDiscovery, AFailedStatusReadReportsTheFailureAndKeepsArraysAndLogica
     }
     EXPECT_TRUE(reported);
     EXPECT_EQ(snapshotOfArrays(), before);
+}
+
+// Logical drives 0 and 2 drop out of the configuration (they wait for rapid
+// parity initialisation, which the controller does not support): the arrays
+// behind them are numbered one lower, and each is still the same object.
+TEST_F(ArrayDiscovery, ArraysFoundAgainAfterAnEarlierArrayWentAwayAreRenumbered)
+{
+    reenumerate();
+    std::vector<const Device*> arrays;
+    for (unsigned number = 1; number < 5; ++number)
+    {
+        arrays.push_back(array(number));
+    }
+    auto& logicalDrives = m_machine.adapter("raid1").controllerState.logicalDrives;
+    logicalDrives[0].unitStatus = 19;
+    logicalDrives[2].unitStatus = 19;
+    reenumerate();
+    ASSERT_EQ(devicesOfType(ATTR_VALUE_TYPE_ARRAY).size(), 4u);
+    for (unsigned number = 0; number < 4; ++number)
+    {
+        SCOPED_TRACE("array " + std::to_string(number));
+        EXPECT_EQ(array(number), arrays[number]);
+        ASSERT_NE(array(number), nullptr);
+        EXPECT_EQ(array(number)->getAttributeString(ATTR_NAME_ARRAY_NUMBER), std::to_string(number));
+    }
+    EXPECT_FALSE(logicalDrive(0));
+    EXPECT_FALSE(logicalDrive(2));
+    ASSERT_TRUE(logicalDrive(1));
+    EXPECT_EQ(logicalDrive(1)->GetParent().get(), array(0));
+}
+
+// A configured count byte of 255 sends the walk to the 16-bit extended
+// count: here 3, so logical drives 3 to 5 are not read.
+TEST_F(ArrayDiscovery, TheExtendedCountLimitsTheWalk)
+{
+    namespace Bmic = Platform::Sim::Bmic;
+    auto& handlers = m_machine.machine().handlers();
+    const auto identify = handlers.bmic(Platform::Sim::DeviceKind::RaidController, Bmic::IdentifyController);
+    handlers.addBmic(Platform::Sim::DeviceKind::RaidController, Bmic::IdentifyController,
+                     [identify](const Platform::Sim::BmicCall& call)
+                     {
+                         Platform::Sim::CdbResult result = identify(call);
+                         Platform::StorageIo::writeU8(result.data, 0, 255);
+                         Platform::StorageIo::writeLe16(result.data, 154, 3);
+                         return result;
+                     });
+    reenumerate();
+    ASSERT_EQ(devicesOfType(ATTR_VALUE_TYPE_ARRAY).size(), 2u);
+    EXPECT_EQ(devicesOfType(ATTR_VALUE_TYPE_LOGICAL_DRIVE).size(), 3u);
+    EXPECT_FALSE(logicalDrive(3));
+}
+
+// A controller with more than 128 physical devices reports its drive maps
+// past the default part of its replies.
+class LargeController : public ArrayDiscovery
+{
+protected:
+    LargeController() : ArrayDiscovery(largeTopology()) {}
+
+    static std::string largeTopology()
+    {
+        std::string topology = FiveArrays;
+        const std::string kind = R"("kind": "raidController",)";
+        topology.insert(topology.find(kind) + kind.size(), R"( "maxPhysicalDevices": 256,)");
+        return topology;
+    }
+};
+
+TEST_F(LargeController, ReadsTheExtendedDriveMaps)
+{
+    reenumerate();
+    ASSERT_EQ(devicesOfType(ATTR_VALUE_TYPE_ARRAY).size(), 5u);
+    ASSERT_NE(array(0), nullptr);
+    EXPECT_EQ(array(0)->GetDataDriveMap().bytes().size(), 32u);
+    EXPECT_EQ(drivesOf(array(0)->GetDataDriveMap()), bayList({1, 2, 3}));
+    EXPECT_EQ(drivesOf(array(0)->GetSpareDriveMap()), bayList({20}));
+    ASSERT_NE(array(4), nullptr);
+    EXPECT_EQ(drivesOf(array(4)->GetDataDriveMap()), bayList({21, 22, 23}));
 }
 
 class ArrayLayouts : public ArrayDiscovery
@@ -369,6 +456,64 @@ TEST_F(ArrayLayouts, TransientFailedAndActiveSpareDrivesAndRapidParityInitialisa
     // controller does not support: no array holds it.
     EXPECT_EQ(devicesOfType(ATTR_VALUE_TYPE_ARRAY).size(), 3u);
     EXPECT_FALSE(logicalDrive(3));
+}
+
+// A controller without feature pages that reports rapid parity
+// initialisation and I/O bypass in its Identify Controller flags.
+class SupportingController : public ArrayDiscovery
+{
+protected:
+    SupportingController()
+        : ArrayDiscovery(supportingTopology(R"({"number": 0, "raid": "5", "ioBypass": true, "drives": )" +
+                                            bays(1, 3) + R"(},
+                 {"number": 1, "raid": "0", "ioBypass": true, "drives": )" +
+                                            bays(1, 3) + R"(},
+                 {"number": 2, "raid": "0", "ioBypass": true, "drives": )" +
+                                            bays(4, 5) + R"(},
+                 {"number": 3, "raid": "0", "drives": )" +
+                                            bays(4, 5) + R"(},
+                 {"number": 4, "raid": "5", "unitStatus": 18, "drives": )" +
+                                            bays(6, 8) + "}"))
+    {
+        namespace Bmic = Platform::Sim::Bmic;
+        auto& handlers = m_machine.machine().handlers();
+        const auto identify =
+            handlers.bmic(Platform::Sim::DeviceKind::RaidController, Bmic::IdentifyController);
+        handlers.addBmic(Platform::Sim::DeviceKind::RaidController, Bmic::IdentifyController,
+                         [identify](const Platform::Sim::BmicCall& call)
+                         {
+                             constexpr std::size_t EvenMoreControllerFlags = 268;
+                             constexpr std::uint32_t RapidParityInitialization = 1u << 16;
+                             constexpr std::uint32_t IoBypass = 1u << 17;
+                             Platform::Sim::CdbResult result = identify(call);
+                             Platform::StorageIo::writeLe32(
+                                 result.data, EvenMoreControllerFlags,
+                                 Platform::StorageIo::readLe32(result.data, EvenMoreControllerFlags) |
+                                     RapidParityInitialization | IoBypass);
+                             return result;
+                         });
+    }
+
+    static std::string supportingTopology(const std::string& logicalDrives)
+    {
+        std::string topology = arraysTopology(logicalDrives);
+        const std::string kind = R"("kind": "raidController",)";
+        topology.insert(topology.find(kind) + kind.size(), R"( "controller": {"featurePages": false},)");
+        return topology;
+    }
+};
+
+TEST_F(SupportingController, TakesLogicalDrivesInRapidParityInitialisationAndAndsTheIoBypassFlags)
+{
+    reenumerate();
+    const shared_ptr<Device> controller = devicesOfType(ATTR_VALUE_TYPE_ARRAY_CONTROLLER).front();
+    ASSERT_EQ(attribute(controller, ATTR_NAME_IO_BYPASS_SUPPORTED), ATTR_VALUE_IO_BYPASS_SUPPORTED_TRUE);
+    ASSERT_EQ(devicesOfType(ATTR_VALUE_TYPE_ARRAY).size(), 3u);
+    EXPECT_TRUE(array(0)->IsIoBypassEnabled());
+    EXPECT_FALSE(array(1)->IsIoBypassEnabled());
+    EXPECT_EQ(drivesOf(array(2)->GetDataDriveMap()), bayList({6, 7, 8}));
+    ASSERT_TRUE(logicalDrive(4));
+    EXPECT_EQ(logicalDrive(4)->GetParent().get(), array(2));
 }
 
 // The Mirror Drive Pair Info words of a six-drive RAID 10ADM logical drive,
