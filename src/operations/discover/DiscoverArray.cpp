@@ -174,6 +174,10 @@ public:
     // operating system knows for them, in ascending number.
     void nameLogicalDrives()
     {
+        if (m_byNumber.empty())
+        {
+            return;
+        }
         LogicalDriveNameMap names(m_controller.ConcreteSCSIDevice::devicePath());
         for (auto& byNumber : m_byNumber)
         {
