@@ -1,12 +1,17 @@
 #include "schema/Array.h"
 
+#include "common/NumberConversion.h"
 #include "core/AcceptAs.h"
+#include "core/DeviceSearch.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/DeviceTypes.h"
+#include "schema/ArrayDriveMaps.h"
 #include "schema/UniqueIdAnchor.h"
 #include "schema/VisitorArray.h"
+
 #include <algorithm>
+#include <array>
 
 namespace Schema
 {
@@ -19,23 +24,100 @@ bool sameBytes(const DriveMap& map, const DriveMap& other)
     return std::ranges::equal(map.bytes(), other.bytes());
 }
 
-// Some drive is set in both maps (over the shorter of the two).
-bool shareADrive(const DriveMap& map, const DriveMap& other)
+// One caching algorithm's parameters as the controller publishes them.
+struct CachingAlgorithm
 {
-    const auto bytes = map.bytes();
-    const auto otherBytes = other.bytes();
-    const std::size_t length = std::min(bytes.size(), otherBytes.size());
-    for (std::size_t i = 0; i < length; ++i)
+    std::uint16_t fixedHeaderSize = 0;
+    std::uint8_t bytesPerCacheLine = 0;
+    std::uint8_t maxDataVolumeBits = 0;
+};
+
+struct CachingAlgorithmNames
+{
+    const char* type;
+    const char* fixedHeaderSize;
+    const char* bytesPerCacheLine;
+    const char* maxDataVolumeBits;
+};
+
+constexpr std::array<CachingAlgorithmNames, 4> AlgorithmNames{{
+    {ATTR_NAME_SSD_CACHING_ALGO0_TYPE, ATTR_NAME_SSD_CACHING_ALGO0_FIXED_HEADER_SIZE,
+     ATTR_NAME_SSD_CACHING_ALGO0_BYTES_PER_CACHE_LINE, ATTR_NAME_SSD_CACHING_ALGO0_MAXDATAVOL_BITS},
+    {ATTR_NAME_SSD_CACHING_ALGO1_TYPE, ATTR_NAME_SSD_CACHING_ALGO1_FIXED_HEADER_SIZE,
+     ATTR_NAME_SSD_CACHING_ALGO1_BYTES_PER_CACHE_LINE, ATTR_NAME_SSD_CACHING_ALGO1_MAXDATAVOL_BITS},
+    {ATTR_NAME_SSD_CACHING_ALGO2_TYPE, ATTR_NAME_SSD_CACHING_ALGO2_FIXED_HEADER_SIZE,
+     ATTR_NAME_SSD_CACHING_ALGO2_BYTES_PER_CACHE_LINE, ATTR_NAME_SSD_CACHING_ALGO2_MAXDATAVOL_BITS},
+    {ATTR_NAME_SSD_CACHING_ALGO3_TYPE, ATTR_NAME_SSD_CACHING_ALGO3_FIXED_HEADER_SIZE,
+     ATTR_NAME_SSD_CACHING_ALGO3_BYTES_PER_CACHE_LINE, ATTR_NAME_SSD_CACHING_ALGO3_MAXDATAVOL_BITS},
+}};
+
+// The parameter slot of an algorithm type: types 1 to 4 have their own, any
+// other shares the slot of type 2.
+std::size_t algorithmSlot(unsigned type)
+{
+    return type >= 1 && type <= 4 ? type - 1 : 1;
+}
+
+// Largest data volume, in blocks, one algorithm addresses: 2^bits cache
+// units of 128 blocks (64 bits stand for 2^56 - 1 units).
+std::uint64_t algorithmVolumeSize(std::uint8_t bits)
+{
+    std::uint64_t units = 0;
+    if (bits == 64)
     {
-        if ((bytes[i] & otherBytes[i]) != 0)
-        {
-            return true;
-        }
+        units = 0x00FFFFFFFFFFFFFFULL;
     }
-    return false;
+    else if (bits != 0)
+    {
+        units = std::uint64_t{1} << (bits % 64);
+    }
+    return units * 128;
 }
 
 } // namespace
+
+std::uint64_t ssdCachingMaximumVolumeSize(Common::shared_ptr<Core::Device> device)
+{
+    const Common::shared_ptr<Core::Device> controller = Core::findParentArrayController(device);
+    if (!controller)
+    {
+        return 0;
+    }
+    std::array<CachingAlgorithm, 4> algorithms{};
+    for (const CachingAlgorithmNames& names : AlgorithmNames)
+    {
+        if (!controller->hasAttribute(names.type))
+        {
+            continue;
+        }
+        const std::uint8_t type = Common::stringToUInt8(controller->getAttributeString(names.type));
+        if (type == 0)
+        {
+            continue;
+        }
+        CachingAlgorithm& algorithm = algorithms[algorithmSlot(type)];
+        algorithm.fixedHeaderSize =
+            Common::stringToShort(controller->getAttributeString(names.fixedHeaderSize));
+        algorithm.bytesPerCacheLine =
+            Common::stringToUInt8(controller->getAttributeString(names.bytesPerCacheLine));
+        algorithm.maxDataVolumeBits =
+            Common::stringToUInt8(controller->getAttributeString(names.maxDataVolumeBits));
+    }
+    const auto memoryAvailable = static_cast<std::uint32_t>(
+        parseInteger(controller->getAttributeString(ATTR_NAME_SSD_CACHING_MEMORY_AVAILABLE)));
+    // The version 2 caching runs the algorithm of type 2, any other version
+    // that of type 1.
+    const unsigned typeInUse = controller->attributeEquals(ATTR_NAME_SSD_CACHING_VERSION, "2") ? 2 : 1;
+
+    const CachingAlgorithm& algorithm = algorithms[algorithmSlot(typeInUse)];
+    const std::uint64_t size = algorithmVolumeSize(algorithm.maxDataVolumeBits);
+    std::uint64_t cacheLines = 0;
+    if (algorithm.bytesPerCacheLine != 0 && memoryAvailable > algorithm.fixedHeaderSize)
+    {
+        cacheLines = (memoryAvailable - algorithm.fixedHeaderSize) / algorithm.bytesPerCacheLine;
+    }
+    return cacheLines >= 64 ? size : 0;
+}
 
 Array::Array(std::uint16_t arrayNumber, const DriveMap& logicalDriveMap, const DriveMap& dataDriveMap,
              const DriveMap& transientDataDriveMap, const DriveMap& spareDriveMap,
@@ -49,7 +131,7 @@ Array::Array(std::uint16_t arrayNumber, const DriveMap& logicalDriveMap, const D
       m_ioBypassEnabled(ioBypassEnabled)
 {
     setAttribute(Core::Attribute(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_ARRAY));
-    setAttribute(Core::Attribute(ATTR_NAME_ARRAY_NUMBER, std::to_string(arrayNumber)));
+    setAttribute(Core::Attribute(ATTR_NAME_ARRAY_NUMBER, Common::uintToString(arrayNumber)));
     if (spareRebuildMode == 0)
     {
         setAttribute(Core::Attribute(ATTR_NAME_SPARE_REBUILD_MODE, ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED));
@@ -99,7 +181,7 @@ void Array::UpdateFrom(Common::shared_ptr<Core::Device> fresh)
 
 std::string Array::BuildUniqueId() const
 {
-    return idBelowController(*this, "A", std::to_string(m_arrayNumber));
+    return idBelowController(*this, "A", Common::uintToString(m_arrayNumber));
 }
 
 Core::OperationReturn Array::accept(Core::VisitorDevice& visitor)

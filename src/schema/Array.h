@@ -32,6 +32,18 @@ public:
     std::uint16_t GetArrayNumber() const { return m_arrayNumber; }
     const DriveMap& GetLogicalDriveMap() const { return m_logicalDriveMap; }
     const DriveMap& GetDataDriveMap() const { return m_dataDriveMap; }
+    // Drives of an earlier configuration of a changing logical drive that
+    // no logical drive of the controller uses as data or spare drive now.
+    const DriveMap& GetTransientDataDriveMap() const { return m_transientDataDriveMap; }
+    const DriveMap& GetSpareDriveMap() const { return m_spareDriveMap; }
+    const DriveMap& GetFailedDriveMap() const { return m_failedDriveMap; }
+    // The logical drives of the array (device path of the disk, number), in
+    // ascending number.
+    const Common::list<LogicalDriveEntry>& GetLogicalDrives() const { return m_logicalDrives; }
+    // 0 dedicated, 1 roaming; other codes are kept but publish nothing.
+    std::int32_t GetSpareRebuildMode() const { return m_spareRebuildMode; }
+    void SetIoBypassEnabled(bool enabled) { m_ioBypassEnabled = enabled; }
+    bool IsIoBypassEnabled() const { return m_ioBypassEnabled; }
 
     bool IsSameDevice(const Core::Device& other) const override;
     void UpdateFrom(Common::shared_ptr<Core::Device> fresh) override;
@@ -50,5 +62,13 @@ private:
     std::int32_t m_spareRebuildMode;
     bool m_ioBypassEnabled;
 };
+
+// The largest data volume, in 512-byte blocks, that SSD caching of the
+// device's controller (the device itself or the nearest array controller,
+// else failed array controller, above it) can serve, from the caching
+// parameters the controller information reading published on it; 0 when
+// there is no controller or no algorithm leaves at least 64 cache lines.
+// Each call reads the parameters of its own controller.
+std::uint64_t ssdCachingMaximumVolumeSize(Common::shared_ptr<Core::Device> device);
 
 } // namespace Schema

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/DeviceOperation.h"
-#include "operations/NotYetBuilt.h"
 #include "schema/VisitorArray.h"
 
 #include <string>
@@ -9,9 +8,11 @@
 namespace Operations
 {
 
-// Finds the logical drives of an array.
-// Not built yet: every run answers ATTR_VALUE_STATUS_FAILURE.
-class DiscoverLogicalDrive : public Schema::VisitorArray, public Core::DeviceOperation, public NotYetBuilt
+// Creates the logical drives of an array from the list the array discovery
+// gave it (number and device path of each, in ascending number). A
+// re-enumeration that started at the array itself takes the array's logical
+// drive map instead and asks the operating system for the device paths.
+class DiscoverLogicalDrive : public Schema::VisitorArray, public Core::DeviceOperation
 {
 public:
     DiscoverLogicalDrive();
@@ -19,6 +20,9 @@ public:
     std::string name() const override;
     EnAction action() const override;
     Core::OperationReturn visit(Schema::Array& array) override;
+
+protected:
+    Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 };
 
 } // namespace Operations

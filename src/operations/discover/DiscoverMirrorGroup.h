@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/DeviceOperation.h"
-#include "operations/NotYetBuilt.h"
 #include "schema/VisitorLogicalDrive.h"
 
 #include <string>
@@ -9,11 +8,14 @@
 namespace Operations
 {
 
-// Finds the mirror groups of a logical drive.
-// Not built yet: every run answers ATTR_VALUE_STATUS_FAILURE.
-class DiscoverMirrorGroup : public Schema::VisitorLogicalDrive,
-                            public Core::DeviceOperation,
-                            public NotYetBuilt
+// Creates the mirror groups of a mirrored logical drive from the controller's
+// mirror drive pairs and the data drives of its array: groups 0 and 1 (each
+// drive and its partner) for RAID 1 and 10, groups 0 to 2 for the three-way
+// mirrors RAID 1ADM and 10ADM, where the drives of each mirror set go to
+// groups 2, 1 and 0 in ascending order. A logical drive of another level, or
+// whose pairs cannot be read or do not form whole three-drive sets, gets no
+// group. Always succeeds.
+class DiscoverMirrorGroup : public Schema::VisitorLogicalDrive, public Core::DeviceOperation
 {
 public:
     DiscoverMirrorGroup();

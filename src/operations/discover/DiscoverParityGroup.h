@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/DeviceOperation.h"
-#include "operations/NotYetBuilt.h"
 #include "schema/VisitorLogicalDrive.h"
 
 #include <string>
@@ -9,11 +8,13 @@
 namespace Operations
 {
 
-// Finds the parity groups of a logical drive.
-// Not built yet: every run answers ATTR_VALUE_STATUS_FAILURE.
-class DiscoverParityGroup : public Schema::VisitorLogicalDrive,
-                            public Core::DeviceOperation,
-                            public NotYetBuilt
+// Creates the parity groups of a logical drive built of several groups from
+// the controller's mirror drive pairs and the data drives of its array: for
+// RAID 10 each mirror pair, numbered in the order of its lower drive; for
+// RAID 50, 60 and 10ADM the groups the low byte of each drive's word names,
+// in ascending group number. A logical drive of another level, or whose pairs
+// cannot be read, gets no group. Always succeeds.
+class DiscoverParityGroup : public Schema::VisitorLogicalDrive, public Core::DeviceOperation
 {
 public:
     DiscoverParityGroup();
@@ -21,6 +22,9 @@ public:
     std::string name() const override;
     EnAction action() const override;
     Core::OperationReturn visit(Schema::LogicalDrive& logicalDrive) override;
+
+protected:
+    Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 };
 
 } // namespace Operations

@@ -35,6 +35,7 @@ constexpr std::size_t BigDrivePresentMap = 54; // 16 bytes
 constexpr std::size_t BigExternalDriveMap = 70;
 constexpr std::size_t BigNonDiskMap = 86;
 constexpr std::size_t MaximumLogicalDevices = 152;
+constexpr std::size_t ExtendedLogicalUnitCount = 154; // 16-bit, when the byte count says 255
 constexpr std::size_t MaximumPhysicalDevices = 156;
 constexpr std::size_t EnclosureCount = 160;
 constexpr std::size_t ExpanderCount = 161;
@@ -295,6 +296,7 @@ CdbResult identifyController(const BmicCall& call)
 
     const std::string revision = machine.revision(adapter);
     reply.u8(F::ConfiguredLogicalDrives, static_cast<std::uint8_t>(std::min(logicalDrives, 0xFFu)));
+    reply.le16(F::ExtendedLogicalUnitCount, static_cast<std::uint16_t>(std::min(logicalDrives, 0xFFFFu)));
     reply.text(F::RamFirmwareRevision, 4, revision);
     reply.text(F::RomFirmwareRevision, 4, revision);
     reply.le16(F::MaximumLogicalDevices, adapter.maxLogicalDevices);

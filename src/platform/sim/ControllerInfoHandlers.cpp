@@ -218,49 +218,6 @@ CdbResult onlineFirmwareActivation(const BmicCall& call)
     return CdbResult::good(std::move(reply));
 }
 
-// The controller's logical drive of the number the command addresses (unit
-// byte low, extension byte high); null when it has none.
-const ControllerState::LogicalDrive* logicalDrive(const BmicCall& call)
-{
-    const auto number = static_cast<std::uint16_t>(call.unit | (call.extension << 8));
-    for (const Target* target : call.cdb.machine.targetsOf(call.cdb.adapter))
-    {
-        if (target->kind == DeviceKind::LogicalDrive && target->logicalDriveNumber == number)
-        {
-            static const ControllerState::LogicalDrive healthy;
-            const auto& drives = call.cdb.adapter.controllerState.logicalDrives;
-            const auto found = drives.find(number);
-            return found != drives.end() ? &found->second : &healthy;
-        }
-    }
-    return nullptr;
-}
-
-CdbResult senseLogicalDriveConfiguration(const BmicCall& call)
-{
-    const ControllerState::LogicalDrive* drive = logicalDrive(call);
-    if (!drive)
-    {
-        return CdbResult::invalidField();
-    }
-    Bytes reply(1024, 0);
-    Io::writeLe16(reply, 10, 2); // assigned drives
-    Io::writeU8(reply, 82, drive->configurationVersion);
-    return CdbResult::good(std::move(reply));
-}
-
-CdbResult senseLogicalDriveStatus(const BmicCall& call)
-{
-    const ControllerState::LogicalDrive* drive = logicalDrive(call);
-    if (!drive)
-    {
-        return CdbResult::invalidField();
-    }
-    Bytes reply(3584, 0);
-    Io::writeU8(reply, 0, drive->unitStatus);
-    return CdbResult::good(std::move(reply));
-}
-
 BmicHandler zeroReply(std::size_t size)
 {
     return [size](const BmicCall&) { return CdbResult::good(Bytes(size, 0)); };
@@ -305,8 +262,6 @@ void installControllerInfoHandlers(HandlerTable& table)
     table.addBmic(Controller, C::SenseControllerParameters, senseControllerParameters);
     table.addBmic(Controller, C::SenseEncryption, senseEncryption);
     table.addBmic(Controller, C::OnlineFirmwareActivation, onlineFirmwareActivation);
-    table.addBmic(Controller, C::SenseLogicalDriveConfiguration, senseLogicalDriveConfiguration);
-    table.addBmic(Controller, C::SenseLogicalDriveStatus, senseLogicalDriveStatus);
     table.addBmic(Controller, C::SenseSurfaceStatus, zeroReply(7168));
     table.addBmic(Controller, C::SenseMonitoringStatus, zeroReply(16));
 }

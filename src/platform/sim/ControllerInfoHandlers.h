@@ -14,14 +14,12 @@ class HandlerTable;
 // configuration (0xC1), controller parameters (0x64), the encryption reports
 // (0x1E by sub-code in the index: 1, 3, 6, 7, 8, 9, 10 and 13; refused while
 // the controller has no encryption), the online firmware activation status
-// (0xD4, index 3; refused without activation), logical drive configuration and
-// status (0x50, 0x12; refused for a number the controller does not have),
-// surface status (0x70) and monitoring status (0x72).
+// (0xD4, index 3; refused without activation), surface status (0x70) and
+// monitoring status (0x72). The logical drive commands are
+// ArrayConfigHandlers'.
 namespace ControllerInfo
 {
 constexpr std::uint8_t SenseEncryption = 0x1E;
-constexpr std::uint8_t SenseLogicalDriveStatus = 0x12;
-constexpr std::uint8_t SenseLogicalDriveConfiguration = 0x50;
 constexpr std::uint8_t SenseExpansionAbility = 0x59;
 constexpr std::uint8_t SenseControllerParameters = 0x64;
 constexpr std::uint8_t SenseSurfaceStatus = 0x70;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/sim/ArrayLayout.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -160,12 +162,15 @@ struct ControllerState
     bool mctp = false;
     std::uint8_t mctpEndpoint = 8;
 
-    // Per logical drive number: its unit status (0 OK) and the major version
-    // of the configuration module that wrote its configuration.
+    // Per logical drive number: its unit status (0 OK; 18 and 19 rapid
+    // parity initialisation running and queued), the major version of the
+    // configuration module that wrote its configuration, and its layout on
+    // the drives (ArrayLayout.h).
     struct LogicalDrive
     {
         std::uint8_t unitStatus = 0;
         std::uint8_t configurationVersion = 10;
+        ArrayLayout layout;
     };
     std::map<std::uint16_t, LogicalDrive> logicalDrives;
 };

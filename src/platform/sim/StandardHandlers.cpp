@@ -1,5 +1,6 @@
 #include "platform/sim/StandardHandlers.h"
 
+#include "platform/sim/ArrayConfigHandlers.h"
 #include "platform/sim/BmicHandlers.h"
 #include "platform/sim/ConnectorHandlers.h"
 #include "platform/sim/ControllerActivity.h"
@@ -32,6 +33,7 @@ void installStandardHandlers(HandlerTable& table)
     installBmicHandlers(table);
     installControllerActivityHandlers(table);
     installControllerInfoHandlers(table);
+    installArrayConfigHandlers(table);
     installControllerTopicHandlers(table);
     installConnectorHandlers(table);
     installWriteBufferHandlers(table);

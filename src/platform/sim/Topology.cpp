@@ -2,6 +2,7 @@
 
 #include "catalogue/ControllerCatalogue.h"
 #include "platform/DriverServiceNames.h"
+#include "platform/sim/ArrayLayout.h"
 #include "platform/sim/ConnectorTopology.h"
 #include "platform/sim/ExternalControllers.h"
 #include "platform/sim/Machine.h"
@@ -877,13 +878,11 @@ private:
         auto target = std::make_unique<Target>(id, DeviceKind::LogicalDrive);
         identity(*target, object, "SR-LD", "4.11", "LD", where, true);
         target->logicalDriveNumber = number16;
-        if (object.contains("unitStatus") || object.contains("configurationVersion"))
-        {
-            ControllerState::LogicalDrive& state = adapter.controllerState.logicalDrives[number16];
-            state.unitStatus = static_cast<std::uint8_t>(number(object, "unitStatus", 0, 0xFF, where));
-            state.configurationVersion =
-                static_cast<std::uint8_t>(number(object, "configurationVersion", 10, 0xFF, where));
-        }
+        ControllerState::LogicalDrive& state = adapter.controllerState.logicalDrives[number16];
+        state.unitStatus = static_cast<std::uint8_t>(number(object, "unitStatus", 0, 0xFF, where));
+        state.configurationVersion =
+            static_cast<std::uint8_t>(number(object, "configurationVersion", 10, 0xFF, where));
+        state.layout = readArrayLayout(object, m_machine, adapter, where);
         target->blockCount = number(object, "blocks", 1171743728ULL, ~0ULL, where);
         target->blockSize = static_cast<std::uint32_t>(number(object, "blockSize", 512, 65536, where));
         Target& added = addTarget(adapter, std::move(target), object, where);
