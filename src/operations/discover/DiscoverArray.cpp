@@ -14,6 +14,7 @@
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/OperationNames.h"
+#include "core/vocabulary/StatusValues.h"
 #include "operations/RunFlags.h"
 #include "operations/discover/DiscoverArrayFilter.h"
 #include "schema/Array.h"
