@@ -106,6 +106,23 @@ protected:
         return std::string();
     }
 
+    // The array controller or host bus adapter of a simulated adapter.
+    shared_ptr<Device> controllerOf(const std::string& adapterId) const
+    {
+        const std::string id = controllerId(adapterId);
+        for (const char* type : {ATTR_VALUE_TYPE_ARRAY_CONTROLLER, ATTR_VALUE_TYPE_HBA})
+        {
+            for (const shared_ptr<Device>& device : devicesOfType(type))
+            {
+                if (device->GetUniqueId() == id)
+                {
+                    return device;
+                }
+            }
+        }
+        return shared_ptr<Device>();
+    }
+
     // The unique id of a SEP of an array controller.
     std::string sepId(const std::string& adapterId, const std::string& sep) const
     {

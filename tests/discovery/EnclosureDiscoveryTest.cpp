@@ -224,9 +224,9 @@ TEST_F(BuiltInMachine, FailedIdentifyControllerKeepsTheBranch)
                          return identify(call);
                      });
     const auto results = m_root->Reenumerate(Device::ReenumeratePredicate());
-    // The controller information reading identifies it once more in its
-    // later pass.
-    EXPECT_EQ(calls->load(), 4);
+    // The tape drive discovery identifies it once more, and the controller
+    // information reading in its later pass.
+    EXPECT_EQ(calls->load(), 5);
     EXPECT_FALSE(resultOf(results, OPERATION_DISCOVER_STORAGE_ENCLOSURES, controllerId("raid1")).isSuccess());
     EXPECT_EQ(snapshot(), before);
 }

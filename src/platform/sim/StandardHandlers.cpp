@@ -11,6 +11,7 @@
 #include "platform/sim/ReportLunsHandlers.h"
 #include "platform/sim/RescanHandlers.h"
 #include "platform/sim/SmpHandlers.h"
+#include "platform/sim/SpecialInquiryHandlers.h"
 #include "platform/sim/VpdHandlers.h"
 #include "platform/sim/WriteBufferHandlers.h"
 
@@ -28,6 +29,7 @@ void installStandardHandlers(HandlerTable& table)
     installDriveHandlers(table);
     installSmpHandlers(table);
     installBmicHandlers(table);
+    installSpecialInquiryHandlers(table);
     installControllerActivityHandlers(table);
     installControllerInfoHandlers(table);
     installControllerTopicHandlers(table);
