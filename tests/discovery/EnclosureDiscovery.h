@@ -52,6 +52,21 @@ protected:
         return found;
     }
 
+    // The children of the type directly below the parent, in child order.
+    static std::vector<shared_ptr<Device>> childrenOfType(const shared_ptr<Device>& parent,
+                                                          const std::string& type)
+    {
+        std::vector<shared_ptr<Device>> found;
+        for (auto it = parent->ChildrenBegin(); it != parent->ChildrenEnd(); ++it)
+        {
+            if ((*it)->attributeEquals(ATTR_NAME_TYPE, type))
+            {
+                found.push_back(*it);
+            }
+        }
+        return found;
+    }
+
     // The device whose unique id is given; empty when there is none.
     shared_ptr<Device> deviceWithId(const std::string& id) const
     {

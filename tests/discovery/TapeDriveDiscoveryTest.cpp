@@ -45,19 +45,6 @@ std::string attribute(const shared_ptr<Device>& device, const char* name)
     return device->hasAttribute(name) ? device->getAttributeString(name) : "<absent>";
 }
 
-std::vector<shared_ptr<Device>> tapesBelow(const shared_ptr<Device>& parent)
-{
-    std::vector<shared_ptr<Device>> found;
-    for (auto it = parent->ChildrenBegin(); it != parent->ChildrenEnd(); ++it)
-    {
-        if ((*it)->attributeEquals(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_TAPE_DRIVE))
-        {
-            found.push_back(*it);
-        }
-    }
-    return found;
-}
-
 // A drive map of 16 bytes with the given device numbers marked.
 class CageMap : public DriveMap
 {
@@ -76,6 +63,11 @@ public:
 class TapeDriveDiscovery : public EnclosureDiscoveryTest
 {
 protected:
+    static std::vector<shared_ptr<Device>> tapesBelow(const shared_ptr<Device>& parent)
+    {
+        return childrenOfType(parent, ATTR_VALUE_TYPE_TAPE_DRIVE);
+    }
+
     TapeDriveDiscovery() : EnclosureDiscoveryTest(TapeMachine) {}
 
     shared_ptr<Device> controller() const

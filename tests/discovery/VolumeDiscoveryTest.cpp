@@ -40,19 +40,6 @@ std::string attribute(const shared_ptr<Device>& device, const char* name)
     return device->hasAttribute(name) ? device->getAttributeString(name) : "<absent>";
 }
 
-std::vector<shared_ptr<Device>> childrenOfType(const shared_ptr<Device>& parent, const char* type)
-{
-    std::vector<shared_ptr<Device>> found;
-    for (auto it = parent->ChildrenBegin(); it != parent->ChildrenEnd(); ++it)
-    {
-        if ((*it)->attributeEquals(ATTR_NAME_TYPE, type))
-        {
-            found.push_back(*it);
-        }
-    }
-    return found;
-}
-
 class VolumeDiscovery : public EnclosureDiscoveryTest
 {
 protected:

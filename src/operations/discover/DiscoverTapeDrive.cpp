@@ -2,6 +2,7 @@
 
 #include "commands/ControllerCommand.h"
 #include "commands/ControllerCommandTraits.h"
+#include "commands/DriveMap.h"
 #include "commands/DriveMapInstances.h"
 #include "commands/ExecuteAndReport.h"
 #include "commands/PhysicalDeviceAddressMap.h"
@@ -58,35 +59,25 @@ constexpr std::uint8_t WriteOnce = 4;
 constexpr std::uint8_t OpticalMemory = 7;
 constexpr std::uint8_t OrvelPeripheralType = 5;
 
-class DeviceBitmap
+// One bit per device number, all clear, of the given length in bytes.
+class DeviceBitmap : public DriveMap
 {
 public:
-    explicit DeviceBitmap(std::size_t bytes) : m_bytes(bytes, 0) {}
-    explicit DeviceBitmap(std::span<const std::uint8_t> bytes) : m_bytes(bytes.begin(), bytes.end()) {}
+    explicit DeviceBitmap(std::size_t bytes)
+    {
+        describe(0, bytes, false, 0);
+        allocate();
+    }
 
-    // A number at or beyond the map's bits is never marked.
-    bool isMarked(std::size_t number) const
-    {
-        return number / 8 < m_bytes.size() && (m_bytes[number / 8] & (1u << (number % 8))) != 0;
-    }
-    void mark(std::size_t number)
-    {
-        if (number / 8 < m_bytes.size())
-        {
-            m_bytes[number / 8] = static_cast<std::uint8_t>(m_bytes[number / 8] | (1u << (number % 8)));
-        }
-    }
     // ORs the map in over the shorter of the two lengths.
     void add(std::span<const std::uint8_t> map)
     {
-        for (std::size_t i = 0; i < std::min(map.size(), m_bytes.size()); ++i)
+        const std::span<std::uint8_t> own = bytes();
+        for (std::size_t i = 0; i < std::min(map.size(), own.size()); ++i)
         {
-            m_bytes[i] = static_cast<std::uint8_t>(m_bytes[i] | map[i]);
+            own[i] = static_cast<std::uint8_t>(own[i] | map[i]);
         }
     }
-
-private:
-    std::vector<std::uint8_t> m_bytes;
 };
 
 // The bitmap's length: 16 bytes up to 128 physical devices, else one bit
@@ -100,7 +91,7 @@ std::size_t bitmapBytes(Interface::SysMod::BMICDevice& transport)
 // The devices behind the controller's enclosures: the bus maps of the boxes
 // present, probed from box 0 up to box 15 until as many as the controller
 // counts have answered. A box that fails to answer is passed over.
-DeviceBitmap enclosureDevices(Interface::SysMod::BMICDevice& transport, std::uint8_t enclosureCount)
+DriveMap enclosureDevices(Interface::SysMod::BMICDevice& transport, std::uint8_t enclosureCount)
 {
     DeviceBitmap bitmap(bitmapBytes(transport));
     unsigned found = 0;
@@ -124,19 +115,19 @@ DeviceBitmap enclosureDevices(Interface::SysMod::BMICDevice& transport, std::uin
 
 // The devices of one drive cage: the 16 numbers of its bus and cage when
 // the controller counts drives per bus, else the cage's own drive map.
-DeviceBitmap cageDevices(const Schema::DriveCage& cage, std::uint8_t drivesPerBus,
-                         Interface::SysMod::BMICDevice& transport)
+DriveMap cageDevices(const Schema::DriveCage& cage, std::uint8_t drivesPerBus,
+                     Interface::SysMod::BMICDevice& transport)
 {
     if (drivesPerBus == 0)
     {
-        return DeviceBitmap(cage.GetPhysicalDriveMap().bytes());
+        return cage.GetPhysicalDriveMap();
     }
     DeviceBitmap bitmap(bitmapBytes(transport));
     const auto first = static_cast<std::uint8_t>(
         ((drivesPerBus / 16) * cage.GetBusByte() + cage.GetCageByte()) * DevicesPerCage);
     for (std::size_t n = 0; n < DevicesPerCage; ++n)
     {
-        bitmap.mark(first + n);
+        bitmap.set(first + n);
     }
     return bitmap;
 }
@@ -299,8 +290,8 @@ Core::OperationReturn DiscoverTapeDrive::createTapeDrives(Core::Device& parent, 
         return result;
     }
     const IDENTIFY_CONTROLLER& identity = *identify.reply();
-    const DeviceBitmap enclosed = cage ? cageDevices(*cage, identity.bDrivesPerBus, transport)
-                                       : enclosureDevices(transport, identity.bEnclosureCount);
+    const DriveMap enclosed = cage ? cageDevices(*cage, identity.bDrivesPerBus, transport)
+                                   : enclosureDevices(transport, identity.bEnclosureCount);
 
     PhysicalDeviceAddressMap addresses(controllerScsi->devicePath());
     if (addresses.count(TapeDrive) == 0)
@@ -312,7 +303,7 @@ Core::OperationReturn DiscoverTapeDrive::createTapeDrives(Core::Device& parent, 
         const std::uint16_t number = SysModDeviceRecord::deviceIndex(*it);
         // Behind an enclosure a device belongs to the cage that holds it,
         // elsewhere to the controller.
-        if (enclosed.isMarked(number) != (cage != nullptr))
+        if (enclosed.isSet(number) != (cage != nullptr))
         {
             continue;
         }

@@ -4,6 +4,7 @@
 #include "platform/StorageIoRecords.h"
 #include "platform/sim/BmicHandlers.h"
 #include "platform/sim/HandlerTable.h"
+#include "platform/sim/InquiryHandlers.h"
 #include "platform/sim/Machine.h"
 
 #include <algorithm>
@@ -24,19 +25,6 @@ constexpr std::uint8_t ResponseFormat = 0x02;
 constexpr std::uint8_t StandardAdditionalLength = 251;
 constexpr std::uint8_t UnitSerialNumberPage = 0x80;
 constexpr std::size_t SerialNumberSize = 64;
-
-// Offsets inside the standard inquiry data.
-constexpr std::size_t Vendor = 8;
-constexpr std::size_t Product = 16;
-constexpr std::size_t Revision = 32;
-
-void writePadded(std::vector<std::uint8_t>& data, std::size_t offset, std::size_t size,
-                 const std::string& text)
-{
-    std::string padded = text.substr(0, std::min(text.size(), size));
-    padded.resize(size, ' ');
-    Io::writeText(data, offset, size, padded);
-}
 
 bool answersInquiry(const Target& target)
 {
@@ -72,9 +60,9 @@ std::vector<std::uint8_t> reply(const Machine& machine, const Target& device)
     Io::writeU8(data, StandardInquiry + 2, Spc4);
     Io::writeU8(data, StandardInquiry + 3, ResponseFormat);
     Io::writeU8(data, StandardInquiry + 4, StandardAdditionalLength);
-    writePadded(data, StandardInquiry + Vendor, 8, device.vendor);
-    writePadded(data, StandardInquiry + Product, 16, device.product);
-    writePadded(data, StandardInquiry + Revision, 4, revision);
+    Inquiry::writePadded(data, StandardInquiry + Inquiry::Vendor, 8, device.vendor);
+    Inquiry::writePadded(data, StandardInquiry + Inquiry::Product, 16, device.product);
+    Inquiry::writePadded(data, StandardInquiry + Inquiry::Revision, 4, revision);
 
     Io::writeU8(data, DeviceType, type);
     Io::writeU8(data, DeviceInformationPageCode, UnitSerialNumberPage);
@@ -82,9 +70,9 @@ std::vector<std::uint8_t> reply(const Machine& machine, const Target& device)
     Io::writeText(data, SerialNumber, SerialNumberSize, device.serial);
 
     Io::writeU8(data, VendorInquiry, type);
-    writePadded(data, VendorInquiryVendor, 8, device.vendor);
-    writePadded(data, VendorInquiryProduct, 16, device.product);
-    writePadded(data, VendorInquiryRevision, 4, revision);
+    Inquiry::writePadded(data, VendorInquiryVendor, 8, device.vendor);
+    Inquiry::writePadded(data, VendorInquiryProduct, 16, device.product);
+    Inquiry::writePadded(data, VendorInquiryRevision, 4, revision);
     return data;
 }
 
