@@ -52,6 +52,21 @@ protected:
         return found;
     }
 
+    // The children of the type directly below the parent, in child order.
+    static std::vector<shared_ptr<Device>> childrenOfType(const shared_ptr<Device>& parent,
+                                                          const std::string& type)
+    {
+        std::vector<shared_ptr<Device>> found;
+        for (auto it = parent->ChildrenBegin(); it != parent->ChildrenEnd(); ++it)
+        {
+            if ((*it)->attributeEquals(ATTR_NAME_TYPE, type))
+            {
+                found.push_back(*it);
+            }
+        }
+        return found;
+    }
+
     // The device whose unique id is given; empty when there is none.
     shared_ptr<Device> deviceWithId(const std::string& id) const
     {
@@ -104,6 +119,23 @@ protected:
         }
         ADD_FAILURE() << "no controller for " << adapterId << " " << instance;
         return std::string();
+    }
+
+    // The array controller or host bus adapter of a simulated adapter.
+    shared_ptr<Device> controllerOf(const std::string& adapterId) const
+    {
+        const std::string id = controllerId(adapterId);
+        for (const char* type : {ATTR_VALUE_TYPE_ARRAY_CONTROLLER, ATTR_VALUE_TYPE_HBA})
+        {
+            for (const shared_ptr<Device>& device : devicesOfType(type))
+            {
+                if (device->GetUniqueId() == id)
+                {
+                    return device;
+                }
+            }
+        }
+        return shared_ptr<Device>();
     }
 
     // The unique id of a SEP of an array controller.

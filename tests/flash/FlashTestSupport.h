@@ -157,23 +157,6 @@ protected:
 
     Platform::Sim::Machine& machine() const { return m_machine.machine(); }
 
-    // The array controller or host bus adapter of a simulated adapter.
-    shared_ptr<Device> controllerOf(const std::string& adapterId) const
-    {
-        const std::string id = controllerId(adapterId);
-        for (const char* type : {ATTR_VALUE_TYPE_ARRAY_CONTROLLER, ATTR_VALUE_TYPE_HBA})
-        {
-            for (const shared_ptr<Device>& device : devicesOfType(type))
-            {
-                if (device->GetUniqueId() == id)
-                {
-                    return device;
-                }
-            }
-        }
-        return shared_ptr<Device>();
-    }
-
     // The SEP of a simulated SEP: below an array controller named by its
     // device index, below a host bus adapter by its SAS address.
     shared_ptr<Device> sepOf(const std::string& adapterId, const std::string& sepId) const

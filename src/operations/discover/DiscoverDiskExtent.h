@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/SharedPtr.h"
 #include "core/DeviceOperation.h"
-#include "operations/NotYetBuilt.h"
 #include "schema/VisitorStorageVolume.h"
 
 #include <string>
@@ -9,11 +9,14 @@
 namespace Operations
 {
 
-// Finds the disk extents (partitions) of a storage volume.
-// Not built yet: every run answers ATTR_VALUE_STATUS_FAILURE.
-class DiscoverDiskExtent : public Schema::VisitorStorageVolume,
-                           public Core::DeviceOperation,
-                           public NotYetBuilt
+// Publishes a disk extent below a storage volume for every partition of its
+// disk, in the order of the partition table: the partition's number, start
+// and length in 512-byte blocks and the mount points of the volumes on it,
+// and for a GPT partition its GUID and type GUID. It asks the operating
+// system only. A disk whose layout cannot be read has no extents (those of
+// an earlier run are then removed by the re-enumeration); the run always
+// succeeds.
+class DiscoverDiskExtent : public Schema::VisitorStorageVolume, public Core::DeviceOperation
 {
 public:
     DiscoverDiskExtent();
@@ -21,6 +24,9 @@ public:
     std::string name() const override;
     EnAction action() const override;
     Core::OperationReturn visit(Schema::StorageVolume& volume) override;
+
+protected:
+    Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 };
 
 } // namespace Operations

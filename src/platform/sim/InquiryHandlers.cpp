@@ -24,15 +24,6 @@ constexpr std::uint8_t ResponseFormat = 0x02;
 constexpr std::uint8_t Removable = 0x80;
 constexpr std::uint8_t EnclosureServices = 0x40;
 
-void writePadded(std::vector<std::uint8_t>& data, std::size_t offset, std::size_t size,
-                 const std::string& text)
-{
-    std::fill(data.begin() + static_cast<std::ptrdiff_t>(offset),
-              data.begin() + static_cast<std::ptrdiff_t>(offset + size), static_cast<std::uint8_t>(' '));
-    std::copy_n(text.begin(), std::min(text.size(), size),
-                data.begin() + static_cast<std::ptrdiff_t>(offset));
-}
-
 CdbResult inquiry(const CdbCall& call)
 {
     if (call.cdb.size() < CdbLength || (call.cdb[1] & Evpd) != 0)
@@ -51,14 +42,22 @@ CdbResult inquiry(const CdbCall& call)
     data[3] = ResponseFormat;
     data[4] = static_cast<std::uint8_t>(Inquiry::StandardSize - 5);
     data[6] = target->kind == DeviceKind::Sep ? EnclosureServices : 0;
-    writePadded(data, Inquiry::Vendor, 8, target->vendor);
-    writePadded(data, Inquiry::Product, 16, target->product);
-    writePadded(data, Inquiry::Revision, 4, call.machine.revision(*target));
+    Inquiry::writePadded(data, Inquiry::Vendor, 8, target->vendor);
+    Inquiry::writePadded(data, Inquiry::Product, 16, target->product);
+    Inquiry::writePadded(data, Inquiry::Revision, 4, call.machine.revision(*target));
     data.resize(std::min<std::size_t>(data.size(), Io::readBe16(call.cdb, CdbAllocationLength)));
     return CdbResult::good(std::move(data));
 }
 
 } // namespace
+
+void Inquiry::writePadded(std::vector<std::uint8_t>& data, std::size_t offset, std::size_t size,
+                          const std::string& text)
+{
+    std::string padded = text.substr(0, std::min(text.size(), size));
+    padded.resize(size, ' ');
+    Io::writeText(data, offset, size, padded);
+}
 
 void installInquiryHandlers(HandlerTable& table)
 {

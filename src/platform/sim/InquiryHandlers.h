@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Platform::Sim
 {
@@ -20,6 +22,10 @@ constexpr std::size_t StandardSize = 36;
 constexpr std::size_t Vendor = 8;    // 8 characters, blank-padded
 constexpr std::size_t Product = 16;  // 16 characters, blank-padded
 constexpr std::size_t Revision = 32; // 4 characters, blank-padded
+
+// Writes the text at the offset, cut to the size and padded with blanks.
+void writePadded(std::vector<std::uint8_t>& data, std::size_t offset, std::size_t size,
+                 const std::string& text);
 } // namespace Inquiry
 
 void installInquiryHandlers(HandlerTable& table);

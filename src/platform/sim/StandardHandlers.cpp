@@ -14,6 +14,7 @@
 #include "platform/sim/ReportLunsHandlers.h"
 #include "platform/sim/RescanHandlers.h"
 #include "platform/sim/SmpHandlers.h"
+#include "platform/sim/SpecialInquiryHandlers.h"
 #include "platform/sim/VpdHandlers.h"
 #include "platform/sim/WriteBufferHandlers.h"
 
@@ -31,6 +32,7 @@ void installStandardHandlers(HandlerTable& table)
     installDriveHandlers(table);
     installSmpHandlers(table);
     installBmicHandlers(table);
+    installSpecialInquiryHandlers(table);
     installControllerActivityHandlers(table);
     installControllerInfoHandlers(table);
     installArrayConfigHandlers(table);
