@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/sim/ControllerSensors.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -168,6 +170,8 @@ struct ControllerState
         std::uint8_t configurationVersion = 10;
     };
     std::map<std::uint16_t, LogicalDrive> logicalDrives;
+
+    ControllerSensors sensors;
 };
 
 } // namespace Platform::Sim

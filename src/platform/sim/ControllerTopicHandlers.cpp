@@ -6,6 +6,7 @@
 #include "platform/sim/BmicHandlers.h"
 #include "platform/sim/ControllerInfoHandlers.h"
 #include "platform/sim/HandlerTable.h"
+#include "platform/sim/ReplyCompletion.h"
 
 #include <algorithm>
 #include <vector>
@@ -25,22 +26,6 @@ const ControllerState& stateOf(const BmicCall& call)
     return call.cdb.adapter.controllerState;
 }
 
-// Runs the handler installed before and, when it answered, lets `complete`
-// add to its reply.
-template <class Complete>
-BmicHandler around(const BmicHandler& original, Complete complete)
-{
-    return [original, complete](const BmicCall& call)
-    {
-        CdbResult result = original(call);
-        if (result.scsiStatus == 0 && !result.data.empty())
-        {
-            complete(call, result.data);
-        }
-        return result;
-    };
-}
-
 // Appends a page of `length` data bytes behind the last page of a feature
 // pages reply; answers the offset of its first data byte, or 0 when the
 // reply has no room.
@@ -56,20 +41,6 @@ std::size_t appendPage(Bytes& reply, std::uint8_t code, std::uint8_t subCode, st
     Io::writeLe16(reply, end + 2, length);
     Io::writeLe16(reply, 2, static_cast<std::uint16_t>(end + 4 + length));
     return end + 4;
-}
-
-// The first data byte of the page, or 0 when the reply has none.
-std::size_t findPage(const Bytes& reply, std::uint8_t code, std::uint8_t subCode)
-{
-    const std::size_t end = std::min<std::size_t>(Io::readLe16(reply, 2), reply.size());
-    for (std::size_t at = 4; at + 4 <= end; at += 4 + Io::readLe16(reply, at + 2))
-    {
-        if (reply[at] == code && reply[at + 1] == subCode)
-        {
-            return at + 4;
-        }
-    }
-    return 0;
 }
 
 void completeFeaturePages(const BmicCall& call, Bytes& reply)

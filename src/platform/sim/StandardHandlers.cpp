@@ -3,6 +3,7 @@
 #include "platform/sim/BmicHandlers.h"
 #include "platform/sim/ControllerActivity.h"
 #include "platform/sim/ControllerInfoHandlers.h"
+#include "platform/sim/ControllerSensors.h"
 #include "platform/sim/ControllerTopicHandlers.h"
 #include "platform/sim/DriveHandlers.h"
 #include "platform/sim/EnclosurePageHandlers.h"
@@ -31,6 +32,7 @@ void installStandardHandlers(HandlerTable& table)
     installControllerActivityHandlers(table);
     installControllerInfoHandlers(table);
     installControllerTopicHandlers(table);
+    installControllerSensorHandlers(table);
     installWriteBufferHandlers(table);
     installRescanHandlers(table);
 }
