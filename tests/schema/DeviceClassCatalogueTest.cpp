@@ -90,7 +90,6 @@ struct Row
     std::function<DevicePtr()> twin;
     std::function<DevicePtr()> other;
     std::string id;
-    bool twinMatchesWhenFresh = true;
     std::function<DevicePtr()> within = nullptr;
 };
 
@@ -176,17 +175,17 @@ const Row rows[] = {
     {"DiskExtent", ATTR_VALUE_TYPE_DISK_EXTENT,
      [] { return make<Schema::DiskExtent>(1, 2048, 4096, "C:\\"); },
      [] { return make<Schema::DiskExtent>(1, 0, 0, ""); },
-     [] { return make<Schema::DiskExtent>(2, 2048, 4096, "C:\\"); }, "AC:K1,SV:VOLID,DE:1", true, volume},
+     [] { return make<Schema::DiskExtent>(2, 2048, 4096, "C:\\"); }, "AC:K1,SV:VOLID,DE:1", volume},
     {"Phy", ATTR_VALUE_TYPE_PHY, [] { return make<Schema::Phy>(3); }, [] { return make<Schema::Phy>(3); },
      [] { return make<Schema::Phy>(4); }, "AC:K1,PY:3"},
-    // Sensors and tasks compare unique ids: a fresh one, without a parent,
-    // is "xxx" and matches no attached device.
+    // A fresh sensor or task, not yet attached (its unique id "xxx"), is
+    // still the same as the attached one of its index or name.
     {"Sensor", ATTR_VALUE_TYPE_SENSOR, [] { return make<Schema::Sensor>("", 1); },
-     [] { return make<Schema::Sensor>("", 1); }, [] { return make<Schema::Sensor>("", 2); }, "AC:K1,Sensor:1",
-     false},
+     [] { return make<Schema::Sensor>("", 1); }, [] { return make<Schema::Sensor>("", 2); },
+     "AC:K1,Sensor:1"},
     {"Tasks", ATTR_VALUE_TYPE_TASK, [] { return make<Schema::Tasks>("", "rebuild"); },
      [] { return make<Schema::Tasks>("", "rebuild"); }, [] { return make<Schema::Tasks>("", "expand"); },
-     "AC:K1,Task:rebuild", false},
+     "AC:K1,Task:rebuild"},
 };
 
 class DeviceClassCatalogue : public ::testing::TestWithParam<Row>
@@ -221,7 +220,7 @@ TEST_P(DeviceClassCatalogue, CarriesItsTypeValueAndIdForm)
 TEST_P(DeviceClassCatalogue, IdentityTestComparesTheKeyOnly)
 {
     const Row& row = GetParam();
-    EXPECT_EQ(row.twin()->IsSameDevice(*m_device), row.twinMatchesWhenFresh);
+    EXPECT_TRUE(row.twin()->IsSameDevice(*m_device));
     EXPECT_FALSE(row.other()->IsSameDevice(*m_device));
     EXPECT_TRUE(m_device->IsSameDevice(*m_device));
 }
@@ -253,10 +252,7 @@ TEST_P(DeviceClassCatalogue, CloneKeepsClassAttributesAndKeyButNoTreePlace)
     {
         EXPECT_EQ(copy->getAttributeString(it->first), it->second.toString()) << it->first;
     }
-    if (GetParam().twinMatchesWhenFresh)
-    {
-        EXPECT_TRUE(copy->IsSameDevice(*m_device));
-    }
+    EXPECT_TRUE(copy->IsSameDevice(*m_device));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryClass, DeviceClassCatalogue, ::testing::ValuesIn(rows),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/sim/ArrayLayout.h"
+#include "platform/sim/ControllerSensors.h"
 
 #include <cstdint>
 #include <map>
@@ -173,6 +174,8 @@ struct ControllerState
         ArrayLayout layout;
     };
     std::map<std::uint16_t, LogicalDrive> logicalDrives;
+
+    ControllerSensors sensors;
 };
 
 } // namespace Platform::Sim

@@ -5,6 +5,7 @@
 #include "platform/sim/ConnectorHandlers.h"
 #include "platform/sim/ControllerActivity.h"
 #include "platform/sim/ControllerInfoHandlers.h"
+#include "platform/sim/ControllerSensors.h"
 #include "platform/sim/ControllerTopicHandlers.h"
 #include "platform/sim/DriveHandlers.h"
 #include "platform/sim/EnclosurePageHandlers.h"
@@ -38,6 +39,7 @@ void installStandardHandlers(HandlerTable& table)
     installArrayConfigHandlers(table);
     installControllerTopicHandlers(table);
     installConnectorHandlers(table);
+    installControllerSensorHandlers(table);
     installWriteBufferHandlers(table);
     installRescanHandlers(table);
     installExternalControllerHandlers(table);

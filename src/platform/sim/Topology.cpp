@@ -169,6 +169,37 @@ void readControllerTopics(const Json& c, ControllerState& state, const std::stri
     state.mctpEndpoint = u8(c, "mctpEndpoint", state.mctpEndpoint);
 }
 
+// The controller's temperature sensors and the faults of their reply.
+void readControllerSensors(const Json& c, ControllerSensors& state, const std::string& where)
+{
+    if (!c.contains("sensors"))
+    {
+        return;
+    }
+    if (!c["sensors"].is_array())
+    {
+        fail(where, "\"sensors\" must be a list of sensors");
+    }
+    state.supported = true;
+    for (const Json& s : c["sensors"])
+    {
+        if (!s.is_object())
+        {
+            fail(where, "each sensor must be an object");
+        }
+        ControllerSensor sensor;
+        sensor.location = static_cast<std::uint8_t>(number(s, "location", 0, 0xFF, where));
+        sensor.current = static_cast<std::uint32_t>(number(s, "current", 0, 0xFFFFFFFF, where));
+        sensor.maximum = static_cast<std::uint32_t>(number(s, "maximum", sensor.current, 0xFFFFFFFF, where));
+        sensor.temperatureValid = static_cast<std::uint16_t>(number(s, "temperatureValid", 1, 0xFFFF, where));
+        state.sensors.push_back(sensor);
+    }
+    if (c.contains("sensorCount"))
+    {
+        state.reportedCount = static_cast<std::uint32_t>(number(c, "sensorCount", 0, 0xFFFFFFFF, where));
+    }
+}
+
 // The "controller" section of an array controller; cabledDualDomain: one of
 // its enclosures is cabled to two ports, so dual domain is its default.
 ControllerState controllerState(const Json& c, bool cabledDualDomain, const std::string& where)
@@ -233,6 +264,7 @@ ControllerState controllerState(const Json& c, bool cabledDualDomain, const std:
     state.cache.failedBatteries = static_cast<std::uint16_t>(number(k, "failedBatteries", 0, 0xFFFF, where));
     state.cache.backupPowerStatus = static_cast<std::uint8_t>(number(k, "backupPowerStatus", 3, 0xFF, where));
     readControllerTopics(c, state, where);
+    readControllerSensors(c, state.sensors, where);
     return state;
 }
 
