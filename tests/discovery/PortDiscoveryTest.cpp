@@ -53,19 +53,6 @@ std::map<std::string, std::string> attributesOf(const shared_ptr<Device>& device
     return result;
 }
 
-std::vector<shared_ptr<Device>> childrenOfType(const shared_ptr<Device>& parent, const std::string& type)
-{
-    std::vector<shared_ptr<Device>> found;
-    for (auto it = parent->ChildrenBegin(); it != parent->ChildrenEnd(); ++it)
-    {
-        if ((*it)->attributeEquals(ATTR_NAME_TYPE, type))
-        {
-            found.push_back(*it);
-        }
-    }
-    return found;
-}
-
 const Core::OperationReturn* resultOf(const Common::list<Core::OperationReturn>& results,
                                       const std::string& operation, const std::string& deviceId)
 {
