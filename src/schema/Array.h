@@ -32,6 +32,7 @@ public:
     std::uint16_t GetArrayNumber() const { return m_arrayNumber; }
     const DriveMap& GetLogicalDriveMap() const { return m_logicalDriveMap; }
     const DriveMap& GetDataDriveMap() const { return m_dataDriveMap; }
+    const DriveMap& GetSpareDriveMap() const { return m_spareDriveMap; }
 
     bool IsSameDevice(const Core::Device& other) const override;
     void UpdateFrom(Common::shared_ptr<Core::Device> fresh) override;

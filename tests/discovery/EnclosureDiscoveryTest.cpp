@@ -224,9 +224,10 @@ TEST_F(BuiltInMachine, FailedIdentifyControllerKeepsTheBranch)
                          return identify(call);
                      });
     const auto results = m_root->Reenumerate(Device::ReenumeratePredicate());
-    // The controller information reading identifies it once more in its
-    // later pass.
-    EXPECT_EQ(calls->load(), 4);
+    // The physical drive discovery identifies it once on the controller and
+    // once on each of the two drive cages, and the controller information
+    // reading once more in its later pass.
+    EXPECT_EQ(calls->load(), 7);
     EXPECT_FALSE(resultOf(results, OPERATION_DISCOVER_STORAGE_ENCLOSURES, controllerId("raid1")).isSuccess());
     EXPECT_EQ(snapshot(), before);
 }

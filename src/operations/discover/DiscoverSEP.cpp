@@ -4,7 +4,6 @@
 #include "commands/ControllerCommandTraits.h"
 #include "commands/ExecuteAndReport.h"
 #include "commands/PhysicalDeviceAddressMap.h"
-#include "common/HexConversion.h"
 #include "common/NumberConversion.h"
 #include "core/DeviceSearch.h"
 #include "core/vocabulary/AttributeNames.h"
@@ -15,14 +14,13 @@
 #include "operations/RunFlags.h"
 #include "operations/discover/DiscoverSEPFilter.h"
 #include "operations/discover/EnclosureMarketingName.h"
-#include "operations/discover/MultiPathFields.h"
+#include "operations/discover/IdentifyReplyAttributes.h"
 #include "operations/discover/SepComponentVersions.h"
 #include "schema/ArrayController.h"
 #include "schema/IdentifyPhysicalDrive.h"
 #include "schema/StorageEnclosure.h"
 #include "sysmod/ConcreteBMICDevice.h"
 #include "sysmod/ConcreteSCSIDevice.h"
-#include "sysmod/FixedFieldText.h"
 #include "sysmod/SysModDeviceRecord.h"
 
 #include <algorithm>
@@ -38,17 +36,8 @@ using Interface::SysMod::SysModDeviceRecord;
 using Interface::SysMod::ChildKind::Sep;
 
 constexpr std::size_t MaxListedSeps = 16;
-constexpr std::size_t VendorIdOffset = 0;
-constexpr std::size_t VendorIdSize = 8;
+// The product follows the 8-character vendor in the reply's model field.
 constexpr std::size_t ProductIdOffset = 8;
-constexpr std::size_t ProductIdSize = 16;
-constexpr std::size_t WwidSize = 8;
-constexpr char UnknownPort[] = "??";
-
-void add(Core::AttributeSource& device, const char* name, const std::string& value)
-{
-    device.addAttribute(Core::Attribute(name, value));
-}
 
 } // namespace
 
@@ -181,27 +170,7 @@ Core::OperationReturn DiscoverSEP::publishSepAttributes(Core::Device& parent, co
     {
         return Core::OperationReturn();
     }
-    const MultiPathFields paths(drive);
-    const bool longNames = controller.isAttributeTrue(ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED);
-    const std::string port = paths.portText(longNames);
-    add(sep, ATTR_NAME_PORT, port == UnknownPort ? std::string(ATTR_VALUE_PORT_UNKNOWN) : port);
-    if (drive.bPhysicalBox >= 1 && drive.bPhysicalBox <= 254)
-    {
-        add(sep, ATTR_NAME_BOX, Common::uintToString(drive.bPhysicalBox));
-    }
-    add(sep, ATTR_NAME_VENDOR_ID, fixedFieldToString(drive.sDriveModel + VendorIdOffset, VendorIdSize));
-    add(sep, ATTR_NAME_PRODUCT_ID, fixedFieldToString(drive.sDriveModel + ProductIdOffset, ProductIdSize));
-    add(sep, ATTR_NAME_FIRMWARE_REVISION,
-        fixedFieldToString(drive.sDriveFirmwareRevision, sizeof(drive.sDriveFirmwareRevision)));
-    add(sep, ATTR_NAME_WWID, bytesToHexString(drive.bWWID, WwidSize, ""));
-    const std::uint8_t active = paths.activePath;
-    if (controller.attributeEquals(ATTR_NAME_MULTI_PATH_SUPPORTED, ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE) &&
-        active < MultiPathFields::PathCount && (paths.presentMap & (1u << active)) != 0)
-    {
-        add(sep, ATTR_NAME_ACTIVE_PATH_PORT,
-            longNames ? paths.connectorName(active) : paths.pathPort(active));
-        add(sep, ATTR_NAME_ACTIVE_PATH_BOX, Common::uintToString(paths.pathBox(active)));
-    }
+    publishIdentifyAttributes(sep, controller, drive, drive.sDriveModel + ProductIdOffset, false);
     readSepComponentVersions(device);
     getSepMarketingName(sep);
     publish(parent, device);

@@ -4,6 +4,7 @@
 #include "platform/sim/ControllerActivity.h"
 #include "platform/sim/ControllerInfoHandlers.h"
 #include "platform/sim/ControllerTopicHandlers.h"
+#include "platform/sim/DriveAssignment.h"
 #include "platform/sim/DriveHandlers.h"
 #include "platform/sim/EnclosurePageHandlers.h"
 #include "platform/sim/HandlerTable.h"
@@ -11,6 +12,7 @@
 #include "platform/sim/ReportLunsHandlers.h"
 #include "platform/sim/RescanHandlers.h"
 #include "platform/sim/SmpHandlers.h"
+#include "platform/sim/SpecialInquiryHandlers.h"
 #include "platform/sim/VpdHandlers.h"
 #include "platform/sim/WriteBufferHandlers.h"
 
@@ -31,6 +33,8 @@ void installStandardHandlers(HandlerTable& table)
     installControllerActivityHandlers(table);
     installControllerInfoHandlers(table);
     installControllerTopicHandlers(table);
+    installDriveAssignmentHandlers(table);
+    installSpecialInquiryHandlers(table);
     installWriteBufferHandlers(table);
     installRescanHandlers(table);
 }

@@ -14,7 +14,7 @@ std::uint8_t Target::peripheralType() const
     case DeviceKind::Expander:
         return 0x1F;
     default:
-        return 0x00;
+        return zoned ? 0x14 : 0x00;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "catalogue/ControllerCatalogue.h"
 #include "platform/DriverServiceNames.h"
+#include "platform/sim/DriveAssignment.h"
 #include "platform/sim/Machine.h"
 
 #include <nlohmann/json.hpp>
@@ -888,6 +889,8 @@ private:
                  where, true);
         target.blockCount = number(object, "blocks", tape ? 0 : 2344225968ULL, ~0ULL, where);
         target.blockSize = static_cast<std::uint32_t>(number(object, "blockSize", 512, 65536, where));
+        target.zoned = !tape && flag(object, "zoned", false, where);
+        target.assignment = driveAssignmentOf(object, where);
     }
 
     void directDevice(Adapter& adapter, const Json& object)
