@@ -4,11 +4,15 @@
 // the expander discovery, which no other discovery test expects.
 #include "discovery/EnclosureDiscovery.h"
 
+#include "commands/PhysicalDriveMap.h"
 #include "core/OperationRegistration.h"
+#include "operations/discover/DiscoverPhysicalDrive.h"
 #include "platform/sim/BmicHandlers.h"
 #include "platform/sim/ControllerInfoHandlers.h"
 #include "platform/sim/HandlerTable.h"
 #include "platform/sim/Machine.h"
+#include "schema/Array.h"
+#include "schema/PhysicalDrive.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +41,9 @@ std::string attribute(const shared_ptr<Device>& device, const char* name)
 // Two boxes (a backplane on an internal port, a shelf on an external one),
 // each with its expander; an expander and a drive cabled to the controller
 // outside any box. Logical drive 0 has two data drives, a failed one and a
-// spare in the backplane; logical drive 1 two data drives and an active
-// spare in the shelf, which also holds a zoned disk the controller lists
-// among its non-disk devices.
+// spare in the backplane; logical drive 1 two data drives, an active spare
+// and a drive its original configuration had, in the shelf, which also
+// holds a zoned disk the controller lists among its non-disk devices.
 constexpr const char* TwoBoxes = R"({
   "adapters": [{
     "id": "raid1", "kind": "raidController",
@@ -55,6 +59,7 @@ constexpr const char* TwoBoxes = R"({
        "drives": [{"bay": 1, "assignment": {"logicalDrive": 1}},
                   {"bay": 2, "assignment": {"logicalDrive": 1}},
                   {"bay": 3, "assignment": {"logicalDrive": 1, "role": "activeSpare"}},
+                  {"bay": 4, "assignment": {"logicalDrive": 1, "role": "previous"}},
                   {"bay": 5, "zoned": true}]}
     ],
     "devices": [{"id": "raid1.direct", "kind": "drive", "port": "2E", "phy": 2},
@@ -204,6 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "<absent>"},
         DrivePlace{"ActiveSpare", "raid1.shelf.bay3", "2.0.2E", ATTR_VALUE_DRIVE_TYPE_SPARE,
                    ATTR_VALUE_IS_ACTIVE_SPARE_TRUE},
+        DrivePlace{"DriveOfTheOriginalConfiguration", "raid1.shelf.bay4", "2.0.2E",
+                   ATTR_VALUE_DRIVE_TYPE_DATA, "<absent>"},
         DrivePlace{"ZonedDiskListedAsNonDisk", "raid1.shelf.bay5", "2.0.2E",
                    ATTR_VALUE_DRIVE_TYPE_UNSUPPORTED_FOR_RAID, "<absent>"},
         DrivePlace{"DriveOfNoBox", "raid1.direct", "controller", ATTR_VALUE_DRIVE_TYPE_UNASSIGNED,
@@ -218,7 +225,20 @@ TEST_F(DriveDiscovery, EachDriveIsFoundOnceAndNothingElseIsADrive)
     {
         EXPECT_TRUE(drives.insert(drive->GetUniqueId()).second) << drive->GetUniqueId();
     }
-    EXPECT_EQ(drives.size(), 9u); // eight drives and the zoned disk
+    EXPECT_EQ(drives.size(), 10u); // nine drives and the zoned disk
+}
+
+// Only the drive that the original configuration has and nothing uses now
+// is a transient data drive.
+TEST_F(DriveDiscovery, ADriveOnlyTheOriginalConfigurationHasIsATransientDataDrive)
+{
+    reenumerate();
+    EXPECT_EQ(attribute(device(driveId("raid1.shelf.bay4")), ATTR_NAME_TRANSIENT_DATA_DRIVE),
+              ATTR_VALUE_TRANSIENT_DATA_DRIVE_TRUE);
+    for (const char* drive : {"raid1.shelf.bay1", "raid1.shelf.bay3", "raid1.front.bay1", "raid1.direct"})
+    {
+        EXPECT_EQ(attribute(device(driveId(drive)), ATTR_NAME_TRANSIENT_DATA_DRIVE), "<absent>") << drive;
+    }
 }
 
 TEST_F(DriveDiscovery, ExpandersGoBelowTheirBoxOrTheController)
@@ -371,6 +391,83 @@ TEST_F(DriveDiscovery, AnExpanderWhoseIdentifyFailsEndsTheWalkAndKeepsTheExpande
     EXPECT_EQ(device(expanderId("raid1.exp")).get(), lone.get());
     EXPECT_EQ(parentOf(expanderId("raid1.front.expanderA")), enclosureId("raid1.front"));
     EXPECT_EQ(devicesOfType(ATTR_VALUE_TYPE_EXPANDER).size(), 3u);
+}
+
+// A drive of an array that carries no logical drive takes the array's
+// codes, also a spare of a logical drive.
+struct ArrayRole
+{
+    const char* name;
+    bool data;
+    std::int32_t code;
+};
+
+class DriveOfAnArrayWithoutLogicalDrives : public DriveDiscovery,
+                                           public ::testing::WithParamInterface<ArrayRole>
+{
+};
+
+TEST_P(DriveOfAnArrayWithoutLogicalDrives, TakesTheArrayCode)
+{
+    reenumerate();
+    const shared_ptr<Device> controllerDevice = devicesOfType(ATTR_VALUE_TYPE_ARRAY_CONTROLLER).front();
+    auto& transport = dynamic_cast<Interface::SysMod::BMICDevice&>(*controllerDevice);
+    const PhysicalDriveMap none(transport);
+    PhysicalDriveMap drives(transport);
+    drives.set(number("raid1.direct"));
+    drives.set(number("raid1.front.bay4")); // a spare of logical drive 0
+    const shared_ptr<Device> array(new Schema::Array(0, none, GetParam().data ? drives : none, none,
+                                                     GetParam().data ? none : drives, none, none, {}, 0,
+                                                     false));
+    ASSERT_TRUE(dynamic_cast<Core::DeviceSubscriber&>(*controllerDevice).addDevice(array));
+
+    const Core::OperationReturn result = controllerDevice->PerformOperation(
+        shared_ptr<Core::DeviceOperation>(new Operations::DiscoverPhysicalDrive));
+    EXPECT_TRUE(result.isSuccess());
+    const auto* direct = dynamic_cast<const Schema::PhysicalDrive*>(device(driveId("raid1.direct")).get());
+    ASSERT_NE(direct, nullptr);
+    EXPECT_EQ(direct->GetDriveType(), GetParam().code);
+    // The drive of a box is the business of its cage.
+    const shared_ptr<Device> cage = device(controller() + ",DC:1.0.1I");
+    cage->PerformOperation(shared_ptr<Core::DeviceOperation>(new Operations::DiscoverPhysicalDrive));
+    const auto* spare = dynamic_cast<const Schema::PhysicalDrive*>(device(driveId("raid1.front.bay4")).get());
+    ASSERT_NE(spare, nullptr);
+    EXPECT_EQ(spare->GetParent()->GetUniqueId(), cage->GetUniqueId());
+    EXPECT_EQ(spare->GetDriveType(), GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roles, DriveOfAnArrayWithoutLogicalDrives,
+    ::testing::Values(ArrayRole{"Data", true, Operations::DiscoverPhysicalDrive::ArrayDataDrive},
+                      ArrayRole{"Spare", false, Operations::DiscoverPhysicalDrive::ArraySpareDrive}),
+    [](const ::testing::TestParamInfo<ArrayRole>& info) { return info.param.name; });
+
+// With long connector names and multiple paths, an expander's port and
+// active path port are the connector name, trimmed; a SEP keeps the active
+// path's name as the controller reports it.
+class LongConnectorNames : public DriveDiscovery
+{
+protected:
+    LongConnectorNames()
+        : DriveDiscovery(R"({"adapters": [{"id": "raid1", "kind": "raidController",
+            "controller": {"dualDomain": true, "longConnectorNames": true},
+            "ports": [{"name": "1E", "phys": 4, "connectorName": "CN1  "}],
+            "enclosures": [{"id": "raid1.enc", "bays": 8, "ports": ["1E"]}]}]})")
+    {
+    }
+};
+
+TEST_F(LongConnectorNames, AnExpanderTrimsTheActivePathsName)
+{
+    reenumerate();
+    const shared_ptr<Device> expander = device(expanderId("raid1.enc.expanderA"));
+    EXPECT_EQ(attribute(expander, ATTR_NAME_PORT), "CN1");
+    EXPECT_EQ(attribute(expander, ATTR_NAME_ACTIVE_PATH_PORT), "CN1");
+    EXPECT_EQ(attribute(expander, ATTR_NAME_ACTIVE_PATH_BOX), "1");
+    const auto seps = devicesOfType(ATTR_VALUE_TYPE_SEP);
+    ASSERT_EQ(seps.size(), 1u);
+    EXPECT_EQ(attribute(seps.front(), ATTR_NAME_ACTIVE_PATH_PORT), "CN1  ");
+    EXPECT_EQ(attribute(device(controller() + ",DC:1.0.CN1"), ATTR_NAME_PORT), "CN1");
 }
 
 // Controller modes give the unassigned drives their code.

@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 namespace Platform::Sim
@@ -32,6 +34,8 @@ struct MapPlace
 namespace ConfigurationField
 {
 constexpr std::size_t AssignedDrives = 10; // 16-bit
+constexpr std::size_t ConfigurationFlags = 57;
+constexpr std::uint8_t HasOriginalConfiguration = 0x02;
 constexpr MapPlace DriveAssignment{46, 98};
 constexpr MapPlace SpareAssignment{52, 114};
 } // namespace ConfigurationField
@@ -42,6 +46,7 @@ constexpr MapPlace DriveFailure{1, 539};
 constexpr MapPlace ActiveSpare{494, 827};
 } // namespace StatusField
 
+constexpr std::uint8_t SenseOriginalConfiguration = 0x55;
 constexpr std::size_t WordMapDrives = 32;
 constexpr std::size_t BigMapDrives = 128;
 
@@ -76,6 +81,38 @@ std::vector<const Target*> assignedDrives(const BmicCall& call)
     return drives;
 }
 
+// Writes the drives of the roles into the configuration reply: members in
+// the drive assignment map (and their count), spares in the spare map.
+void writeConfiguration(std::vector<std::uint8_t>& reply, const std::vector<const Target*>& drives,
+                        std::initializer_list<Role> members, std::initializer_list<Role> spares)
+{
+    namespace F = ConfigurationField;
+    std::uint16_t count = 0;
+    for (const Target* drive : drives)
+    {
+        const Role role = drive->assignment->role;
+        if (std::find(members.begin(), members.end(), role) != members.end())
+        {
+            ++count;
+            setDrive(reply, F::DriveAssignment, drive->deviceIndex);
+        }
+        else if (std::find(spares.begin(), spares.end(), role) != spares.end())
+        {
+            setDrive(reply, F::SpareAssignment, drive->deviceIndex);
+        }
+    }
+    if (count != 0)
+    {
+        Io::writeLe16(reply, F::AssignedDrives, count);
+    }
+}
+
+bool hasPrevious(const std::vector<const Target*>& drives)
+{
+    return std::any_of(drives.begin(), drives.end(),
+                       [](const Target* drive) { return drive->assignment->role == Role::Previous; });
+}
+
 BmicHandler configuration(BmicHandler base)
 {
     return [base](const BmicCall& call)
@@ -86,19 +123,35 @@ BmicHandler configuration(BmicHandler base)
         {
             return result;
         }
-        namespace F = ConfigurationField;
-        std::uint16_t members = 0;
-        for (const Target* drive : drives)
+        writeConfiguration(result.data, drives, {Role::Data, Role::Failed}, {Role::Spare, Role::ActiveSpare});
+        if (hasPrevious(drives))
         {
-            const Role role = drive->assignment->role;
-            const bool member = role == Role::Data || role == Role::Failed;
-            members = static_cast<std::uint16_t>(members + (member ? 1 : 0));
-            setDrive(result.data, member ? F::DriveAssignment : F::SpareAssignment, drive->deviceIndex);
+            namespace F = ConfigurationField;
+            Io::writeU8(result.data, F::ConfigurationFlags,
+                        static_cast<std::uint8_t>(Io::readU8(result.data, F::ConfigurationFlags) |
+                                                  F::HasOriginalConfiguration));
         }
-        if (members != 0)
+        return result;
+    };
+}
+
+// The configuration before the transformation: that of the logical drive,
+// with the drives it had as its members and no spares.
+BmicHandler originalConfiguration(BmicHandler base)
+{
+    return [base](const BmicCall& call)
+    {
+        const std::vector<const Target*> drives = assignedDrives(call);
+        if (!hasPrevious(drives))
         {
-            Io::writeLe16(result.data, F::AssignedDrives, members);
+            return CdbResult::invalidField();
         }
+        CdbResult result = base(call);
+        if (result.scsiStatus != 0)
+        {
+            return result;
+        }
+        writeConfiguration(result.data, drives, {Role::Data, Role::Failed, Role::Previous}, {});
         return result;
     };
 }
@@ -163,9 +216,14 @@ std::optional<DriveAssignment> driveAssignmentOf(const nlohmann::json& drive, co
     {
         assignment.role = Role::ActiveSpare;
     }
+    else if (name == "previous")
+    {
+        assignment.role = Role::Previous;
+    }
     else
     {
-        throw TopologyError(where + ": an assignment's \"role\" is data, failed, spare or activeSpare");
+        throw TopologyError(where +
+                            ": an assignment's \"role\" is data, failed, spare, activeSpare or previous");
     }
     return assignment;
 }
@@ -177,6 +235,7 @@ void installDriveAssignmentHandlers(HandlerTable& table)
     if (BmicHandler base = table.bmic(Controller, C::SenseLogicalDriveConfiguration))
     {
         table.addBmic(Controller, C::SenseLogicalDriveConfiguration, configuration(base));
+        table.addBmic(Controller, SenseOriginalConfiguration, originalConfiguration(base));
     }
     if (BmicHandler base = table.bmic(Controller, C::SenseLogicalDriveStatus))
     {

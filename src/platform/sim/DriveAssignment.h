@@ -12,10 +12,11 @@ namespace Platform::Sim
 class HandlerTable;
 
 // A drive's place in one logical drive of its controller: a data drive, a
-// data drive that has failed, a spare, or a spare that has taken a failed
-// drive's place (active). The topology gives it on a drive as
-// "assignment": {"logicalDrive": 0, "role": "data" | "failed" | "spare" |
-// "activeSpare"}.
+// data drive that has failed, a spare, a spare that has taken a failed
+// drive's place (active), or a drive of the logical drive's original
+// configuration that a transformation under way no longer uses (previous).
+// The topology gives it on a drive as "assignment": {"logicalDrive": 0,
+// "role": "data" | "failed" | "spare" | "activeSpare" | "previous"}.
 struct DriveAssignment
 {
     enum class Role
@@ -24,6 +25,7 @@ struct DriveAssignment
         Failed,
         Spare,
         ActiveSpare,
+        Previous,
     };
 
     std::uint16_t logicalDrive = 0;
@@ -39,7 +41,10 @@ std::optional<DriveAssignment> driveAssignmentOf(const nlohmann::json& drive, co
 // the data and failed drives in the drive assignment map (and their count in
 // the assigned drives), the spares in the spare assignment map, the active
 // spares in the active-spare map and the failed drives in the failure map,
-// each in its 32-bit and 16-byte forms (controllers of up to 128 drives).
+// each in its 32-bit and 16-byte forms (controllers of up to 128 drives). A
+// logical drive with previous drives flags its original configuration (bit
+// 1 of the configuration flags) and answers it (0x55): the configuration
+// with the data, failed and previous drives as its drive assignment map.
 void installDriveAssignmentHandlers(HandlerTable& table);
 
 } // namespace Platform::Sim
