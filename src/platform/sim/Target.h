@@ -4,6 +4,7 @@
 #include "platform/sim/DriveAssignment.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
