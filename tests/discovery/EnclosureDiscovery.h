@@ -4,9 +4,11 @@
 #include "operations/RootSettings.h"
 #include "sysmod/SimulatedMachine.h"
 
+#include "common/List.h"
 #include "common/NumberConversion.h"
 #include "common/SharedPtr.h"
 #include "core/Device.h"
+#include "core/OperationReturn.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/DeviceTypes.h"
@@ -26,6 +28,33 @@ namespace DiscoveryTest
 
 using Common::shared_ptr;
 using Core::Device;
+
+// An attribute's text, "<absent>" when the device lacks it, "<no device>"
+// without a device.
+inline std::string attributeText(const shared_ptr<Device>& device, const char* name)
+{
+    if (!device)
+    {
+        return "<no device>";
+    }
+    return device->hasAttribute(name) ? device->getAttributeString(name) : "<absent>";
+}
+
+// The result of one operation on one device among a re-enumeration's
+// results (the first of them); null when it did not run.
+inline const Core::OperationReturn* resultOf(const Common::list<Core::OperationReturn>& results,
+                                             const std::string& operation, const std::string& deviceId)
+{
+    for (const Core::OperationReturn& result : results)
+    {
+        if (result.getAttributeString(ATTR_NAME_OPERATION_NAME) == operation &&
+            result.getAttributeString(ATTR_NAME_UNIQUE_ID) == deviceId)
+        {
+            return &result;
+        }
+    }
+    return nullptr;
+}
 
 // A root over a simulated machine, re-enumerated on request.
 class EnclosureDiscoveryTest : public ::testing::Test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Filter.h"
+#include "core/FilterReturn.h"
 
 namespace Operations
 {
@@ -15,5 +16,11 @@ class CommonDiscoveryFilter : public Core::Filter
 protected:
     Core::FilterReturn applyImpl(Common::shared_ptr<Core::Device> device) const override;
 };
+
+// The verdict of the activation filter, a pending initiation included, on
+// the nearest array controller at or above the device; allowed without one.
+// The start of the filters of the discoveries that a waiting activation
+// holds back too.
+Core::FilterReturn activationVerdictOfArrayController(Common::shared_ptr<Core::Device> device);
 
 } // namespace Operations

@@ -14,8 +14,7 @@
 #include "operations/RunFlags.h"
 #include "operations/discover/DiscoverSEPFilter.h"
 #include "operations/discover/EnclosureMarketingName.h"
-#include "operations/discover/IdentifiedDeviceIdentity.h"
-#include "operations/discover/MultiPathFields.h"
+#include "operations/discover/IdentifyReplyAttributes.h"
 #include "operations/discover/SepComponentVersions.h"
 #include "schema/ArrayController.h"
 #include "schema/IdentifyPhysicalDrive.h"
@@ -37,12 +36,8 @@ using Interface::SysMod::SysModDeviceRecord;
 using Interface::SysMod::ChildKind::Sep;
 
 constexpr std::size_t MaxListedSeps = 16;
-constexpr char UnknownPort[] = "??";
-
-void add(Core::AttributeSource& device, const char* name, const std::string& value)
-{
-    device.addAttribute(Core::Attribute(name, value));
-}
+// The product follows the 8-character vendor in the reply's model field.
+constexpr std::size_t ProductIdOffset = 8;
 
 } // namespace
 
@@ -175,23 +170,7 @@ Core::OperationReturn DiscoverSEP::publishSepAttributes(Core::Device& parent, co
     {
         return Core::OperationReturn();
     }
-    const MultiPathFields paths(drive);
-    const bool longNames = controller.isAttributeTrue(ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED);
-    const std::string port = paths.portText(longNames);
-    add(sep, ATTR_NAME_PORT, port == UnknownPort ? std::string(ATTR_VALUE_PORT_UNKNOWN) : port);
-    if (drive.bPhysicalBox >= 1 && drive.bPhysicalBox <= 254)
-    {
-        add(sep, ATTR_NAME_BOX, Common::uintToString(drive.bPhysicalBox));
-    }
-    addIdentifiedDeviceIdentity(sep, drive);
-    const std::uint8_t active = paths.activePath;
-    if (controller.attributeEquals(ATTR_NAME_MULTI_PATH_SUPPORTED, ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE) &&
-        active < MultiPathFields::PathCount && (paths.presentMap & (1u << active)) != 0)
-    {
-        add(sep, ATTR_NAME_ACTIVE_PATH_PORT,
-            longNames ? paths.connectorName(active) : paths.pathPort(active));
-        add(sep, ATTR_NAME_ACTIVE_PATH_BOX, Common::uintToString(paths.pathBox(active)));
-    }
+    publishIdentifyAttributes(sep, controller, drive, drive.sDriveModel + ProductIdOffset, false);
     readSepComponentVersions(device);
     getSepMarketingName(sep);
     publish(parent, device);

@@ -1,26 +1,18 @@
 #include "operations/discover/DiscoverSEPFilter.h"
 
 #include "core/Device.h"
-#include "core/DeviceFinder.h"
 #include "core/FilterReturn.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/DeviceTypes.h"
-#include "schema/FilterOFAStatus.h"
+#include "operations/discover/CommonDiscoveryFilter.h"
 
 namespace Operations
 {
 
 Core::FilterReturn DiscoverSEPFilter::applyImpl(Common::shared_ptr<Core::Device> device) const
 {
-    Core::FilterReturn verdict;
-    Core::DeviceFinder finder(device);
-    finder.addCriterion(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
-    const Common::shared_ptr<Core::Device> controller = finder.findFirst(Core::DeviceFinder::MODE_UP);
-    if (controller)
-    {
-        verdict = Schema::FilterOFAStatus(1).apply(controller);
-    }
+    Core::FilterReturn verdict = activationVerdictOfArrayController(device);
     if (device->attributeEquals(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_ARRAY_CONTROLLER))
     {
         return verdict;

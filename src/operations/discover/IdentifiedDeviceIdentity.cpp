@@ -23,10 +23,15 @@ void add(Core::AttributeSource& device, const char* name, const std::string& val
 
 } // namespace
 
-void addIdentifiedDeviceIdentity(Core::AttributeSource& device, const PHYSICAL_DRIVE_STATUS& reply)
+void addIdentifiedDeviceIdentity(Core::AttributeSource& device, const PHYSICAL_DRIVE_STATUS& reply,
+                                 const char* productId)
 {
+    if (productId == nullptr)
+    {
+        productId = reply.sDriveModel + ProductIdOffset;
+    }
     add(device, ATTR_NAME_VENDOR_ID, fixedFieldToString(reply.sDriveModel + VendorIdOffset, VendorIdSize));
-    add(device, ATTR_NAME_PRODUCT_ID, fixedFieldToString(reply.sDriveModel + ProductIdOffset, ProductIdSize));
+    add(device, ATTR_NAME_PRODUCT_ID, fixedFieldToString(productId, ProductIdSize));
     add(device, ATTR_NAME_FIRMWARE_REVISION,
         fixedFieldToString(reply.sDriveFirmwareRevision, sizeof(reply.sDriveFirmwareRevision)));
     add(device, ATTR_NAME_WWID, bytesToHexString(reply.bWWID, WwidSize, ""));

@@ -288,7 +288,7 @@ CdbResult identifyController(const BmicCall& call)
         {
             setDrive(reply, external, mapSize, target->deviceIndex);
         }
-        if (target->kind == DeviceKind::TapeDrive)
+        if (target->nonDisk())
         {
             setDrive(reply, nonDisk, mapSize, target->deviceIndex);
         }

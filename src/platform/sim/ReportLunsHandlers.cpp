@@ -77,8 +77,7 @@ CdbResult reportPhysical(const CdbCall& call)
             isZero(target->wwid) && !target->paths.empty() ? target->paths.front().sasAddress : target->wwid;
         Io::writeBytes(entry, ReportLuns::EntryWwid, wwid);
         entry[ReportLuns::EntryDeviceType] = deviceTypeOf(*target);
-        entry[ReportLuns::EntryDeviceFlags] =
-            target->kind == DeviceKind::TapeDrive ? ReportLuns::FlagTape : 0;
+        entry[ReportLuns::EntryDeviceFlags] = target->nonDisk() ? ReportLuns::FlagTape : 0;
         entries.push_back(std::move(entry));
     }
     return report(call, entries);

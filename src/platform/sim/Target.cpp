@@ -16,7 +16,7 @@ std::uint8_t Target::peripheralType() const
     case DeviceKind::ExternalController:
         return 0x0C; // storage array controller
     default:
-        return 0x00;
+        return zoned ? 0x14 : 0x00;
     }
 }
 

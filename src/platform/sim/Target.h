@@ -3,6 +3,7 @@
 #include "platform/sim/Device.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,12 +52,18 @@ public:
     std::uint64_t blockCount = 0;
     std::uint32_t blockSize = 512;
     std::uint16_t logicalDriveNumber = 0;
+    // A host-managed zoned disk: its controller lists it among its non-disk
+    // devices.
+    bool zoned = false;
 
     // Expanders.
     std::uint8_t phyCount = 0;
 
     // INQUIRY peripheral device type of the device.
     std::uint8_t peripheralType() const;
+    // True for a device its controller lists as non-disk: a tape drive or a
+    // zoned disk.
+    bool nonDisk() const { return kind == DeviceKind::TapeDrive || zoned; }
     // True when one of its paths shows this SAS address.
     bool hasSasAddress(const Address8& address) const;
 };

@@ -847,6 +847,7 @@ private:
                  where, true);
         target.blockCount = number(object, "blocks", tape ? 0 : 2344225968ULL, ~0ULL, where);
         target.blockSize = static_cast<std::uint32_t>(number(object, "blockSize", 512, 65536, where));
+        target.zoned = !tape && flag(object, "zoned", false, where);
     }
 
     void directDevice(Adapter& adapter, const Json& object)
