@@ -390,12 +390,15 @@ TEST_F(PhyMachine, SepsGetTheirPhysWithLinkRatesWhenTheirDiscoveryIsAllowed)
     EXPECT_EQ(attached, expected);
 
     reenumerate();
-    const auto again = devicesOfType(ATTR_VALUE_TYPE_PHY);
-    ASSERT_EQ(again.size(), phys.size());
-    for (std::size_t i = 0; i < again.size(); ++i)
+    std::vector<Device*> again;
+    for (const auto& sep : devicesOfType(ATTR_VALUE_TYPE_SEP))
     {
-        EXPECT_EQ(again[i].get(), phys[i]);
+        for (const auto& phy : childrenOfType(sep, ATTR_VALUE_TYPE_PHY))
+        {
+            again.push_back(phy.get());
+        }
     }
+    EXPECT_EQ(again, phys);
 }
 
 // A dual-ported drive has a phy per path; the one through the connector

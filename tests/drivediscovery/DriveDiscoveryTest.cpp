@@ -7,6 +7,7 @@
 #include "commands/PhysicalDriveMap.h"
 #include "core/OperationRegistration.h"
 #include "operations/discover/DiscoverPhysicalDrive.h"
+#include "platform/sim/ArrayConfigHandlers.h"
 #include "platform/sim/BmicHandlers.h"
 #include "platform/sim/ControllerInfoHandlers.h"
 #include "platform/sim/HandlerTable.h"
@@ -351,7 +352,7 @@ TEST_F(DriveDiscovery, ALogicalDriveReadThatFailsIsReportedAndKeepsTheDrives)
         }
         return ids;
     }();
-    refuse(Sim::ControllerInfo::SenseLogicalDriveStatus, [](const Sim::BmicCall&) { return true; });
+    refuse(Sim::ArrayConfig::SenseLogicalDriveStatus, [](const Sim::BmicCall&) { return true; });
     *m_refusing = true;
     const auto results = reenumerateWithResults();
 
