@@ -17,6 +17,7 @@
 #include "core/vocabulary/StatusValues.h"
 #include "operations/RunFlags.h"
 #include "operations/discover/DiscoverArrayFilter.h"
+#include "operations/discover/KeepChildren.h"
 #include "schema/Array.h"
 #include "schema/ArrayController.h"
 #include "schema/ArrayDriveMaps.h"
@@ -202,13 +203,7 @@ public:
 
     // Publishes a copy of every array of the tree, so that the arrays and
     // the logical drives below them stay as they are.
-    void keepArrays()
-    {
-        for (Schema::Array* array : arraysOf(m_controller))
-        {
-            m_operation.publish(m_controller, array->Clone());
-        }
-    }
+    void keepArrays() { keepChildren<Schema::Array>(m_operation, m_controller); }
 
 private:
     // True when the logical drive is taken into an array.

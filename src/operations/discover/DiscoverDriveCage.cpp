@@ -12,6 +12,7 @@
 #include "core/vocabulary/StatusValues.h"
 #include "operations/RunFlags.h"
 #include "operations/discover/CommonDiscoveryFilter.h"
+#include "operations/discover/KeepChildren.h"
 #include "operations/discover/MultiPathFields.h"
 #include "schema/DriveCage.h"
 #include "schema/StorageEnclosure.h"
@@ -33,14 +34,11 @@ void add(Core::AttributeSource& device, const char* name, const std::string& val
 void keepCagesOfBox(DiscoverDriveCage& operation, Schema::StorageEnclosure& enclosure,
                     const Schema::StorageEnclosure::Box& box)
 {
-    for (auto it = enclosure.ChildrenBegin(); it != enclosure.ChildrenEnd(); ++it)
-    {
-        const auto* cage = dynamic_cast<const Schema::DriveCage*>(it->get());
-        if (cage != nullptr && cage->GetBusByte() == box.first && cage->GetCageByte() == box.second)
-        {
-            operation.publish(enclosure, (*it)->Clone());
-        }
-    }
+    keepChildren<Schema::DriveCage>(operation, enclosure,
+                                    [&box](const Schema::DriveCage& cage) {
+                                        return cage.GetBusByte() == box.first &&
+                                               cage.GetCageByte() == box.second;
+                                    });
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "operations/RunFlags.h"
 #include "operations/discover/DiscoverExpanderFilter.h"
 #include "operations/discover/IdentifyReplyAttributes.h"
+#include "operations/discover/KeepChildren.h"
 #include "schema/ArrayController.h"
 #include "schema/Expander.h"
 #include "schema/IdentifyPhysicalDrive.h"
@@ -36,13 +37,7 @@ constexpr std::size_t MaxListedExpanders = 16;
 // stopped early removes none of them.
 void keepExpanders(DiscoverExpander& operation, Core::Device& parent)
 {
-    for (auto it = parent.ChildrenBegin(); it != parent.ChildrenEnd(); ++it)
-    {
-        if (dynamic_cast<const Schema::Expander*>(it->get()) != nullptr)
-        {
-            operation.publish(parent, (*it)->Clone());
-        }
-    }
+    keepChildren<Schema::Expander>(operation, parent);
 }
 
 } // namespace

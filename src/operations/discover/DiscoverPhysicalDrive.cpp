@@ -16,6 +16,7 @@
 #include "core/vocabulary/StatusValues.h"
 #include "operations/RunFlags.h"
 #include "operations/discover/CommonDiscoveryFilter.h"
+#include "operations/discover/KeepChildren.h"
 #include "schema/Array.h"
 #include "schema/ArrayController.h"
 #include "schema/DriveCage.h"
@@ -361,13 +362,7 @@ Core::OperationReturn DiscoverPhysicalDrive::createNonDiskDrives(Core::Device& v
 
 void DiscoverPhysicalDrive::keepDrives(Core::Device& visited)
 {
-    for (auto it = visited.ChildrenBegin(); it != visited.ChildrenEnd(); ++it)
-    {
-        if (dynamic_cast<const Schema::PhysicalDrive*>(it->get()) != nullptr)
-        {
-            publish(visited, (*it)->Clone());
-        }
-    }
+    keepChildren<Schema::PhysicalDrive>(*this, visited);
 }
 
 } // namespace Operations

@@ -11,6 +11,7 @@
 #include "core/vocabulary/OperationNames.h"
 #include "operations/RunFlags.h"
 #include "operations/discover/DiscoverPortsFilter.h"
+#include "operations/discover/KeepChildren.h"
 #include "operations/discover/PortAttributes.h"
 #include "schema/ArrayController.h"
 #include "schema/Port.h"
@@ -123,18 +124,7 @@ Core::OperationReturn DiscoverPorts::visit(Schema::ArrayController& controller)
 
 void DiscoverPorts::keepPorts(Schema::ArrayController& controller)
 {
-    PortList kept;
-    for (auto it = controller.ChildrenBegin(); it != controller.ChildrenEnd(); ++it)
-    {
-        if (dynamic_cast<const Schema::Port*>(it->get()) != nullptr)
-        {
-            kept.push_back((*it)->Clone());
-        }
-    }
-    for (const Common::shared_ptr<Core::Device>& port : kept)
-    {
-        publish(controller, port);
-    }
+    keepChildren<Schema::Port>(*this, controller);
 }
 
 Core::OperationReturn DiscoverPorts::createPorts(Schema::ArrayController& controller,

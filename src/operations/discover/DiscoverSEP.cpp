@@ -15,6 +15,7 @@
 #include "operations/discover/DiscoverSEPFilter.h"
 #include "operations/discover/EnclosureMarketingName.h"
 #include "operations/discover/IdentifyReplyAttributes.h"
+#include "operations/discover/KeepChildren.h"
 #include "operations/discover/SepComponentVersions.h"
 #include "schema/ArrayController.h"
 #include "schema/IdentifyPhysicalDrive.h"
@@ -91,13 +92,7 @@ Core::OperationReturn DiscoverSEP::visit(Schema::StorageEnclosure& enclosure)
     {
         // Nothing says which SEPs the box holds now: keep those it had.
         ExecuteAndReportDetail::reportFailure(busParameters, result);
-        for (auto it = enclosure.ChildrenBegin(); it != enclosure.ChildrenEnd(); ++it)
-        {
-            if (dynamic_cast<const Schema::SEP*>(it->get()) != nullptr)
-            {
-                publish(enclosure, (*it)->Clone());
-            }
-        }
+        keepChildren<Schema::SEP>(*this, enclosure);
         return result;
     }
     const SENSE_BUS_PARAMETERS& reply = *busParameters.reply();

@@ -17,6 +17,7 @@
 #include "core/vocabulary/StatusValues.h"
 #include "operations/RunFlags.h"
 #include "operations/discover/CommonDiscoveryFilter.h"
+#include "operations/discover/KeepChildren.h"
 #include "operations/discover/MultiPathFields.h"
 #include "schema/ArrayController.h"
 #include "schema/DriveCage.h"
@@ -335,19 +336,9 @@ Core::OperationReturn DiscoverTapeDrive::createTapeDrives(Core::Device& parent, 
 
 void DiscoverTapeDrive::keepTapeDrives(Core::Device& parent, std::optional<std::uint16_t> deviceNumber)
 {
-    std::vector<Common::shared_ptr<Core::Device>> kept;
-    for (auto it = parent.ChildrenBegin(); it != parent.ChildrenEnd(); ++it)
-    {
-        const auto* tape = dynamic_cast<const Schema::TapeDrive*>(it->get());
-        if (tape != nullptr && (!deviceNumber || tape->GetDeviceNumber() == *deviceNumber))
-        {
-            kept.push_back((*it)->Clone());
-        }
-    }
-    for (const Common::shared_ptr<Core::Device>& tape : kept)
-    {
-        publish(parent, tape);
-    }
+    keepChildren<Schema::TapeDrive>(*this, parent,
+                                    [deviceNumber](const Schema::TapeDrive& tape)
+                                    { return !deviceNumber || tape.GetDeviceNumber() == *deviceNumber; });
 }
 
 } // namespace Operations
