@@ -2,10 +2,10 @@
 
 #include "catalogue/ControllerCatalogue.h"
 #include "catalogue/EnclosureCatalogue.h"
+#include "platform/sim/CatalogueText.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 
 namespace Platform::Sim
 {
@@ -15,28 +15,14 @@ namespace
 
 using Json = nlohmann::json;
 
-std::string hex4(std::uint16_t value)
-{
-    char text[5];
-    std::snprintf(text, sizeof text, "%04X", value);
-    return text;
-}
-
-// A product id of the catalogue without its padding.
-std::string unpadded(std::string_view id)
-{
-    const std::size_t end = id.find_last_not_of(' ');
-    return std::string(id.substr(0, end == std::string_view::npos ? 0 : end + 1));
-}
-
 std::string de24Sep()
 {
-    return unpadded(Catalogue::productFamilies()[6].productId);
+    return unpaddedProductId(Catalogue::productFamilies()[6].productId);
 }
 
 std::string dm1Sep()
 {
-    return unpadded(Catalogue::flashModels()[0].productId);
+    return unpaddedProductId(Catalogue::flashModels()[0].productId);
 }
 
 Json enclosure(int number, const char* product, const std::string& sep, const char* revision,
@@ -57,10 +43,10 @@ Json controller(const Catalogue::PciIds& ids, const char* firmware, Json enclosu
             {"product", "SR-9300"},
             {"firmware", firmware},
             {"pci",
-             {{"vendor", hex4(ids.vendorId)},
-              {"device", hex4(ids.deviceId)},
-              {"subsystemVendor", hex4(ids.subsystemVendorId)},
-              {"subsystemId", hex4(ids.subsystemId)}}},
+             {{"vendor", pciIdText(ids.vendorId)},
+              {"device", pciIdText(ids.deviceId)},
+              {"subsystemVendor", pciIdText(ids.subsystemVendorId)},
+              {"subsystemId", pciIdText(ids.subsystemId)}}},
             {"ports", Json::array({{{"name", "1E"}, {"phys", 4}}, {{"name", "2E"}, {"phys", 4}}})},
             {"enclosures", std::move(enclosures)}};
 }
