@@ -200,6 +200,26 @@ void countMachineWaits(const Platform::Sim::Machine& machine, MandatedWaits& wai
     }
 }
 
+// Sleeps one run's share of the waits through the clock, in the order a run
+// makes them; the wall time it took.
+double sleepWaits(const MandatedWaits& waits, std::int64_t iterations)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < waits.units / iterations; ++i)
+    {
+        Platform::Clock::sleepMs(static_cast<std::uint64_t>(SepRestartWaitMs));
+    }
+    for (int i = 0; i < (waits.fullPieces + waits.expanderPhys) / iterations; ++i)
+    {
+        Platform::Clock::sleepMs(50);
+    }
+    for (int i = 0; i < waits.resumeRetries / iterations; ++i)
+    {
+        Platform::Clock::sleepMs(15000);
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 // A full flash run of the built-in simulated machine over the library's own
 // operations, a fresh machine per iteration: one run of the engine per SEP
 // model, so every SEP is flashed: its DE-24 SEPs (deferred activation, the
@@ -287,6 +307,17 @@ void FlashRunOnBuiltInMachine(benchmark::State& state)
     state.counters["wall_ms_per_run"] = wallMs / iterations;
     state.counters["mandated_wait_ms_per_run"] = waitMs / iterations;
     state.counters["wall_over_waits"] = waitMs > 0 ? wallMs / waitMs : 0;
+    // What the run spent beyond its waits, in wall time: about the same at
+    // every scale.
+    state.counters["beyond_waits_ms_per_run"] = (wallMs - waitMs) / iterations;
+    // The same waits slept one after the other with nothing else done: what
+    // the operating system makes of so many short sleeps of a fast clock
+    // (each wakes up late by some tens of microseconds, which the scale
+    // makes as many milliseconds of virtual time), set against the run.
+    Platform::Clock::setTimeScale(timeScale);
+    const double sleptMs = sleepWaits(waits, state.iterations());
+    state.counters["slept_waits_ms_per_run"] = sleptMs;
+    state.counters["wall_over_slept_waits"] = sleptMs > 0 ? wallMs / iterations / sleptMs : 0;
 
     util::Logging::instance().setOutput(2);
     ::close(quiet);
