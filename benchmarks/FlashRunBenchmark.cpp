@@ -15,6 +15,10 @@
 #include "platform/Clock.h"
 #include "platform/HostFiles.h"
 #include "platform/Process.h"
+#include "platform/sim/FirmwareImage.h"
+#include "platform/sim/Machine.h"
+#include "platform/sim/SimHostSystem.h"
+#include "platform/sim/Topology.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +28,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -131,6 +137,198 @@ void FlashRun(benchmark::State& state)
 }
 
 BENCHMARK(FlashRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The waits a run of the library's operations must make, in virtual
+// milliseconds, counted from what the simulated machine served:
+// - 180 s after the restarts of each flash unit (one "SEPs Flash" line of the
+//   summary each);
+// - 50 ms after each full piece of a raw download in pieces (WRITE BUFFER
+//   modes 1, 7 and 0x0E carrying image bytes, not S-record text);
+// - 50 ms before each SMP DISCOVER of the expander walk behind a host bus
+//   adapter (every re-enumeration walks it);
+// - 15 s after each background-activity resume a restarting SEP behind the
+//   adapter could not take yet.
+struct MandatedWaits
+{
+    int units = 0;
+    int fullPieces = 0;
+    int expanderPhys = 0;
+    int resumeRetries = 0;
+
+    double totalMs() const
+    {
+        return units * SepRestartWaitMs + (fullPieces + expanderPhys) * 50.0 + resumeRetries * 15000.0;
+    }
+};
+
+void countMachineWaits(const Platform::Sim::Machine& machine, MandatedWaits& waits)
+{
+    using Platform::Sim::CommandLogEntry;
+    using Platform::Sim::RequestKind;
+    auto rawPiece = [](const CommandLogEntry& entry)
+    {
+        if (entry.command.size() < 2 || entry.command[0] != 0x3B || entry.dataOut.empty() ||
+            entry.dataOut[0] == 'S')
+        {
+            return false;
+        }
+        const int mode = entry.command[1] & 0x1F;
+        return mode == 0x01 || mode == 0x07 || mode == 0x0E;
+    };
+    // A download's pieces are full but its last.
+    std::map<std::string, std::size_t> pieceSize;
+    const std::vector<CommandLogEntry> scsi = machine.log().entries(RequestKind::Scsi);
+    for (const CommandLogEntry& entry : scsi)
+    {
+        if (rawPiece(entry))
+        {
+            pieceSize[entry.device] = std::max(pieceSize[entry.device], entry.dataOut.size());
+        }
+    }
+    for (const CommandLogEntry& entry : scsi)
+    {
+        waits.fullPieces += rawPiece(entry) && entry.dataOut.size() == pieceSize[entry.device] ? 1 : 0;
+    }
+    constexpr std::uint8_t SmpDiscover = 0x10;
+    for (const CommandLogEntry& entry : machine.log().entries(RequestKind::Smp))
+    {
+        waits.expanderPhys += entry.command.size() > 1 && entry.command[1] == SmpDiscover ? 1 : 0;
+    }
+    for (const CommandLogEntry& entry : machine.log().entries(RequestKind::Activity))
+    {
+        waits.resumeRetries += entry.error != 0 || entry.returnCode != 0 ? 1 : 0;
+    }
+}
+
+// Sleeps one run's share of the waits through the clock, in the order a run
+// makes them; the wall time it took.
+double sleepWaits(const MandatedWaits& waits, std::int64_t iterations)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < waits.units / iterations; ++i)
+    {
+        Platform::Clock::sleepMs(static_cast<std::uint64_t>(SepRestartWaitMs));
+    }
+    for (int i = 0; i < (waits.fullPieces + waits.expanderPhys) / iterations; ++i)
+    {
+        Platform::Clock::sleepMs(50);
+    }
+    for (int i = 0; i < waits.resumeRetries / iterations; ++i)
+    {
+        Platform::Clock::sleepMs(15000);
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A full flash run of the built-in simulated machine over the library's own
+// operations, a fresh machine per iteration: one run of the engine per SEP
+// model, so every SEP is flashed: its DE-24 SEPs (deferred activation, the
+// image in raw pieces) and DM-1 SEPs (raw pieces, activated after the last),
+// both dual domain, port by port, and its DE-12 SEP behind the host bus
+// adapter (S-record text). Requests cost the
+// devices nothing, so the run's wall time is set against the waits it must
+// make (MandatedWaits) at the clock's scale, the argument. The library's own
+// work weighs more against the waits the faster the clock runs.
+void FlashRunOnBuiltInMachine(benchmark::State& state)
+{
+    const double timeScale = static_cast<double>(state.range(0));
+    const double scale = Platform::Clock::timeScale();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "ef-flash-run-sim-benchmark";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    Platform::HostFiles::setDriveRoot((folder / "drives").string());
+    Platform::Process::setHostProgramPath((folder / "setup.exe").string());
+    struct Run
+    {
+        const char* tag;
+        std::string productId;
+        bool records;
+        std::string image;
+    };
+    const std::vector<Run> runs{{"DE-24", "DE-24 SEP", false, (folder / "de24.bin").string()},
+                                {"DM-1", "DM-1 SEP", false, (folder / "dm1.bin").string()},
+                                {"DE-12", "DE-12 SEP", true, (folder / "de12.srec").string()}};
+    for (const Run& run : runs)
+    {
+        const auto bytes = Platform::Sim::FirmwareImage::build(run.productId, "2.50",
+                                                               std::vector<std::uint8_t>(262144, 0x5A));
+        std::ofstream(run.image, std::ios::binary)
+            << (run.records ? Platform::Sim::FirmwareImage::toSRecords(bytes)
+                            : std::string(bytes.begin(), bytes.end()));
+    }
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    util::Logging::instance().setOutput(quiet);
+
+    double wallMs = 0;
+    MandatedWaits waits;
+    int worst = 0;
+    for (auto _ : state)
+    {
+        auto machine = Platform::Sim::Topology::builtIn();
+        machine->setCost("", std::nullopt, std::chrono::nanoseconds(0));
+        Platform::Sim::SimHostSystem::install(std::make_shared<Platform::Sim::SimHostSystem>(machine));
+        Platform::Clock::setTimeScale(timeScale);
+        for (const Run& run : runs)
+        {
+            TavFlash engine;
+            const char* const arguments[] = {"setup", "-i",   run.image.c_str(), "-t", run.tag, "-v",
+                                             "2.50",  nullptr};
+            engine.m_flash = true;
+            engine.parseArgs(7, arguments);
+            std::fflush(stdout);
+            const int savedOutput = ::dup(1);
+            ::dup2(quiet, 1);
+            const auto start = std::chrono::steady_clock::now();
+            engine.flash();
+            worst = std::max(worst, engine.wrapUp());
+            wallMs +=
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            std::fflush(stdout);
+            ::dup2(savedOutput, 1);
+            ::close(savedOutput);
+            for (std::size_t at = engine.m_summary.find("SEPs Flash "); at != std::string::npos;
+                 at = engine.m_summary.find("SEPs Flash ", at + 1))
+            {
+                ++waits.units;
+            }
+        }
+        countMachineWaits(*machine, waits);
+        Platform::Sim::SimHostSystem::uninstall();
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    const double waitMs = waits.totalMs() / timeScale;
+    state.counters["worst_return_code"] = worst;
+    state.counters["flash_units"] = waits.units / iterations;
+    state.counters["full_pieces"] = waits.fullPieces / iterations;
+    state.counters["expander_phys"] = waits.expanderPhys / iterations;
+    state.counters["resume_retries"] = waits.resumeRetries / iterations;
+    state.counters["wall_ms_per_run"] = wallMs / iterations;
+    state.counters["mandated_wait_ms_per_run"] = waitMs / iterations;
+    state.counters["wall_over_waits"] = waitMs > 0 ? wallMs / waitMs : 0;
+    // What the run spent beyond its waits, in wall time: about the same at
+    // every scale.
+    state.counters["beyond_waits_ms_per_run"] = (wallMs - waitMs) / iterations;
+    // The same waits slept one after the other with nothing else done: what
+    // the operating system makes of so many short sleeps of a fast clock
+    // (each wakes up late by some tens of microseconds, which the scale
+    // makes as many milliseconds of virtual time), set against the run.
+    Platform::Clock::setTimeScale(timeScale);
+    const double sleptMs = sleepWaits(waits, state.iterations());
+    state.counters["slept_waits_ms_per_run"] = sleptMs;
+    state.counters["wall_over_slept_waits"] = sleptMs > 0 ? wallMs / iterations / sleptMs : 0;
+
+    util::Logging::instance().setOutput(2);
+    ::close(quiet);
+    std::filesystem::current_path(previous);
+    Platform::HostFiles::resetDriveRoot();
+    Platform::Clock::setTimeScale(scale);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+BENCHMARK(FlashRunOnBuiltInMachine)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1000)->Arg(100);
 
 } // namespace
 

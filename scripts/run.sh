@@ -20,9 +20,9 @@ mkdir -p "$demo/package"
 export EF_DRIVE_ROOT="$demo/drives"
 export EF_SIM_STATE="$demo/machine-state.json"
 unset EF_SIM_TOPOLOGY SYSTEMDRIVE
-# The discovery of the array controller and the flash wait long virtual
-# times (minutes after each SEP restart); a fast clock keeps the demo short.
-export EF_SIM_TIME_SCALE=${EF_SIM_TIME_SCALE:-100000}
+# The simulated machine's clock runs 1000 times faster than wall time unless
+# EF_SIM_TIME_SCALE says otherwise: the three-minute wait after the SEPs
+# restart lasts 0.18 s.
 
 # The DE-12 SEP takes its image as S-record text.
 "$bin/ef-sim-image" "DE-12 SEP" 1.50 "$demo/package/de12sep-1.50.srec" --srecords

@@ -111,9 +111,9 @@ protected:
             ::setenv("EF_DRIVE_ROOT", drives().c_str(), 1);
             ::setenv("EF_SIM_STATE", stateFile().c_str(), 1);
             ::unsetenv("SYSTEMDRIVE");
-            // Discovery and flash wait virtual minutes: a fast clock keeps
-            // them short.
-            ::setenv("EF_SIM_TIME_SCALE", "100000", 1);
+            // The machine's own clock scale: the three-minute wait after a
+            // flash lasts 0.18 s.
+            ::unsetenv("EF_SIM_TIME_SCALE");
             if (topology)
             {
                 ::setenv("EF_SIM_TOPOLOGY", topology->c_str(), 1);

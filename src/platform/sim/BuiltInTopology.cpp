@@ -2,8 +2,8 @@
 
 #include "catalogue/ControllerCatalogue.h"
 #include "catalogue/EnclosureCatalogue.h"
+#include "platform/sim/CatalogueText.h"
 
-#include <cstdio>
 #include <string>
 
 namespace Platform::Sim
@@ -12,25 +12,11 @@ namespace Platform::Sim
 namespace
 {
 
-std::string hex4(std::uint16_t value)
-{
-    char text[5];
-    std::snprintf(text, sizeof text, "%04X", value);
-    return text;
-}
-
 std::string pciJson(const Catalogue::PciIds& ids)
 {
-    return R"("pci": {"vendor": ")" + hex4(ids.vendorId) + R"(", "device": ")" + hex4(ids.deviceId) +
-           R"(", "subsystemVendor": ")" + hex4(ids.subsystemVendorId) + R"(", "subsystemId": ")" +
-           hex4(ids.subsystemId) + R"("})";
-}
-
-// A product id of the catalogue without its padding.
-std::string product(std::string_view id)
-{
-    const std::size_t end = id.find_last_not_of(' ');
-    return std::string(id.substr(0, end == std::string_view::npos ? 0 : end + 1));
+    return R"("pci": {"vendor": ")" + pciIdText(ids.vendorId) + R"(", "device": ")" +
+           pciIdText(ids.deviceId) + R"(", "subsystemVendor": ")" + pciIdText(ids.subsystemVendorId) +
+           R"(", "subsystemId": ")" + pciIdText(ids.subsystemId) + R"("})";
 }
 
 // The SEPs are catalogue models of three flash parameter groups: the DE-24
@@ -38,9 +24,9 @@ std::string product(std::string_view id)
 // minimum firmware.
 std::string buildJson()
 {
-    const std::string de24Sep = product(Catalogue::productFamilies()[6].productId);
-    const std::string de12Sep = product(Catalogue::productFamilies()[3].productId);
-    const std::string dm1Sep = product(Catalogue::flashModels()[0].productId);
+    const std::string de24Sep = unpaddedProductId(Catalogue::productFamilies()[6].productId);
+    const std::string de12Sep = unpaddedProductId(Catalogue::productFamilies()[3].productId);
+    const std::string dm1Sep = unpaddedProductId(Catalogue::flashModels()[0].productId);
     return R"json({
   "timeScale": 1000,
   "adapters": [

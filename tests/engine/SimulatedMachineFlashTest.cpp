@@ -1,0 +1,456 @@
+// The engine's whole run (discovery, the flash thread, wrap-up) over the
+// library's own operations on simulated machines: every return code a run can
+// end with, what the run did to the SEPs, and its summary.
+//
+// The built-in machine: RAID controller raid1 with a DE-24 enclosure (box 1,
+// SEPs at 2.10) and a DM-1 enclosure (box 2, SEPs at 1.40), both cabled dual
+// domain (SEP A behind port 1E, SEP B behind 2E); host bus adapter hba1 with a
+// DE-12 enclosure whose SEP (1.40) takes its image as S-record text. The
+// other machines are the simulated machine's flash profiles.
+
+#include "EngineFixture.h"
+
+#include "CZyrXMLReader.h"
+#include "platform/Clock.h"
+#include "platform/sim/FirmwareImage.h"
+#include "platform/sim/FlashProfiles.h"
+#include "platform/sim/SepFirmware.h"
+#include "sysmod/SimulatedMachine.h"
+
+#include <chrono>
+#include <functional>
+
+using namespace EngineTest;
+
+namespace
+{
+
+// How the front end drives the engine in a case.
+enum class Flow
+{
+    // Discovery, flash run, wrap-up.
+    Run,
+    // Discovery and wrap-up: the host ended without installing.
+    NoInstall,
+    // init over the options (the command line).
+    Init,
+    // Discovery; then the controller is locked and found so again; then the
+    // flash run and the wrap-up.
+    LockAfterDiscovery,
+};
+
+// The firmware image of a case: none, or the model's image of a revision
+// (as S-record text for the models that take it).
+struct Image
+{
+    const char* productId = nullptr;
+    const char* revision = nullptr;
+    bool records = false;
+};
+
+class SimulatedMachineFlashTest;
+
+struct FlashCase
+{
+    const char* name;
+    // A flash profile of the simulated machine; empty: the built-in machine.
+    const char* profile;
+    Image image;
+    std::vector<std::string> options;
+    std::function<void(Platform::Sim::Machine&)> faults;
+    Flow flow;
+    int code;
+    // The plain summary holds this (empty: nothing looked for).
+    std::string summary;
+    // Lines of the component log, in no particular order.
+    std::vector<std::string> lines;
+    // SEP revisions after the run.
+    std::vector<std::pair<const char*, const char*>> revisions;
+    // Further checks.
+    std::function<void(SimulatedMachineFlashTest&)> check;
+};
+
+void PrintTo(const FlashCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// The devices that were sent a WRITE BUFFER of this mode, in the order of
+// the first one each got.
+std::vector<std::string> writeBufferTargets(const Platform::Sim::Machine& machine, std::uint8_t mode)
+{
+    std::vector<std::string> devices;
+    for (const Platform::Sim::CommandLogEntry& entry :
+         machine.log().entries(Platform::Sim::RequestKind::Scsi))
+    {
+        if (entry.command.size() > 1 && entry.command[0] == 0x3B && (entry.command[1] & 0x1F) == mode &&
+            std::find(devices.begin(), devices.end(), entry.device) == devices.end())
+        {
+            devices.push_back(entry.device);
+        }
+    }
+    return devices;
+}
+
+class SimulatedMachineFlashTest : public EngineFixture, public ::testing::WithParamInterface<FlashCase>
+{
+public:
+    using EngineFixture::engine;
+    using EngineFixture::m_folder;
+
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        // Three minutes after each flash last 0.6 s; the host waits 12 s
+        // for the flash thread.
+        m_scale = Platform::Clock::timeScale();
+        Platform::Clock::setTimeScale(300);
+    }
+    void TearDown() override
+    {
+        m_machine.reset();
+        Platform::Clock::setTimeScale(m_scale);
+        EngineFixture::TearDown();
+    }
+
+    void startMachine(const char* profile)
+    {
+        if (*profile == '\0')
+        {
+            m_machine = std::make_unique<SysModTest::SimulatedMachine>();
+            return;
+        }
+        const std::string topology = Platform::Sim::flashProfileJson(profile);
+        ASSERT_FALSE(topology.empty()) << profile;
+        m_machine = std::make_unique<SysModTest::SimulatedMachine>(topology);
+    }
+
+    Platform::Sim::Machine& machine() const { return m_machine->machine(); }
+
+    std::string revisionOf(const char* id) const { return machine().revision(*machine().target(id)); }
+
+    // Writes the image into the test's folder and names it with -i.
+    std::vector<std::string> imageOptions(const Image& image)
+    {
+        if (image.productId == nullptr)
+        {
+            return {};
+        }
+        const std::vector<std::uint8_t> bytes = Platform::Sim::FirmwareImage::build(
+            image.productId, image.revision, std::vector<std::uint8_t>(20000, 0x5A));
+        const std::filesystem::path path = m_folder / "image.bin";
+        writeFile(path, image.records ? Platform::Sim::FirmwareImage::toSRecords(bytes)
+                                      : std::string(bytes.begin(), bytes.end()));
+        return {"-i", path.string()};
+    }
+
+    int drive(const FlashCase& c)
+    {
+        std::vector<std::string> options = imageOptions(c.image);
+        options.insert(options.end(), c.options.begin(), c.options.end());
+        switch (c.flow)
+        {
+        case Flow::Run:
+            return run(options);
+        case Flow::NoInstall:
+            parsedEngine(options).discover();
+            return engine().wrapUp();
+        case Flow::Init:
+            return start(options);
+        case Flow::LockAfterDiscovery:
+        {
+            TavFlash& flash = parsedEngine(options);
+            flash.discover();
+            Platform::Sim::ControllerState::Encryption& encryption =
+                m_machine->adapter("raid1").controllerState.encryption;
+            encryption.supported = true;
+            encryption.enabled = true;
+            encryption.bootPasswordSet = true;
+            encryption.locked = true;
+            flash.m_root->Reenumerate(Core::Device::ReenumeratePredicate());
+            testing::internal::CaptureStdout();
+            flash.flash();
+            const int code = flash.wrapUp();
+            m_standardOutput = testing::internal::GetCapturedStdout();
+            return code;
+        }
+        }
+        return -1;
+    }
+
+    std::unique_ptr<SysModTest::SimulatedMachine> m_machine;
+
+private:
+    double m_scale = 1;
+};
+
+const FlashCase FlashCases[] = {
+    {"DualDomainFlashedPortByPort",
+     "",
+     {"DE-24 SEP", "2.20"},
+     {"-t", "DE-24", "-v", "2.20"},
+     nullptr,
+     Flow::Run,
+     0,
+     "\t Port: 1E - SEPs Flash Successful.\n\t Port: 2E - SEPs Flash Successful.\n"
+     "\t - Flash completed Successfully.\n",
+     {"Found Dual Domain Configuration *****\n", "Requesting flash for SEPs in port: 2E - this could take up",
+      "###################### Device flash Successful #######################\n",
+      "ZKE Storage Enclosure ROM Flash: Completed with return code 0: "},
+     {{"raid1.enc1.sepA", "2.20"}, {"raid1.enc1.sepB", "2.20"}, {"raid1.enc2.sepA", "1.40"}},
+     [](SimulatedMachineFlashTest& t)
+     {
+         EXPECT_EQ(t.engine().m_sepsFlashed, 2);
+         // Port 1E first, each SEP activated after its own download.
+         EXPECT_EQ(writeBufferTargets(t.machine(), 0x0F),
+                   (std::vector<std::string>{"raid1.enc1.sepA", "raid1.enc1.sepB"}));
+         EXPECT_FALSE(t.machine().backgroundActivityPaused(t.m_machine->adapter("raid1")));
+     }},
+    {"AdaptersSepFlashedFromSRecords",
+     "",
+     {"DE-12 SEP", "1.50", true},
+     {"-t", "DE-12", "-v", "1.50"},
+     nullptr,
+     Flow::Run,
+     0,
+     "\t Device: DE-12 SEP - SEPs Flash Successful.\n\t - Flash completed Successfully.\n",
+     {"Found Single Domain Configuration *****\n", "Requesting flash for DE-12 SEP - this could take up"},
+     {{"hba1.enc1.sepA", "1.50"}, {"raid1.enc1.sepA", "2.10"}},
+     nullptr},
+    {"SameVersionFound",
+     "",
+     {},
+     {"-q", "-t", "DE-24", "-v", "2.10"},
+     nullptr,
+     Flow::Run,
+     2,
+     "",
+     {"Device has same firmware version.\n", "Completed discovery with return code 2: "},
+     {{"raid1.enc1.sepA", "2.10"}},
+     nullptr},
+    {"HigherVersionFound",
+     "",
+     {},
+     {"-q", "-t", "DE-24", "-v", "2.00"},
+     nullptr,
+     Flow::Run,
+     4,
+     "",
+     {"Device has higher firmware version.\n"},
+     {},
+     nullptr},
+    {"NoApplicableDevice",
+     "",
+     {"DE-24 SEP", "2.20"},
+     {"-t", "XY-9", "-v", "2.20"},
+     nullptr,
+     Flow::Run,
+     5,
+     "",
+     {"No applicable device found.\n", "ZKE Storage Enclosure ROM Flash: Completed with return code 5: "},
+     {{"raid1.enc1.sepA", "2.10"}},
+     nullptr},
+    {"HostEndsWithoutInstalling",
+     "",
+     {"DE-24 SEP", "2.20"},
+     {"-t", "DE-24", "-v", "2.20"},
+     nullptr,
+     Flow::NoInstall,
+     6,
+     "",
+     {"Installation cancelled by user.\n"},
+     {{"raid1.enc1.sepA", "2.10"}},
+     nullptr},
+    {"OnePortRefusesTheDownload",
+     "",
+     {"DE-24 SEP", "2.20"},
+     {"-t", "DE-24", "-v", "2.20"},
+     [](Platform::Sim::Machine& m) { m.sepFirmware().refuseCommand("raid1.enc1.sepB", 1); },
+     Flow::Run,
+     14,
+     "\t Port: 1E - SEPs Flash Successful.\n\t Port: 2E - SEPs Flash Unsuccessful.\n"
+     "\t - Flash completed Partially.\n",
+     {" - The SEP flash operation failed *****\n", "Flash completed Partially behind ",
+      "######### Device flash operation failed for one or more SEPs #########\n"},
+     {{"raid1.enc1.sepA", "2.20"}, {"raid1.enc1.sepB", "2.10"}},
+     [](SimulatedMachineFlashTest& t)
+     {
+         EXPECT_EQ(t.engine().m_sepsFlashed, 1);
+         EXPECT_EQ(t.engine().m_sepsFailed, 1);
+         // No reset after the refused download.
+         EXPECT_EQ(writeBufferTargets(t.machine(), 0x0F), std::vector<std::string>{"raid1.enc1.sepA"});
+     }},
+    {"PowerLostDuringTheDownloads",
+     "",
+     {"DE-24 SEP", "2.20"},
+     {"-t", "DE-24", "-v", "2.20"},
+     [](Platform::Sim::Machine& m)
+     {
+         m.sepFirmware().losePowerAfter("raid1.enc1.sepA", 2);
+         m.sepFirmware().losePowerAfter("raid1.enc1.sepB", 2);
+     },
+     Flow::Run,
+     8,
+     "\t Port: 1E - SEPs Flash Unsuccessful.\n\t Port: 2E - SEPs Flash Unsuccessful.\n\t - Flash Failed.\n",
+     {"Device SEP restart on PORT: 1E skipped *****\n", "Not waiting for SEPs to come back *****\n",
+      "##################### Device flash Unsuccessful ######################\n"},
+     {{"raid1.enc1.sepA", "2.10"}, {"raid1.enc1.sepB", "2.10"}},
+     nullptr},
+    {"SepsThatNeverComeBack",
+     "",
+     {"DE-24 SEP", "2.20"},
+     {"-t", "DE-24", "-v", "2.20"},
+     [](Platform::Sim::Machine& m) { m.sepFirmware().setRestartTime(std::chrono::hours(1)); },
+     Flow::Run,
+     8,
+     "\t Port: 1E - SEPs Flash Unsuccessful.\n\t Port: 2E - SEPs Flash Unsuccessful.\n",
+     {"Waiting for SEPs to come back: 3 Minutes\n", "\t - not found *****\n"},
+     {},
+     [](SimulatedMachineFlashTest& t) { EXPECT_EQ(t.engine().m_sepsFailed, 2); }},
+    {"SepsBackWithAnotherRevision",
+     "",
+     // The image carries 2.20 while the run asks for 2.30.
+     {"DE-24 SEP", "2.20"},
+     {"-t", "DE-24", "-v", "2.30"},
+     nullptr,
+     Flow::Run,
+     8,
+     "\t Port: 1E - SEPs Flash Unsuccessful.\n",
+     {"Expected firmware version: 2.30\n", "\t - firmware version is 2.20\n",
+      "\t - firmware version did not match *****\n"},
+     {{"raid1.enc1.sepA", "2.20"}, {"raid1.enc1.sepB", "2.20"}},
+     nullptr},
+    {"ErrorInjectionSendsNothing",
+     "",
+     {"DE-12 SEP", "1.50", true},
+     {"-t", "DE-12", "-v", "1.50", "-x", "~10"},
+     nullptr,
+     Flow::Run,
+     8,
+     "\t Device: DE-12 SEP - SEPs Flash Unsuccessful.\n\t - Flash Failed.\n",
+     {"######## BOGUS ERROR STATE TRIGGERED  #############\n",
+      "### requested failure was 0x00000010 #############\n"},
+     {{"hba1.enc1.sepA", "1.40"}},
+     [](SimulatedMachineFlashTest& t) { EXPECT_TRUE(writeBufferTargets(t.machine(), 0x0E).empty()); }},
+    {"ControllerLockedAfterDiscovery",
+     "",
+     {"DE-24 SEP", "2.20"},
+     {"-t", "DE-24", "-v", "2.20"},
+     nullptr,
+     Flow::LockAfterDiscovery,
+     9,
+     "\t - Device refused flash operation.\n",
+     {" - Device refused OPERATION_WRITE_FLASH...\n", "Installation error.\n"},
+     {{"raid1.enc1.sepA", "2.10"}},
+     nullptr},
+    {"CommandLineError", "", {}, {"-c"}, nullptr, Flow::Init, 17, "", {}, {}, nullptr},
+    {"SingleDomainBatchResetFromTheLastBox",
+     "single-domain",
+     {"DE-24 SEP", "2.20"},
+     {"-t", "DE-24", "-v", "2.20"},
+     nullptr,
+     Flow::Run,
+     0,
+     "\t Device: DE-24 SEP - SEPs Flash Successful.\n\t - Flash completed Successfully.\n",
+     {"Found Single Domain Configuration *****\n"},
+     {{"raid1.enc1.sepA", "2.20"},
+      {"raid1.enc2.sepA", "2.20"},
+      {"raid1.enc3.sepA", "2.20"},
+      {"raid1.enc4.sepA", "1.40"}},
+     [](SimulatedMachineFlashTest& t)
+     {
+         EXPECT_EQ(t.engine().m_sepsFlashed, 3);
+         EXPECT_EQ(writeBufferTargets(t.machine(), 0x0F),
+                   (std::vector<std::string>{"raid1.enc3.sepA", "raid1.enc2.sepA", "raid1.enc1.sepA"}));
+     }},
+    {"SingleDomainOneModelOfTwoFlashed",
+     "single-domain",
+     // The DM-1 SEP refuses an image of another model.
+     {"DE-24 SEP", "2.20"},
+     {"-t", "DE-24", "-t", "DM-1", "-v", "2.20"},
+     nullptr,
+     Flow::Run,
+     14,
+     "\t Device: DE-24 SEP - SEPs Flash Successful.\n\t Device: DM-1 SEP - SEPs Flash Unsuccessful.\n"
+     "\t - Flash completed Partially.\n",
+     {},
+     {{"raid1.enc1.sepA", "2.20"}, {"raid1.enc4.sepA", "1.40"}},
+     [](SimulatedMachineFlashTest& t)
+     {
+         EXPECT_EQ(t.engine().m_sepsFlashed, 3);
+         EXPECT_EQ(t.engine().m_sepsFailed, 1);
+     }},
+    {"DualDomainTwoSepsPerPort",
+     "dual-domain",
+     {"DE-24 SEP", "2.20"},
+     {"-t", "DE-24", "-v", "2.20"},
+     nullptr,
+     Flow::Run,
+     0,
+     "\t Port: 1E - SEPs Flash Successful.\n\t Port: 2E - SEPs Flash Successful.\n",
+     {"Found Dual Domain Configuration *****\n"},
+     {{"raid1.enc1.sepA", "2.20"},
+      {"raid1.enc1.sepB", "2.20"},
+      {"raid1.enc2.sepA", "2.20"},
+      {"raid1.enc2.sepB", "2.20"},
+      {"raid1.enc3.sepA", "1.40"}},
+     [](SimulatedMachineFlashTest& t)
+     {
+         EXPECT_EQ(t.engine().m_sepsFlashed, 4);
+         // Port by port, the higher box first.
+         EXPECT_EQ(writeBufferTargets(t.machine(), 0x0F),
+                   (std::vector<std::string>{"raid1.enc2.sepA", "raid1.enc1.sepA", "raid1.enc2.sepB",
+                                             "raid1.enc1.sepB"}));
+     }},
+    {"CriticalControllerFirmware",
+     "critical-gate",
+     {"DE-24 SEP", "2.20"},
+     {"-t", "DE-24", "-v", "2.20", "-d", "discovery.xml"},
+     nullptr,
+     Flow::Run,
+     8,
+     "",
+     {"Note: Following Controller(s) need critical update. Please update Controller(s) to version 4.66",
+      "SR73 in slot ", " is found with Firmware version 4.11"},
+     {{"raid1.enc1.sepA", "2.10"}},
+     [](SimulatedMachineFlashTest& t)
+     {
+         EXPECT_TRUE(t.engine().m_criticalUpdate);
+         // The discovery file is complete.
+         CZyrXMLReader reader;
+         EXPECT_EQ(reader.loadFile((t.m_folder / "discovery.xml").string()), 0) << reader.getError();
+     }},
+};
+
+TEST_P(SimulatedMachineFlashTest, RunsToItsReturnCode)
+{
+    const FlashCase& c = GetParam();
+    startMachine(c.profile);
+    if (c.faults)
+    {
+        c.faults(machine());
+    }
+    EXPECT_EQ(drive(c), c.code) << console();
+    const std::string log = console();
+    if (!c.summary.empty())
+    {
+        EXPECT_NE(engine().m_summary.find(c.summary), std::string::npos) << engine().m_summary;
+    }
+    for (const std::string& line : c.lines)
+    {
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    }
+    for (const auto& [sep, revision] : c.revisions)
+    {
+        EXPECT_EQ(revisionOf(sep), revision) << sep;
+    }
+    if (c.check)
+    {
+        c.check(*this);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, SimulatedMachineFlashTest, ::testing::ValuesIn(FlashCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
