@@ -330,6 +330,64 @@ void FlashRunOnBuiltInMachine(benchmark::State& state)
 
 BENCHMARK(FlashRunOnBuiltInMachine)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(1000)->Arg(100);
 
+// What one discovery of the built-in machine costs the processor: the
+// engine's discovery pass (library start, tree, every controller walked and
+// reported) over a fresh machine whose requests cost nothing, with the clock
+// at scale 0 so the mandated waits take no time. A flash run makes three of
+// them and re-enumerates a controller after each flash unit; at clock scale
+// N each millisecond here is N milliseconds of virtual time.
+void DiscoveryOfBuiltInMachine(benchmark::State& state)
+{
+    const double scale = Platform::Clock::timeScale();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "ef-discovery-sim-benchmark";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    util::Logging::instance().setOutput(quiet);
+    std::size_t requests = 0;
+    int worst = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto machine = Platform::Sim::Topology::builtIn();
+        machine->setCost("", std::nullopt, std::chrono::nanoseconds(0));
+        Platform::Sim::SimHostSystem::install(std::make_shared<Platform::Sim::SimHostSystem>(machine));
+        Platform::Clock::setTimeScale(0);
+        state.ResumeTiming();
+        {
+            TavFlash engine;
+            const char* const arguments[] = {"setup", "-q", nullptr};
+            engine.parseArgs(2, arguments);
+            std::fflush(stdout);
+            const int savedOutput = ::dup(1);
+            ::dup2(quiet, 1);
+            engine.discover();
+            worst = std::max(worst, engine.wrapUp());
+            std::fflush(stdout);
+            ::dup2(savedOutput, 1);
+            ::close(savedOutput);
+        }
+        state.PauseTiming();
+        requests += machine->log().size();
+        Platform::Sim::SimHostSystem::uninstall();
+        state.ResumeTiming();
+    }
+    state.counters["worst_return_code"] = worst;
+    state.counters["requests_per_discovery"] =
+        static_cast<double>(requests) / static_cast<double>(state.iterations());
+
+    util::Logging::instance().setOutput(2);
+    ::close(quiet);
+    std::filesystem::current_path(previous);
+    Platform::Clock::setTimeScale(scale);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+BENCHMARK(DiscoveryOfBuiltInMachine)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
 } // namespace
 
 BENCHMARK_MAIN();

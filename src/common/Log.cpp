@@ -21,9 +21,23 @@ struct Registry
 {
     Synchronization::ProcessMutex lock;
     list<pair<int, shared_ptr<OutputStream>>> streams;
-    // The number of streams, read without the lock.
+    // The number of streams and the categories they take together, read
+    // without the lock.
     std::atomic<std::size_t> count{0};
+    std::atomic<int> masks{0};
 };
+
+// The categories the streams take, after a change of the streams.
+void noteStreams(Registry& r)
+{
+    int masks = 0;
+    for (const auto& entry : r.streams)
+    {
+        masks |= entry.first;
+    }
+    r.count = r.streams.size();
+    r.masks = masks;
+}
 
 Registry& registry()
 {
@@ -47,7 +61,7 @@ void Log::addStream(int mask, const shared_ptr<OutputStream>& stream)
     auto& r = registry();
     Synchronization::ScopedMutexLock<Synchronization::ProcessMutex> lock(r.lock);
     r.streams.push_back(pair<int, shared_ptr<OutputStream>>(mask, stream));
-    r.count = r.streams.size();
+    noteStreams(r);
 }
 
 void Log::removeAllStreams()
@@ -55,7 +69,7 @@ void Log::removeAllStreams()
     auto& r = registry();
     Synchronization::ScopedMutexLock<Synchronization::ProcessMutex> lock(r.lock);
     r.streams.clear();
-    r.count = 0;
+    noteStreams(r);
 }
 
 bool Log::isActive()
@@ -63,9 +77,14 @@ bool Log::isActive()
     return registry().count != 0;
 }
 
+bool Log::isActive(int mask)
+{
+    return (registry().masks & mask) != 0;
+}
+
 void Log::printf(int mask, const char* format, ...)
 {
-    if (!isActive())
+    if (!isActive(mask))
     {
         return;
     }
@@ -77,7 +96,7 @@ void Log::printf(int mask, const char* format, ...)
 
 void Log::print(const char* format, ...)
 {
-    if (!isActive())
+    if (!isActive(General))
     {
         return;
     }
@@ -89,7 +108,7 @@ void Log::print(const char* format, ...)
 
 void Log::writeLine(int mask, const char* text, bool timeStamp, bool newline)
 {
-    if (!isActive())
+    if (!isActive(mask))
     {
         return;
     }
@@ -124,7 +143,7 @@ void Log::writeLine(int mask, const char* text, bool timeStamp, bool newline)
 
 void Log::hexDump(int mask, std::span<const std::uint8_t> bytes)
 {
-    if (!isActive())
+    if (!isActive(mask))
     {
         return;
     }

@@ -13,8 +13,8 @@ namespace Common
 // registered with a mask of message categories. A message goes to every
 // stream whose mask shares a bit with the message's mask, as one line:
 // "[YYYY-MM-DD HH:MM:SS] ", the text and a newline, written whole under the
-// registry lock. While no stream is registered every call returns at once,
-// without formatting anything.
+// registry lock. While no stream takes the message's category the call
+// returns at once, without formatting anything.
 class Log
 {
 public:
@@ -41,6 +41,9 @@ public:
     // Empties the registry, releasing each stream.
     static void removeAllStreams();
     static bool isActive();
+    // True when a registered stream takes a category of the mask: a message
+    // no stream takes is neither formatted nor written.
+    static bool isActive(int mask);
 
     static void printf(int mask, const char* format, ...) __attribute__((format(printf, 2, 3)));
     // printf with mask General.

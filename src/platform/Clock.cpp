@@ -5,6 +5,10 @@
 #include <mutex>
 #include <thread>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 namespace Platform
 {
 namespace
@@ -69,6 +73,34 @@ std::chrono::system_clock::time_point wallNow()
     return s.wallAtStart + std::min(elapsed, room);
 }
 
+// Under a clock faster than real time the operating system's wake-up delay
+// counts as many times over in virtual time: by default a sleeping thread
+// may be woken some 50 microseconds late (the timer slack), which at scale
+// 1000 is 50 ms of virtual time, as long as a short mandated wait itself. A
+// thread that sleeps for a wait (TightWakeUpFrom or longer) under a fast
+// clock asks for wake-ups on time (a slack of one nanosecond); a shorter
+// sleep is a poll, which its caller repeats anyway (woken on time it would
+// only spin), and under real time or slower the default slack is kept. A
+// sleep still never ends before its time: only its lateness shrinks.
+constexpr std::chrono::milliseconds TightWakeUpFrom{10};
+
+void setTightWakeUps(bool tight)
+{
+#ifdef __linux__
+    thread_local bool current = false;
+    if (tight != current)
+    {
+        // A refusal leaves the default slack: sleeps are late, never short.
+        if (::prctl(PR_SET_TIMERSLACK, tight ? 1UL : 0UL, 0UL, 0UL, 0UL) == 0)
+        {
+            current = tight;
+        }
+    }
+#else
+    (void)tight;
+#endif
+}
+
 } // namespace
 
 void Clock::sleep(std::chrono::nanoseconds duration)
@@ -89,6 +121,7 @@ void Clock::sleep(std::chrono::nanoseconds duration)
             return;
         }
     }
+    setTightWakeUps(scale > 1.0 && duration >= TightWakeUpFrom);
     std::this_thread::sleep_for(toNanoseconds(static_cast<double>(duration.count()) / scale));
 }
 

@@ -46,6 +46,11 @@ bool isTraceActive()
     return Common::Log::isActive();
 }
 
+bool isTraceActive(int mask)
+{
+    return Common::Log::isActive(mask);
+}
+
 std::string lowLevelCodeText(std::uint32_t lowLevelError)
 {
     return hex(lowLevelError, 8);
@@ -139,7 +144,7 @@ std::string csmiPassThroughResultLine(std::span<const std::uint8_t> cdb, bool ok
 void traceBmicRequest(std::uint8_t opcode, std::uint32_t index, std::uint32_t transferKind,
                       std::uint32_t blockCount, std::uint32_t dataLength)
 {
-    if (isTraceActive())
+    if (isTraceActive(Common::Log::CommandTiming))
     {
         writeTrace(Common::Log::CommandTiming,
                    bmicRequestLine(opcode, index, transferKind, blockCount, dataLength));
@@ -148,7 +153,7 @@ void traceBmicRequest(std::uint8_t opcode, std::uint32_t index, std::uint32_t tr
 
 void traceBmicResult(std::uint8_t opcode, bool ok)
 {
-    if (isTraceActive())
+    if (isTraceActive(Common::Log::CommandTiming))
     {
         writeTrace(Common::Log::CommandTiming, bmicResultLine(opcode, ok));
     }
@@ -156,7 +161,7 @@ void traceBmicResult(std::uint8_t opcode, bool ok)
 
 void traceScsiRequest(std::span<const std::uint8_t> cdb)
 {
-    if (isTraceActive())
+    if (isTraceActive(Common::Log::DeviceAddress))
     {
         writeTrace(Common::Log::DeviceAddress, scsiRequestLine(cdb));
     }
@@ -165,7 +170,7 @@ void traceScsiRequest(std::span<const std::uint8_t> cdb)
 void traceScsiResult(std::span<const std::uint8_t> cdb, bool ok, std::uint8_t scsiStatus,
                      std::uint32_t lowLevelError)
 {
-    if (isTraceActive())
+    if (isTraceActive(Common::Log::DeviceAddress))
     {
         writeTrace(Common::Log::DeviceAddress, scsiResultLine(cdb, ok, scsiStatus, lowLevelError));
     }
@@ -174,7 +179,7 @@ void traceScsiResult(std::span<const std::uint8_t> cdb, bool ok, std::uint8_t sc
 void traceScsiPassThroughRequest(std::span<const std::uint8_t> cdb, std::uint32_t transferKind,
                                  std::uint32_t dataLength, std::uint32_t senseLength)
 {
-    if (isTraceActive())
+    if (isTraceActive(Common::Log::DeviceAddress))
     {
         writeTrace(Common::Log::DeviceAddress,
                    scsiPassThroughRequestLine(cdb, transferKind, dataLength, senseLength));
@@ -184,7 +189,7 @@ void traceScsiPassThroughRequest(std::span<const std::uint8_t> cdb, std::uint32_
 void traceScsiPassThroughResult(std::span<const std::uint8_t> cdb, bool ok, std::uint32_t lowLevelError,
                                 std::uint32_t dataAreaSize)
 {
-    if (isTraceActive())
+    if (isTraceActive(Common::Log::DeviceAddress))
     {
         writeTrace(Common::Log::DeviceAddress,
                    scsiPassThroughResultLine(cdb, ok, lowLevelError, dataAreaSize));
@@ -195,7 +200,7 @@ void traceCsmiPassThroughRequest(std::span<const std::uint8_t> cdb, std::uint8_t
                                  std::span<const std::uint8_t, 8> sasAddress, std::uint32_t transferKind,
                                  std::uint32_t dataLength, std::uint32_t senseLength)
 {
-    if (isTraceActive())
+    if (isTraceActive(Common::Log::Csmi))
     {
         writeTrace(Common::Log::Csmi,
                    csmiPassThroughRequestLine(cdb, phy, sasAddress, transferKind, dataLength, senseLength));
@@ -205,7 +210,7 @@ void traceCsmiPassThroughRequest(std::span<const std::uint8_t> cdb, std::uint8_t
 void traceCsmiPassThroughResult(std::span<const std::uint8_t> cdb, bool ok, std::uint32_t dataLength,
                                 std::uint8_t scsiStatus, std::uint32_t lowLevelError)
 {
-    if (isTraceActive())
+    if (isTraceActive(Common::Log::Csmi))
     {
         writeTrace(Common::Log::Csmi,
                    csmiPassThroughResultLine(cdb, ok, dataLength, scsiStatus, lowLevelError));
@@ -214,7 +219,7 @@ void traceCsmiPassThroughResult(std::span<const std::uint8_t> cdb, bool ok, std:
 
 void traceWrappedSspPayload(std::span<const std::uint8_t> buffer, bool afterControl)
 {
-    if (!isTraceActive() || !fits(buffer, 0, Ssp::Size))
+    if (!isTraceActive(Common::Log::PayloadDump) || !fits(buffer, 0, Ssp::Size))
     {
         return;
     }

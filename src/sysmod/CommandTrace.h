@@ -8,10 +8,13 @@ namespace Interface::SysMod
 {
 
 // Trace lines of the commands the device access layer sends. The trace
-// functions build their line only when the library log has a stream; the
+// functions build their line only when a stream of the library log takes
+// their category; the
 // ...Line functions give the text itself.
 
 bool isTraceActive();
+// True when a log stream takes a trace of the category.
+bool isTraceActive(int mask);
 
 // The low-level error as eight upper-case hexadecimal digits.
 std::string lowLevelCodeText(std::uint32_t lowLevelError);

@@ -42,27 +42,45 @@ std::uint8_t csmiPortOf(const std::string& text)
 
 } // namespace
 
-std::string SysModDeviceRecord::cleanField(const std::string& text)
+namespace
 {
-    std::string clean;
-    clean.reserve(text.size());
+
+// Appends the text without its line breaks and NULs.
+void appendClean(std::string& to, const std::string& text)
+{
     for (char c : text)
     {
         if (c != '\r' && c != '\n' && c != '\0')
         {
-            clean.push_back(c);
+            to.push_back(c);
         }
     }
+}
+
+} // namespace
+
+std::string SysModDeviceRecord::cleanField(const std::string& text)
+{
+    std::string clean;
+    clean.reserve(text.size());
+    appendClean(clean, text);
     return clean;
 }
 
 std::string SysModDeviceRecord::format(const Fields& fields)
 {
-    std::string path = cleanField(fields[0]);
+    std::size_t size = Separator.size() * fieldCount;
+    for (const std::string& field : fields)
+    {
+        size += field.size();
+    }
+    std::string path;
+    path.reserve(size);
+    appendClean(path, fields[0]);
     for (std::size_t i = 1; i < fieldCount; ++i)
     {
         path += Separator;
-        path += cleanField(fields[i]);
+        appendClean(path, fields[i]);
     }
     return path;
 }

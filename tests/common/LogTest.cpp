@@ -130,9 +130,14 @@ TEST_F(LogTest, NothingIsWrittenOnceStreamsAreRemoved)
     Common::shared_ptr<Common::OutputStream> kept(memory);
     Common::Log::addStream(0x1, kept);
     EXPECT_TRUE(Common::Log::isActive());
+    // A category no stream takes is not active: its messages are not even
+    // formatted.
+    EXPECT_TRUE(Common::Log::isActive(0x1 | 0x2));
+    EXPECT_FALSE(Common::Log::isActive(0x2));
     EXPECT_EQ(kept.use_count(), 2);
     Common::Log::removeAllStreams();
     EXPECT_FALSE(Common::Log::isActive());
+    EXPECT_FALSE(Common::Log::isActive(0x1));
     EXPECT_EQ(kept.use_count(), 1);
     Common::Log::print("dropped");
     EXPECT_EQ(memory->m_text, "");
