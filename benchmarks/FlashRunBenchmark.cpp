@@ -41,6 +41,30 @@ using namespace EngineTest;
 constexpr double TimeScale = 1000;
 constexpr double SepRestartWaitMs = 180000;
 
+// Standard output goes to the given descriptor while it lives: the engine's
+// lines for the console are not part of what is measured.
+class QuietStdout
+{
+public:
+    explicit QuietStdout(int quiet)
+    {
+        std::fflush(stdout);
+        m_saved = ::dup(1);
+        ::dup2(quiet, 1);
+    }
+    ~QuietStdout()
+    {
+        std::fflush(stdout);
+        ::dup2(m_saved, 1);
+        ::close(m_saved);
+    }
+    QuietStdout(const QuietStdout&) = delete;
+    QuietStdout& operator=(const QuietStdout&) = delete;
+
+private:
+    int m_saved = -1;
+};
+
 void buildMachine(FlashWorld& world)
 {
     auto sep = [&](const std::string& box, const std::string& product, const std::string& port,
@@ -104,17 +128,15 @@ void FlashRun(benchmark::State& state)
                                          "-v",    "2.00", "-F",          nullptr};
         engine.m_flash = true;
         engine.parseArgs(8, arguments);
-        // The run's lines for standard output go nowhere either.
-        std::fflush(stdout);
-        const int savedOutput = ::dup(1);
-        ::dup2(quiet, 1);
-        const auto start = std::chrono::steady_clock::now();
-        engine.flash();
-        code = engine.wrapUp();
-        wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        std::fflush(stdout);
-        ::dup2(savedOutput, 1);
-        ::close(savedOutput);
+        {
+            // The run's lines for standard output go nowhere either.
+            const QuietStdout silence(quiet);
+            const auto start = std::chrono::steady_clock::now();
+            engine.flash();
+            code = engine.wrapUp();
+            wallMs +=
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        }
         int units = 0;
         for (const std::string& step : world.trace())
         {
@@ -277,17 +299,14 @@ void FlashRunOnBuiltInMachine(benchmark::State& state)
                                              "2.50",  nullptr};
             engine.m_flash = true;
             engine.parseArgs(7, arguments);
-            std::fflush(stdout);
-            const int savedOutput = ::dup(1);
-            ::dup2(quiet, 1);
-            const auto start = std::chrono::steady_clock::now();
-            engine.flash();
-            worst = std::max(worst, engine.wrapUp());
-            wallMs +=
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            std::fflush(stdout);
-            ::dup2(savedOutput, 1);
-            ::close(savedOutput);
+            {
+                const QuietStdout silence(quiet);
+                const auto start = std::chrono::steady_clock::now();
+                engine.flash();
+                worst = std::max(worst, engine.wrapUp());
+                wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                              .count();
+            }
             for (std::size_t at = engine.m_summary.find("SEPs Flash "); at != std::string::npos;
                  at = engine.m_summary.find("SEPs Flash ", at + 1))
             {
@@ -360,14 +379,9 @@ void DiscoveryOfBuiltInMachine(benchmark::State& state)
             TavFlash engine;
             const char* const arguments[] = {"setup", "-q", nullptr};
             engine.parseArgs(2, arguments);
-            std::fflush(stdout);
-            const int savedOutput = ::dup(1);
-            ::dup2(quiet, 1);
+            const QuietStdout silence(quiet);
             engine.discover();
             worst = std::max(worst, engine.wrapUp());
-            std::fflush(stdout);
-            ::dup2(savedOutput, 1);
-            ::close(savedOutput);
         }
         state.PauseTiming();
         requests += machine->log().size();

@@ -32,11 +32,7 @@ std::string padded(std::string text, std::size_t size)
 
 std::string attribute(const shared_ptr<Device>& device, const char* name)
 {
-    if (!device)
-    {
-        return "<no device>";
-    }
-    return device->hasAttribute(name) ? device->getAttributeString(name) : "<absent>";
+    return DiscoveryTest::attributeText(device, name);
 }
 
 // The result of one operation in a re-enumeration's results (the first of

@@ -26,26 +26,10 @@ using DiscoveryTest::EnclosureDiscoveryTest;
 
 std::string attribute(const shared_ptr<Device>& device, const char* name)
 {
-    if (!device)
-    {
-        return "<no device>";
-    }
-    return device->hasAttribute(name) ? device->getAttributeString(name) : "<absent>";
+    return DiscoveryTest::attributeText(device, name);
 }
 
-const Core::OperationReturn* resultOf(const Common::list<Core::OperationReturn>& results,
-                                      const std::string& operation, const std::string& deviceId)
-{
-    for (const Core::OperationReturn& result : results)
-    {
-        if (result.getAttributeString(ATTR_NAME_OPERATION_NAME) == operation &&
-            result.getAttributeString(ATTR_NAME_UNIQUE_ID) == deviceId)
-        {
-            return &result;
-        }
-    }
-    return nullptr;
-}
+using DiscoveryTest::resultOf;
 
 // One RAID controller, able to reach a box over several paths though every
 // enclosure here is cabled to one port: a backplane with its microcontroller and an enclosure

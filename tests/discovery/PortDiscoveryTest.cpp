@@ -36,11 +36,7 @@ using DiscoveryTest::EnclosureDiscoveryTest;
 
 std::string attribute(const shared_ptr<Device>& device, const char* name)
 {
-    if (!device)
-    {
-        return "<no device>";
-    }
-    return device->hasAttribute(name) ? device->getAttributeString(name) : "<absent>";
+    return DiscoveryTest::attributeText(device, name);
 }
 
 std::map<std::string, std::string> attributesOf(const shared_ptr<Device>& device)
@@ -53,19 +49,7 @@ std::map<std::string, std::string> attributesOf(const shared_ptr<Device>& device
     return result;
 }
 
-const Core::OperationReturn* resultOf(const Common::list<Core::OperationReturn>& results,
-                                      const std::string& operation, const std::string& deviceId)
-{
-    for (const Core::OperationReturn& result : results)
-    {
-        if (result.getAttributeString(ATTR_NAME_OPERATION_NAME) == operation &&
-            result.getAttributeString(ATTR_NAME_UNIQUE_ID) == deviceId)
-        {
-            return &result;
-        }
-    }
-    return nullptr;
-}
+using DiscoveryTest::resultOf;
 
 // A controller with mixed-mode ports: two internal connectors (one with a
 // long name, a rate limit and the boot flag) and two external ones (one with

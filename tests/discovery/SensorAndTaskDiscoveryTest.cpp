@@ -50,11 +50,7 @@ constexpr const char* Topology = R"({
 
 std::string attribute(const shared_ptr<Device>& device, const char* name)
 {
-    if (!device)
-    {
-        return "<no device>";
-    }
-    return device->hasAttribute(name) ? device->getAttributeString(name) : "<absent>";
+    return DiscoveryTest::attributeText(device, name);
 }
 
 class SensorAndTaskDiscovery : public EnclosureDiscoveryTest

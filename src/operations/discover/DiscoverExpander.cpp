@@ -19,6 +19,7 @@
 #include "schema/StorageEnclosure.h"
 #include "sysmod/ConcreteBMICDevice.h"
 #include "sysmod/ConcreteSCSIDevice.h"
+#include "sysmod/ControllerTransports.h"
 
 #include <algorithm>
 #include <vector>
@@ -67,11 +68,9 @@ Core::OperationReturn DiscoverExpander::visit(Schema::ArrayController& controlle
 Core::OperationReturn DiscoverExpander::visit(Schema::StorageEnclosure& enclosure)
 {
     Core::OperationReturn result;
-    const Common::shared_ptr<Core::Device> controller =
-        Core::findParentArrayController(enclosure.GetParent());
-    auto* bmic = dynamic_cast<Interface::SysMod::ConcreteBMICDevice*>(controller.get());
-    auto* scsi = dynamic_cast<Interface::SysMod::ConcreteSCSIDevice*>(controller.get());
-    if (bmic == nullptr || scsi == nullptr)
+    const Interface::SysMod::ControllerTransports controller(
+        Core::findParentArrayController(enclosure.GetParent()));
+    if (!controller.complete())
     {
         result.setAttribute(Core::Attribute(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_FAILURE));
         return result;
@@ -79,7 +78,7 @@ Core::OperationReturn DiscoverExpander::visit(Schema::StorageEnclosure& enclosur
     const std::uint8_t box = Common::stringToUInt8(enclosure.getAttributeString(ATTR_NAME_BOX_INDEX));
     SenseControllerCommand<SenseBusParametersTrait> busParameters(box);
     std::vector<std::uint16_t> numbers;
-    if (busParameters.execute(*bmic))
+    if (busParameters.execute(*controller.bmic))
     {
         // The count is clamped to the table the reply holds; the table lies
         // inside the reply's fixed part, which the buffer always covers.
@@ -90,7 +89,7 @@ Core::OperationReturn DiscoverExpander::visit(Schema::StorageEnclosure& enclosur
             numbers.push_back(reply.wExpanderDeviceNumbers[i]);
         }
     }
-    return createExpanders(enclosure, *bmic, scsi->devicePath(), box, numbers);
+    return createExpanders(enclosure, *controller.bmic, controller.scsi->devicePath(), box, numbers);
 }
 
 Core::OperationReturn DiscoverExpander::createExpanders(Core::Device& parent,

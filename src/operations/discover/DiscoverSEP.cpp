@@ -22,6 +22,7 @@
 #include "schema/StorageEnclosure.h"
 #include "sysmod/ConcreteBMICDevice.h"
 #include "sysmod/ConcreteSCSIDevice.h"
+#include "sysmod/ControllerTransports.h"
 #include "sysmod/SysModDeviceRecord.h"
 
 #include <algorithm>
@@ -79,16 +80,15 @@ Core::OperationReturn DiscoverSEP::visit(Schema::StorageEnclosure& enclosure)
         }
         return result;
     }
-    auto* bmic = dynamic_cast<Interface::SysMod::ConcreteBMICDevice*>(controller.get());
-    auto* scsi = dynamic_cast<Interface::SysMod::ConcreteSCSIDevice*>(controller.get());
-    if (bmic == nullptr || scsi == nullptr)
+    const Interface::SysMod::ControllerTransports transports(controller);
+    if (!transports.complete())
     {
         result.setAttribute(Core::Attribute(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_FAILURE));
         return result;
     }
     const std::uint8_t box = Common::stringToUInt8(enclosure.getAttributeString(ATTR_NAME_BOX_INDEX));
     SenseControllerCommand<SenseBusParametersTrait> busParameters(box);
-    if (!busParameters.execute(*bmic))
+    if (!busParameters.execute(*transports.bmic))
     {
         // Nothing says which SEPs the box holds now: keep those it had.
         ExecuteAndReportDetail::reportFailure(busParameters, result);
@@ -102,7 +102,7 @@ Core::OperationReturn DiscoverSEP::visit(Schema::StorageEnclosure& enclosure)
     {
         numbers.push_back(reply.wSEPDeviceNumbers[i]);
     }
-    return createSeps(enclosure, controller, *bmic, scsi->devicePath(), box, numbers);
+    return createSeps(enclosure, controller, *transports.bmic, transports.scsi->devicePath(), box, numbers);
 }
 
 Core::OperationReturn DiscoverSEP::createSeps(Core::Device& parent,

@@ -15,6 +15,7 @@
 #include "sysmod/CommandCache.h"
 #include "sysmod/ConcreteBMICDevice.h"
 #include "sysmod/ConcreteSCSIDevice.h"
+#include "sysmod/ControllerTransports.h"
 #include "sysmod/FixedFieldText.h"
 
 #include <algorithm>
@@ -69,23 +70,9 @@ std::string shiftedUp(const std::string& wwid)
     return bytesToHexString(address, "");
 }
 
-struct ControllerTransports
+Interface::SysMod::ControllerTransports controllerOf(const Common::shared_ptr<Core::Device>& sep)
 {
-    Common::shared_ptr<Core::Device> controller;
-    Interface::SysMod::ConcreteBMICDevice* bmic = nullptr;
-    Interface::SysMod::ConcreteSCSIDevice* scsi = nullptr;
-};
-
-ControllerTransports controllerOf(const Common::shared_ptr<Core::Device>& sep)
-{
-    ControllerTransports t;
-    t.controller = Core::findParentController(sep);
-    if (t.controller)
-    {
-        t.bmic = dynamic_cast<Interface::SysMod::ConcreteBMICDevice*>(t.controller.get());
-        t.scsi = dynamic_cast<Interface::SysMod::ConcreteSCSIDevice*>(t.controller.get());
-    }
-    return t;
+    return Interface::SysMod::ControllerTransports(Core::findParentController(sep));
 }
 
 } // namespace
@@ -116,7 +103,7 @@ SEPIdentity::SEPIdentity(Common::shared_ptr<Core::Device> sep, bool behindContro
 
 void SEPIdentity::captureFromController()
 {
-    const ControllerTransports t = controllerOf(m_sep);
+    const Interface::SysMod::ControllerTransports t = controllerOf(m_sep);
     auto* sep = dynamic_cast<Schema::SEP*>(m_sep.get());
     if (t.bmic == nullptr || sep == nullptr)
     {
@@ -230,7 +217,7 @@ bool SEPIdentity::isBackOnline() const
     {
         return false;
     }
-    const ControllerTransports t = controllerOf(m_sep);
+    const Interface::SysMod::ControllerTransports t = controllerOf(m_sep);
     if (t.bmic == nullptr || t.scsi == nullptr)
     {
         return false;
