@@ -8,8 +8,8 @@
 // as a multiple of the sum of the mandated waits (180 s per flash unit, at
 // the clock's scale), measured in the same run. Goal: 1.01 or better.
 
-#include "TavFlash.h"
 #include "engine/FlashWorld.h"
+#include "engine/TavFlash.h"
 
 #include "common/Logging.h"
 #include "platform/Clock.h"

@@ -12,6 +12,35 @@ function(ef_no_simulated_code name)
   endforeach()
 endfunction()
 
+# ef_layer_includes_below(<name> <deps> <files>...): records the layers <name>
+# may use (its own DEPS and theirs) and fails the configuration when one of the
+# files includes a header of a layer folder outside them: a layer calls only
+# the layers below it.
+function(ef_layer_includes_below name deps)
+  set(allowed ${name})
+  foreach(d ${deps})
+    get_property(known GLOBAL PROPERTY EF_LAYERS)
+    if(d IN_LIST known)
+      get_property(below GLOBAL PROPERTY EF_LAYER_USES_${d})
+      list(APPEND allowed ${d} ${below})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES allowed)
+  set_property(GLOBAL PROPERTY EF_LAYER_USES_${name} ${allowed})
+  set_property(GLOBAL APPEND PROPERTY EF_LAYERS ${name})
+  set(layers catalogue platform common core sysmod commands schema operations xml engine installer)
+  foreach(f ${ARGN})
+    file(STRINGS "${f}" incs REGEX "#[ \t]*include[ \t]*\"[a-z]+/")
+    foreach(inc ${incs})
+      string(REGEX REPLACE ".*include[ \t]*\"([a-z]+)/.*" "\\1" folder "${inc}")
+      if(folder IN_LIST layers AND NOT folder IN_LIST allowed)
+        file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${f}")
+        message(FATAL_ERROR "${rel}: layer ${name} includes ${folder}/, a layer it does not build on (${inc})")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # ef_layer(<name> DIR <dir> [DEPS <targets>...] [EXCLUDE <subfolders>...])
 # One static library per layer. Sources are every .cpp below DIR (not in
 # subfolders that are libraries of their own, listed in EXCLUDE). With
@@ -27,6 +56,7 @@ function(ef_layer name)
   endforeach()
   if(NOT L_SIMULATED)
     ef_no_simulated_code(${name} ${srcs} ${hdrs})
+    ef_layer_includes_below(${name} "${L_DEPS}" ${srcs} ${hdrs})
   endif()
   if(srcs)
     add_library(${name} STATIC ${srcs})

@@ -4,7 +4,7 @@
 // run writes it, then the outcome, the properties and the engine's return
 // code, and exits with that code.
 #include "ComponentLogTail.h"
-#include "ZyrInterface.h"
+#include "installer/ZyrInterface.h"
 
 #include "common/UtfConversion.h"
 #include "platform/Environment.h"

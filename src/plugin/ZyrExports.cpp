@@ -1,8 +1,8 @@
 // The library's exports: the entry point the host calls at attach and detach
 // and the four functions of the host interface. The engine is made while the
 // library loads, before the entry point runs.
-#include "EngineInstance.h"
-#include "ZyrInterface.h"
+#include "engine/EngineInstance.h"
+#include "installer/ZyrInterface.h"
 
 namespace
 {

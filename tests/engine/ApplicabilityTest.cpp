@@ -3,7 +3,7 @@
 
 #include "EngineFixture.h"
 #include "EngineTree.h"
-#include "VersionText.h"
+#include "engine/VersionText.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "CStr.h"
+#include "xml/CStr.h"
 
 #include <gtest/gtest.h>
 

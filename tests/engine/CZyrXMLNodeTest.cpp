@@ -1,4 +1,4 @@
-#include "CZyrXMLNode.h"
+#include "xml/CZyrXMLNode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "CZyrXMLReader.h"
+#include "xml/CZyrXMLReader.h"
 
 #include "common/UtfConversion.h"
 

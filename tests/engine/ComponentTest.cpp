@@ -2,10 +2,10 @@
 // what the host sees after help, a command-line error, and without a
 // component.
 
-#include "CComponent.h"
 #include "EngineFixture.h"
-#include "TavFlash.h"
-#include "ZyrInterface.h"
+#include "engine/TavFlash.h"
+#include "installer/CComponent.h"
+#include "installer/ZyrInterface.h"
 
 #include "platform/Process.h"
 

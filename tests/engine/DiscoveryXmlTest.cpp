@@ -3,8 +3,8 @@
 #include "EngineFixture.h"
 #include "EngineTree.h"
 
-#include "CZyrXMLReader.h"
 #include "common/UtfConversion.h"
+#include "xml/CZyrXMLReader.h"
 
 using namespace EngineTest;
 

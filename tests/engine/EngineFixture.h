@@ -4,8 +4,8 @@
 // folder and holds the drives, SYSTEMDRIVE unset, the console printer
 // captured; all put back afterwards.
 
-#include "TavFlash.h"
 #include "common/ConsoleCapture.h"
+#include "engine/TavFlash.h"
 #include "platform/HostFiles.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 
 #include "FlashRunFixture.h"
 
-#include "CZyrXMLReader.h"
 #include "common/ImageBufferRegistry.h"
+#include "xml/CZyrXMLReader.h"
 
 using namespace EngineTest;
 

@@ -3,7 +3,7 @@
 
 #include "FlashRunFixture.h"
 
-#include "CZyrXMLReader.h"
+#include "xml/CZyrXMLReader.h"
 
 #include <functional>
 

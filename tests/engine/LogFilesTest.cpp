@@ -2,7 +2,7 @@
 // of the component log, the banners and the command-line echo.
 
 #include "EngineFixture.h"
-#include "EngineInstance.h"
+#include "engine/EngineInstance.h"
 
 using namespace EngineTest;
 

@@ -1,9 +1,9 @@
 // The package description files as the component base class reads them.
 
-#include "CBaseComponent.h"
-#include "CComponent.h"
 #include "EngineFixture.h"
-#include "TavFlash.h"
+#include "engine/TavFlash.h"
+#include "installer/CBaseComponent.h"
+#include "installer/CComponent.h"
 
 #include "common/UtfConversion.h"
 

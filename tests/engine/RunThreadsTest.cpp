@@ -1,7 +1,7 @@
 // The host thread's wait for the flash thread: slices of at most 250 ms with
 // the thread's window messages dispatched between them.
 
-#include "RunThreads.h"
+#include "engine/RunThreads.h"
 
 #include "common/ConsoleCapture.h"
 #include "common/Thread.h"

@@ -10,12 +10,12 @@
 
 #include "EngineFixture.h"
 
-#include "CZyrXMLReader.h"
 #include "platform/Clock.h"
 #include "platform/sim/FirmwareImage.h"
 #include "platform/sim/FlashProfiles.h"
 #include "platform/sim/SepFirmware.h"
 #include "sysmod/SimulatedMachine.h"
+#include "xml/CZyrXMLReader.h"
 
 #include <chrono>
 #include <functional>

@@ -3,8 +3,8 @@
 
 #include "EngineFixture.h"
 
-#include "CZyrXMLReader.h"
 #include "sysmod/SimulatedMachine.h"
+#include "xml/CZyrXMLReader.h"
 
 using namespace EngineTest;
 

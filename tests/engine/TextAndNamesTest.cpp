@@ -1,7 +1,7 @@
 // The engine's typed messages, its text helpers and its name tables.
 
 #include "EngineFixture.h"
-#include "EngineText.h"
+#include "engine/EngineText.h"
 
 using namespace EngineTest;
 

@@ -1,0 +1,308 @@
+#pragma once
+
+#include "common/List.h"
+#include "common/SharedPtr.h"
+#include "core/Device.h"
+#include "core/DeviceOperation.h"
+#include "core/OperationReturn.h"
+#include "engine/ControllerEntry.h"
+#include "engine/EnclosureEntry.h"
+#include "engine/OstrelComponent.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+// The flash engine: the process's one component. It holds the options of the
+// command line, the run state and the results of discovery, judges every SEP
+// behind the controllers against the new image and reports what it finds.
+//
+class FlashSEPCtlr;
+
+// Messages carry a type: 1 and 2 go to the console printer (the component
+// log), 3 to the setup log, 0 (help and option warnings) to standard output.
+class TavFlash : public OstrelComponent
+{
+public:
+    // Outcomes of init.
+    static constexpr int InitReady = 0;
+    static constexpr int InitHelpShown = 6;
+    static constexpr int InitCommandLineError = 17;
+
+    // Longest -v text and longest parameter-file name, in characters.
+    static constexpr std::size_t MaxVersionLength = 255;
+    static constexpr std::size_t MaxParameterFileNameLength = 199;
+
+    // The version verdict before any SEP was judged.
+    static constexpr int VerdictUndetermined = 99;
+
+    // Makes itself the process's component, deleting the one before it.
+    TavFlash();
+    // A flash run still going is stopped after its flash in progress and
+    // waited for first.
+    ~TavFlash() override;
+
+    // Identity and options, then the start of the run (logs and banner) when
+    // the options are good: InitReady, InitHelpShown or InitCommandLineError.
+    int init(int argc, const char* const* argv);
+    // True when the options are complete and consistent; false with the
+    // status 6 (help shown) or 17 (command-line error).
+    bool parseArgs(int argc, const char* const* argv);
+
+    // One message line of the given type, formatted into 500 bytes and ended
+    // with a newline.
+    void printMessage(int type, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    // A line of width copies of the character.
+    void printSeparator(int type, char character, int width);
+
+    std::string getDiscoveryFileName() const { return m_discoveryFile; }
+    void copyApplicableList(std::vector<ControllerEntry>& out) const;
+
+    // The firmware image: 0 read whole into the image buffer, 7 not read.
+    int readROMImage(const std::string& path);
+    const std::vector<std::uint8_t>& imageBuffer() const { return m_image; }
+
+    // The discovery pass, once per process: the image (not for a report
+    // without one), then vcissflash. A failed image read leaves status 8.
+    void discover();
+    // Starts the library, builds the tree, applies the critical-firmware gate
+    // and judges every controller: the version verdict, or 8 (gate hit or
+    // discovery file not opened). Also the status.
+    int vcissflash();
+    // The library's start, once per process: layouts, core, operations and
+    // the general library log "vorpapi.log".
+    static void startLibrary();
+    // True (status 8 to be set by the caller) when a controller of a
+    // critical-gate model runs firmware below the critical level.
+    bool criticalGateHit(const Core::DeviceList& controllers);
+    // Prints the controller's heading and judges its SEPs by its cabling.
+    int inspectController(const Common::shared_ptr<Core::Device>& controller);
+
+    // The flash run: discovery when it has not run, then, unless only a
+    // report is asked for or nothing applies, every applicable controller
+    // on the flash thread while this thread waits (at most an hour, its
+    // window messages dispatched every 250 ms).
+    void flash();
+    // The flash thread's work.
+    void Tflash();
+    // The final verdict, summary and closing line; the return code (also the
+    // status). Only the first call does anything.
+    int wrapUp() override;
+
+    // Discovery of a single-domain controller: its type's check. Always 0.
+    int singleFlash(const Common::shared_ptr<Core::Device>& controller);
+    // Discovery of a dual-domain controller, port by port. Always 0.
+    int dualFlash(const Common::shared_ptr<Core::Device>& controller);
+    // The flash of one applicable controller, product id by product id
+    // (single domain) or port by port (dual domain): 0, or 9 when the
+    // controller refused the flash operation (dual domain).
+    int flashSingleDomain(const ControllerEntry& entry);
+    int flashDualDomain(const ControllerEntry& entry);
+    // Flashes the SEPs of one product id (padded to 16 characters), pauses
+    // background activity, restarts them, waits for them and resumes: the
+    // report code of the last step (0, 8, 9), 7 for an error injection.
+    // The WWIDs of the selected SEPs are appended to the list.
+    int FlashSEP(const Common::shared_ptr<Core::Device>& controller, const std::string& paddedProductId,
+                 std::vector<std::string>& wwids, int& selectedCount);
+
+    // Asks a flash run to end after the flash in progress.
+    void requestStop() { m_stopRequested = true; }
+    bool stopRequested() const;
+
+    // The attribute's text when the device has it, else the default.
+    static std::string attributeText(const Common::shared_ptr<Core::Device>& device, const std::string& name,
+                                     const std::string& defaultText);
+
+    // Single-domain checks of an array controller and of a host bus adapter:
+    // judge the SEPs of every enclosure and add the controller to the
+    // applicable list when something is to be flashed. Always 0.
+    int CheckArray(const Common::shared_ptr<Core::Device>& controller);
+    int CheckHBA(const Common::shared_ptr<Core::Device>& controller);
+    // Judges the SEPs below the root (an enclosure, or in dual domain the
+    // controller with the SEPs whose active path is the port) and records the
+    // tagged ones in the entry. True when the entry holds SEPs to flash and
+    // no rule forbids the enclosure.
+    bool CheckEnclosure(const Common::shared_ptr<Core::Device>& root, EnclosureEntry& entry,
+                        const std::string& port, Core::DeviceList& sepList);
+    // Some tag begins the text.
+    bool isTaggedProduct(const std::string& text) const;
+
+    // 2 when the SEPs are cabled dual domain, else 1; prints every SEP's
+    // attributes and collects their active-path ports.
+    int checkDomainConfiguration(Core::DeviceList& sepList);
+    void logAttributes(const Common::shared_ptr<Core::Device>& device);
+    void logAttribute(const std::string& name, const std::string& value);
+
+    // Reports whether the versions are one (clean) or several (mixed).
+    bool reportConfigMix(const std::set<float>& versions);
+    // Prints the versions, rebuilds the current-version text and keeps in the
+    // set only the versions that the flash run is to replace.
+    void printApplicableSeps(std::set<float>& versions);
+    void printApplicableDevices();
+
+    // Discovery XML: the file is opened with its head, one block per tagged
+    // SEP is added, and the tail closes it.
+    bool openDiscoveryXml();
+    void writeXmlHead();
+    void writeXmlDevice(const std::string& productId, const std::string& firmware);
+    void closeDiscoveryXml();
+    void writeXml(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    std::string tagListText() const;
+
+    // Display names from the product name tables.
+    static std::string controllerDisplayName(const std::string& text);
+    static std::string controllerModelFromCodeName(const std::string& text);
+    static std::string enclosureDisplayName(const std::string& productId);
+    static bool isCriticalGateModel(const std::string& model);
+    // Prints what an enclosure's internal failure code says: 8 for a
+    // critical failure, else 9.
+    static int decodeInternalFailure(std::int32_t code);
+
+    // Writes the outcome of one step of a flash sequence: 0 success, 9
+    // failure, 8 failure with a critical enclosure fault.
+    int reportOperationReturn(const Core::OperationReturn& result, const std::string& stepName);
+
+    // Re-reads the controller and compares each flashed SEP, found by its
+    // WWID, with the new version: 0 when all match, else 9.
+    int postFlashValidation(const Common::shared_ptr<Core::Device>& controller,
+                            const std::vector<std::string>& wwids);
+
+    // Run state. The host thread writes it during start and discovery; the
+    // flash thread reads it and writes the flash-run fields while the host
+    // thread waits.
+    //
+    // Over all tagged SEPs: 0 some older than the new version, 2 same, 4
+    // newer, 99 none judged yet (5 nothing applicable, after discovery).
+    int m_versionVerdict = VerdictUndetermined;
+    // The current firmware as the front end reports it.
+    std::string m_currentVersionText;
+    // The versions of the tagged SEPs; after discovery the versions to flash.
+    std::set<float> m_versionSet;
+    bool m_discovered = false;
+    // The controller under inspection or being flashed is cabled dual domain.
+    bool m_dualDomain = false;
+    // Exactly one version among the tagged SEPs.
+    bool m_cleanConfig = false;
+    // A controller below the critical firmware level stopped discovery.
+    bool m_criticalUpdate = false;
+    std::string m_criticalControllers;
+    // Outcome of the flash run.
+    bool m_anyFlashed = false;
+    bool m_anyFailed = false;
+    std::int32_t m_sepsFlashed = 0;
+    std::int32_t m_sepsFailed = 0;
+    std::string m_summary;
+    std::string m_timedSummary;
+    // The -v text.
+    std::string m_newVersion;
+    // The applicable controllers, handed from discovery to the flash run.
+    std::vector<ControllerEntry> m_applicable;
+    // The -t texts.
+    std::set<std::string> m_tags;
+    // The open discovery XML file.
+    std::FILE* m_xmlFile = nullptr;
+    // The -x mask the flash sequence reads.
+    std::uint32_t m_errorInjection = 0;
+    // -F: no backplane-revision rule.
+    bool m_skipBackplaneRule = false;
+    // -z: controllers with zoning enabled are skipped.
+    bool m_skipZoned = false;
+    bool m_wrappedUp = false;
+    // A tagged SEP carries a newer version while neither reflash nor
+    // downgrade is on.
+    bool m_higherWithoutOverride = false;
+
+    // The active-path ports of the controller under inspection.
+    std::set<std::string> m_activePorts;
+    // The SEPs of the enclosure under inspection.
+    Core::DeviceList m_sepList;
+
+    // The root of the device tree the discovery built.
+    Common::shared_ptr<Core::Device> m_root;
+
+private:
+    // Who did what in one controller's flash.
+    struct UnitOutcome
+    {
+        bool succeeded = false;
+        bool failed = false;
+    };
+    // One product id or port being flashed, and the words its messages use.
+    struct FlashUnit
+    {
+        std::string name;
+        const char* pauseWord;
+        const char* word;
+    };
+
+    void addApplicableEntry(const Common::shared_ptr<Core::Device>& controller, ControllerInfo info,
+                            bool dualDomain);
+    // The SEPs below the controller, all or those of one active port.
+    static Core::DeviceList findSeps(const Common::shared_ptr<Core::Device>& controller,
+                                     const std::string& port);
+    // The tagged SEPs (of the product id, when one is given) whose version is
+    // one to flash, in the list's order.
+    std::vector<Common::shared_ptr<Core::Device>>
+    selectSeps(const Core::DeviceList& seps, const std::string& productId, const char* domainWord);
+    // Flash, pause, restart, wait, resume: the report code of the last step.
+    int flashUnit(const Common::shared_ptr<Core::Device>& controller,
+                  const std::vector<Common::shared_ptr<Core::Device>>& selected, const FlashUnit& unit,
+                  const std::string& request);
+    Core::OperationReturn performSepFlash(const Common::shared_ptr<Core::Device>& controller,
+                                          const std::vector<Common::shared_ptr<Core::Device>>& selected,
+                                          const std::string& request, int& code);
+    Core::OperationReturn setBackgroundActivity(const Common::shared_ptr<Core::Device>& controller,
+                                                const Core::OperationReturn& previous, bool pause,
+                                                const FlashUnit& unit, int& code);
+    void resetSeps(const Common::shared_ptr<Core::Device>& controller,
+                   const std::vector<Common::shared_ptr<Core::Device>>& selected,
+                   const Core::OperationReturn& previous, const FlashUnit& unit, int& code);
+    void waitForRestart(const Core::OperationReturn& previous);
+    void recordUnitOutcome(bool succeeded, const std::string& line, int seps, UnitOutcome& outcome);
+    void recordStoppedUnit(const std::string& line, int seps, UnitOutcome& outcome);
+    void recordControllerOutcome(const ControllerEntry& entry, const UnitOutcome& outcome);
+    void addSummaryLine(const std::string& line);
+    void printPreparing(const ControllerEntry& entry);
+    // The SEPs discovery recorded to flash for a product id or a port.
+    static int plannedSeps(const ControllerEntry& entry, const std::string& productId,
+                           const std::string& port);
+    // Waits for a flash run that outlived the host's wait, after asking it
+    // to stop, and says so in the summary.
+    void finishFlashRun();
+    // The verdict of a run that flashed nothing, and its code.
+    int printVerdict();
+    // The summary and the outcome of a flash run, and its code.
+    int printFlashOutcome();
+
+    // The option loop and its checks.
+    bool parseOption(int option, const char* argument, const char* word);
+    bool checkOptions(int remaining);
+    void printHelp();
+    void setErrorInjection(const std::string& text);
+    bool setNewVersion(const std::string& text);
+    bool readParameterFile(const std::string& folder);
+    bool applyParameterText(const std::string& folder, const std::string& text);
+    void addTarget(const std::string& tag);
+    // Prints the zoning advice for a zoned controller: true when -z leaves
+    // it out.
+    bool zonedAndSkipped(const Common::shared_ptr<Core::Device>& controller);
+    // The shared check of an array controller or host bus adapter.
+    int checkController(const Common::shared_ptr<Core::Device>& controller, bool hostBusAdapter);
+    // The backplane-revision rule; false when the enclosure is refused.
+    bool backplaneRuleAllows(float minimum, float newVersion);
+
+    std::vector<std::uint8_t> m_image;
+    // The handle of the image registered for the flash run.
+    std::string m_imageHandle;
+    std::atomic<bool> m_stopRequested{false};
+    // Guards the summary texts, which the wrap-up may read while a run that
+    // outlived its wait still writes them.
+    mutable std::mutex m_summaryMutex;
+    // The flash run's thread; it goes before anything its run uses.
+    std::unique_ptr<FlashSEPCtlr> m_flashThread;
+};

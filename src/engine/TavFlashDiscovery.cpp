@@ -1,0 +1,265 @@
+#include "engine/TavFlash.h"
+#include "engine/VersionText.h"
+
+#include "commands/LayoutRegistration.h"
+#include "common/FunctionTrace.h"
+#include "common/Log.h"
+#include "common/OutputStreamToFile.h"
+#include "common/TextUtil.h"
+#include "core/DeviceFactory.h"
+#include "core/DeviceFinder.h"
+#include "core/Initialize.h"
+#include "core/OperationRegistration.h"
+#include "core/vocabulary/AttributeNames.h"
+#include "core/vocabulary/DeviceTypes.h"
+#include "core/vocabulary/OperationNames.h"
+#include "operations/RegisterOperations.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace
+{
+
+// Controllers of the critical-gate models need at least this firmware before
+// their enclosures are touched.
+constexpr const char* CriticalFirmwareText = "4.66";
+constexpr double CriticalFirmware = 4.66;
+
+// What the engine allows per device type, in this order.
+struct AllowedOperation
+{
+    const char* type;
+    const char* operation;
+};
+const AllowedOperation AllowedOperations[] = {
+    {ATTR_VALUE_TYPE_MOD_ROOT, OPERATION_DISCOVER_HOST_BUS_ADAPTERS},
+    {ATTR_VALUE_TYPE_MOD_ROOT, OPERATION_DISCOVER_ARRAY_CONTROLLERS},
+    {ATTR_VALUE_TYPE_MOD_ROOT, OPERATION_WRITE_ALLOWED_CONTROLLER_DISCOVERY},
+    {ATTR_VALUE_TYPE_ARRAY_CONTROLLER, OPERATION_READ_ARRAY_CONTROLLER_INFO},
+    {ATTR_VALUE_TYPE_ARRAY_CONTROLLER, OPERATION_DISCOVER_STORAGE_ENCLOSURES},
+    {ATTR_VALUE_TYPE_ARRAY_CONTROLLER, OPERATION_DISCOVER_SEPS},
+    {ATTR_VALUE_TYPE_ARRAY_CONTROLLER, OPERATION_WRITE_FLASH_ARRAY_CONTROLLER_FIRMWARE},
+    {ATTR_VALUE_TYPE_ARRAY_CONTROLLER, OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE},
+    {ATTR_VALUE_TYPE_ARRAY_CONTROLLER, OPERATION_WRITE_FLASH_SEP_FIRMWARE},
+    {ATTR_VALUE_TYPE_ARRAY_CONTROLLER, OPERATION_WRITE_SOFT_RESET_ARRAY_CONTROLLER},
+    {ATTR_VALUE_TYPE_ARRAY_CONTROLLER, OPERATION_READ_ARRAY_CONTROLLER_PRESENTATION},
+    {ATTR_VALUE_TYPE_SEP, OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE},
+    {ATTR_VALUE_TYPE_SEP, OPERATION_WRITE_FLASH_SEP_FIRMWARE},
+    {ATTR_VALUE_TYPE_SEP, OPERATION_WRITE_RESET_SEP},
+    {ATTR_VALUE_TYPE_STORAGE_ENCLOSURE, OPERATION_DISCOVER_SEPS},
+    {ATTR_VALUE_TYPE_HBA, OPERATION_DISCOVER_STORAGE_ENCLOSURES},
+    {ATTR_VALUE_TYPE_HBA, OPERATION_WRITE_FLASH_SEP_FIRMWARE},
+    {ATTR_VALUE_TYPE_HBA, OPERATION_READ_HOST_BUS_ADAPTER_PRESENTATION},
+};
+
+// The controller's model as the messages name it.
+std::string controllerModel(const std::string& name)
+{
+    return TavFlash::controllerModelFromCodeName(TavFlash::controllerDisplayName(name));
+}
+
+// The devices of the type at or below the device that offer the SEP flash.
+Core::DeviceList findOffering(const Common::shared_ptr<Core::Device>& from, const char* type)
+{
+    Core::DeviceList found;
+    Core::DeviceFinder finder(from);
+    finder.addCriterion(ATTR_NAME_TYPE, type);
+    finder.addOperation(OPERATION_WRITE_FLASH_SEP_FIRMWARE);
+    finder.find(found, Core::DeviceFinder::MODE_DOWN);
+    return found;
+}
+
+} // namespace
+
+void TavFlash::startLibrary()
+{
+    static std::once_flag started;
+    std::call_once(started,
+                   []
+                   {
+                       const bool off = false;
+                       registerControllerStructureLayouts(&off);
+                       Core::initialize(off, off);
+                       registerDeviceOperations();
+                       registerFlashOperations();
+                       Common::Log::addStream(1, Common::shared_ptr<Common::OutputStream>(
+                                                     new Common::OutputStreamToFile("vorpapi.log", true)));
+                   });
+}
+
+void TavFlash::discover()
+{
+    ocFunctionTrace("Tavero-> TavFlash::discover()");
+    if (m_discovered)
+    {
+        return;
+    }
+    m_discovered = true;
+    ocFunctionTrace("Tavero-> TavFlash::discover()= m_discovered condition executed");
+    // A report alone needs no image; a flash cannot go without one.
+    const bool reportOnly = m_query || m_discovery;
+    if ((!reportOnly || !m_imagePath.empty()) && readROMImage(m_imagePath) != 0)
+    {
+        m_status = 8;
+        return;
+    }
+    vcissflash();
+}
+
+int TavFlash::vcissflash()
+{
+    ocFunctionTrace("tavero-> TavFlash::vcissflash()");
+    if (m_discovery)
+    {
+        if (!openDiscoveryXml())
+        {
+            const int error = errno;
+            printMessage(1, "Failed to open XML output file %s - %s", m_discoveryFile.c_str(),
+                         std::strerror(error));
+            m_status = 8;
+            return 8;
+        }
+        printMessage(1, "Writing Discovery XML to %s\n", m_discoveryFile.c_str());
+        writeXmlHead();
+    }
+
+    startLibrary();
+    for (const AllowedOperation& allowed : AllowedOperations)
+    {
+        Core::allowOperation(allowed.type, allowed.operation);
+    }
+    m_root = Core::DeviceFactory().create();
+    m_root->Reenumerate(Core::Device::ReenumeratePredicate());
+
+    // Array controllers first, then host bus adapters.
+    Core::DeviceList controllers = findOffering(m_root, ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
+    for (const Common::shared_ptr<Core::Device>& adapter : findOffering(m_root, ATTR_VALUE_TYPE_HBA))
+    {
+        controllers.push_back(adapter);
+    }
+
+    if (criticalGateHit(controllers))
+    {
+        // The report stops here; a discovery file still ends whole.
+        if (m_discovery)
+        {
+            closeDiscoveryXml();
+        }
+        m_status = 8;
+        return 8;
+    }
+
+    int result = 0;
+    for (const Common::shared_ptr<Core::Device>& controller : controllers)
+    {
+        result = inspectController(controller);
+        if (result != 0)
+        {
+            break;
+        }
+    }
+
+    m_cleanConfig = reportConfigMix(m_versionSet);
+    printApplicableSeps(m_versionSet);
+    printSeparator(2, '-', 80);
+    if (m_discovery)
+    {
+        closeDiscoveryXml();
+    }
+    if (result == 0)
+    {
+        if (m_versionVerdict == VerdictUndetermined)
+        {
+            m_versionVerdict = 5;
+        }
+        if (!m_applicable.empty())
+        {
+            printApplicableDevices();
+        }
+        result = m_versionVerdict;
+    }
+    m_status = result;
+    return result;
+}
+
+bool TavFlash::criticalGateHit(const Core::DeviceList& controllers)
+{
+    m_activePorts.clear();
+    std::string note = std::string("Note: Following Controller(s) need critical update. Please update "
+                                   "Controller(s) to version ") +
+                       CriticalFirmwareText + " or higher and re-run the Ostrel Component. \n";
+    bool hit = false;
+    for (const Common::shared_ptr<Core::Device>& controller : controllers)
+    {
+        const std::string slot = attributeText(controller, ATTR_NAME_SLOT, "");
+        const std::string name = attributeText(controller, ATTR_NAME_CONTROLLER_NAME, "");
+        const std::string model = controllerModel(name);
+        const std::string firmware = controller->getAttributeString(ATTR_NAME_FIRMWARE_VERSION);
+        if (!isCriticalGateModel(model) || std::strtod(firmware.c_str(), nullptr) >= CriticalFirmware)
+        {
+            continue;
+        }
+        hit = true;
+        if (!m_criticalControllers.empty())
+        {
+            m_criticalControllers += ",";
+        }
+        const std::string line =
+            model + " in slot " + slot + " is found with Firmware version " + firmware + "\n";
+        m_criticalControllers += "\r\n" + line;
+        note += line;
+    }
+    if (hit)
+    {
+        printMessage(2, "%s \n", note.c_str());
+        m_criticalUpdate = true;
+    }
+    return hit;
+}
+
+int TavFlash::inspectController(const Common::shared_ptr<Core::Device>& controller)
+{
+    m_activePorts.clear();
+    const std::string slot = attributeText(controller, ATTR_NAME_SLOT, "");
+    std::string name;
+    if (controller->hasAttribute(ATTR_NAME_TYPE))
+    {
+        name = attributeText(controller, ATTR_NAME_MARKETING_NAME, "");
+    }
+    name = attributeText(controller, ATTR_NAME_CONTROLLER_NAME, name);
+    const std::string model = controllerModel(name);
+    printSeparator(2, '-', 80);
+    printMessage(2, "Inspecting Controller : %s in slot %s\n", model.c_str(), slot.c_str());
+    printMessage(2, "Controller Firmware Version is : %s\n",
+                 controller->getAttributeString(ATTR_NAME_FIRMWARE_VERSION).c_str());
+    printSeparator(2, '-', 80);
+
+    Core::DeviceList seps = findOffering(controller, ATTR_VALUE_TYPE_SEP);
+    for (const Common::shared_ptr<Core::Device>& sep : seps)
+    {
+        const std::string productId = util::trim(sep->getAttributeString(ATTR_NAME_PRODUCT_ID));
+        if (isTaggedProduct(productId))
+        {
+            m_versionSet.insert(versionTextToFloat(sep->getAttributeString(ATTR_NAME_FIRMWARE_REVISION)));
+        }
+    }
+    printMessage(2, "Found %d SEPs in total.\n", static_cast<int>(seps.size()));
+    printMessage(1, "Checking domain configuration...");
+    if (seps.empty())
+    {
+        return 0;
+    }
+    switch (checkDomainConfiguration(seps))
+    {
+    case 1:
+        return singleFlash(controller);
+    case 2:
+        return dualFlash(controller);
+    default:
+        printMessage(2, " - The cabling configuration is not supported.\nFlash operation will not continue.");
+        return 0;
+    }
+}

@@ -1,0 +1,268 @@
+#include "engine/EngineText.h"
+#include "engine/TavFlash.h"
+#include "engine/VersionText.h"
+
+#include "common/Sort.h"
+#include "common/TextUtil.h"
+#include "core/DeviceAttributeOrder.h"
+#include "core/DeviceFinder.h"
+#include "core/vocabulary/AttributeNames.h"
+#include "core/vocabulary/AttributeValues.h"
+#include "core/vocabulary/DeviceTypes.h"
+#include "core/vocabulary/OperationNames.h"
+#include "platform/Clock.h"
+
+#include <algorithm>
+
+namespace
+{
+
+// How long the SEPs of one flash get to restart before background activity
+// resumes and they are validated.
+constexpr std::uint64_t SepRestartWaitMs = 180000;
+
+} // namespace
+
+Core::DeviceList TavFlash::findSeps(const Common::shared_ptr<Core::Device>& controller,
+                                    const std::string& port)
+{
+    Core::DeviceList seps;
+    Core::DeviceFinder finder(controller);
+    finder.addCriterion(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_SEP);
+    if (!port.empty())
+    {
+        finder.addCriterion(ATTR_NAME_ACTIVE_PATH_PORT, port);
+    }
+    finder.find(seps, Core::DeviceFinder::MODE_DOWN);
+    return seps;
+}
+
+std::vector<Common::shared_ptr<Core::Device>>
+TavFlash::selectSeps(const Core::DeviceList& seps, const std::string& productId, const char* domainWord)
+{
+    std::vector<Common::shared_ptr<Core::Device>> selected;
+    for (const Common::shared_ptr<Core::Device>& sep : seps)
+    {
+        const std::string product = sep->getAttributeString(ATTR_NAME_PRODUCT_ID);
+        const std::string uniqueId = sep->getAttributeString(ATTR_NAME_UNIQUE_ID);
+        if (product.empty())
+        {
+            printMessage(2, " No Product ID\n");
+            continue;
+        }
+        if (uniqueId.empty())
+        {
+            printMessage(2, " No Unique ID\n");
+            continue;
+        }
+        const std::string trimmed = util::trim(product);
+        if (!isTaggedProduct(trimmed) || (!productId.empty() && trimmed != productId))
+        {
+            continue;
+        }
+        const float version = versionTextToFloat(sep->getAttributeString(ATTR_NAME_FIRMWARE_REVISION));
+        if (std::none_of(m_versionSet.begin(), m_versionSet.end(),
+                         [&](float wanted) { return versionsEqual(version, wanted); }))
+        {
+            continue;
+        }
+        printMessage(1, "Flash %s Domain set uniqueID: %s, rev: %f for flashing", domainWord,
+                     uniqueId.c_str(), static_cast<double>(version));
+        selected.push_back(sep);
+    }
+    return selected;
+}
+
+Core::OperationReturn TavFlash::performSepFlash(const Common::shared_ptr<Core::Device>& controller,
+                                                const std::vector<Common::shared_ptr<Core::Device>>& selected,
+                                                const std::string& request, int& code)
+{
+    const Common::shared_ptr<Core::DeviceOperation> flash =
+        controller->getOperation(OPERATION_WRITE_FLASH_SEP_FIRMWARE);
+    for (const Common::shared_ptr<Core::Device>& sep : selected)
+    {
+        flash->setArgument(ATTR_NAME_UNIQUE_ID,
+                           Core::AttributeValue(sep->getAttributeString(ATTR_NAME_UNIQUE_ID)));
+    }
+    // One batch of all the selected SEPs, from the image registered for the
+    // run.
+    flash->setArgument(ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE, Core::AttributeValue("0"));
+    flash->setArgument(ATTR_NAME_FLASH_TYPE, Core::AttributeValue(ATTR_VALUE_FLASH_TYPE_PARALLEL));
+    flash->setArgument(ATTR_NAME_BUFFER_ADDRESS, Core::AttributeValue(m_imageHandle));
+    flash->setArgument(ATTR_NAME_BUFFER_SIZE, Core::AttributeValue(std::to_string(m_image.size())));
+    printMessage(2, "Disable reset of SEPs...");
+    flash->setArgument(ATTR_NAME_RESET_SEP, Core::AttributeValue(ATTR_VALUE_RESET_SEP_FALSE));
+    printMessage(2, "%s - this could take up to %s...\n", request.c_str(), flashDurationText().c_str());
+    const Core::OperationReturn result = controller->PerformOperation(flash);
+    code = reportOperationReturn(result, "SEP flash");
+    return result;
+}
+
+Core::OperationReturn TavFlash::setBackgroundActivity(const Common::shared_ptr<Core::Device>& controller,
+                                                      const Core::OperationReturn& previous, bool pause,
+                                                      const FlashUnit& unit, int& code)
+{
+    const char* what = unit.name.c_str();
+    if (previous.isSuccess() && controller->hasOperation(OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE))
+    {
+        printMessage(1,
+                     pause ? "Pause background activity on %s: %s" : "Resume background activity on %s: %s",
+                     pause ? unit.pauseWord : unit.word, what);
+        const Common::shared_ptr<Core::DeviceOperation> activity =
+            controller->getOperation(OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE);
+        activity->setArgument(ATTR_NAME_BACKGROUND_ACTIVITY_STATE,
+                              Core::AttributeValue(pause ? ATTR_VALUE_BACKGROUND_ACTIVITY_STATE_DISABLE
+                                                         : ATTR_VALUE_BACKGROUND_ACTIVITY_STATE_ENABLE));
+        printMessage(1, "Disable HOTPLUG EVENTS on %s: %s", unit.word, what);
+        // Hot-plug events stay off while the SEPs restart, and the resume
+        // command carries the same flag.
+        activity->setArgument(ATTR_NAME_DISABLE_HOTPLUG_EVENTS,
+                              Core::AttributeValue(ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_TRUE));
+        const Core::OperationReturn result = controller->PerformOperation(activity);
+        code = reportOperationReturn(result, pause ? "SEP pause background activity"
+                                                   : "SEP resume background activity");
+        return result;
+    }
+    if (previous.isSuccess())
+    {
+        printMessage(1, "Device refused pause background activity on %s: %s *****", unit.word, what);
+    }
+    else
+    {
+        printMessage(1, "Device pause background activity on %s: %s skipped *****", unit.word, what);
+    }
+    return previous;
+}
+
+void TavFlash::resetSeps(const Common::shared_ptr<Core::Device>& controller,
+                         const std::vector<Common::shared_ptr<Core::Device>>& selected,
+                         const Core::OperationReturn& previous, const FlashUnit& unit, int& code)
+{
+    if (!previous.isSuccess())
+    {
+        printMessage(1, "Device SEP restart on %s: %s skipped *****", unit.word, unit.name.c_str());
+        return;
+    }
+    // Only the SEPs this flash selected restart, the highest box first; they
+    // are looked up afresh by their unique ids.
+    std::vector<std::string> selectedIds;
+    for (const Common::shared_ptr<Core::Device>& sep : selected)
+    {
+        selectedIds.push_back(sep->getAttributeString(ATTR_NAME_UNIQUE_ID));
+    }
+    Core::DeviceList seps = findSeps(controller, "");
+    Common::sort(seps.begin(), seps.end(), Core::DeviceAttributeOrder(ATTR_NAME_ACTIVE_PATH_BOX, true));
+    for (const Common::shared_ptr<Core::Device>& sep : seps)
+    {
+        const std::string uniqueId = sep->getAttributeString(ATTR_NAME_UNIQUE_ID);
+        if (std::find(selectedIds.begin(), selectedIds.end(), uniqueId) == selectedIds.end())
+        {
+            continue;
+        }
+        const std::string product = util::trim(sep->getAttributeString(ATTR_NAME_PRODUCT_ID));
+        const std::string port = sep->getAttributeString(ATTR_NAME_ACTIVE_PATH_PORT);
+        const std::string box = sep->getAttributeString(ATTR_NAME_ACTIVE_PATH_BOX);
+        if (!sep->hasOperation(OPERATION_WRITE_RESET_SEP))
+        {
+            printMessage(1, "Device refused SEP restart on Device... %s: %s  Port: %s  Box: %s *****",
+                         product.c_str(), uniqueId.c_str(), port.c_str(), box.c_str());
+            continue;
+        }
+        printMessage(1, "Restarting the Device... %s: %s  Port: %s  Box: %s\n", product.c_str(),
+                     uniqueId.c_str(), port.c_str(), box.c_str());
+        code = reportOperationReturn(sep->PerformOperation(sep->getOperation(OPERATION_WRITE_RESET_SEP)),
+                                     "SEP Reset");
+    }
+}
+
+void TavFlash::waitForRestart(const Core::OperationReturn& previous)
+{
+    if (!previous.isSuccess())
+    {
+        printMessage(1, "Not waiting for SEPs to come back *****");
+        return;
+    }
+    printMessage(1, "Waiting for SEPs to come back: 3 Minutes");
+    Platform::Clock::sleepMs(SepRestartWaitMs);
+}
+
+int TavFlash::flashUnit(const Common::shared_ptr<Core::Device>& controller,
+                        const std::vector<Common::shared_ptr<Core::Device>>& selected, const FlashUnit& unit,
+                        const std::string& request)
+{
+    int code = 0;
+    Core::OperationReturn result = performSepFlash(controller, selected, request, code);
+    result = setBackgroundActivity(controller, result, true, unit, code);
+    resetSeps(controller, selected, result, unit, code);
+    waitForRestart(result);
+    setBackgroundActivity(controller, result, false, unit, code);
+    return code;
+}
+
+void TavFlash::recordUnitOutcome(bool succeeded, const std::string& line, int seps, UnitOutcome& outcome)
+{
+    if (succeeded)
+    {
+        if (m_higherWithoutOverride && !m_cleanConfig)
+        {
+            printMessage(2, "The SEP flash operation succeeded but one seps still higher version use -f ");
+        }
+        printMessage(0, "The SEP flash operation succeeded.");
+        m_sepsFlashed += seps;
+        outcome.succeeded = true;
+    }
+    else
+    {
+        printMessage(0, "The SEP flash operation failed.");
+        m_sepsFailed += seps;
+        outcome.failed = true;
+    }
+    addSummaryLine(line + (succeeded ? " - SEPs Flash Successful.\n" : " - SEPs Flash Unsuccessful.\n"));
+}
+
+void TavFlash::addSummaryLine(const std::string& line)
+{
+    const std::lock_guard<std::mutex> lock(m_summaryMutex);
+    m_summary += line;
+    m_timedSummary += timestampText() + line;
+}
+
+void TavFlash::recordControllerOutcome(const ControllerEntry& entry, const UnitOutcome& outcome)
+{
+    const char* name = entry.m_info.m_name.c_str();
+    if (outcome.succeeded && outcome.failed)
+    {
+        printMessage(2, "Flash completed Partially behind %s.\n", name);
+        addSummaryLine("\t - Flash completed Partially.\n");
+    }
+    else if (outcome.succeeded)
+    {
+        printMessage(2, "Flash completed Successfully behind %s.", name);
+        addSummaryLine("\t - Flash completed Successfully.\n");
+    }
+    else if (outcome.failed)
+    {
+        printMessage(2, "Flash Failed behind %s.", name);
+        addSummaryLine("\t - Flash Failed.\n");
+    }
+    else
+    {
+        printMessage(2, "Flash status unknown behind %s.", name);
+        addSummaryLine("\t - Flash status unknown.\n");
+    }
+    m_anyFlashed = m_anyFlashed || outcome.succeeded;
+    m_anyFailed = m_anyFailed || outcome.failed || !outcome.succeeded;
+}
+
+void TavFlash::printPreparing(const ControllerEntry& entry)
+{
+    if (entry.m_info.m_slot.empty())
+    {
+        printMessage(2, "Preparing to flash devices on %s...", entry.m_info.m_name.c_str());
+    }
+    else
+    {
+        printMessage(2, "Preparing to flash devices on %s in slot %s...", entry.m_info.m_name.c_str(),
+                     entry.m_info.m_slot.c_str());
+    }
+}

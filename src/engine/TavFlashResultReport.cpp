@@ -1,0 +1,80 @@
+#include "engine/TavFlash.h"
+
+#include "common/Logging.h"
+#include "common/NumberConversion.h"
+#include "core/vocabulary/AttributeNames.h"
+
+namespace
+{
+
+// What the additional sense code of a refused command means for an enclosure.
+const char* senseCodeText(std::int64_t code)
+{
+    switch (code)
+    {
+    case 36:
+        return "Invalid Field in CDB";
+    case 38:
+        return "Invalid ROM image";
+    case 44:
+        return "Internal enclosure error";
+    case 68:
+        return "Hardware component not found";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+int TavFlash::reportOperationReturn(const Core::OperationReturn& result, const std::string& stepName)
+{
+    if (result.isSuccess())
+    {
+        util::print(" - The %s operation succeeded", stepName.c_str());
+        util::print(" \n");
+        return 0;
+    }
+    util::print(" - The %s operation failed *****", stepName.c_str());
+    util::print(" \n");
+    int code = 9;
+    if (!result.hasAttribute(ATTR_NAME_OPERATION_RETURN_LIST))
+    {
+        util::print("   No status information is available.");
+        return code;
+    }
+    int attributes = 0;
+    for (const Core::OperationReturn& failed :
+         result.getAttribute(ATTR_NAME_OPERATION_RETURN_LIST).asOperationReturnList())
+    {
+        for (auto it = failed.attributesBegin(); it != failed.attributesEnd(); ++it)
+        {
+            ++attributes;
+            const std::string value = it->second.toString();
+            util::print("   %s = %s", it->first.c_str(), value.c_str());
+            if (it->first == ATTR_NAME_ADDITIONAL_STATUS)
+            {
+                // The enclosure's failure mask is a 32-bit value; its sign bit
+                // marks a critical failure.
+                const int decoded = decodeInternalFailure(
+                    static_cast<std::int32_t>(static_cast<std::uint32_t>(parseInteger(value))));
+                if (code != 8)
+                {
+                    code = decoded;
+                }
+            }
+            else if (it->first == ATTR_NAME_SCSI_ASC)
+            {
+                if (const char* text = senseCodeText(parseInteger(value)))
+                {
+                    util::print("      %s.", text);
+                }
+            }
+        }
+    }
+    if (attributes == 0)
+    {
+        util::print("   No additional status information is available.");
+    }
+    return code;
+}

@@ -1,0 +1,61 @@
+#include "engine/TavFlash.h"
+#include "engine/VersionText.h"
+
+#include "core/DeviceFinder.h"
+#include "core/vocabulary/AttributeNames.h"
+#include "core/vocabulary/DeviceTypes.h"
+
+int TavFlash::postFlashValidation(const Common::shared_ptr<Core::Device>& controller,
+                                  const std::vector<std::string>& wwids)
+{
+    printMessage(1, "************* Post flash validation ************");
+    controller->Reenumerate(Core::Device::ReenumeratePredicate());
+
+    // The walk and the reads below see one state of the tree.
+    const Core::Device::TreeLock lock(*controller);
+    Core::DeviceList seps;
+    Core::DeviceFinder finder(controller);
+    finder.addCriterion(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_SEP);
+    finder.find(seps, Core::DeviceFinder::MODE_DOWN);
+
+    printMessage(1, "Expected firmware version: %s", m_newVersion.c_str());
+    printMessage(1, " \n");
+    // The revision read back matches when it is the same version number as
+    // the one asked for ("0150" after a flash to "1.50").
+    const float expected = versionTextToFloat(m_newVersion);
+    int notFound = 0;
+    int mismatched = 0;
+    for (const std::string& wwid : wwids)
+    {
+        printMessage(1, "Find SEP with WWID: %s \n", wwid.c_str());
+        bool found = false;
+        for (const Common::shared_ptr<Core::Device>& sep : seps)
+        {
+            if (sep->getAttributeString(ATTR_NAME_WWID) != wwid)
+            {
+                continue;
+            }
+            found = true;
+            printMessage(1, "\t - found");
+            const std::string firmware = sep->getAttributeString(ATTR_NAME_FIRMWARE_REVISION);
+            printMessage(1, "\t - firmware version is %s", firmware.c_str());
+            if (!firmware.empty() && versionsEqual(versionTextToFloat(firmware), expected))
+            {
+                printMessage(1, "\t - firmware version matched");
+            }
+            else
+            {
+                printMessage(1, "\t - firmware version did not match *****");
+                ++mismatched;
+            }
+            break;
+        }
+        if (!found)
+        {
+            printMessage(1, "\t - not found *****");
+            ++notFound;
+        }
+    }
+    printSeparator(2, '*', 48);
+    return notFound > 0 || mismatched > 0 ? 9 : 0;
+}
