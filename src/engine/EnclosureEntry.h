@@ -17,6 +17,8 @@ struct SepEntry
     // reports no active path.
     std::string m_activeBox;
     std::string m_activePort;
+    // Its unique id: the flash run selects by it what discovery accepted.
+    std::string m_uniqueId;
 };
 
 // One enclosure (single domain) or one controller port (dual domain) with the

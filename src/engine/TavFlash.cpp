@@ -17,6 +17,37 @@ constexpr std::size_t MessageSize = 500;
 constexpr const char* EngineVersion = "3.35.14.0()";
 constexpr const char* EngineBuild = "14";
 
+// One message line: formatted into the message buffer (a longer text is cut
+// to what it holds) and ended with a newline.
+__attribute__((format(printf, 1, 0))) std::string messageLine(const char* format, va_list args)
+{
+    char buffer[MessageSize];
+    const int formatted = std::vsnprintf(buffer, sizeof(buffer), format, args);
+    std::string text;
+    if (formatted > 0)
+    {
+        text.assign(buffer, std::min(static_cast<std::size_t>(formatted), MessageSize - 1));
+    }
+    if (text.empty() || text.back() != '\n')
+    {
+        if (text.size() == MessageSize - 1)
+        {
+            text.back() = '\n';
+        }
+        else
+        {
+            text += '\n';
+        }
+    }
+    return text;
+}
+
+void writeStandardOutput(const std::string& text)
+{
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 TavFlash::TavFlash()
@@ -72,33 +103,18 @@ int TavFlash::init(int argc, const char* const* argv)
 
 void TavFlash::printMessage(int type, const char* format, ...)
 {
-    char buffer[MessageSize];
     va_list args;
     va_start(args, format);
-    const int formatted = std::vsnprintf(buffer, sizeof(buffer), format, args);
+    const std::string text = messageLine(format, args);
     va_end(args);
-    std::string text;
-    if (formatted > 0)
-    {
-        // A longer message is cut to what the buffer holds.
-        text.assign(buffer, std::min(static_cast<std::size_t>(formatted), MessageSize - 1));
-    }
-    if (text.empty() || text.back() != '\n')
-    {
-        if (text.size() == MessageSize - 1)
-        {
-            text.back() = '\n';
-        }
-        else
-        {
-            text += '\n';
-        }
-    }
     switch (type)
     {
     case 0:
-        std::fputs(text.c_str(), stdout);
-        std::fflush(stdout);
+        // Silent means nothing on standard output.
+        if (!m_silent)
+        {
+            writeStandardOutput(text);
+        }
         break;
     case 1:
     case 2:
@@ -110,6 +126,15 @@ void TavFlash::printMessage(int type, const char* format, ...)
     default:
         break;
     }
+}
+
+void TavFlash::printUsage(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::string text = messageLine(format, args);
+    va_end(args);
+    writeStandardOutput(text);
 }
 
 void TavFlash::printSeparator(int type, char character, int width)

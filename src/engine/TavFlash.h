@@ -7,6 +7,7 @@
 #include "core/OperationReturn.h"
 #include "engine/ControllerEntry.h"
 #include "engine/EnclosureEntry.h"
+#include "engine/FlashedSep.h"
 #include "engine/OstrelComponent.h"
 
 #include <atomic>
@@ -57,6 +58,9 @@ public:
     // One message line of the given type, formatted into 500 bytes and ended
     // with a newline.
     void printMessage(int type, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    // A message of the help text or of a command-line error: standard
+    // output whatever -s says (they come before silence matters).
+    void printUsage(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // A line of width copies of the character.
     void printSeparator(int type, char character, int width);
 
@@ -103,12 +107,13 @@ public:
     // controller refused the flash operation (dual domain).
     int flashSingleDomain(const ControllerEntry& entry);
     int flashDualDomain(const ControllerEntry& entry);
-    // Flashes the SEPs of one product id (padded to 16 characters), pauses
-    // background activity, restarts them, waits for them and resumes: the
-    // report code of the last step (0, 8, 9), 7 for an error injection.
-    // The WWIDs of the selected SEPs are appended to the list.
+    // Flashes the SEPs of one product id (padded to 16 characters) that
+    // discovery accepted (their unique ids), pauses background activity,
+    // restarts them, waits for them and resumes: the worst report code of
+    // the steps (0, 8, 9), 7 for an error injection. The selected SEPs are
+    // appended to the list.
     int FlashSEP(const Common::shared_ptr<Core::Device>& controller, const std::string& paddedProductId,
-                 std::vector<std::string>& wwids, int& selectedCount);
+                 const std::set<std::string>& accepted, std::vector<FlashedSep>& flashed, int& selectedCount);
 
     // Asks a flash run to end after the flash in progress.
     void requestStop() { m_stopRequested = true; }
@@ -168,9 +173,10 @@ public:
     int reportOperationReturn(const Core::OperationReturn& result, const std::string& stepName);
 
     // Re-reads the controller and compares each flashed SEP, found by its
-    // WWID, with the new version: 0 when all match, else 9.
+    // WWID (by its unique id when it has none), with the new version: 0
+    // when all match, else 9.
     int postFlashValidation(const Common::shared_ptr<Core::Device>& controller,
-                            const std::vector<std::string>& wwids);
+                            const std::vector<FlashedSep>& flashed);
 
     // Run state. The host thread writes it during start and discovery; the
     // flash thread reads it and writes the flash-run fields while the host
@@ -245,10 +251,10 @@ private:
     // The SEPs below the controller, all or those of one active port.
     static Core::DeviceList findSeps(const Common::shared_ptr<Core::Device>& controller,
                                      const std::string& port);
-    // The tagged SEPs (of the product id, when one is given) whose version is
-    // one to flash, in the list's order.
+    // The SEPs of the list that discovery accepted (by unique id), still
+    // tagged and at a version to flash, in the list's order.
     std::vector<Common::shared_ptr<Core::Device>>
-    selectSeps(const Core::DeviceList& seps, const std::string& productId, const char* domainWord);
+    selectSeps(const Core::DeviceList& seps, const std::set<std::string>& accepted, const char* domainWord);
     // Flash, pause, restart, wait, resume: the report code of the last step.
     int flashUnit(const Common::shared_ptr<Core::Device>& controller,
                   const std::vector<Common::shared_ptr<Core::Device>>& selected, const FlashUnit& unit,
@@ -268,9 +274,10 @@ private:
     void recordControllerOutcome(const ControllerEntry& entry, const UnitOutcome& outcome);
     void addSummaryLine(const std::string& line);
     void printPreparing(const ControllerEntry& entry);
-    // The SEPs discovery recorded to flash for a product id or a port.
-    static int plannedSeps(const ControllerEntry& entry, const std::string& productId,
-                           const std::string& port);
+    // The unique ids of the SEPs discovery recorded to flash for a product
+    // id or (with an empty product id) a port.
+    static std::set<std::string> plannedSeps(const ControllerEntry& entry, const std::string& productId,
+                                             const std::string& port);
     // Waits for a flash run that outlived the host's wait, after asking it
     // to stop, and says so in the summary.
     void finishFlashRun();
@@ -286,8 +293,15 @@ private:
     void setErrorInjection(const std::string& text);
     bool setNewVersion(const std::string& text);
     bool readParameterFile(const std::string& folder);
+    // A parameter file that cannot be read or parsed, with the reader's
+    // text: false, status 17.
+    bool parameterFileError(const std::string& readerError);
     bool applyParameterText(const std::string& folder, const std::string& text);
-    void addTarget(const std::string& tag);
+    // -t, -v and -l values: false (status 17) for an empty tag, a version
+    // that does not start with a digit, a log name that is not a plain file
+    // name.
+    bool addTarget(const std::string& tag);
+    bool setLogName(const std::string& name);
     // Prints the zoning advice for a zoned controller: true when -z leaves
     // it out.
     bool zonedAndSkipped(const Common::shared_ptr<Core::Device>& controller);

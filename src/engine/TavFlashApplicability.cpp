@@ -121,6 +121,7 @@ bool TavFlash::CheckEnclosure(const Common::shared_ptr<Core::Device>& root, Encl
         sepEntry.m_firmware = firmware;
         sepEntry.m_older = older;
         sepEntry.m_productId = productId;
+        sepEntry.m_uniqueId = sep->getAttributeString(ATTR_NAME_UNIQUE_ID);
         sepEntry.m_toFlash = toFlash;
         sepEntry.m_activePort = sep->getAttributeString(ATTR_NAME_ACTIVE_PATH_PORT);
         sepEntry.m_activeBox = sep->getAttributeString(ATTR_NAME_ACTIVE_PATH_BOX);

@@ -106,6 +106,15 @@ void TavFlash::discover()
         m_status = 8;
         return;
     }
+    // An empty image would be written to the SEPs as nothing at all, and
+    // each of them left to restart into what it holds.
+    if (!reportOnly && m_image.empty())
+    {
+        printConsole("Error: ROM image file \"%s\" is empty\n", m_imagePath.c_str());
+        printMessage(2, "The ROM image %s is empty: nothing is flashed.", m_imagePath.c_str());
+        m_status = 8;
+        return;
+    }
     vcissflash();
 }
 

@@ -90,26 +90,24 @@ int TavFlash::flashDualDomain(const ControllerEntry& entry)
         {
             continue;
         }
+        const std::set<std::string> accepted = plannedSeps(entry, "", port);
         if (stopRequested())
         {
-            recordStoppedUnit(line, plannedSeps(entry, "", port), outcome);
+            recordStoppedUnit(line, static_cast<int>(accepted.size()), outcome);
             continue;
         }
         Core::DeviceList seps = findSeps(controller, port);
         Common::sort(seps.begin(), seps.end(), Core::DeviceAttributeOrder(ATTR_NAME_ACTIVE_PATH_BOX, true));
-        const std::vector<Common::shared_ptr<Core::Device>> selected = selectSeps(seps, "", "Dual");
-        std::vector<std::string> wwids;
+        const std::vector<Common::shared_ptr<Core::Device>> selected = selectSeps(seps, accepted, "Dual");
+        std::vector<FlashedSep> flashed;
         for (const Common::shared_ptr<Core::Device>& sep : selected)
         {
-            const std::string wwid = sep->getAttributeString(ATTR_NAME_WWID);
-            if (!wwid.empty())
-            {
-                wwids.push_back(wwid);
-            }
+            flashed.push_back(
+                {sep->getAttributeString(ATTR_NAME_WWID), sep->getAttributeString(ATTR_NAME_UNIQUE_ID)});
         }
         const FlashUnit unit{port, "PORT", "PORT"};
         const int code = flashUnit(controller, selected, unit, "Requesting flash for SEPs in port: " + port);
-        const bool succeeded = code == 0 && postFlashValidation(controller, wwids) == 0;
+        const bool succeeded = code == 0 && postFlashValidation(controller, flashed) == 0;
         recordUnitOutcome(succeeded, line, static_cast<int>(selected.size()), outcome);
     }
     recordControllerOutcome(entry, outcome);

@@ -21,6 +21,36 @@ namespace
 // resumes and they are validated.
 constexpr std::uint64_t SepRestartWaitMs = 180000;
 
+// The worse of two report codes: a critical fault (8) outweighs a failure
+// (9), which outweighs a success (0). A later step that went well never
+// hides an earlier one that failed.
+int worseReport(int first, int second)
+{
+    if (first == 8 || second == 8)
+    {
+        return 8;
+    }
+    return std::max(first, second);
+}
+
+// Why the device does not offer the operation: the reason its filter gave,
+// with the filter's comment when there is one.
+std::string refusalReason(const Common::shared_ptr<Core::Device>& device, const std::string& operation)
+{
+    const Common::shared_ptr<Core::AttributeSource> refusal = device->GetUnavailableOperation(operation);
+    if (!refusal || refusal->getAttributeString(ATTR_NAME_UNAVAILABLE_REASON).empty())
+    {
+        return "the device does not offer the operation";
+    }
+    std::string reason = refusal->getAttributeString(ATTR_NAME_UNAVAILABLE_REASON);
+    const std::string comment = refusal->getAttributeString(ATTR_NAME_UNAVAILABLE_REASON_COMMENT);
+    if (!comment.empty())
+    {
+        reason += " (" + comment + ")";
+    }
+    return reason;
+}
+
 } // namespace
 
 Core::DeviceList TavFlash::findSeps(const Common::shared_ptr<Core::Device>& controller,
@@ -37,8 +67,9 @@ Core::DeviceList TavFlash::findSeps(const Common::shared_ptr<Core::Device>& cont
     return seps;
 }
 
-std::vector<Common::shared_ptr<Core::Device>>
-TavFlash::selectSeps(const Core::DeviceList& seps, const std::string& productId, const char* domainWord)
+std::vector<Common::shared_ptr<Core::Device>> TavFlash::selectSeps(const Core::DeviceList& seps,
+                                                                   const std::set<std::string>& accepted,
+                                                                   const char* domainWord)
 {
     std::vector<Common::shared_ptr<Core::Device>> selected;
     for (const Common::shared_ptr<Core::Device>& sep : seps)
@@ -55,8 +86,7 @@ TavFlash::selectSeps(const Core::DeviceList& seps, const std::string& productId,
             printMessage(2, " No Unique ID\n");
             continue;
         }
-        const std::string trimmed = util::trim(product);
-        if (!isTaggedProduct(trimmed) || (!productId.empty() && trimmed != productId))
+        if (accepted.count(uniqueId) == 0 || !isTaggedProduct(util::trim(product)))
         {
             continue;
         }
@@ -119,13 +149,15 @@ Core::OperationReturn TavFlash::setBackgroundActivity(const Common::shared_ptr<C
         activity->setArgument(ATTR_NAME_DISABLE_HOTPLUG_EVENTS,
                               Core::AttributeValue(ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_TRUE));
         const Core::OperationReturn result = controller->PerformOperation(activity);
-        code = reportOperationReturn(result, pause ? "SEP pause background activity"
-                                                   : "SEP resume background activity");
+        code = worseReport(code, reportOperationReturn(result, pause ? "SEP pause background activity"
+                                                                     : "SEP resume background activity"));
         return result;
     }
     if (previous.isSuccess())
     {
         printMessage(1, "Device refused pause background activity on %s: %s *****", unit.word, what);
+        printMessage(1, " - Reason: %s",
+                     refusalReason(controller, OPERATION_WRITE_SET_BACKGROUND_ACTIVITY_STATE).c_str());
     }
     else
     {
@@ -160,8 +192,15 @@ void TavFlash::resetSeps(const Common::shared_ptr<Core::Device>& controller,
             continue;
         }
         const std::string product = util::trim(sep->getAttributeString(ATTR_NAME_PRODUCT_ID));
-        const std::string port = sep->getAttributeString(ATTR_NAME_ACTIVE_PATH_PORT);
-        const std::string box = sep->getAttributeString(ATTR_NAME_ACTIVE_PATH_BOX);
+        // Without an active path (behind a host bus adapter) the SEP's own
+        // port and box, as the applicable-devices list shows them.
+        std::string port = sep->getAttributeString(ATTR_NAME_ACTIVE_PATH_PORT);
+        std::string box = sep->getAttributeString(ATTR_NAME_ACTIVE_PATH_BOX);
+        if (port.empty() || box.empty())
+        {
+            port = sep->getAttributeString(ATTR_NAME_PORT);
+            box = sep->getAttributeString(ATTR_NAME_BOX);
+        }
         if (!sep->hasOperation(OPERATION_WRITE_RESET_SEP))
         {
             printMessage(1, "Device refused SEP restart on Device... %s: %s  Port: %s  Box: %s *****",
@@ -170,8 +209,9 @@ void TavFlash::resetSeps(const Common::shared_ptr<Core::Device>& controller,
         }
         printMessage(1, "Restarting the Device... %s: %s  Port: %s  Box: %s\n", product.c_str(),
                      uniqueId.c_str(), port.c_str(), box.c_str());
-        code = reportOperationReturn(sep->PerformOperation(sep->getOperation(OPERATION_WRITE_RESET_SEP)),
-                                     "SEP Reset");
+        code = worseReport(
+            code, reportOperationReturn(sep->PerformOperation(sep->getOperation(OPERATION_WRITE_RESET_SEP)),
+                                        "SEP Reset"));
     }
 }
 

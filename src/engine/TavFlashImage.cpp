@@ -15,11 +15,6 @@ int TavFlash::readROMImage(const std::string& path)
     {
         const int error = errno;
         printConsole("Error: ROM image file \"%s\" could not be opened\n", path.c_str());
-        if (m_silent)
-        {
-            // The console line reached no one on standard output.
-            printMessage(0, "Error: ROM image file \"%s\" could not be opened\n", path.c_str());
-        }
         printMessage(1, "Unable to open ROM image %s - %s", path.c_str(), std::strerror(error));
         Platform::HostFiles::closeDescriptor(descriptor);
         return 7;
@@ -29,10 +24,6 @@ int TavFlash::readROMImage(const std::string& path)
     {
         const int error = size ? EFBIG : errno;
         printConsole("Error: ROM image file \"%s\" could not be accessed\n", path.c_str());
-        if (m_silent)
-        {
-            printMessage(0, "Error: ROM image file \"%s\" could not be accessed\n", path.c_str());
-        }
         printMessage(1, "Unable to stat ROM image %s - %s", path.c_str(), std::strerror(error));
         Platform::HostFiles::closeDescriptor(descriptor);
         std::fclose(stream);

@@ -114,8 +114,7 @@ bool TavFlash::parseOption(int option, const char* argument, const char* word)
         m_reflash = true;
         break;
     case 'l':
-        m_logName = value;
-        break;
+        return setLogName(value);
     case 'L':
         util::Logging::instance().setEnabled(true);
         break;
@@ -135,8 +134,7 @@ bool TavFlash::parseOption(int option, const char* argument, const char* word)
     case 'v':
         return setNewVersion(value);
     case 't':
-        addTarget(value);
-        break;
+        return addTarget(value);
     case 'k':
         break;
     case 'm':
@@ -149,24 +147,24 @@ bool TavFlash::parseOption(int option, const char* argument, const char* word)
         setErrorInjection(value);
         break;
     case ':':
-        printMessage(0, "Command line error: missing parameter for option\n");
+        printUsage("Command line error: missing parameter for option\n");
         m_status = InitCommandLineError;
         return false;
     case '?':
         if (optopt != 0)
         {
-            printMessage(0, "Warning: Unknown option ignored: -%c\n", optopt);
+            printUsage("Warning: Unknown option ignored: -%c\n", optopt);
         }
         else
         {
             // An unknown long option has no option character: its word says
             // which it was.
-            printMessage(0, "Warning: Unknown option ignored: %s\n", word != nullptr ? word : "");
+            printUsage("Warning: Unknown option ignored: %s\n", word != nullptr ? word : "");
         }
         m_status = InitCommandLineError;
         return false;
     default:
-        printMessage(0, "Warning: Unhandled return value %d\n", option);
+        printUsage("Warning: Unhandled return value %d\n", option);
         m_status = InitCommandLineError;
         return false;
     }
@@ -177,7 +175,7 @@ bool TavFlash::checkOptions(int remaining)
 {
     if (remaining > 0)
     {
-        printMessage(0, "Command line error: Parameter without initial '/' or '-' detected.. Aborting\n");
+        printUsage("Command line error: Parameter without initial '/' or '-' detected.. Aborting\n");
         m_status = InitCommandLineError;
         return false;
     }
@@ -233,15 +231,14 @@ bool TavFlash::checkOptions(int remaining)
 
 void TavFlash::printHelp()
 {
-    printMessage(0, "   -d <file>    Dumps discovery information in XML format to <file>\n");
-    printMessage(0, "   -g|-f|-e     Force reflashing of supported items\n");
-    printMessage(0, "   -i<ROM>      name of ROM file to flash (required)\n");
-    printMessage(0, "   -k<sw_key>   The firmware type in the XML\n");
-    printMessage(0, "   -q           Query hardware attached - human readable, see -d\n");
-    printMessage(0, "   -t<tag>      SCSI device tag of device (required - e.g. %s)\n",
-                 helpExampleEnclosure());
-    printMessage(0, "   -v<version>  Version number of new ROM (required)\n");
-    printMessage(0, "   -z           Disable flashing in zoned environment\n");
+    printUsage("   -d <file>    Dumps discovery information in XML format to <file>\n");
+    printUsage("   -g|-f|-e     Force reflashing of supported items\n");
+    printUsage("   -i<ROM>      name of ROM file to flash (required)\n");
+    printUsage("   -k<sw_key>   The firmware type in the XML\n");
+    printUsage("   -q           Query hardware attached - human readable, see -d\n");
+    printUsage("   -t<tag>      SCSI device tag of device (required - e.g. %s)\n", helpExampleEnclosure());
+    printUsage("   -v<version>  Version number of new ROM (required)\n");
+    printUsage("   -z           Disable flashing in zoned environment\n");
 }
 
 void TavFlash::setErrorInjection(const std::string& text)
@@ -268,8 +265,14 @@ bool TavFlash::setNewVersion(const std::string& text)
 {
     if (text.size() > MaxVersionLength)
     {
-        printMessage(0, "Command line error: the version text is longer than %zu characters\n",
-                     MaxVersionLength);
+        printUsage("Command line error: the version text is longer than %zu characters\n", MaxVersionLength);
+        m_status = InitCommandLineError;
+        return false;
+    }
+    // A version is a number: "abc" would be flashed and then never match.
+    if (text.empty() || text[0] < '0' || text[0] > '9')
+    {
+        printUsage("Command line error: the version text \"%s\" does not start with a digit\n", text.c_str());
         m_status = InitCommandLineError;
         return false;
     }
@@ -278,10 +281,34 @@ bool TavFlash::setNewVersion(const std::string& text)
     return true;
 }
 
-void TavFlash::addTarget(const std::string& tag)
+bool TavFlash::addTarget(const std::string& tag)
 {
+    // Every product id begins with the empty text: an empty tag would take
+    // the SEPs of every model.
+    if (tag.empty())
+    {
+        printUsage("Command line error: -t needs a DEVICEID, an empty one matches every device\n");
+        m_status = InitCommandLineError;
+        return false;
+    }
     m_targets.push_back(tag);
     m_tags.insert(tag);
+    return true;
+}
+
+bool TavFlash::setLogName(const std::string& name)
+{
+    // The component log is a file of the log folder: the name names no
+    // other folder.
+    if (name.empty() || name == "." || name.find_first_of("/\\:") != std::string::npos ||
+        name.find("..") != std::string::npos)
+    {
+        printUsage("Command line error: -l needs a file name without a folder, not \"%s\"\n", name.c_str());
+        m_status = InitCommandLineError;
+        return false;
+    }
+    m_logName = name;
+    return true;
 }
 
 bool TavFlash::applyParameterText(const std::string& folder, const std::string& text)
@@ -301,7 +328,7 @@ bool TavFlash::applyParameterText(const std::string& folder, const std::string& 
         }
         const char letter = text[position + 1];
         std::size_t start = position + 2;
-        if (start < text.size() && text[start] == ' ')
+        while (start < text.size() && text[start] == ' ')
         {
             ++start;
         }
@@ -317,10 +344,16 @@ bool TavFlash::applyParameterText(const std::string& folder, const std::string& 
             m_imagePath = folder + "/" + value;
             break;
         case 'l':
-            m_logName = value;
+            if (!setLogName(value))
+            {
+                return false;
+            }
             break;
         case 't':
-            addTarget(value);
+            if (!addTarget(value))
+            {
+                return false;
+            }
             break;
         case 'v':
             if (!setNewVersion(value))

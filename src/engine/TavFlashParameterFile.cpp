@@ -5,7 +5,10 @@
 #include "platform/HostFiles.h"
 #include "xml/CZyrXMLReader.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 namespace
@@ -26,39 +29,73 @@ std::string elementText(const CZyrXMLNode& element)
     return util::u16tou8(text, '?');
 }
 
-// Every element of that name below the node, in document order.
-void findElements(const CZyrXMLNode& node, std::u16string_view name, std::vector<const CZyrXMLNode*>& found)
+// The first (or last) element of that name below the node in document
+// order; null when there is none. The walk keeps its own stack: a deeply
+// nested file costs memory, not the thread's stack.
+const CZyrXMLNode* findElement(const CZyrXMLNode& node, std::u16string_view name, bool last)
 {
-    for (const CZyrXMLNode* child = node.getFirstChild(); child != nullptr; child = child->getNextSibling())
+    const CZyrXMLNode* found = nullptr;
+    std::vector<const CZyrXMLNode*> pending{node.getFirstChild()};
+    while (!pending.empty())
     {
-        if (child->getType() != 0)
+        const CZyrXMLNode* current = pending.back();
+        if (current == nullptr)
+        {
+            pending.pop_back();
+            continue;
+        }
+        // Next time this level goes on with the sibling; the children come
+        // first.
+        pending.back() = current->getNextSibling();
+        if (current->getType() != CZyrXMLNode::TypeElement)
         {
             continue;
         }
-        if (child->getName() == name)
+        if (current->getName() == name)
         {
-            found.push_back(child);
+            found = current;
+            if (!last)
+            {
+                return found;
+            }
         }
-        findElements(*child, name, found);
+        pending.push_back(current->getFirstChild());
     }
+    return found;
 }
 
-// The text of the first (or last) element of that name in the file; nothing
-// when the file cannot be read or holds no such element.
-std::optional<std::string> elementTextInFile(const std::string& path, std::u16string_view name, bool last)
+// A parameter file as far as it was read.
+struct ElementText
 {
+    // The file was read and parsed.
+    bool loaded = false;
+    // The file does not exist.
+    bool missing = false;
+    // The reader's error text (file, line, column) when it was not read.
+    std::string error;
+    std::optional<std::string> text;
+};
+
+// The text of the first (or last) element of that name in the file.
+ElementText elementTextInFile(const std::string& path, std::u16string_view name, bool last)
+{
+    ElementText result;
     CZyrXMLReader reader;
-    if (reader.loadFile(Platform::HostFiles::localPath(path)) != CZyrXMLReader::Loaded)
+    const std::string local = Platform::HostFiles::localPath(path);
+    const int loaded = reader.loadFile(local);
+    if (loaded != CZyrXMLReader::Loaded)
     {
-        return std::nullopt;
+        std::error_code error;
+        result.missing = loaded == CZyrXMLReader::CannotOpen && !std::filesystem::exists(local, error);
+        result.error = reader.getError();
+        return result;
     }
-    std::vector<const CZyrXMLNode*> found;
-    findElements(*reader.getRoot(), name, found);
-    if (found.empty())
+    result.loaded = true;
+    if (const CZyrXMLNode* element = findElement(*reader.getRoot(), name, last))
     {
-        return std::nullopt;
+        result.text = elementText(*element);
     }
-    return elementText(last ? *found.back() : *found.front());
+    return result;
 }
 
 } // namespace
@@ -67,18 +104,40 @@ bool TavFlash::readParameterFile(const std::string& folder)
 {
     // The folder's index file names the parameter file in its "value"
     // element; without one the index file is the parameter file itself.
-    const std::string name = elementTextInFile(folder + "/.xml", u"value", true).value_or("");
+    const ElementText index = elementTextInFile(folder + "/.xml", u"value", true);
+    if (!index.loaded && !index.missing)
+    {
+        return parameterFileError(index.error);
+    }
+    const std::string name = index.text.value_or("");
     const std::string path = folder + "/" + name + ".xml";
     if (path.size() > MaxParameterFileNameLength)
     {
-        printMessage(0, "Command line error: the parameter file name %s is longer than %zu characters\n",
-                     path.c_str(), MaxParameterFileNameLength);
+        printUsage("Command line error: the parameter file name %s is longer than %zu characters\n",
+                   path.c_str(), MaxParameterFileNameLength);
         m_status = InitCommandLineError;
         return false;
     }
-    if (const auto parameters = elementTextInFile(path, u"command_params", false))
+    // Options the user asked for and did not get are an error, not a
+    // flash without them.
+    const ElementText parameters = elementTextInFile(path, u"command_params", false);
+    if (!parameters.loaded)
     {
-        return applyParameterText(folder, *parameters);
+        return parameterFileError(parameters.error);
+    }
+    if (parameters.text)
+    {
+        return applyParameterText(folder, *parameters.text);
     }
     return true;
+}
+
+bool TavFlash::parameterFileError(const std::string& readerError)
+{
+    // No log is open yet: the error goes where the other command-line
+    // errors go.
+    std::fprintf(stderr, "Command line error: parameter file of -y: %s\n", readerError.c_str());
+    std::fflush(stderr);
+    m_status = InitCommandLineError;
+    return false;
 }

@@ -101,18 +101,26 @@ bool TavFlash::stopRequested() const
     return m_stopRequested.load();
 }
 
-int TavFlash::plannedSeps(const ControllerEntry& entry, const std::string& productId, const std::string& port)
+std::set<std::string> TavFlash::plannedSeps(const ControllerEntry& entry, const std::string& productId,
+                                            const std::string& port)
 {
-    int count = 0;
+    std::set<std::string> planned;
     for (const EnclosureEntry& enclosure : entry.m_info.m_enclosures)
     {
+        if (!enclosure.m_anyToFlash)
+        {
+            continue;
+        }
         for (const SepEntry& sep : enclosure.m_seps)
         {
             const bool inUnit = productId.empty() ? sep.m_activePort == port : sep.m_productId == productId;
-            count += sep.m_toFlash && inUnit ? 1 : 0;
+            if (sep.m_toFlash && inUnit && !sep.m_uniqueId.empty())
+            {
+                planned.insert(sep.m_uniqueId);
+            }
         }
     }
-    return count;
+    return planned;
 }
 
 void TavFlash::recordStoppedUnit(const std::string& line, int seps, UnitOutcome& outcome)

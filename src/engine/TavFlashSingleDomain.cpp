@@ -39,16 +39,17 @@ int TavFlash::flashSingleDomain(const ControllerEntry& entry)
     for (const std::string& productId : entry.m_products)
     {
         const std::string line = "\t Device: " + productId;
+        const std::set<std::string> accepted = plannedSeps(entry, productId, "");
         if (stopRequested())
         {
-            recordStoppedUnit(line, plannedSeps(entry, productId, ""), outcome);
+            recordStoppedUnit(line, static_cast<int>(accepted.size()), outcome);
             continue;
         }
         const std::string padded = util::format("%-16s", productId.c_str());
-        std::vector<std::string> wwids;
+        std::vector<FlashedSep> flashed;
         int selected = 0;
-        const int code = FlashSEP(controller, padded, wwids, selected);
-        const bool succeeded = code == 0 && postFlashValidation(controller, wwids) == 0;
+        const int code = FlashSEP(controller, padded, accepted, flashed, selected);
+        const bool succeeded = code == 0 && postFlashValidation(controller, flashed) == 0;
         recordUnitOutcome(succeeded, line, selected, outcome);
     }
     recordControllerOutcome(entry, outcome);
@@ -56,7 +57,8 @@ int TavFlash::flashSingleDomain(const ControllerEntry& entry)
 }
 
 int TavFlash::FlashSEP(const Common::shared_ptr<Core::Device>& controller, const std::string& paddedProductId,
-                       std::vector<std::string>& wwids, int& selectedCount)
+                       const std::set<std::string>& accepted, std::vector<FlashedSep>& flashed,
+                       int& selectedCount)
 {
     ocFunctionTrace("Tavero-> TavFlash::FlashSEP()");
     selectedCount = 0;
@@ -66,14 +68,15 @@ int TavFlash::FlashSEP(const Common::shared_ptr<Core::Device>& controller, const
         return 9;
     }
 
-    // The SEPs of this product id whose version is one to replace, with the
-    // flash parameters of that one model.
+    // The SEPs of this product id that discovery accepted, with the flash
+    // parameters of that one model.
     const std::string productId = util::trim(paddedProductId);
     const std::vector<Common::shared_ptr<Core::Device>> selected =
-        selectSeps(findSeps(controller, ""), productId, "Single");
+        selectSeps(findSeps(controller, ""), accepted, "Single");
     for (const Common::shared_ptr<Core::Device>& sep : selected)
     {
-        wwids.push_back(sep->getAttributeString(ATTR_NAME_WWID));
+        flashed.push_back(
+            {sep->getAttributeString(ATTR_NAME_WWID), sep->getAttributeString(ATTR_NAME_UNIQUE_ID)});
     }
     selectedCount = static_cast<int>(selected.size());
     // An injected error fails the flash of the SEPs selected with nothing

@@ -6,7 +6,7 @@
 #include "core/vocabulary/DeviceTypes.h"
 
 int TavFlash::postFlashValidation(const Common::shared_ptr<Core::Device>& controller,
-                                  const std::vector<std::string>& wwids)
+                                  const std::vector<FlashedSep>& flashed)
 {
     printMessage(1, "************* Post flash validation ************");
     controller->Reenumerate(Core::Device::ReenumeratePredicate());
@@ -25,13 +25,18 @@ int TavFlash::postFlashValidation(const Common::shared_ptr<Core::Device>& contro
     const float expected = versionTextToFloat(m_newVersion);
     int notFound = 0;
     int mismatched = 0;
-    for (const std::string& wwid : wwids)
+    for (const FlashedSep& wanted : flashed)
     {
-        printMessage(1, "Find SEP with WWID: %s \n", wwid.c_str());
+        // A SEP without a WWID is known by its unique id.
+        const bool byWwid = !wanted.m_wwid.empty() || wanted.m_uniqueId.empty();
+        const char* name = byWwid ? ATTR_NAME_WWID : ATTR_NAME_UNIQUE_ID;
+        const std::string& identity = byWwid ? wanted.m_wwid : wanted.m_uniqueId;
+        printMessage(1, byWwid ? "Find SEP with WWID: %s \n" : "Find SEP with unique ID: %s \n",
+                     identity.c_str());
         bool found = false;
         for (const Common::shared_ptr<Core::Device>& sep : seps)
         {
-            if (sep->getAttributeString(ATTR_NAME_WWID) != wwid)
+            if (sep->getAttributeString(name) != identity)
             {
                 continue;
             }

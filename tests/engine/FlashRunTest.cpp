@@ -292,7 +292,41 @@ const RunCase RunCases[] = {
      "\nSH-1200 in slot: 5\n\t Device: DE-24 SEP - SEPs Flash Successful.\n\t - Flash completed "
      "Successfully.\n",
      {"flash HBA:1 SEP:3", "reset SEP:3"},
-     {"Device refused pause background activity on DEVICE: " + padded("DE-24 SEP") + " *****\n"}},
+     {"Device refused pause background activity on DEVICE: " + padded("DE-24 SEP") + " *****\n",
+      " - Reason: " + std::string(ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE) + "\n"}},
+    // The first of two resets fails, the second and the resume succeed: the
+    // unit keeps the failure, though the SEPs validate.
+    {"OneOfTwoResetsFails",
+     [](FlashRunFixture& f, FlashWorld& w)
+     {
+         twoModels(f, w);
+         w.resetFailsAfterRestart("SEP:7");
+     },
+     {},
+     Flow::Run,
+     14,
+     "\nSR-9300 in slot: 1\n\t Device: DE-12 SEP - SEPs Flash Successful.\n"
+     "\t Device: DE-24 SEP - SEPs Flash Unsuccessful.\n\t - Flash completed Partially.\n",
+     std::vector<std::string>(std::begin(TwoModelsTrace), std::end(TwoModelsTrace)),
+     {" - The SEP Reset operation failed *****\n"}},
+    // Behind a host bus adapter a SEP has no active path: the restart line
+    // shows its own port and box.
+    {"RestartLineBehindAnAdapter",
+     [](FlashRunFixture& f, FlashWorld& w)
+     {
+         auto& t = static_cast<FlashRunTest&>(f);
+         const std::string adapter = w.controller(
+             ATTR_VALUE_TYPE_HBA, {{ATTR_NAME_SLOT, "5"}, {ATTR_NAME_MARKETING_NAME, "SH-1200"}});
+         w.sep(t.enclosure(adapter, "2I", "4"), "DE-24 SEP", "1.00",
+               {{ATTR_NAME_PORT, "2I"}, {ATTR_NAME_BOX, "4"}});
+     },
+     {},
+     Flow::Run,
+     0,
+     "\nSH-1200 in slot: 5\n\t Device: DE-24 SEP - SEPs Flash Successful.\n\t - Flash completed "
+     "Successfully.\n",
+     {"flash HBA:1 SEP:3", "reset SEP:3"},
+     {"Restarting the Device... DE-24 SEP: MR:0,HBA:1,SE:2,SEP:3  Port: 2I  Box: 4\n"}},
 };
 
 TEST_P(FlashRunTest, ReturnCodeSummaryAndDevices)
@@ -337,5 +371,79 @@ TEST_P(FlashRunTest, ReturnCodeSummaryAndDevices)
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, FlashRunTest, ::testing::ValuesIn(RunCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace
+{
+
+class FlashSelectionTest : public FlashRunFixture
+{
+};
+
+// Only what discovery accepted is flashed: an enclosure the backplane rule
+// refuses, or one without a product id, keeps its SEPs out of the flash
+// though they carry the product id and a version to replace.
+TEST_F(FlashSelectionTest, SingleDomainFlashesOnlyTheSepsDiscoveryAccepted)
+{
+    const std::string controller = array("1");
+    sep(enclosure(controller, "1E", "1", "DE-36"), "DE-36 SEP", "1.40", "1E", "1");
+    sep(enclosure(controller, "1E", "2", "DE-36"), "DE-36 SEP", "1.60", "1E", "2");
+    sep(enclosure(controller, "2E", "3", ""), "DE-36 SEP", "1.60", "2E", "3");
+    EXPECT_EQ(run({"-i", m_image, "-t", "DE-36", "-v", "2.00"}), 0);
+    EXPECT_EQ(m_world.trace(),
+              (std::vector<std::string>{"flash AC:1 SEP:5", "pause AC:1", "reset SEP:5", "resume AC:1"}));
+    EXPECT_EQ(m_world.revisionOf("SEP:3"), "1.40");
+    EXPECT_EQ(m_world.revisionOf("SEP:7"), "1.60");
+    EXPECT_EQ(engine().m_sepsFlashed, 1);
+}
+
+// In dual domain a SEP of the port that discovery did not judge (it does
+// not offer the flash) is not flashed with the others of its port.
+TEST_F(FlashSelectionTest, DualDomainFlashesOnlyTheSepsDiscoveryAccepted)
+{
+    const std::string controller = array("2");
+    const std::string box = enclosure(controller, "1E", "1");
+    sep(box, "DE-24 SEP", "1.00", "1E", "1", "1E", "1");
+    sep(box, "DE-24 SEP", "1.00", "1E", "1", "1E", "1");
+    sep(box, "DE-24 SEP", "1.00", "1E", "1", "2E", "1");
+    m_world.refuse(FlashOp, "SEP:4");
+    EXPECT_EQ(run(flashOptions()), 0);
+    EXPECT_EQ(m_world.trace(),
+              (std::vector<std::string>{"flash AC:1 SEP:3", "pause AC:1", "reset SEP:3", "resume AC:1",
+                                        "flash AC:1 SEP:5", "pause AC:1", "reset SEP:5", "resume AC:1"}));
+}
+
+// A flashed SEP without a WWID is looked for by its unique id after its
+// restart: one that never comes back fails its port.
+TEST_F(FlashSelectionTest, DualDomainSepWithoutWwidIsValidated)
+{
+    const std::string controller = array("2");
+    const std::string box = enclosure(controller, "1E", "1");
+    const std::map<std::string, std::string> noWwid{{ATTR_NAME_WWID, ""},
+                                                    {ATTR_NAME_PORT, "1E"},
+                                                    {ATTR_NAME_BOX, "1"},
+                                                    {ATTR_NAME_ACTIVE_PATH_PORT, "1E"},
+                                                    {ATTR_NAME_ACTIVE_PATH_BOX, "1"}};
+    m_world.sep(box, "DE-24 SEP", "1.00", noWwid);
+    sep(box, "DE-24 SEP", "1.00", "1E", "1", "2E", "1");
+    m_world.neverComesBack("SEP:3");
+    EXPECT_EQ(run(flashOptions()), 14);
+    EXPECT_EQ(engine().m_summary, "\nSR-9300 in slot: 2\n\t Port: 1E - SEPs Flash Unsuccessful.\n"
+                                  "\t Port: 2E - SEPs Flash Successful.\n\t - Flash completed Partially.\n");
+    EXPECT_TRUE(printed("Find SEP with unique ID: MR:0,AC:1,SE:2,SEP:3 \n"));
+}
+
+// An empty image is refused before discovery: nothing is sent.
+TEST_F(FlashSelectionTest, EmptyImageIsRefusedBeforeDiscovery)
+{
+    sep(enclosure(array("1"), "1E", "1"), "DE-24 SEP", "1.00", "1E", "1");
+    writeFile(m_image, "");
+    EXPECT_EQ(run(flashOptions()), 8);
+    EXPECT_TRUE(m_world.trace().empty());
+    EXPECT_TRUE(printed("The ROM image " + m_image + " is empty: nothing is flashed.\n"));
+    EXPECT_TRUE(engine().m_applicable.empty());
+    EXPECT_EQ(m_standardOutput.find("Flash Summary"), std::string::npos);
+}
 
 } // namespace

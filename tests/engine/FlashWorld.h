@@ -130,6 +130,12 @@ public:
     {
         locked([&] { m_failures.insert(operation + "@" + key); });
     }
+    // The SEP restarts into its new firmware, but its reset reports a
+    // failure (the answer was lost to the restart).
+    void resetFailsAfterRestart(const std::string& sep)
+    {
+        locked([&] { m_failedAfterRestart.insert(sep); });
+    }
     // The operation's filter refuses it on the device.
     void refuse(const std::string& operation, const std::string& key)
     {
@@ -386,7 +392,8 @@ public:
             sep.attributes[ATTR_NAME_FIRMWARE_REVISION] = pending->second;
             m_pending.erase(pending);
         }
-        return Core::OperationReturn();
+        return m_failedAfterRestart.count(key) != 0 ? Core::OperationReturn(ATTR_VALUE_STATUS_FAILURE)
+                                                    : Core::OperationReturn();
     }
 
 private:
@@ -451,6 +458,7 @@ private:
     std::map<std::string, std::map<std::string, std::string>> m_flashFailures;
     std::set<std::string> m_failures;
     std::set<std::string> m_refusals;
+    std::set<std::string> m_failedAfterRestart;
     std::map<std::string, std::string> m_pending;
     std::function<bool()> m_holdFlash;
     bool m_breakFlash = false;

@@ -41,6 +41,15 @@ std::vector<std::string> flashWith(std::vector<std::string> more)
     return arguments;
 }
 
+const char* const HelpText = "   -d <file>    Dumps discovery information in XML format to <file>\n"
+                             "   -g|-f|-e     Force reflashing of supported items\n"
+                             "   -i<ROM>      name of ROM file to flash (required)\n"
+                             "   -k<sw_key>   The firmware type in the XML\n"
+                             "   -q           Query hardware attached - human readable, see -d\n"
+                             "   -t<tag>      SCSI device tag of device (required - e.g. DE-24)\n"
+                             "   -v<version>  Version number of new ROM (required)\n"
+                             "   -z           Disable flashing in zoned environment\n";
+
 const OptionCase OptionCases[] = {
     {"NoArguments", {}, 17, 17, "", "Command line error: -i ROMFILE is required for flashing\n", nullptr},
     {"QueryAlone",
@@ -98,13 +107,83 @@ const OptionCase OptionCases[] = {
      "",
      "Command line error: -t DEVICEID is required for flashing\n",
      nullptr},
+    // Every product id begins with the empty text: an empty tag is an error
+    // wherever it stands, even in a query.
     {"EmptyFirstTag",
      {"-i", "a", "-t", "", "-t", "DE", "-v", "1"},
      17,
      17,
+     "Command line error: -t needs a DEVICEID, an empty one matches every device\n",
      "",
-     "Command line error: -t DEVICEID is required for flashing\n",
      nullptr},
+    {"EmptySecondTag",
+     {"-i", "a", "-t", "DE", "-t", "", "-v", "1"},
+     17,
+     17,
+     "Command line error: -t needs a DEVICEID, an empty one matches every device\n",
+     "",
+     nullptr},
+    {"EmptyTagInAQuery",
+     {"-q", "--tag="},
+     17,
+     17,
+     "Command line error: -t needs a DEVICEID, an empty one matches every device\n",
+     "",
+     nullptr},
+    {"VersionNotANumber", flashWith({"-f", "-v", "abc"}), 17, 17,
+     "Command line error: the version text \"abc\" does not start with a digit\n", "", nullptr},
+    {"VersionEmpty",
+     {"-q", "-v", ""},
+     17,
+     17,
+     "Command line error: the version text \"\" does not start with a digit\n",
+     "",
+     nullptr},
+    {"VersionWithLeadingDot",
+     {"-q", "-v", ".5"},
+     17,
+     17,
+     "Command line error: the version text \".5\" does not start with a digit\n",
+     "",
+     nullptr},
+    // The component log is a file of the log folder.
+    {"LogNameWithAFolder", flashWith({"-l", "../own.log"}), 17, 17,
+     "Command line error: -l needs a file name without a folder, not \"../own.log\"\n", "", nullptr},
+    {"LogNameWithASlash", flashWith({"-l", "sub/own.log"}), 17, 17,
+     "Command line error: -l needs a file name without a folder, not \"sub/own.log\"\n", "", nullptr},
+    {"LogNameWithABackslash", flashWith({"--logfile=D:\\own.log"}), 17, 17,
+     "Command line error: -l needs a file name without a folder, not \"D:\\own.log\"\n", "", nullptr},
+    {"LogNameDotDot",
+     {"-q", "-l", ".."},
+     17,
+     17,
+     "Command line error: -l needs a file name without a folder, not \"..\"\n",
+     "",
+     nullptr},
+    {"LogNameEmpty",
+     {"-q", "-l", ""},
+     17,
+     17,
+     "Command line error: -l needs a file name without a folder, not \"\"\n",
+     "",
+     nullptr},
+    // Help and command-line errors come before silence matters; warnings of
+    // a silent run reach no one.
+    {"SilentHelp", {"-s", "-h"}, 6, 5, HelpText, "", nullptr},
+    {"SilentCommandLineError",
+     {"-s", "-q", "-Z"},
+     17,
+     17,
+     "Warning: Unknown option ignored: -Z\n",
+     "",
+     nullptr},
+    {"SilentWarnings",
+     {"-s", "-q", "-m", "-x", "~1F"},
+     0,
+     0,
+     "",
+     "",
+     [](const TavFlash& e) { EXPECT_EQ(e.m_errorInjection, 0x1Fu); }},
     {"VersionMissing",
      {"-i", "a", "-t", "DE"},
      17,
@@ -147,20 +226,7 @@ const OptionCase OptionCases[] = {
      "Command line error: [-f|-e|-g] and -q are mutually exclusive.\n",
      nullptr},
     {"DowngradeThenQuery", {"-g", "-q"}, 0, 0, "", "", nullptr},
-    {"Help",
-     {"-h"},
-     6,
-     5,
-     "   -d <file>    Dumps discovery information in XML format to <file>\n"
-     "   -g|-f|-e     Force reflashing of supported items\n"
-     "   -i<ROM>      name of ROM file to flash (required)\n"
-     "   -k<sw_key>   The firmware type in the XML\n"
-     "   -q           Query hardware attached - human readable, see -d\n"
-     "   -t<tag>      SCSI device tag of device (required - e.g. DE-24)\n"
-     "   -v<version>  Version number of new ROM (required)\n"
-     "   -z           Disable flashing in zoned environment\n",
-     "",
-     nullptr},
+    {"Help", {"-h"}, 6, 5, HelpText, "", nullptr},
     {"LetterC", {"-q", "-c"}, 17, 17, "Warning: Unhandled return value 99\n", "", nullptr},
     {"LetterO", {"-o", "-q"}, 17, 17, "Warning: Unhandled return value 111\n", "", nullptr},
     {"UnknownShortOption", {"-q", "-Z"}, 17, 17, "Warning: Unknown option ignored: -Z\n", "", nullptr},
@@ -199,34 +265,15 @@ const OptionCase OptionCases[] = {
          EXPECT_EQ(e.m_targets, (std::vector<std::string>{"DE-24", "DE-24"}));
          EXPECT_EQ(e.m_tags, (std::set<std::string>{"DE-24"}));
      }},
-    {"ErrorInjection",
-     {"-q", "-x", "~1F"},
-     0,
-     0,
-     "Error Testing mode enabled: 1F\n0x1f\n",
-     "",
+    {"ErrorInjection", flashWith({"-x", "~1F"}), 0, 0, "Error Testing mode enabled: 1F\n0x1f\n", "",
      [](const TavFlash& e) { EXPECT_EQ(e.m_errorInjection, 0x1Fu); }},
-    {"ErrorInjectionNoDigits",
-     {"-q", "-x", "~zz"},
-     0,
-     0,
-     "Error Testing mode enabled: zz\n0x0\n",
-     "",
+    {"ErrorInjectionNoDigits", flashWith({"-x", "~zz"}), 0, 0, "Error Testing mode enabled: zz\n0x0\n", "",
      [](const TavFlash& e) { EXPECT_EQ(e.m_errorInjection, 0u); }},
-    {"ExtensionWithoutTilde",
-     {"-q", "-x", "1F"},
-     0,
-     0,
-     "Warning: Unknown extension option ignored: -x1F\n",
-     "",
+    {"ExtensionWithoutTilde", flashWith({"-x", "1F"}), 0, 0,
+     "Warning: Unknown extension option ignored: -x1F\n", "",
      [](const TavFlash& e) { EXPECT_EQ(e.m_errorInjection, 0u); }},
-    {"IgnoredOptions",
-     {"-q", "-m", "-u", "x.xml", "-k", "key"},
-     0,
-     0,
-     "Parameter 'm' deprecated - ignoring\nParameter 'u' XML file ignored (using defaults)\n",
-     "",
-     nullptr},
+    {"IgnoredOptions", flashWith({"-m", "-u", "x.xml", "-k", "key"}), 0, 0,
+     "Parameter 'm' deprecated - ignoring\nParameter 'u' XML file ignored (using defaults)\n", "", nullptr},
     {"VersionOf255Characters", flashWith({"-v", std::string(255, '9')}), 0, 0, "", "",
      [](const TavFlash& e) { EXPECT_EQ(e.m_newVersion, std::string(255, '9')); }},
     {"VersionOf256Characters", flashWith({"-v", std::string(256, '9')}), 17, 17,
@@ -262,10 +309,14 @@ TEST_P(OptionsTest, InitAnswersAndFills)
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(engine().m_status, c.status);
     EXPECT_EQ(err, c.standardError);
+    if (c.result != 0 || engine().m_silent)
+    {
+        // An error or help opens no log and prints nothing else; a silent
+        // run prints nothing on standard output.
+        EXPECT_EQ(out, c.standardOutput);
+    }
     if (c.result != 0)
     {
-        // An error or help opens no log and prints nothing else.
-        EXPECT_EQ(out, c.standardOutput);
         EXPECT_FALSE(std::filesystem::exists(logFolder() / "VERudere.log"));
         EXPECT_FALSE(std::filesystem::exists(logFolder() / "zyrsetup.log"));
     }

@@ -52,19 +52,88 @@ TEST_F(ParameterFileTest, LaterOptionsOverrideTheFile)
     EXPECT_EQ(engine().m_newVersionText, "2.00");
 }
 
-TEST_F(ParameterFileTest, MissingOrBrokenFileLeavesTheCommandLine)
+// A parameter file that cannot be read is named with the reader's own text
+// (file, line, column) and is a command-line error: never a run without the
+// options the user asked for, nor "-i ROMFILE is required".
+TEST_F(ParameterFileTest, MissingOrBrokenFileIsNamedAndACommandLineError)
 {
-    ASSERT_EQ(start({"-q", "-y", "nowhere"}), 0);
-    writeFile("pkg/.xml", "<p><command_params>-t DE</p>");
-    m_engine.reset();
-    ASSERT_EQ(start({"-q", "-y", "pkg"}), 0);
-    EXPECT_TRUE(engine().m_targets.empty());
-    // Without -i, -t and -v a flash still needs them.
-    m_engine.reset();
     testing::internal::CaptureStderr();
     EXPECT_EQ(start({"-y", "nowhere"}), 17);
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "Command line error: parameter file of -y: cannot open nowhere/.xml: No such file or directory\n");
+
+    writeFile("pkg/.xml", "<p>\n<command_params>-t DE</p>");
+    m_engine.reset();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(start({"-q", "-y", "pkg"}), 17);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Command line error: -i ROMFILE is required for flashing\n");
+              "Command line error: parameter file of -y: pkg/.xml: line 2, column 24: mismatched tag\n");
+    EXPECT_TRUE(engine().m_targets.empty());
+
+    // The index file names a parameter file that is not there.
+    writeFile("named/.xml", "<index><value>gone</value></index>");
+    m_engine.reset();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(start({"-y", "named"}), 17);
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "Command line error: parameter file of -y: cannot open named/gone.xml: No such file or directory\n");
+}
+
+TEST_F(ParameterFileTest, AFileWithoutParametersLeavesTheCommandLine)
+{
+    writeFile("pkg/.xml", "<p><other>-t DE</other></p>");
+    ASSERT_EQ(start({"-q", "-y", "pkg"}), 0);
+    EXPECT_TRUE(engine().m_targets.empty());
+}
+
+// Any number of blanks separates an option from its value; a value that
+// the command line refuses is refused from the file too.
+TEST_F(ParameterFileTest, ValuesAfterSeveralBlanksAndRefusedValues)
+{
+    writeFile("pkg/.xml", "<p><command_params>-t   DE-24 -v  1.50 -i    image.bin</command_params></p>");
+    ASSERT_EQ(start({"-y", "pkg"}), 0);
+    EXPECT_EQ(engine().m_targets, (std::vector<std::string>{"DE-24"}));
+    EXPECT_EQ(engine().m_newVersionText, "1.50");
+    EXPECT_EQ(engine().m_imagePath, "pkg/image.bin");
+
+    const std::pair<const char*, const char*> refused[] = {
+        {"-i image.bin -v 1.50 -t  ",
+         "Command line error: -t needs a DEVICEID, an empty one matches every device\n"},
+        {"-i image.bin -t DE -v abc",
+         "Command line error: the version text \"abc\" does not start with a digit\n"},
+        {"-q -l ../../elsewhere.log",
+         "Command line error: -l needs a file name without a folder, not \"../../elsewhere.log\"\n"},
+    };
+    for (const auto& [parameters, error] : refused)
+    {
+        writeFile("pkg/.xml", std::string("<p><command_params>") + parameters + "</command_params></p>");
+        m_engine.reset();
+        EXPECT_EQ(start({"-q", "-y", "pkg"}), 17) << parameters;
+        EXPECT_EQ(m_standardOutput, error) << parameters;
+    }
+}
+
+// No XML reading recurses per level: a file nested 200000 levels deep is
+// read and searched on an ordinary stack.
+TEST_F(ParameterFileTest, DeeplyNestedFileDoesNotExhaustTheStack)
+{
+    constexpr int Depth = 200000;
+    std::string text;
+    text.reserve(Depth * 8 + 100);
+    for (int i = 0; i < Depth; ++i)
+    {
+        text += "<a>";
+    }
+    text += "<command_params>-t DE</command_params>";
+    for (int i = 0; i < Depth; ++i)
+    {
+        text += "</a>";
+    }
+    writeFile("pkg/.xml", text);
+    ASSERT_EQ(start({"-q", "-y", "pkg"}), 0);
+    EXPECT_EQ(engine().m_targets, (std::vector<std::string>{"DE"}));
 }
 
 TEST_F(ParameterFileTest, OverlongValuesAreCommandLineErrors)

@@ -142,10 +142,12 @@ TEST_F(ImageTest, MissingFile)
         testing::internal::CaptureStdout();
         EXPECT_EQ(flash.readROMImage("missing.bin"), 7);
         EXPECT_EQ(flash.readROMImage(""), 7);
-        // Once on standard output whether silent or not.
+        // Once on standard output, nothing there when silent; the component
+        // log has it either way.
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
-                  "Error: ROM image file \"missing.bin\" could not be opened\n"
-                  "Error: ROM image file \"\" could not be opened\n");
+                  silent ? ""
+                         : "Error: ROM image file \"missing.bin\" could not be opened\n"
+                           "Error: ROM image file \"\" could not be opened\n");
         EXPECT_NE(console().find("Unable to open ROM image missing.bin - No such file or directory\n"),
                   std::string::npos);
     }

@@ -87,8 +87,8 @@ TEST_F(PruneTest, ConfigMix)
 TEST_F(PruneTest, ApplicableDevices)
 {
     TavFlash& flash = engine();
-    SepEntry older{"1.00", true, "DE-24 SEP", true, "1", "1E"};
-    SepEntry same{"2.00", false, "DE-24 SEP", false, "2", "2E"};
+    SepEntry older{"1.00", true, "DE-24 SEP", true, "1", "1E", "MR:0,AC:1,SE:2,SEP:3"};
+    SepEntry same{"2.00", false, "DE-24 SEP", false, "2", "2E", "MR:0,AC:1,SE:2,SEP:4"};
     ControllerEntry withSlot;
     withSlot.m_info = {"SR-9300", "3", {{"1E", "1", {older, same}, true}}, true};
     ControllerEntry withoutSlot;
