@@ -16,6 +16,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -41,13 +42,26 @@ const char* const UsageText =
     "\n"
     "While the run goes on, each line written to the component log is shown, prefixed\n"
     "with '| '. Then the outcome of Install, the properties and the engine's return code\n"
-    "(from the log's closing line) are shown; the host exits with that code. A run that\n"
-    "wrote no closing line (help shown, command-line error) exits with 5 after help, 17\n"
-    "after a parameter error, else 99. The host's own failures exit with 3.\n"
+    "(from the log's closing line) are shown; the host exits with that code.\n"
+    "\n"
+    "Exit codes:\n"
+    "  0    update needed (query, discovery) or every SEP flashed\n"
+    "  2    same version\n"
+    "  3    the host's own failure (bad usage, a library that does not load)\n"
+    "  4    higher version\n"
+    "  5    nothing applicable, or help shown (no closing line)\n"
+    "  6    a flash run with no outcome (installation cancelled)\n"
+    "  8    discovery error, or every flash failed\n"
+    "  9    a flash run that left no outcome, such as a controller refusing the flash\n"
+    "       (and other codes above 6 the engine closes with)\n"
+    "  14   some flashes failed, others succeeded\n"
+    "  17   command-line error (no closing line, the install state says so)\n"
+    "  99   no closing line in the component log and no install state that explains it\n"
     "\n"
     "Options:\n"
     "  --language CODE   language passed to GetProperty and Install (default: en)\n"
-    "  --log-name NAME   file name of the component log to show (default: VERudere.log)\n"
+    "  --log-name NAME   file name of the component log to show (default: the name\n"
+    "                    the plug-in's -l or --logfile gives, else VERudere.log)\n"
     "  --help            this text\n"
     "\n"
     "Environment: EF_DRIVE_ROOT (the folder holding the drives, drive C: the folder C),\n"
@@ -172,12 +186,40 @@ std::vector<std::string> componentLogPlaces(const std::string& logName, const st
     return places;
 }
 
+// The component log's name as the plug-in's own options give it: the last
+// -l or --logfile, in any of the forms the option parser takes.
+std::optional<std::string> pluginLogName(int argc, char** argv, int first)
+{
+    std::optional<std::string> name;
+    for (int i = first; i < argc; ++i)
+    {
+        const std::string argument = argv[i];
+        if (argument == "--")
+        {
+            break;
+        }
+        if ((argument == "-l" || argument == "--logfile") && i + 1 < argc)
+        {
+            name = argv[++i];
+        }
+        else if (argument.rfind("--logfile=", 0) == 0)
+        {
+            name = argument.substr(10);
+        }
+        else if (argument.size() > 2 && argument.rfind("-l", 0) == 0)
+        {
+            name = argument.substr(2);
+        }
+    }
+    return name;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::u16string language = u"en";
-    std::string logName = "VERudere.log";
+    std::optional<std::string> logName;
     int index = 1;
     for (; index < argc; ++index)
     {
@@ -213,6 +255,10 @@ int main(int argc, char** argv)
         return HostFailure;
     }
     const std::string libraryPath = argv[index];
+    if (!logName)
+    {
+        logName = pluginLogName(argc, argv, index + 1).value_or("VERudere.log");
+    }
     // The library sees the program and the arguments after its path.
     const std::string ownArguments = std::to_string(index);
     ::setenv(Platform::Process::HostOwnArgumentsVariable, ownArguments.c_str(), 1);
@@ -241,7 +287,7 @@ int main(int argc, char** argv)
         return HostFailure;
     }
 
-    ComponentLogTail log(componentLogPlaces(logName, argv[0]));
+    ComponentLogTail log(componentLogPlaces(*logName, argv[0]));
     log.start();
 
     const int attached = exports.entryPoint(library, Zyr::ProcessAttach, nullptr);

@@ -312,6 +312,11 @@ int CBaseComponent::installPnpDriver(ZyrMessageCallback callback, char16_t* text
 int CBaseComponent::GetProperty(std::uint32_t id, void* out, std::uint32_t size, const char16_t* language)
 {
     ocFunctionTrace("Basecomp-> CBaseComponent::GetProperty: %lu", static_cast<unsigned long>(id));
+    // The flags of 6 to 8 are 32-bit: a smaller buffer holds none.
+    if (id >= 6 && id <= 8 && (out == nullptr || size < sizeof(std::int32_t)))
+    {
+        return 0;
+    }
     switch (id)
     {
     case 1:

@@ -22,18 +22,19 @@ constexpr const char16_t* ParameterErrorText =
     u"  - [ /d | /q ] and [ /f | /q  | /g ] are mutually exclusive.";
 
 // Copies the UTF-8 text into the caller's buffer of capacity characters,
-// the rest of the buffer zeroed. A text as long as the buffer or longer
-// fills it but for the terminator.
-void copyVersionText(const std::string& text, char16_t* out, std::uint32_t capacity)
+// the rest of the buffer zeroed: 1. A text that does not fit with its
+// terminator, or no buffer at all, is not copied: 0 (a cut version would
+// read as another version).
+int copyVersionText(const std::string& text, char16_t* out, std::uint32_t capacity)
 {
-    if (out == nullptr || capacity == 0)
+    const std::u16string wide = util::u8tou16(text, u'\uFFFD');
+    if (out == nullptr || wide.size() >= capacity)
     {
-        return;
+        return 0;
     }
-    std::u16string wide = util::u8tou16(text, u'\uFFFD');
-    wide.resize(std::min<std::size_t>(wide.size(), capacity - 1));
     std::fill(out, out + capacity, u'\0');
     std::copy(wide.begin(), wide.end(), out);
+    return 1;
 }
 
 // The process's component instance, which must be there.
@@ -174,8 +175,16 @@ int CComponent::Install(std::uint32_t, ZyrMessageCallback, char16_t*, std::uint3
     m_Flasher->wrapUp();
     std::vector<ControllerEntry> applicable;
     m_Flasher->copyApplicableList(applicable);
-    int result = m_Flasher->m_discovery || m_Flasher->m_query || applicable.empty() ? 3 : 1;
+    const bool report = m_Flasher->m_discovery || m_Flasher->m_query;
     const std::int32_t status = m_Flasher->m_status;
+    // A flash run whose discovery failed (image unreadable, critical
+    // controller firmware) installed nothing because it could not: a
+    // failure, not "nothing to install".
+    if (!report && applicable.empty() && status != 0 && status != 2 && status != 4 && status != 5)
+    {
+        return 0;
+    }
+    int result = report || applicable.empty() ? 3 : 1;
     if (status != 0 && status != 1 && status != 4 && status != 5 && result != 3)
     {
         result = 0;
@@ -200,15 +209,13 @@ int CComponent::GetCurrentVersion(char16_t* out, std::uint32_t capacity)
     {
         return 0;
     }
-    copyVersionText(m_Flasher->m_currentVersionText, out, capacity);
-    return 1;
+    return copyVersionText(m_Flasher->m_currentVersionText, out, capacity);
 }
 
 int CComponent::GetNewVersion(char16_t* out, std::uint32_t capacity)
 {
     ocFunctionTrace("component-> CComponent::GetNewVersion()");
-    copyVersionText(componentInstance().getVersion(), out, capacity);
-    return 1;
+    return copyVersionText(componentInstance().getVersion(), out, capacity);
 }
 
 int CComponent::GetInstallState(void* record, std::uint32_t size, const char16_t* language)

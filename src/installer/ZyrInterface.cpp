@@ -60,13 +60,20 @@ std::int32_t entryPoint(void* module, std::uint32_t reason, void*)
 
 std::int32_t getInterfaceVersion(std::int32_t* version)
 {
-    ocFunctionTrace("zyrInterface-> GetInterfaceVersion()");
-    if (version == nullptr)
+    try
+    {
+        ocFunctionTrace("zyrInterface-> GetInterfaceVersion()");
+        if (version == nullptr)
+        {
+            return 0;
+        }
+        *version = InterfaceVersion;
+        return 1;
+    }
+    catch (...)
     {
         return 0;
     }
-    *version = InterfaceVersion;
-    return 1;
 }
 
 std::int32_t getProperty(std::uint32_t id, void* out, std::uint32_t size, const char16_t* language)

@@ -106,6 +106,50 @@ TEST_F(ComponentTest, WrapUpTwiceDeletesTheEngineOnce)
     EXPECT_EQ(record.state, 8);
 }
 
+// A flash run whose discovery failed installed nothing because it could
+// not: Install fails.
+TEST_F(ComponentTest, FlashRunWhoseDiscoveryFailedInstallFails)
+{
+    CComponent& component = start({"setup", "-i", "missing.bin", "-t", "DE-24", "-v", "2.20"});
+    ASSERT_EQ(component.initState(), CComponent::InitReady);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(component.Install(0, nullptr, nullptr, 0, u"en"), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(component.engine()->m_status, 8);
+}
+
+// Texts answer 0 when they do not fit the caller's buffer or there is
+// none; flags when the buffer cannot hold 32 bits.
+TEST_F(ComponentTest, PropertiesThatDoNotFitAnswerZero)
+{
+    CComponent& component = start({"setup", "-q", "-v", "2.20"});
+    struct Case
+    {
+        const char* name;
+        std::uint32_t id;
+        bool buffer;
+        std::uint32_t size;
+        int result;
+    };
+    const Case cases[] = {
+        {"VersionFits", 4, true, 5, 1},        {"VersionOneShort", 4, true, 4, 0},
+        {"VersionSizeZero", 4, true, 0, 0},    {"VersionNoBuffer", 4, false, 16, 0},
+        {"FlagFits", 6, true, 4, 1},           {"FlagInThreeBytes", 6, true, 3, 0},
+        {"SilentUpdateInNone", 7, true, 0, 0}, {"DowngradeNoBuffer", 8, false, 4, 0},
+    };
+    for (const Case& c : cases)
+    {
+        char16_t buffer[8];
+        std::fill(std::begin(buffer), std::end(buffer), u'#');
+        EXPECT_EQ(component.GetProperty(c.id, c.buffer ? buffer : nullptr, c.size, u"en"), c.result)
+            << c.name;
+        if (c.result == 0)
+        {
+            EXPECT_EQ(buffer[0], u'#') << c.name;
+        }
+    }
+}
+
 TEST(ZyrInterface, AnswersWithoutAComponent)
 {
     std::int32_t version = 0;

@@ -232,6 +232,9 @@ TEST_F(HostProcessTest, FlashWritesTheNewRevisionAndASecondQueryFindsIt)
     EXPECT_EQ(flash.exitCode, 0) << flash.output;
     EXPECT_EQ(property(flash, 5), "state 2 (older version, update applies) text \"\"") << flash.output;
     EXPECT_TRUE(shows(flash, "install result 1 (installed)")) << flash.output;
+    // Silent: the engine writes nothing to standard output.
+    EXPECT_FALSE(shows(flash, "\nThe SEP flash operation succeeded.")) << flash.output;
+    EXPECT_FALSE(shows(flash, "\nFlash Summary")) << flash.output;
     const std::string log = readFile(componentLog());
     EXPECT_NE(log.find("Completed with return code 0"), std::string::npos) << log;
     const std::map<std::string, std::string> revisions = savedRevisions();
@@ -241,6 +244,17 @@ TEST_F(HostProcessTest, FlashWritesTheNewRevisionAndASecondQueryFindsIt)
     EXPECT_EQ(query.exitCode, 2) << query.output;
     EXPECT_EQ(property(query, 3).rfind("\"1.5", 0), 0u) << property(query, 3);
     EXPECT_NE(property(query, 5).find("state 1 (same version)"), std::string::npos) << query.output;
+}
+
+// The host follows the component log where -l puts it, and exits with the
+// run's own code.
+TEST_F(HostProcessTest, FlashWithItsOwnLogName)
+{
+    const HostRun run = this->run({"-t", "DE-12", "-v", "1.50", "-i", "de12sep.srec", "--logfile=own.log"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(shows(run, "== return code 0 (closing line of the component log")) << run.output;
+    EXPECT_TRUE(fs::exists(componentLog().parent_path() / "own.log"));
+    EXPECT_FALSE(fs::exists(componentLog()));
 }
 
 TEST_F(HostProcessTest, MachineWithoutTheModelHasNothingApplicable)
@@ -284,19 +298,27 @@ TEST_F(HostProcessTest, HelpShowsTheOptionsAndRunsNothing)
 
 TEST_F(HostProcessTest, HostHelpAndMissingLibrary)
 {
-    HostRun help;
     {
+        const fs::path helpFile = m_root / "help.txt";
         const pid_t child = ::fork();
         if (child == 0)
         {
-            const int devnull = ::open("/dev/null", O_WRONLY);
-            ::dup2(devnull, 1);
+            if (!std::freopen(helpFile.c_str(), "w", stdout))
+            {
+                ::_exit(127);
+            }
             ::execl(EF_HOST_BINARY, EF_HOST_BINARY, "--help", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         int status = 0;
         ::waitpid(child, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        // Every code the host can exit with is explained.
+        const std::string help = readFile(helpFile);
+        for (const char* code : {"0", "2", "3", "4", "5", "6", "8", "9", "14", "17", "99"})
+        {
+            EXPECT_NE(help.find(std::string("\n  ") + code + " "), std::string::npos) << code << "\n" << help;
+        }
     }
     const pid_t child = ::fork();
     if (child == 0)
