@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace
 {
@@ -23,9 +26,18 @@ class ScriptedQueue : public Platform::MessageQueueBackend
 public:
     std::uint32_t queueStatus(std::uint32_t kinds) override
     {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        ++statusCalls;
-        return pending & kinds;
+        int calls = 0;
+        std::uint32_t status = 0;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            calls = ++statusCalls;
+            status = pending & kinds;
+        }
+        if (onStatus)
+        {
+            onStatus(calls);
+        }
+        return status;
     }
     std::optional<Platform::WindowMessage> peekAndRemove() override
     {
@@ -46,6 +58,9 @@ public:
     }
 
     std::mutex m_mutex;
+    // Runs on the host's thread at every round of dispatching, with its
+    // number (1 for the first).
+    std::function<void(int)> onStatus;
     std::uint32_t pending = 0;
     std::deque<Platform::WindowMessage> messages;
     int statusCalls = 0;
@@ -90,6 +105,48 @@ private:
     bool m_fails;
 };
 
+// A run that goes on until it is released, whatever the clock says: the
+// test decides in which slice it ends.
+class GatedRun : public sys::Thread
+{
+public:
+    ~GatedRun() override
+    {
+        release();
+        while (isRunning())
+        {
+            wait(1000);
+        }
+    }
+    void release()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_released = true;
+        m_condition.notify_all();
+    }
+    // Releases the run and returns once it has ended.
+    void end()
+    {
+        release();
+        while (isRunning())
+        {
+            std::this_thread::yield();
+        }
+    }
+
+protected:
+    void run() override
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_condition.wait(lock, [this] { return m_released; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    bool m_released = false;
+};
+
 class RunThreadsTest : public ::testing::Test
 {
 protected:
@@ -119,36 +176,68 @@ constexpr std::uint32_t Paint = Platform::MessageQueue::QueuePaint;
 struct SliceCase
 {
     const char* name;
-    std::uint64_t runMs;
+    // The round of dispatching at which the run ends (0: it ended before
+    // the host's first wait; -1: it outlives the waits).
+    int endsAtRound;
     std::uint32_t budgetMs;
     // Rounds of dispatching the host thread went through.
     int pumps;
+    // The host's wait in virtual time.
+    std::uint64_t waitedMs;
 };
 
+void PrintTo(const SliceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// The clock advances only by sleeps (scale 0), and the run ends at a round
+// of dispatching the host's thread itself goes through: the slices, the
+// rounds and the time waited do not depend on how fast the machine is.
 class RunThreadsSliceTest : public RunThreadsTest, public ::testing::WithParamInterface<SliceCase>
 {
+protected:
+    void SetUp() override
+    {
+        RunThreadsTest::SetUp();
+        Platform::Clock::setTimeScale(0);
+    }
 };
 
 TEST_P(RunThreadsSliceTest, DispatchesAfterEverySliceTheRunDidNotEnd)
 {
     const SliceCase& c = GetParam();
     m_queue->pending = Paint;
-    TimedRun run(c.runMs);
+    GatedRun run;
+    if (c.endsAtRound == 0)
+    {
+        // A run that ended before the host waits for it.
+        run.start();
+        run.end();
+    }
+    m_queue->onStatus = [&](int round)
+    {
+        if (round == c.endsAtRound)
+        {
+            run.end();
+        }
+    };
     const std::uint64_t start = Platform::Clock::monotonicMs();
     EXPECT_EQ(Device::runThreads({&run}, "SEP Flash", c.budgetMs), 0);
     const std::uint64_t waited = Platform::Clock::monotonicMs() - start;
+    m_queue->onStatus = nullptr;
     EXPECT_EQ(m_queue->statusCalls, c.pumps);
-    // The host thread never waits past the budget and the second wait. The
-    // clock runs ten times faster than the wall here, so the margin allows
-    // for a loaded machine's scheduling while staying far below the run's
-    // own length: a host thread that waited for the run would exceed it.
-    EXPECT_LE(waited, std::uint64_t{c.budgetMs} + Device::SecondWaitMs + 500);
+    // The host thread never waits past the budget and the second wait.
+    EXPECT_EQ(waited, c.waitedMs);
+    EXPECT_EQ(run.isRunning(), c.endsAtRound < 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, RunThreadsSliceTest,
-                         ::testing::Values(SliceCase{"EndsInFirstSlice", 100, 3600000, 0},
-                                           SliceCase{"EndsInThirdSlice", 600, 3600000, 2},
-                                           SliceCase{"OutlivesBudget", 3000, 1000, 4}),
+                         ::testing::Values(SliceCase{"EndedBeforeTheFirstWait", 0, 3600000, 0, 0},
+                                           SliceCase{"EndsInSecondSlice", 1, 3600000, 1, 250},
+                                           SliceCase{"EndsInThirdSlice", 2, 3600000, 2, 500},
+                                           SliceCase{"OutlivesBudget", -1, 1000, 4,
+                                                     1000 + Device::SecondWaitMs}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunThreadsTest, DispatchesOnlyWhenPaintOrTimerMessagesWait)
