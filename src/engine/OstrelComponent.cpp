@@ -8,7 +8,9 @@
 #include "platform/HostFiles.h"
 
 #include <cstdarg>
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 
 namespace
 {
@@ -166,6 +168,16 @@ void OstrelComponent::openComponentLog(const std::string& logFolder)
         m_logFd = Platform::HostFiles::openAppendDescriptor(path);
         if (m_logFd == -1)
         {
+            continue;
+        }
+        // The component writes, and rotates, only a plain file of its own:
+        // never through a link, nor into a device or a pipe.
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(
+                std::filesystem::symlink_status(Platform::HostFiles::localPath(path), error)))
+        {
+            Platform::HostFiles::closeDescriptor(m_logFd);
+            m_logFd = -1;
             continue;
         }
         m_componentLogPath = path;

@@ -84,6 +84,22 @@ TEST_F(LogFilesTest, ComponentLogAboveOneMebibyteIsStartedAfresh)
     EXPECT_NE(log.find("Session started: "), std::string::npos);
 }
 
+// A component log that is a link to another file is neither written
+// through nor rotated: the other file keeps its name and content, and the
+// log goes to the next place.
+TEST_F(LogFilesTest, ComponentLogThatIsALinkIsLeftAlone)
+{
+    const std::filesystem::path other = m_folder / "other.txt";
+    writeFile(other, std::string(OstrelComponent::MaxComponentLogSize + 1, 'o'));
+    std::filesystem::create_directories(logFolder());
+    std::filesystem::create_symlink(other, logFolder() / "VERudere.log");
+    ASSERT_EQ(start({"-q"}), 0);
+    EXPECT_EQ(readFile(other), std::string(OstrelComponent::MaxComponentLogSize + 1, 'o'));
+    EXPECT_FALSE(std::filesystem::exists(logFolder() / "VERudere.log.old"));
+    EXPECT_TRUE(std::filesystem::is_symlink(logFolder() / "VERudere.log"));
+    EXPECT_EQ(engine().componentLogPath(), "VERudere.log");
+}
+
 TEST_F(LogFilesTest, ComponentLogOfExactlyOneMebibyteIsAppendedTo)
 {
     writeFile(logFolder() / "VERudere.log", std::string(OstrelComponent::MaxComponentLogSize, 'a'));

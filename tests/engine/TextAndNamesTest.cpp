@@ -71,7 +71,7 @@ TEST(EngineTextTest, TimesAndDurations)
 TEST(NameTablesTest, ControllerNames)
 {
     EXPECT_EQ(TavFlash::controllerDisplayName("ATTR_VALUE_CONTROLLER_NAME_ALDER"), "ALDER");
-    EXPECT_EQ(TavFlash::controllerDisplayName("ATTR_VALUE_SMART_ARRAY"), "SMART ARRAY");
+    EXPECT_EQ(TavFlash::controllerDisplayName("ATTR_VALUE_DISK_ARRAY_UNIT"), "DISK ARRAY UNIT");
     EXPECT_EQ(TavFlash::controllerDisplayName("ATTR_VALUE_STORAGE_SYSTEM_NAME_X_Y"), "X Y");
     EXPECT_EQ(TavFlash::controllerDisplayName(" _plain_name_ "), "plain name");
     EXPECT_EQ(TavFlash::controllerDisplayName("ATTR_VALUE_CONTROLLER_NAME_MAPLE_2"), "SS-100 Storage System");
