@@ -9,6 +9,7 @@
 #include "platform/Environment.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -107,6 +108,15 @@ const CZyrXMLNode* findTranslation(const CZyrXMLNode& element, std::u16string_vi
     return nullptr;
 }
 
+// A description file that cannot be read or parsed, with the reader's own
+// text (file, line, column). The component's start comes before its log is
+// open: standard error is where it is seen.
+void reportUnreadable(const char* what, const CZyrXMLReader& reader)
+{
+    std::fprintf(stderr, "%s cannot be read: %s\n", what, reader.getError().c_str());
+    std::fflush(stderr);
+}
+
 } // namespace
 
 std::u16string joinedText(const CZyrXMLNode& node)
@@ -183,8 +193,12 @@ int CBaseComponent::findPackageFile(CStr& name, std::size_t capacity)
             continue;
         }
         CZyrXMLReader reader;
-        if (reader.loadFile(file) != CZyrXMLReader::Loaded ||
-            reader.findElement(nullptr, u"zyr_package") == nullptr)
+        if (reader.loadFile(file) != CZyrXMLReader::Loaded)
+        {
+            reportUnreadable("Package description file", reader);
+            continue;
+        }
+        if (reader.findElement(nullptr, u"zyr_package") == nullptr)
         {
             continue;
         }
@@ -213,6 +227,7 @@ int CBaseComponent::loadPackageXml(const CStr& fileName)
     const int loaded = m_packageReader->loadFile(util::u16tou8(fileName, '\x1A'));
     if (loaded != CZyrXMLReader::Loaded)
     {
+        reportUnreadable("Package description file", *m_packageReader);
         return loaded;
     }
     const CZyrXMLNode* package = packageNode();
@@ -407,6 +422,7 @@ int CBaseComponent::loadInstallXml(const CStr& fileName)
     const int loaded = reader.loadFile(util::u16tou8(fileName, '\x1A'));
     if (loaded != CZyrXMLReader::Loaded)
     {
+        reportUnreadable("Install file", reader);
         return loaded;
     }
     const CZyrXMLNode* install = reader.findElement(nullptr, u"zyr_install");

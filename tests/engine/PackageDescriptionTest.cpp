@@ -198,10 +198,24 @@ TEST_F(PackageFileTest, InstallFileTakesTheGeneralInfElement)
     EXPECT_EQ(std::u16string(text), u"An error occurred during the ShellExecute command.");
 }
 
+// A file that cannot be parsed fails the start and is named with the
+// reader's own text on standard error (no log is open yet).
 TEST_F(PackageFileTest, BrokenPackageFileFailsTheStart)
 {
     writeFile(m_folder / "install.xml", "<zyr_install><broken></zyr_install>");
+    testing::internal::CaptureStderr();
     EXPECT_EQ(m_component.Initialize(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Install file cannot be read: install.xml: line 1, column 24: mismatched tag\n");
+}
+
+TEST_F(PackageFileTest, UnreadablePackageFileIsNamed)
+{
+    writeFile(m_folder / "zrbroken.xml", "<?xml version=\"1.0\"?>\n<zyr_package>\n<name>");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(m_component.Initialize(), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Package description file cannot be read: zrbroken.xml: line 3, column 7: no element found\n");
 }
 
 } // namespace
