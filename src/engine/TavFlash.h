@@ -270,6 +270,10 @@ private:
                    const Core::OperationReturn& previous, const FlashUnit& unit, int& code);
     void waitForRestart(const Core::OperationReturn& previous);
     void recordUnitOutcome(bool succeeded, const std::string& line, int seps, UnitOutcome& outcome);
+    // What the flash of a unit left on its SEPs, for the summary of a unit
+    // that fails: the image sent whole (started at the SEP's next restart)
+    // or a download broken off (the running firmware stays).
+    void noteImageState(const Core::OperationReturn& flashResult, std::size_t selected);
     void recordStoppedUnit(const std::string& line, int seps, UnitOutcome& outcome);
     void recordControllerOutcome(const ControllerEntry& entry, const UnitOutcome& outcome);
     void addSummaryLine(const std::string& line);
@@ -311,6 +315,8 @@ private:
     bool backplaneRuleAllows(float minimum, float newVersion);
 
     std::vector<std::uint8_t> m_image;
+    // The summary lines of noteImageState for the unit being flashed.
+    std::vector<std::string> m_imageNotes;
     // The handle of the image registered for the flash run.
     std::string m_imageHandle;
     std::atomic<bool> m_stopRequested{false};

@@ -232,11 +232,46 @@ int TavFlash::flashUnit(const Common::shared_ptr<Core::Device>& controller,
 {
     int code = 0;
     Core::OperationReturn result = performSepFlash(controller, selected, request, code);
+    noteImageState(result, selected.size());
     result = setBackgroundActivity(controller, result, true, unit, code);
     resetSeps(controller, selected, result, unit, code);
     waitForRestart(result);
     setBackgroundActivity(controller, result, false, unit, code);
     return code;
+}
+
+void TavFlash::noteImageState(const Core::OperationReturn& flashResult, std::size_t selected)
+{
+    // The flash writes the image without activating it: the SEPs take it
+    // when they restart. A unit that fails after its flash (a restart
+    // refused or failed, a SEP not back or at another version) leaves the
+    // image in place; a download broken off leaves the running firmware.
+    static const std::string Whole =
+        "\t   The image was sent whole: the SEPs may start it at their next restart.\n";
+    m_imageNotes.clear();
+    if (flashResult.isSuccess())
+    {
+        m_imageNotes.push_back(Whole);
+        return;
+    }
+    if (!flashResult.hasAttribute(ATTR_NAME_OPERATION_RETURN_LIST))
+    {
+        m_imageNotes.push_back("\t   The download did not complete: the SEPs keep their running firmware.\n");
+        return;
+    }
+    std::size_t brokenOff = 0;
+    for (const Core::OperationReturn& failed :
+         flashResult.getAttribute(ATTR_NAME_OPERATION_RETURN_LIST).asOperationReturnList())
+    {
+        ++brokenOff;
+        m_imageNotes.push_back("\t   SEP " + failed.getAttributeString(ATTR_NAME_UNIQUE_ID) +
+                               ": the download broke off: the SEP keeps its running firmware.\n");
+    }
+    if (brokenOff < selected)
+    {
+        m_imageNotes.push_back(
+            "\t   The other SEPs received the image whole: they may start it at their next restart.\n");
+    }
 }
 
 void TavFlash::recordUnitOutcome(bool succeeded, const std::string& line, int seps, UnitOutcome& outcome)
@@ -258,6 +293,14 @@ void TavFlash::recordUnitOutcome(bool succeeded, const std::string& line, int se
         outcome.failed = true;
     }
     addSummaryLine(line + (succeeded ? " - SEPs Flash Successful.\n" : " - SEPs Flash Unsuccessful.\n"));
+    if (!succeeded)
+    {
+        for (const std::string& note : m_imageNotes)
+        {
+            addSummaryLine(note);
+        }
+    }
+    m_imageNotes.clear();
 }
 
 void TavFlash::addSummaryLine(const std::string& line)

@@ -169,6 +169,7 @@ const RunCase RunCases[] = {
      Flow::Run,
      14,
      "\nSR-9300 in slot: 1\n\t Device: DE-12 SEP - SEPs Flash Unsuccessful.\n"
+     "\t   SEP MR:0,AC:1,SE:4,SEP:5: the download broke off: the SEP keeps its running firmware.\n"
      "\t Device: DE-24 SEP - SEPs Flash Successful.\n\t - Flash completed Partially.\n",
      // A failed flash is neither paused, reset, waited for nor resumed.
      {"flash AC:1 SEP:5", "flash AC:1 SEP:3,SEP:7", "pause AC:1", "reset SEP:7", "reset SEP:3",
@@ -187,7 +188,9 @@ const RunCase RunCases[] = {
      Flow::Run,
      8,
      "\nSR-9300 in slot: 1\n\t Device: DE-12 SEP - SEPs Flash Unsuccessful.\n"
-     "\t Device: DE-24 SEP - SEPs Flash Unsuccessful.\n\t - Flash Failed.\n",
+     "\t   The download did not complete: the SEPs keep their running firmware.\n"
+     "\t Device: DE-24 SEP - SEPs Flash Unsuccessful.\n"
+     "\t   The download did not complete: the SEPs keep their running firmware.\n\t - Flash Failed.\n",
      {"flash AC:1 failed", "flash AC:1 failed"},
      {"Flash Failed behind SR-9300.\n",
       "##################### Device flash Unsuccessful ######################\n"}},
@@ -201,7 +204,8 @@ const RunCase RunCases[] = {
      Flow::Run,
      14,
      "\nSR-9300 in slot: 1\n\t Device: DE-12 SEP - SEPs Flash Successful.\n"
-     "\t Device: DE-24 SEP - SEPs Flash Unsuccessful.\n\t - Flash completed Partially.\n",
+     "\t Device: DE-24 SEP - SEPs Flash Unsuccessful.\n\t   The image was sent whole: the SEPs may start it "
+     "at their next restart.\n\t - Flash completed Partially.\n",
      std::vector<std::string>(std::begin(TwoModelsTrace), std::end(TwoModelsTrace)),
      {"\t - firmware version is 1.90\n", "\t - firmware version did not match *****\n"}},
     {"SepNeverComesBack",
@@ -214,7 +218,8 @@ const RunCase RunCases[] = {
      {},
      Flow::Run,
      8,
-     "\nSR-9300 in slot: 1\n\t Device: DE-24 SEP - SEPs Flash Unsuccessful.\n\t - Flash Failed.\n",
+     "\nSR-9300 in slot: 1\n\t Device: DE-24 SEP - SEPs Flash Unsuccessful.\n\t   The image was sent whole: "
+     "the SEPs may start it at their next restart.\n\t - Flash Failed.\n",
      {"flash AC:1 SEP:3", "pause AC:1", "reset SEP:3", "resume AC:1"},
      {"Find SEP with WWID: 5000EF1003 \n", "\t - not found *****\n"}},
     {"ErrorInjectionFlashesNothing",
@@ -306,7 +311,8 @@ const RunCase RunCases[] = {
      Flow::Run,
      14,
      "\nSR-9300 in slot: 1\n\t Device: DE-12 SEP - SEPs Flash Successful.\n"
-     "\t Device: DE-24 SEP - SEPs Flash Unsuccessful.\n\t - Flash completed Partially.\n",
+     "\t Device: DE-24 SEP - SEPs Flash Unsuccessful.\n\t   The image was sent whole: the SEPs may start it "
+     "at their next restart.\n\t - Flash completed Partially.\n",
      std::vector<std::string>(std::begin(TwoModelsTrace), std::end(TwoModelsTrace)),
      {" - The SEP Reset operation failed *****\n"}},
     // Behind a host bus adapter a SEP has no active path: the restart line
@@ -429,8 +435,10 @@ TEST_F(FlashSelectionTest, DualDomainSepWithoutWwidIsValidated)
     sep(box, "DE-24 SEP", "1.00", "1E", "1", "2E", "1");
     m_world.neverComesBack("SEP:3");
     EXPECT_EQ(run(flashOptions()), 14);
-    EXPECT_EQ(engine().m_summary, "\nSR-9300 in slot: 2\n\t Port: 1E - SEPs Flash Unsuccessful.\n"
-                                  "\t Port: 2E - SEPs Flash Successful.\n\t - Flash completed Partially.\n");
+    EXPECT_EQ(engine().m_summary,
+              "\nSR-9300 in slot: 2\n\t Port: 1E - SEPs Flash Unsuccessful.\n"
+              "\t   The image was sent whole: the SEPs may start it at their next restart.\n"
+              "\t Port: 2E - SEPs Flash Successful.\n\t - Flash completed Partially.\n");
     EXPECT_TRUE(printed("Find SEP with unique ID: MR:0,AC:1,SE:2,SEP:3 \n"));
 }
 

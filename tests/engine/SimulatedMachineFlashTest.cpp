@@ -268,7 +268,9 @@ const FlashCase FlashCases[] = {
      [](Platform::Sim::Machine& m) { m.sepFirmware().refuseCommand("raid1.enc1.sepB", 1); },
      Flow::Run,
      14,
+     // The refused download leaves the SEP its running firmware.
      "\t Port: 1E - SEPs Flash Successful.\n\t Port: 2E - SEPs Flash Unsuccessful.\n"
+     "\t   SEP AC:1358556936,S:3: the download broke off: the SEP keeps its running firmware.\n"
      "\t - Flash completed Partially.\n",
      {" - The SEP flash operation failed *****\n", "Flash completed Partially behind ",
       "######### Device flash operation failed for one or more SEPs #########\n"},
@@ -291,7 +293,11 @@ const FlashCase FlashCases[] = {
      },
      Flow::Run,
      8,
-     "\t Port: 1E - SEPs Flash Unsuccessful.\n\t Port: 2E - SEPs Flash Unsuccessful.\n\t - Flash Failed.\n",
+     "\t Port: 1E - SEPs Flash Unsuccessful.\n"
+     "\t   SEP AC:1358556936,S:1: the download broke off: the SEP keeps its running firmware.\n"
+     "\t Port: 2E - SEPs Flash Unsuccessful.\n"
+     "\t   SEP AC:1358556936,S:3: the download broke off: the SEP keeps its running firmware.\n"
+     "\t - Flash Failed.\n",
      {"Device SEP restart on PORT: 1E skipped *****\n", "Not waiting for SEPs to come back *****\n",
       "##################### Device flash Unsuccessful ######################\n"},
      {{"raid1.enc1.sepA", "2.10"}, {"raid1.enc1.sepB", "2.10"}},
@@ -303,7 +309,11 @@ const FlashCase FlashCases[] = {
      [](Platform::Sim::Machine& m) { m.sepFirmware().setRestartTime(std::chrono::hours(1)); },
      Flow::Run,
      8,
-     "\t Port: 1E - SEPs Flash Unsuccessful.\n\t Port: 2E - SEPs Flash Unsuccessful.\n",
+     // The image was written whole: the SEPs start it when they restart.
+     "\t Port: 1E - SEPs Flash Unsuccessful.\n"
+     "\t   The image was sent whole: the SEPs may start it at their next restart.\n"
+     "\t Port: 2E - SEPs Flash Unsuccessful.\n"
+     "\t   The image was sent whole: the SEPs may start it at their next restart.\n",
      {"Waiting for SEPs to come back: 3 Minutes\n", "\t - not found *****\n"},
      {},
      [](SimulatedMachineFlashTest& t) { EXPECT_EQ(t.engine().m_sepsFailed, 2); }},
@@ -372,6 +382,7 @@ const FlashCase FlashCases[] = {
      Flow::Run,
      14,
      "\t Device: DE-24 SEP - SEPs Flash Successful.\n\t Device: DM-1 SEP - SEPs Flash Unsuccessful.\n"
+     "\t   SEP AC:1358556936,S:13: the download broke off: the SEP keeps its running firmware.\n"
      "\t - Flash completed Partially.\n",
      {},
      {{"raid1.enc1.sepA", "2.20"}, {"raid1.enc4.sepA", "1.40"}},
