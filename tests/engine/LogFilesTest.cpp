@@ -136,6 +136,11 @@ struct ProgramCase
     const char* exeName;
 };
 
+void PrintTo(const ProgramCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ProgramNameTest : public EngineFixture, public ::testing::WithParamInterface<ProgramCase>
 {
 };

@@ -21,6 +21,11 @@ struct HardwareIdCase
     const char16_t* id;
 };
 
+void PrintTo(const HardwareIdCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class PciHardwareIdTest : public ::testing::TestWithParam<HardwareIdCase>
 {
 };
@@ -89,6 +94,11 @@ struct LanguageCase
     const char16_t* nameText;
     int descriptionResult;
 };
+
+void PrintTo(const LanguageCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class PackageLanguageTest : public PackageFileTest, public ::testing::WithParamInterface<LanguageCase>
 {

@@ -25,6 +25,11 @@ struct QueryCase
     const char* verdict;
 };
 
+void PrintTo(const QueryCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class SimulatedMachineQueryTest : public SimulatedMachineRunTest,
                                   public ::testing::WithParamInterface<QueryCase>
 {
