@@ -246,12 +246,11 @@ void TavFlash::noteImageState(const Core::OperationReturn& flashResult, std::siz
     // when they restart. A unit that fails after its flash (a restart
     // refused or failed, a SEP not back or at another version) leaves the
     // image in place; a download broken off leaves the running firmware.
-    static const std::string Whole =
-        "\t   The image was sent whole: the SEPs may start it at their next restart.\n";
     m_imageNotes.clear();
     if (flashResult.isSuccess())
     {
-        m_imageNotes.push_back(Whole);
+        m_imageNotes.push_back(
+            "\t   The image was sent whole: the SEPs may start it at their next restart.\n");
         return;
     }
     if (!flashResult.hasAttribute(ATTR_NAME_OPERATION_RETURN_LIST))

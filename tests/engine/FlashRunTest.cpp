@@ -84,6 +84,13 @@ const std::string TwoModelsTrace[] = {
     "flash AC:1 SEP:5", "pause AC:1",  "reset SEP:5", "resume AC:1", "flash AC:1 SEP:3,SEP:7",
     "pause AC:1",       "reset SEP:7", "reset SEP:3", "resume AC:1"};
 
+// Two models: DE-12 flashed, DE-24 failed after its image was sent whole.
+const std::string De24FailedAfterItsImage =
+    "\nSR-9300 in slot: 1\n\t Device: DE-12 SEP - SEPs Flash Successful.\n"
+    "\t Device: DE-24 SEP - SEPs Flash Unsuccessful.\n"
+    "\t   The image was sent whole: the SEPs may start it at their next restart.\n"
+    "\t - Flash completed Partially.\n";
+
 const RunCase RunCases[] = {
     {"SingleDomainTwoModelsFlashed",
      [](FlashRunFixture& f, FlashWorld& w) { twoModels(f, w); },
@@ -203,9 +210,7 @@ const RunCase RunCases[] = {
      {},
      Flow::Run,
      14,
-     "\nSR-9300 in slot: 1\n\t Device: DE-12 SEP - SEPs Flash Successful.\n"
-     "\t Device: DE-24 SEP - SEPs Flash Unsuccessful.\n\t   The image was sent whole: the SEPs may start it "
-     "at their next restart.\n\t - Flash completed Partially.\n",
+     De24FailedAfterItsImage,
      std::vector<std::string>(std::begin(TwoModelsTrace), std::end(TwoModelsTrace)),
      {"\t - firmware version is 1.90\n", "\t - firmware version did not match *****\n"}},
     {"SepNeverComesBack",
@@ -310,9 +315,7 @@ const RunCase RunCases[] = {
      {},
      Flow::Run,
      14,
-     "\nSR-9300 in slot: 1\n\t Device: DE-12 SEP - SEPs Flash Successful.\n"
-     "\t Device: DE-24 SEP - SEPs Flash Unsuccessful.\n\t   The image was sent whole: the SEPs may start it "
-     "at their next restart.\n\t - Flash completed Partially.\n",
+     De24FailedAfterItsImage,
      std::vector<std::string>(std::begin(TwoModelsTrace), std::end(TwoModelsTrace)),
      {" - The SEP Reset operation failed *****\n"}},
     // Behind a host bus adapter a SEP has no active path: the restart line
