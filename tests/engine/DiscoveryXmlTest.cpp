@@ -11,7 +11,7 @@ using namespace EngineTest;
 namespace
 {
 
-const std::filesystem::path GoldenFolder = std::filesystem::path(__FILE__).parent_path() / "golden";
+const std::filesystem::path GoldenFolder = EF_ENGINE_GOLDEN_DIR;
 
 // The parser's complaint about the text as a whole document; empty when it
 // is well-formed.
