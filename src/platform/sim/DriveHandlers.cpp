@@ -70,7 +70,8 @@ CdbResult modeSense10(const CdbCall& call)
     Io::writeBe16(data, 0, static_cast<std::uint16_t>(data.size() - 2));
     data[8] = A::RigidDiskGeometryPage;
     data[9] = 22;
-    Io::writeBe16(data, 8 + 20, A::RotationRate);
+    const Target* target = targetOf(call);
+    Io::writeBe16(data, 8 + 20, target && target->solidState ? A::SolidStateRotationRate : A::RotationRate);
     return cutTo(std::move(data), Io::readBe16(call.cdb, 7));
 }
 
@@ -117,7 +118,7 @@ Bytes ataIdentifyData(const Machine& machine, const Target& drive)
     {
         putWord(data, 108 + i, static_cast<std::uint16_t>(drive.wwid[2 * i] << 8 | drive.wwid[2 * i + 1]));
     }
-    putWord(data, 217, A::RotationRate);
+    putWord(data, 217, drive.solidState ? A::SolidStateRotationRate : A::RotationRate);
     return data;
 }
 
@@ -187,22 +188,6 @@ NvmeResult nvmeIdentify(const NvmeCall& call)
     return result;
 }
 
-NvmeResult nvmeGetLogPage(const NvmeCall& call)
-{
-    if ((commandDword(call, 10) & 0xFF) != A::NvmeHealthLog)
-    {
-        return invalidField();
-    }
-    Bytes data(A::NvmeHealthLogSize, 0);
-    Io::writeLe16(data, 1, 313); // composite temperature, kelvin
-    data[3] = 100;               // available spare, percent
-    data[4] = 10;                // available spare threshold
-    data[5] = 3;                 // percentage used
-    NvmeResult result;
-    result.data = std::move(data);
-    return result;
-}
-
 } // namespace
 
 void installDriveHandlers(HandlerTable& table)
@@ -215,7 +200,6 @@ void installDriveHandlers(HandlerTable& table)
     table.addCdb(DeviceKind::Drive, A::ModeSense10, modeSense10);
     table.addCdb(DeviceKind::Drive, A::AtaPassThrough16, ataPassThrough16);
     table.addNvme(DeviceKind::NvmeDevice, A::NvmeIdentify, nvmeIdentify);
-    table.addNvme(DeviceKind::NvmeDevice, A::NvmeGetLogPage, nvmeGetLogPage);
 }
 
 } // namespace Platform::Sim
