@@ -84,16 +84,6 @@ protected:
         return found;
     }
 
-    void failBmic(const std::string& adapter, std::uint8_t opcode)
-    {
-        Sim::Fault fault;
-        fault.type = Sim::FaultType::TransportFailure;
-        fault.device = adapter;
-        fault.request = Sim::RequestKind::Bmic;
-        fault.opcode = opcode;
-        machine().faults().add(fault);
-    }
-
     std::vector<shared_ptr<Device>> below(const std::string& adapter, const char* type) const
     {
         const std::string controller = controllerId(adapter);
@@ -167,7 +157,7 @@ TEST_F(ControllerReads, FailedActivationStatusIsTheResult)
     reenumerate();
     const shared_ptr<Device> controller = controllerOf("raid1");
     ASSERT_TRUE(controller);
-    failBmic("raid1", SenseOFAStatus);
+    fail("raid1", Sim::RequestKind::Bmic, SenseOFAStatus);
     const Core::OperationReturn result = perform(controller, OPERATION_READ_CONTROLLER_OFA_STATUS);
     EXPECT_FALSE(result.isSuccess());
     EXPECT_TRUE(result.hasAttribute(ATTR_NAME_LOW_LEVEL_STATUS));
@@ -218,7 +208,7 @@ TEST_F(ControllerReads, IdentifyStateComesInTheResultWithIndexWordZero)
 TEST_F(ControllerReads, FailedIdentifyStateReportsNoIdentifyAttributes)
 {
     reenumerate();
-    failBmic("raid1", Sim::DeviceManagement::SenseMaintenance);
+    fail("raid1", Sim::RequestKind::Bmic, Sim::DeviceManagement::SenseMaintenance);
     const Core::OperationReturn result = perform(controllerOf("raid1"), OPERATION_READ_DEVICE_LED_INFO);
     EXPECT_FALSE(result.isSuccess());
     EXPECT_EQ(identifyOf(result), Attributes());

@@ -90,23 +90,7 @@ protected:
         return devicesOfType(ATTR_VALUE_TYPE_NON_OSTRELARRAY_PHYSICAL_DRIVE);
     }
 
-    // The drive of the machine's device: its identifier is the world-wide
-    // name and LUN address of the device.
-    shared_ptr<Device> drive(const std::string& id) const
-    {
-        const Sim::Target& target = m_machine.target(id);
-        const std::string unique =
-            "NONOAPD:" + Sim::addressToHex(target.wwid) + Sim::addressToHex(target.lunAddress);
-        for (const shared_ptr<Device>& device : drives())
-        {
-            if (device->GetUniqueId() == unique)
-            {
-                return device;
-            }
-        }
-        ADD_FAILURE() << "no drive " << unique << " for " << id;
-        return shared_ptr<Device>();
-    }
+    shared_ptr<Device> drive(const std::string& id) const { return nonArrayDrive(id); }
 
     shared_ptr<Device> nvmeDrive() const
     {
@@ -119,16 +103,6 @@ protected:
         }
         ADD_FAILURE() << "no NVMe drive";
         return shared_ptr<Device>();
-    }
-
-    void fail(const std::string& device, Sim::RequestKind kind, std::uint8_t opcode)
-    {
-        Sim::Fault fault;
-        fault.type = Sim::FaultType::TransportFailure;
-        fault.device = device;
-        fault.request = kind;
-        fault.opcode = opcode;
-        machine().faults().add(fault);
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include "core/OperationRegistration.h"
 #include "platform/sim/CommandLog.h"
+#include "platform/sim/Fault.h"
 #include "platform/sim/Machine.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,18 @@ protected:
             return Core::OperationReturn();
         }
         return device->PerformOperation(operation);
+    }
+
+    // Every request of the kind and opcode to the device fails as one that
+    // never reached it.
+    void fail(const std::string& device, Platform::Sim::RequestKind kind, std::uint8_t opcode)
+    {
+        Platform::Sim::Fault fault;
+        fault.type = Platform::Sim::FaultType::TransportFailure;
+        fault.device = device;
+        fault.request = kind;
+        fault.opcode = opcode;
+        machine().faults().add(fault);
     }
 
     // The controller commands the adapter served with this opcode, oldest

@@ -138,12 +138,7 @@ TEST_P(FailedPortInfoRead, IsAFailureAndLeavesNoStaleConnectorAttributes)
 {
     reenumerate();
     ASSERT_FALSE(connectorOf(port(2)).empty());
-    Sim::Fault fault;
-    fault.type = Sim::FaultType::TransportFailure;
-    fault.device = "raid1";
-    fault.request = Sim::RequestKind::Bmic;
-    fault.opcode = GetParam();
-    machine().faults().add(fault);
+    fail("raid1", Sim::RequestKind::Bmic, GetParam());
 
     const Core::OperationReturn result = perform(port(2), OPERATION_READ_PORT_INFO);
     EXPECT_FALSE(result.isSuccess());

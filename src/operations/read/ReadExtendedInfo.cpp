@@ -111,6 +111,15 @@ void publishSupported(Core::Device& drive, bool supported)
             ATTR_VALUE_EXINFO_SUPPORTED_FALSE);
 }
 
+// Parameter 0 of the informational exceptions page.
+bool readExceptions(Interface::SysMod::SCSIDevice& scsi,
+                    std::array<std::uint8_t, ReadWLLSmartPageParam0::Size>& data)
+{
+    ReadWLLSmartPageParam0 command(data);
+    prepareScsi(command);
+    return command.execute(scsi);
+}
+
 void publishPageList(Core::Device& drive, std::span<const std::uint8_t> pageMap)
 {
     drive.setAttribute(
@@ -247,9 +256,7 @@ void ReadExtendedInfo::readSCSILogPages(Core::Device& drive, Interface::SysMod::
     if (isPageListed(pages, InformationalExceptionsPage))
     {
         std::array<std::uint8_t, ReadWLLSmartPageParam0::Size> exceptions{};
-        ReadWLLSmartPageParam0 first(exceptions);
-        prepareScsi(first);
-        if (first.execute(scsi))
+        if (readExceptions(scsi, exceptions))
         {
             tripped = exceptions[ExceptionAsc] == EnduranceLimitAsc &&
                       exceptions[ExceptionAscq] == EnduranceLimitAscq;
@@ -392,9 +399,7 @@ void ReadExtendedInfo::readNVMeHealth(Core::Device& drive, Interface::SysMod::NV
     if (isPageListed(pages, InformationalExceptionsPage))
     {
         std::array<std::uint8_t, ReadWLLSmartPageParam0::Size> exceptions{};
-        ReadWLLSmartPageParam0 first(exceptions);
-        prepareScsi(first);
-        if (first.execute(scsi))
+        if (readExceptions(scsi, exceptions))
         {
             // 0 and 255 are no reading.
             const std::uint8_t celsius = exceptions[ExceptionTemperature];

@@ -1,8 +1,5 @@
 #include "operations/read/ReadPortInfo.h"
 
-#include "commands/ControllerCommand.h"
-#include "commands/ControllerCommandTraits.h"
-#include "commands/ExecuteAndReport.h"
 #include "commands/LayoutTypes.h"
 #include "common/NumberConversion.h"
 #include "core/DeviceSearch.h"
@@ -107,9 +104,8 @@ Core::OperationReturn ReadPortInfo::visit(Schema::Port& port)
 Core::OperationReturn ReadPortInfo::readPortDetails(Schema::Port& port, Schema::ArrayController& controller)
 {
     Core::OperationReturn result;
-    SenseControllerCommand<IdentifyControllerTrait> identify(0);
-    executeAndReport(identify, controller, result);
-    if (!result.isSuccess())
+    PortReplies replies;
+    if (!readPortReplies(controller, result, replies))
     {
         removeConnectorAttributes(port);
         return result;
@@ -117,21 +113,8 @@ Core::OperationReturn ReadPortInfo::readPortDetails(Schema::Port& port, Schema::
     const bool rateLimits = controller.isAttributeTrue(ATTR_NAME_CONTROLLER_PORT_RATE_LIMIT_SUPPORTED);
     const bool internal = port.attributeEquals(ATTR_NAME_PORT_LOCATION, ATTR_VALUE_PORT_LOCATION_INTERNAL);
     const std::uint8_t portId = Common::stringToUInt8(port.getAttributeString(ATTR_NAME_PORT_ID));
-
-    SenseControllerCommand<SenseSubsystemInformationTrait> subsystemCommand;
-    SenseControllerCommand<SenseControllerParametersTrait> parametersCommand;
-    for (BmicCommand* command :
-         {static_cast<BmicCommand*>(&subsystemCommand), static_cast<BmicCommand*>(&parametersCommand)})
-    {
-        if (!command->execute(controller))
-        {
-            ExecuteAndReportDetail::reportFailure(*command, result);
-            removeConnectorAttributes(port);
-            return result;
-        }
-    }
-    const Common::copy_ptr<SUBSYSTEM_PARAMETERS>& subsystem = subsystemCommand.reply();
-    const Common::copy_ptr<CONTROLLER_PARAMETERS>& parameters = parametersCommand.reply();
+    const Common::copy_ptr<SUBSYSTEM_PARAMETERS>& subsystem = replies.subsystem;
+    const Common::copy_ptr<CONTROLLER_PARAMETERS>& parameters = replies.parameters;
 
     // External ports are numbered on from the internal count; a port id
     // below it on an external port, or beyond either table, has no entry.

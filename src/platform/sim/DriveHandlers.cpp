@@ -122,18 +122,6 @@ Bytes ataIdentifyData(const Machine& machine, const Target& drive)
     return data;
 }
 
-// CHECK CONDITION with descriptor-format sense holding the ATA status return
-// descriptor.
-CdbResult ataCompletion(std::uint8_t senseKey, std::uint8_t error, std::uint8_t status, Bytes data = {})
-{
-    CdbResult result;
-    result.scsiStatus = 0x02;
-    result.sense = {0x72,  senseKey, 0x00, 0x1D, 0, 0, 0, 14, 0x09, 0x0C, 0,
-                    error, 0,        0,    0,    0, 0, 0, 0,  0,    0xE0, status};
-    result.data = std::move(data);
-    return result;
-}
-
 CdbResult ataPassThrough16(const CdbCall& call)
 {
     const Target* drive = targetOf(call);
@@ -145,9 +133,9 @@ CdbResult ataPassThrough16(const CdbCall& call)
     constexpr std::uint8_t AbortedCommand = 0x0B;
     if (call.cdb[14] == A::AtaIdentifyDevice)
     {
-        return ataCompletion(RecoveredError, 0x00, 0x50, ataIdentifyData(call.machine, *drive));
+        return DriveAnswers::ataCompletion(RecoveredError, 0x00, 0x50, ataIdentifyData(call.machine, *drive));
     }
-    return ataCompletion(AbortedCommand, 0x04, 0x51);
+    return DriveAnswers::ataCompletion(AbortedCommand, 0x04, 0x51);
 }
 
 void putNvmeText(Bytes& data, std::size_t offset, std::size_t size, const std::string& text)
@@ -189,6 +177,17 @@ NvmeResult nvmeIdentify(const NvmeCall& call)
 }
 
 } // namespace
+
+CdbResult DriveAnswers::ataCompletion(std::uint8_t senseKey, std::uint8_t error, std::uint8_t status,
+                                      std::vector<std::uint8_t> data)
+{
+    CdbResult result;
+    result.scsiStatus = 0x02;
+    result.sense = {0x72,  senseKey, 0x00, 0x1D, 0, 0, 0, 14, 0x09, 0x0C, 0,
+                    error, 0,        0,    0,    0, 0, 0, 0,  0,    0xE0, status};
+    result.data = std::move(data);
+    return result;
+}
 
 void installDriveHandlers(HandlerTable& table)
 {

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/sim/HandlerTable.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Platform::Sim
 {
-
-class HandlerTable;
 
 // What drives and logical drives answer besides INQUIRY:
 //
@@ -46,6 +47,12 @@ constexpr std::uint8_t NvmeControllerStructure = 0x01;
 constexpr std::uint8_t NvmeHealthLog = 0x02;
 constexpr std::size_t NvmeIdentifySize = 4096;
 constexpr std::size_t NvmeHealthLogSize = 512;
+
+// How the translation layer completes an ATA command it passed through:
+// CHECK CONDITION with descriptor-format sense holding the ATA status return
+// descriptor (sense key, error and status registers), and the data read.
+CdbResult ataCompletion(std::uint8_t senseKey, std::uint8_t error, std::uint8_t status,
+                        std::vector<std::uint8_t> data = {});
 } // namespace DriveAnswers
 
 void installDriveHandlers(HandlerTable& table);

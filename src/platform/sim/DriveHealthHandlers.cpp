@@ -139,18 +139,6 @@ CdbResult logSense(const CdbCall& call)
     return cutTo(std::move(data), allocation);
 }
 
-// CHECK CONDITION with the ATA status return descriptor, as the translation
-// layer answers every ATA command it passes through.
-CdbResult ataCompletion(std::uint8_t senseKey, std::uint8_t error, std::uint8_t status, Bytes data = {})
-{
-    CdbResult result;
-    result.scsiStatus = 0x02;
-    result.sense = {0x72,  senseKey, 0x00, 0x1D, 0, 0, 0, 14, 0x09, 0x0C, 0,
-                    error, 0,        0,    0,    0, 0, 0, 0,  0,    0xE0, status};
-    result.data = std::move(data);
-    return result;
-}
-
 CdbResult readLogExt(const CdbCall& call, const Target& drive)
 {
     constexpr std::uint8_t RecoveredError = 0x01;
@@ -160,7 +148,7 @@ CdbResult readLogExt(const CdbCall& call, const Target& drive)
     const std::uint16_t count = static_cast<std::uint16_t>(call.cdb[6] | call.cdb[5] << 8);
     if (page != 0 || count != 1 || !drive.sata)
     {
-        return ataCompletion(AbortedCommand, 0x04, 0x51);
+        return DriveAnswers::ataCompletion(AbortedCommand, 0x04, 0x51);
     }
     Bytes data(H::AtaLogPageSize, 0);
     if (log == H::AtaLogDirectory)
@@ -178,9 +166,9 @@ CdbResult readLogExt(const CdbCall& call, const Target& drive)
     }
     else
     {
-        return ataCompletion(AbortedCommand, 0x04, 0x51);
+        return DriveAnswers::ataCompletion(AbortedCommand, 0x04, 0x51);
     }
-    return ataCompletion(RecoveredError, 0x00, 0x50, std::move(data));
+    return DriveAnswers::ataCompletion(RecoveredError, 0x00, 0x50, std::move(data));
 }
 
 NvmeResult getLogPage(const NvmeCall& call)
