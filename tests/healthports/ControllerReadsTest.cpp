@@ -44,19 +44,21 @@ constexpr const char* Machine = R"({
   ]
 })";
 
-// The result's identify attributes.
+constexpr const char* IdentifyAttributes[] = {
+    ATTR_NAME_IDENTIFY_ORIGINAL_DURATION, ATTR_NAME_IDENTIFY_ELAPSED_DURATION,
+    ATTR_NAME_NUM_DEVICES_IDENTIFYING, ATTR_NAME_IDENTIFYING_DEVICE_NUMBERS};
+constexpr const char* ActivationAttributes[] = {ATTR_NAME_OFA_STATUS, ATTR_NAME_OFA_STATUS_PERCENT_COMPLETE,
+                                                ATTR_NAME_OFA_DELAY_TIME_SET,
+                                                ATTR_NAME_OFA_DELAY_TIME_REMAINING};
+
 Attributes identifyOf(const Core::OperationReturn& result)
 {
-    Attributes found;
-    for (const char* name : {ATTR_NAME_IDENTIFY_ORIGINAL_DURATION, ATTR_NAME_IDENTIFY_ELAPSED_DURATION,
-                             ATTR_NAME_NUM_DEVICES_IDENTIFYING, ATTR_NAME_IDENTIFYING_DEVICE_NUMBERS})
-    {
-        if (result.hasAttribute(name))
-        {
-            found[name] = result.getAttributeString(name);
-        }
-    }
-    return found;
+    return HealthPortsTest::attributesAmong(result, IdentifyAttributes);
+}
+
+Attributes activationOf(const shared_ptr<Device>& controller)
+{
+    return HealthPortsTest::attributesAmong(*controller, ActivationAttributes);
 }
 
 class ControllerReads : public HealthPortsTest::Fixture
@@ -67,21 +69,6 @@ protected:
     Sim::ControllerState& state(const std::string& adapter) const
     {
         return m_machine.adapter(adapter).controllerState;
-    }
-
-    // The controller's activation attributes.
-    Attributes activationOf(const shared_ptr<Device>& controller) const
-    {
-        Attributes found;
-        for (const char* name : {ATTR_NAME_OFA_STATUS, ATTR_NAME_OFA_STATUS_PERCENT_COMPLETE,
-                                 ATTR_NAME_OFA_DELAY_TIME_SET, ATTR_NAME_OFA_DELAY_TIME_REMAINING})
-        {
-            if (controller->hasAttribute(name))
-            {
-                found[name] = controller->getAttributeString(name);
-            }
-        }
-        return found;
     }
 
     std::vector<shared_ptr<Device>> below(const std::string& adapter, const char* type) const

@@ -20,7 +20,6 @@ namespace
 
 using Common::shared_ptr;
 using Core::Device;
-using HealthPortsTest::attributesOf;
 using HealthPortsTest::unavailableReason;
 namespace Sim = Platform::Sim;
 using Attributes = std::map<std::string, std::string>;
@@ -69,15 +68,7 @@ constexpr const char* HealthAttributes[] = {
 
 Attributes healthOf(const shared_ptr<Device>& drive)
 {
-    Attributes health;
-    for (const char* name : HealthAttributes)
-    {
-        if (drive->hasAttribute(name))
-        {
-            health[name] = drive->getAttributeString(name);
-        }
-    }
-    return health;
+    return HealthPortsTest::attributesAmong(*drive, HealthAttributes);
 }
 
 class DriveHealth : public HealthPortsTest::Fixture

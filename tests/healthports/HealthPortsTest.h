@@ -41,15 +41,19 @@ inline void allowControllerReads()
     (void)allowed;
 }
 
-// The attributes of a device, each as its text.
-inline std::map<std::string, std::string> attributesOf(const shared_ptr<Device>& device)
+// Those of the named attributes a device or result has, each as its text.
+template <class Names>
+std::map<std::string, std::string> attributesAmong(const Core::AttributeSource& source, const Names& names)
 {
-    std::map<std::string, std::string> result;
-    for (auto it = device->attributesBegin(); it != device->attributesEnd(); ++it)
+    std::map<std::string, std::string> found;
+    for (const char* name : names)
     {
-        result[it->first] = it->second.toString();
+        if (source.hasAttribute(name))
+        {
+            found[name] = source.getAttributeString(name);
+        }
     }
-    return result;
+    return found;
 }
 
 // The reason (and comment) a device gives for an operation it lists as

@@ -14,7 +14,6 @@ namespace
 
 using Common::shared_ptr;
 using Core::Device;
-using HealthPortsTest::attributesOf;
 namespace Sim = Platform::Sim;
 using Attributes = std::map<std::string, std::string>;
 
@@ -45,15 +44,7 @@ constexpr const char* ConnectorAttributes[] = {
 
 Attributes connectorOf(const shared_ptr<Device>& port)
 {
-    Attributes found;
-    for (const char* name : ConnectorAttributes)
-    {
-        if (port->hasAttribute(name))
-        {
-            found[name] = port->getAttributeString(name);
-        }
-    }
-    return found;
+    return HealthPortsTest::attributesAmong(*port, ConnectorAttributes);
 }
 
 class PortInfo : public HealthPortsTest::Fixture
