@@ -26,9 +26,12 @@ using Attributes = std::map<std::string, std::string>;
 
 // Bay 1 a SAS SSD, bay 2 a SATA SSD behind the adapter's translation, bay 3
 // a SAS hard disk, bay 4 a SAS SSD whose endurance limit is met, bay 5 a new
-// SATA SSD; and an NVMe device whose volatile memory backup failed.
+// SATA SSD; an NVMe device whose volatile memory backup failed; and a RAID
+// controller with a rate-limited internal port and an external one.
 constexpr const char* Machine = R"({
   "adapters": [
+    {"id": "raid1", "kind": "raidController", "controller": {"portRateLimits": true},
+     "ports": [{"name": "1I", "phys": 4, "rateLimit": 10}, {"name": "1E", "phys": 4}]},
     {"id": "hba1", "kind": "csmiHba",
      "enclosures": [{"id": "hba1.e1", "ports": ["1E"], "bays": 8, "drives": [
        {"bay": 1, "product": "SS-400", "solidState": true,
@@ -204,6 +207,30 @@ TEST_F(DriveHealth, NvmeHealthLogGivesStatusWarningsTemperatureAndWear)
         DiscoveryTest::resultOf(results, OPERATION_READ_EXTENDED_INFO, device->GetUniqueId());
     ASSERT_NE(result, nullptr);
     EXPECT_TRUE(result->isSuccess());
+}
+
+// One re-enumeration reads the drives' health and the controller's ports.
+TEST_F(DriveHealth, OneReenumerationReadsDriveHealthAndPorts)
+{
+    const Common::list<Core::OperationReturn> results = m_root->Reenumerate(Device::ReenumeratePredicate());
+    EXPECT_EQ(drive("hba1.e1.bay1")->getAttributeString(ATTR_NAME_EXINFO_SUPPORTED),
+              ATTR_VALUE_EXINFO_SUPPORTED_TRUE);
+    EXPECT_EQ(nvmeDrive()->getAttributeString(ATTR_NAME_EXINFO_SUPPORTED), ATTR_VALUE_EXINFO_SUPPORTED_TRUE);
+    const auto ports = devicesOfType(ATTR_VALUE_TYPE_PORT);
+    ASSERT_EQ(ports.size(), 2u);
+    for (const shared_ptr<Device>& port : ports)
+    {
+        const Core::OperationReturn* result =
+            DiscoveryTest::resultOf(results, OPERATION_READ_PORT_INFO, port->GetUniqueId());
+        ASSERT_NE(result, nullptr) << port->GetUniqueId();
+        EXPECT_TRUE(result->isSuccess()) << port->GetUniqueId();
+        EXPECT_EQ(port->getAttributeString(ATTR_NAME_PORT_PHY_RATE_MAX_LIMIT),
+                  port->attributeEquals(ATTR_NAME_PORT_NAME, "1I")
+                      ? ATTR_VALUE_PORT_PHY_RATE_MAX_LIMIT_6GB
+                      : ATTR_VALUE_PORT_PHY_RATE_MAX_LIMIT_DISABLE);
+        EXPECT_EQ(port->getAttributeString(ATTR_NAME_SAS_ADDRESS),
+                  Sim::addressToHex(m_machine.adapter("raid1").sasAddress));
+    }
 }
 
 // Reliability degraded with all endurance used trips the wear-out flag and
