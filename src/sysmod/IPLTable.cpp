@@ -44,7 +44,9 @@ bool IPLTable::contains(std::uint8_t slot, std::uint32_t subsystemId)
     const std::uint32_t first = static_cast<std::uint32_t>(m_buffer[0]) << 24 |
                                 static_cast<std::uint32_t>(m_buffer[1]) << 16 |
                                 static_cast<std::uint32_t>(m_buffer[2]) << 8 | m_buffer[3];
-    return m_length > 0 && m_buffer[SlotByte] == slot && first == subsystemId;
+    // A record too short to hold its first entry names no controller.
+    return m_length > static_cast<std::int32_t>(SlotByte) && m_buffer[SlotByte] == slot &&
+           first == subsystemId;
 }
 
 } // namespace Core::SysMod

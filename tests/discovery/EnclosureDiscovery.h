@@ -167,6 +167,24 @@ protected:
         return shared_ptr<Device>();
     }
 
+    // The drive behind a host bus adapter that is the machine's device: its
+    // identifier is the world-wide name and LUN address of the device.
+    shared_ptr<Device> nonArrayDrive(const std::string& id) const
+    {
+        const Platform::Sim::Target& target = m_machine.target(id);
+        const std::string unique = "NONOAPD:" + Platform::Sim::addressToHex(target.wwid) +
+                                   Platform::Sim::addressToHex(target.lunAddress);
+        for (const shared_ptr<Device>& device : devicesOfType(ATTR_VALUE_TYPE_NON_OSTRELARRAY_PHYSICAL_DRIVE))
+        {
+            if (device->GetUniqueId() == unique)
+            {
+                return device;
+            }
+        }
+        ADD_FAILURE() << "no drive " << unique << " for " << id;
+        return shared_ptr<Device>();
+    }
+
     // The unique id of a SEP of an array controller.
     std::string sepId(const std::string& adapterId, const std::string& sep) const
     {

@@ -124,23 +124,7 @@ protected:
         return devicesOfType(ATTR_VALUE_TYPE_NON_OSTRELARRAY_PHYSICAL_DRIVE);
     }
 
-    // The drive whose unique id is the identifier of the machine's drive:
-    // its world-wide name and LUN address.
-    shared_ptr<Device> drive(const std::string& id) const
-    {
-        const Sim::Target& target = m_machine.target(id);
-        const std::string unique =
-            "NONOAPD:" + Sim::addressToHex(target.wwid) + Sim::addressToHex(target.lunAddress);
-        for (const shared_ptr<Device>& device : drives())
-        {
-            if (device->GetUniqueId() == unique)
-            {
-                return device;
-            }
-        }
-        ADD_FAILURE() << "no drive " << unique << " for " << id;
-        return shared_ptr<Device>();
-    }
+    shared_ptr<Device> drive(const std::string& id) const { return nonArrayDrive(id); }
 
     std::string model(const std::string& id) const
     {

@@ -243,7 +243,9 @@ TEST_F(ConnectorMachine, CountsAreClampedToTheTablesAndNamesFallBackToTheirPlace
                                         "2E#13#<absent>", "EXT-A#12#<absent>"}));
 }
 
-// A port read that fails is reported, and the controller keeps its ports.
+// A port read that fails is reported, and the controller keeps its ports
+// with their names and places (what the port information reading does on
+// the same failure is its own test's).
 class FailedPortRead : public ConnectorMachine, public ::testing::WithParamInterface<std::uint8_t>
 {
 };
@@ -251,10 +253,19 @@ class FailedPortRead : public ConnectorMachine, public ::testing::WithParamInter
 TEST_P(FailedPortRead, IsReportedAndTheControllerKeepsItsPorts)
 {
     reenumerate();
+    const auto identity = [](const shared_ptr<Device>& port)
+    {
+        std::map<std::string, std::string> kept;
+        for (const char* name : {ATTR_NAME_PORT_ID, ATTR_NAME_PORT_NAME, ATTR_NAME_PORT_LOCATION})
+        {
+            kept[name] = attribute(port, name);
+        }
+        return kept;
+    };
     std::map<std::string, std::map<std::string, std::string>> before;
     for (const auto& port : ports())
     {
-        before[port->GetUniqueId()] = attributesOf(port);
+        before[port->GetUniqueId()] = identity(port);
     }
     ASSERT_EQ(before.size(), 4u);
     Sim::Fault fault;
@@ -273,7 +284,7 @@ TEST_P(FailedPortRead, IsReportedAndTheControllerKeepsItsPorts)
     std::map<std::string, std::map<std::string, std::string>> after;
     for (const auto& port : ports())
     {
-        after[port->GetUniqueId()] = attributesOf(port);
+        after[port->GetUniqueId()] = identity(port);
     }
     EXPECT_EQ(after, before);
 }

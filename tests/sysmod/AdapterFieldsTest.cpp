@@ -195,4 +195,16 @@ TEST(AdapterFields, BootOrderTableComparesItsFirstEntry)
     EXPECT_TRUE(table.contains(3, 0xEF104001)) << "read once";
 }
 
+// A record too short for its first entry names no controller, not the one
+// whose slot and id read as the zeros behind it.
+TEST(AdapterFields, BootOrderRecordShorterThanAnEntryNamesNoController)
+{
+    SimulatedMachine host(R"({"adapters": []})");
+    auto& model = host.model();
+    model.platformRecordSource = true;
+    model.platformRecords["VXHORD"] = {0x00, 0x00, 0x00, 0x00};
+    Core::SysMod::IPLTable table;
+    EXPECT_FALSE(table.contains(0, 0));
+}
+
 } // namespace

@@ -1,8 +1,5 @@
 #include "operations/discover/DiscoverPorts.h"
 
-#include "commands/ControllerCommand.h"
-#include "commands/ControllerCommandTraits.h"
-#include "commands/ExecuteAndReport.h"
 #include "common/NumberConversion.h"
 #include "common/Sort.h"
 #include "common/TextUtil.h"
@@ -131,32 +128,18 @@ Core::OperationReturn DiscoverPorts::createPorts(Schema::ArrayController& contro
                                                  Interface::SysMod::BMICDevice& transport)
 {
     Core::OperationReturn result;
-    SenseControllerCommand<IdentifyControllerTrait> identify(0);
-    executeAndReport(identify, transport, result);
-    if (!result.isSuccess())
+    // Both replies are read before any port is made: a port list built from
+    // half of them would drop ports the controller still has.
+    PortReplies replies;
+    if (!readPortReplies(transport, result, replies))
     {
         keepPorts(controller);
         return result;
     }
     const bool longNames = controller.isAttributeTrue(ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED);
     const bool rateLimits = controller.isAttributeTrue(ATTR_NAME_CONTROLLER_PORT_RATE_LIMIT_SUPPORTED);
-
-    // Both replies are read before any port is made: a port list built from
-    // half of them would drop ports the controller still has.
-    SenseControllerCommand<SenseSubsystemInformationTrait> subsystemCommand;
-    SenseControllerCommand<SenseControllerParametersTrait> parametersCommand;
-    for (BmicCommand* command :
-         {static_cast<BmicCommand*>(&subsystemCommand), static_cast<BmicCommand*>(&parametersCommand)})
-    {
-        if (!command->execute(transport))
-        {
-            ExecuteAndReportDetail::reportFailure(*command, result);
-            keepPorts(controller);
-            return result;
-        }
-    }
-    const Common::copy_ptr<SUBSYSTEM_PARAMETERS>& subsystem = subsystemCommand.reply();
-    const Common::copy_ptr<CONTROLLER_PARAMETERS>& parameters = parametersCommand.reply();
+    const Common::copy_ptr<SUBSYSTEM_PARAMETERS>& subsystem = replies.subsystem;
+    const Common::copy_ptr<CONTROLLER_PARAMETERS>& parameters = replies.parameters;
     const SUBSYSTEM_PARAMETERS& reply = *subsystem;
 
     const ConnectorGroup groups[] = {

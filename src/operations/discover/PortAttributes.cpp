@@ -1,5 +1,8 @@
 #include "operations/discover/PortAttributes.h"
 
+#include "commands/ControllerCommand.h"
+#include "commands/ControllerCommandTraits.h"
+#include "commands/ExecuteAndReport.h"
 #include "common/HexConversion.h"
 #include "common/NumberConversion.h"
 #include "common/TextUtil.h"
@@ -76,6 +79,31 @@ std::optional<std::uint8_t> pendingMode(const Common::copy_ptr<CONTROLLER_PARAME
 }
 
 } // namespace
+
+bool readPortReplies(Interface::SysMod::BMICDevice& transport, Core::OperationReturn& result,
+                     PortReplies& replies)
+{
+    SenseControllerCommand<IdentifyControllerTrait> identify(0);
+    executeAndReport(identify, transport, result);
+    if (!result.isSuccess())
+    {
+        return false;
+    }
+    SenseControllerCommand<SenseSubsystemInformationTrait> subsystem;
+    SenseControllerCommand<SenseControllerParametersTrait> parameters;
+    for (BmicCommand* command :
+         {static_cast<BmicCommand*>(&subsystem), static_cast<BmicCommand*>(&parameters)})
+    {
+        if (!command->execute(transport))
+        {
+            ExecuteAndReportDetail::reportFailure(*command, result);
+            return false;
+        }
+    }
+    replies.subsystem = subsystem.reply();
+    replies.parameters = parameters.reply();
+    return true;
+}
 
 std::string portPhyRateLimitValue(std::uint8_t code)
 {

@@ -4,13 +4,32 @@
 #include "commands/SubsystemBusEnclosureLayouts.h"
 #include "common/CopyPtr.h"
 #include "core/Device.h"
+#include "core/OperationReturn.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+namespace Interface::SysMod
+{
+class BMICDevice;
+}
+
 namespace Operations
 {
+
+// The two controller replies the port attributes are read from.
+struct PortReplies
+{
+    Common::copy_ptr<SUBSYSTEM_PARAMETERS> subsystem;
+    Common::copy_ptr<CONTROLLER_PARAMETERS> parameters;
+};
+
+// Identify Controller, then the subsystem information and the controller
+// parameters, in that order; the first that fails is reported into the
+// result and ends the reading (false).
+bool readPortReplies(Interface::SysMod::BMICDevice& transport, Core::OperationReturn& result,
+                     PortReplies& replies);
 
 // The attributes of a controller port read from the controller's subsystem
 // information and controller parameter replies. Shared by the port discovery

@@ -2,6 +2,8 @@
 
 #include "core/vocabulary/OperationNames.h"
 #include "operations/RunFlags.h"
+#include "operations/discover/ReadOFAStatusFilter.h"
+#include "operations/read/OFAStatus.h"
 
 namespace Operations
 {
@@ -18,9 +20,16 @@ Core::DeviceOperation::EnAction ReadOFAStatus::action() const
     return ACTION_DISCOVER;
 }
 
-Core::OperationReturn ReadOFAStatus::visit(Schema::ArrayController&)
+Common::shared_ptr<Core::Filter> ReadOFAStatus::pFilterImpl() const
 {
-    return notBuilt();
+    return Common::shared_ptr<Core::Filter>(new ReadOFAStatusFilter());
+}
+
+Core::OperationReturn ReadOFAStatus::visit(Schema::ArrayController& controller)
+{
+    Core::OperationReturn result;
+    publishOFAStatus(controller, result);
+    return result;
 }
 
 } // namespace Operations

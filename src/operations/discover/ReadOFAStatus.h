@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/DeviceOperation.h"
-#include "operations/NotYetBuilt.h"
 #include "schema/VisitorArrayController.h"
 
 #include <string>
@@ -9,9 +8,11 @@
 namespace Operations
 {
 
-// Reads the online firmware activation status of an array controller.
-// Not built yet: every run answers ATTR_VALUE_STATUS_FAILURE.
-class ReadOFAStatus : public Schema::VisitorArrayController, public Core::DeviceOperation, public NotYetBuilt
+// Reads an array controller's online firmware activation status again
+// (publishOFAStatus): whether an activation is pending, delaying or running,
+// its phase, percentage and delay times. Available only where the
+// controller supports activation and has it enabled.
+class ReadOFAStatus : public Schema::VisitorArrayController, public Core::DeviceOperation
 {
 public:
     ReadOFAStatus();
@@ -19,6 +20,9 @@ public:
     std::string name() const override;
     EnAction action() const override;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
+
+protected:
+    Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 };
 
 } // namespace Operations

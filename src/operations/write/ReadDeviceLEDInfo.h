@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/DeviceOperation.h"
-#include "operations/NotYetBuilt.h"
 #include "schema/VisitorArrayController.h"
 
 #include <string>
@@ -9,11 +8,12 @@
 namespace Operations
 {
 
-// Reads the locator LED state of an array controller's devices.
-// Not built yet: every run answers ATTR_VALUE_STATUS_FAILURE.
-class ReadDeviceLEDInfo : public Schema::VisitorArrayController,
-                          public Core::DeviceOperation,
-                          public NotYetBuilt
+// Tells which physical devices of an array controller are blinking their
+// identify LEDs, and for how long: the identify duration asked for, the time
+// elapsed, how many devices identify and their numbers, all in the result
+// (nothing is published on the controller). Read from the controller's
+// maintenance report, whose per-device flags it reads within the reply.
+class ReadDeviceLEDInfo : public Schema::VisitorArrayController, public Core::DeviceOperation
 {
 public:
     ReadDeviceLEDInfo();
@@ -21,6 +21,9 @@ public:
     std::string name() const override;
     EnAction action() const override;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
+
+protected:
+    Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 };
 
 } // namespace Operations

@@ -2,29 +2,38 @@
 
 #include "core/CapabilityPublisher.h"
 #include "core/DeviceOperation.h"
-#include "operations/NotYetBuilt.h"
 #include "schema/VisitorArrayController.h"
 #include "schema/VisitorExpander.h"
 #include "schema/VisitorPhysicalDrive.h"
 #include "schema/VisitorSEP.h"
 
+#include <cstdint>
 #include <string>
+
+namespace Interface::SysMod
+{
+class BMICDevice;
+}
 
 namespace Operations
 {
 
-// Asks an array controller to query one of its physical devices again, or all
-// of them.
-// Not built yet: every run answers ATTR_VALUE_STATUS_FAILURE.
+// Asks an array controller to query one of its physical devices again (a
+// drive, SEP or expander, by its device number), or all of them when
+// performed on the controller: one Perform Device Management command,
+// whose status is the result. Publishes nothing; the tree learns the
+// outcome at the next re-enumeration.
 class RequeryPhysicalDevice : public Schema::VisitorArrayController,
                               public Schema::VisitorSEP,
                               public Schema::VisitorExpander,
                               public Schema::VisitorPhysicalDrive,
                               public Core::DeviceOperation,
-                              public Core::CapabilityPublisher,
-                              public NotYetBuilt
+                              public Core::CapabilityPublisher
 {
 public:
+    // The device specifier that names every device of the controller.
+    static constexpr std::uint32_t AllDevices = 0xFFFFFFFF;
+
     RequeryPhysicalDevice();
 
     std::string name() const override;
@@ -33,6 +42,14 @@ public:
     Core::OperationReturn visit(Schema::SEP& sep) override;
     Core::OperationReturn visit(Schema::Expander& expander) override;
     Core::OperationReturn visit(Schema::PhysicalDrive& drive) override;
+
+protected:
+    Common::shared_ptr<Core::Filter> pFilterImpl() const override;
+
+private:
+    // The device's own number, or every device when it has none.
+    static std::uint32_t deviceNumberOf(const Core::Device& device);
+    Core::OperationReturn requery(Interface::SysMod::BMICDevice& transport, std::uint32_t deviceNumber);
 };
 
 } // namespace Operations

@@ -65,6 +65,20 @@ struct ControllerState
         std::uint16_t delayRemaining = 0;
     } activation;
 
+    // The controller queries a device again on request (Perform Device
+    // Management), and says so on feature page 14/2.
+    bool requery = false;
+
+    // The devices blinking their identify LEDs, as the maintenance report
+    // tells them: the duration asked for, the time elapsed (the controller's
+    // units) and the device numbers.
+    struct Identify
+    {
+        std::uint32_t duration = 0;
+        std::uint32_t elapsed = 0;
+        std::vector<std::uint16_t> devices;
+    } identify;
+
     struct Cache
     {
         bool boardPresent = true;

@@ -2,6 +2,7 @@
 
 #include "platform/sim/Address.h"
 #include "platform/sim/DeviceKind.h"
+#include "platform/sim/DriveHealth.h"
 
 #include <mutex>
 #include <string>
@@ -34,6 +35,8 @@ public:
     // World-wide identifier of the logical unit (NAA); zero when the device
     // has none.
     Address8 wwid{};
+    // Drives and NVMe devices: their health and wear logs.
+    DriveHealth health;
 
     // Held while the device serves a request: a device does one thing at a
     // time.

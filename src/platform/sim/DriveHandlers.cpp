@@ -70,7 +70,8 @@ CdbResult modeSense10(const CdbCall& call)
     Io::writeBe16(data, 0, static_cast<std::uint16_t>(data.size() - 2));
     data[8] = A::RigidDiskGeometryPage;
     data[9] = 22;
-    Io::writeBe16(data, 8 + 20, A::RotationRate);
+    const Target* target = targetOf(call);
+    Io::writeBe16(data, 8 + 20, target && target->solidState ? A::SolidStateRotationRate : A::RotationRate);
     return cutTo(std::move(data), Io::readBe16(call.cdb, 7));
 }
 
@@ -117,20 +118,8 @@ Bytes ataIdentifyData(const Machine& machine, const Target& drive)
     {
         putWord(data, 108 + i, static_cast<std::uint16_t>(drive.wwid[2 * i] << 8 | drive.wwid[2 * i + 1]));
     }
-    putWord(data, 217, A::RotationRate);
+    putWord(data, 217, drive.solidState ? A::SolidStateRotationRate : A::RotationRate);
     return data;
-}
-
-// CHECK CONDITION with descriptor-format sense holding the ATA status return
-// descriptor.
-CdbResult ataCompletion(std::uint8_t senseKey, std::uint8_t error, std::uint8_t status, Bytes data = {})
-{
-    CdbResult result;
-    result.scsiStatus = 0x02;
-    result.sense = {0x72,  senseKey, 0x00, 0x1D, 0, 0, 0, 14, 0x09, 0x0C, 0,
-                    error, 0,        0,    0,    0, 0, 0, 0,  0,    0xE0, status};
-    result.data = std::move(data);
-    return result;
 }
 
 CdbResult ataPassThrough16(const CdbCall& call)
@@ -144,9 +133,9 @@ CdbResult ataPassThrough16(const CdbCall& call)
     constexpr std::uint8_t AbortedCommand = 0x0B;
     if (call.cdb[14] == A::AtaIdentifyDevice)
     {
-        return ataCompletion(RecoveredError, 0x00, 0x50, ataIdentifyData(call.machine, *drive));
+        return DriveAnswers::ataCompletion(RecoveredError, 0x00, 0x50, ataIdentifyData(call.machine, *drive));
     }
-    return ataCompletion(AbortedCommand, 0x04, 0x51);
+    return DriveAnswers::ataCompletion(AbortedCommand, 0x04, 0x51);
 }
 
 void putNvmeText(Bytes& data, std::size_t offset, std::size_t size, const std::string& text)
@@ -187,23 +176,18 @@ NvmeResult nvmeIdentify(const NvmeCall& call)
     return result;
 }
 
-NvmeResult nvmeGetLogPage(const NvmeCall& call)
+} // namespace
+
+CdbResult DriveAnswers::ataCompletion(std::uint8_t senseKey, std::uint8_t error, std::uint8_t status,
+                                      std::vector<std::uint8_t> data)
 {
-    if ((commandDword(call, 10) & 0xFF) != A::NvmeHealthLog)
-    {
-        return invalidField();
-    }
-    Bytes data(A::NvmeHealthLogSize, 0);
-    Io::writeLe16(data, 1, 313); // composite temperature, kelvin
-    data[3] = 100;               // available spare, percent
-    data[4] = 10;                // available spare threshold
-    data[5] = 3;                 // percentage used
-    NvmeResult result;
+    CdbResult result;
+    result.scsiStatus = 0x02;
+    result.sense = {0x72,  senseKey, 0x00, 0x1D, 0, 0, 0, 14, 0x09, 0x0C, 0,
+                    error, 0,        0,    0,    0, 0, 0, 0,  0,    0xE0, status};
     result.data = std::move(data);
     return result;
 }
-
-} // namespace
 
 void installDriveHandlers(HandlerTable& table)
 {
@@ -215,7 +199,6 @@ void installDriveHandlers(HandlerTable& table)
     table.addCdb(DeviceKind::Drive, A::ModeSense10, modeSense10);
     table.addCdb(DeviceKind::Drive, A::AtaPassThrough16, ataPassThrough16);
     table.addNvme(DeviceKind::NvmeDevice, A::NvmeIdentify, nvmeIdentify);
-    table.addNvme(DeviceKind::NvmeDevice, A::NvmeGetLogPage, nvmeGetLogPage);
 }
 
 } // namespace Platform::Sim

@@ -7,7 +7,9 @@
 #include "platform/sim/ControllerInfoHandlers.h"
 #include "platform/sim/ControllerSensors.h"
 #include "platform/sim/ControllerTopicHandlers.h"
+#include "platform/sim/DeviceManagementHandlers.h"
 #include "platform/sim/DriveHandlers.h"
+#include "platform/sim/DriveHealthHandlers.h"
 #include "platform/sim/EnclosurePageHandlers.h"
 #include "platform/sim/ExternalControllers.h"
 #include "platform/sim/HandlerTable.h"
@@ -31,11 +33,13 @@ void installStandardHandlers(HandlerTable& table)
     installVpdHandlers(table);
     installEnclosurePageHandlers(table);
     installDriveHandlers(table);
+    installDriveHealthHandlers(table);
     installSmpHandlers(table);
     installBmicHandlers(table);
     installSpecialInquiryHandlers(table);
     installControllerActivityHandlers(table);
     installControllerInfoHandlers(table);
+    installDeviceManagementHandlers(table);
     installArrayConfigHandlers(table);
     installControllerTopicHandlers(table);
     installConnectorHandlers(table);

@@ -55,6 +55,12 @@ public:
     // A host-managed zoned disk: its controller lists it among its non-disk
     // devices.
     bool zoned = false;
+    // A solid-state drive: rotation rate 1 wherever it reports one, and a
+    // wear-levelling log.
+    bool solidState = false;
+    // A SATA drive behind the adapter's translation layer: it lists the ATA
+    // information page and its logs are read through ATA pass-through.
+    bool sata = false;
 
     // Expanders.
     std::uint8_t phyCount = 0;

@@ -200,6 +200,36 @@ void readControllerSensors(const Json& c, ControllerSensors& state, const std::s
     }
 }
 
+// The "health" section of a drive or an NVMe device.
+DriveHealth driveHealth(const Json& object, const std::string& where)
+{
+    DriveHealth health;
+    const Json h = object.value("health", Json::object());
+    if (!h.is_object())
+    {
+        fail(where, "\"health\" must be an object");
+    }
+    health.powerOnHours = number(h, "powerOnHours", health.powerOnHours, ~0ULL, where);
+    health.enduranceUsed =
+        static_cast<std::uint16_t>(number(h, "enduranceUsed", health.enduranceUsed, 0xFFFF, where));
+    health.logFull = flag(h, "logFull", health.logFull, where);
+    health.powerCycles =
+        static_cast<std::uint32_t>(number(h, "powerCycles", health.powerCycles, 0xFFFFFFFF, where));
+    if (h.contains("temperature"))
+    {
+        const Json& t = h["temperature"];
+        if (!t.is_number_integer() || t.get<std::int64_t>() < -273 || t.get<std::int64_t>() > 300)
+        {
+            fail(where, "\"temperature\" must be a whole number of degrees Celsius from -273 to 300");
+        }
+        health.temperature = static_cast<std::int16_t>(t.get<std::int64_t>());
+    }
+    health.wearoutTrip = flag(h, "wearoutTrip", health.wearoutTrip, where);
+    health.criticalWarning =
+        static_cast<std::uint8_t>(number(h, "criticalWarning", health.criticalWarning, 0xFF, where));
+    return health;
+}
+
 // The "controller" section of an array controller; cabledDualDomain: one of
 // its enclosures is cabled to two ports, so dual domain is its default.
 ControllerState controllerState(const Json& c, bool cabledDualDomain, const std::string& where)
@@ -263,6 +293,23 @@ ControllerState controllerState(const Json& c, bool cabledDualDomain, const std:
         static_cast<std::uint16_t>(number(k, "chargedBatteries", 1, 0xFFFF, where));
     state.cache.failedBatteries = static_cast<std::uint16_t>(number(k, "failedBatteries", 0, 0xFFFF, where));
     state.cache.backupPowerStatus = static_cast<std::uint8_t>(number(k, "backupPowerStatus", 3, 0xFF, where));
+    state.requery = flag(c, "requery", false, where);
+    const Json i = c.value("identify", Json::object());
+    state.identify.duration = static_cast<std::uint32_t>(number(i, "duration", 0, 0xFFFFFFFF, where));
+    state.identify.elapsed = static_cast<std::uint32_t>(number(i, "elapsed", 0, 0xFFFFFFFF, where));
+    const Json devices = i.value("devices", Json::array());
+    if (!devices.is_array())
+    {
+        fail(where, "\"identify\" lists its \"devices\" by device number");
+    }
+    for (const Json& device : devices)
+    {
+        if (!device.is_number_unsigned() || device.get<std::uint64_t>() > 0xFFFF)
+        {
+            fail(where, "an identifying device is a device number from 0 to 65535");
+        }
+        state.identify.devices.push_back(static_cast<std::uint16_t>(device.get<std::uint64_t>()));
+    }
     readControllerTopics(c, state, where);
     readControllerSensors(c, state.sensors, where);
     return state;
@@ -518,6 +565,7 @@ private:
             cabledDualDomain = cabledDualDomain || (cabled.is_array() && cabled.size() > 1);
         }
         ad.controllerState = controllerState(a.value("controller", Json::object()), cabledDualDomain, where);
+        ad.health = driveHealth(a, where);
 
         Json ports = a.value("ports", Json::array());
         if (!a.contains("ports") && *kind != DeviceKind::NvmeDevice)
@@ -848,6 +896,9 @@ private:
         target.blockCount = number(object, "blocks", tape ? 0 : 2344225968ULL, ~0ULL, where);
         target.blockSize = static_cast<std::uint32_t>(number(object, "blockSize", 512, 65536, where));
         target.zoned = !tape && flag(object, "zoned", false, where);
+        target.solidState = !tape && flag(object, "solidState", false, where);
+        target.sata = !tape && flag(object, "sata", false, where);
+        target.health = driveHealth(object, where);
     }
 
     void directDevice(Adapter& adapter, const Json& object)
