@@ -69,21 +69,67 @@ function(ef_layer name)
   endif()
 endfunction()
 
+# ef_threaded_sources(<out> <patterns> <files>...): the test sources a
+# ThreadSanitizer build compiles: every file that defines no test (fixtures and
+# helpers) and every file that defines a test suite one of the patterns names.
+function(ef_threaded_sources out patterns)
+  set(regexes)
+  foreach(p ${patterns})
+    # A suite instantiated under a prefix ("Scenarios/Suite.*") is named here
+    # without it.
+    string(REGEX REPLACE "^[A-Za-z0-9_]+/" "" p "${p}")
+    string(REPLACE "." "\\." p "${p}")
+    string(REPLACE "*" ".*" p "${p}")
+    string(REPLACE "?" "." p "${p}")
+    list(APPEND regexes "^${p}")
+    string(REGEX REPLACE "\\\\\\..*" "" suite "${p}")
+    if(NOT suite STREQUAL p)
+      list(APPEND regexes "^${suite}\\.")
+    endif()
+  endforeach()
+  set(picked)
+  foreach(f ${ARGN})
+    file(STRINGS "${f}" defs REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(")
+    if(NOT defs)
+      list(APPEND picked "${f}")
+      continue()
+    endif()
+    foreach(d ${defs})
+      string(REGEX REPLACE "^[A-Z_]+\\(([A-Za-z0-9_]+),?[ \t]*([A-Za-z0-9_]*).*" "\\1.\\2" full "${d}")
+      foreach(r ${regexes})
+        if(full MATCHES "${r}")
+          list(APPEND picked "${f}")
+          break()
+        endif()
+      endforeach()
+      if("${f}" IN_LIST picked)
+        break()
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} ${picked} PARENT_SCOPE)
+endfunction()
+
 # ef_test(<name> DIR <dir> DEPS <targets>... [THREADED <patterns>...]): one
-# GoogleTest executable per folder of tests. THREADED names the test suites or
-# tests (GoogleTest filter patterns, such as Suite.* or Suite.Test) that run
-# work on several threads. A ThreadSanitizer build (EF_SANITIZE_THREAD) builds
-# only the executables that have such tests and registers only those tests,
-# labelled "threaded", and the target threaded_tests builds them (see
-# tests/CMakeLists.txt); every other build registers every test.
+# GoogleTest executable per folder of tests, registered as one test that runs
+# the whole program (its tests share the process, as they would in a developer's
+# run of the program). THREADED names the test suites or tests (GoogleTest
+# filter patterns, such as Suite.* or Suite.Test) that run work on several
+# threads. A ThreadSanitizer build (EF_SANITIZE_THREAD) builds only the
+# executables that have such tests, from the sources that define them and the
+# folder's helpers, runs only those tests, labelled "threaded", and the target
+# threaded_tests builds them (see tests/CMakeLists.txt).
 function(ef_test name)
   cmake_parse_arguments(T "" "DIR" "DEPS;THREADED" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${T_DIR}/*.cpp")
   if(NOT srcs)
     return()
   endif()
-  if(EF_SANITIZE_THREAD AND NOT T_THREADED)
-    return()
+  if(EF_SANITIZE_THREAD)
+    if(NOT T_THREADED)
+      return()
+    endif()
+    ef_threaded_sources(srcs "${T_THREADED}" ${srcs})
   endif()
   add_executable(${name} ${srcs})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -91,9 +137,10 @@ function(ef_test name)
   if(EF_SANITIZE_THREAD)
     set_property(GLOBAL APPEND PROPERTY EF_THREADED_TEST_TARGETS ${name})
     list(JOIN T_THREADED ":" filter)
-    gtest_discover_tests(${name} TEST_FILTER "${filter}" DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 600 LABELS threaded)
+    add_test(NAME ${name} COMMAND ${name} --gtest_filter=${filter} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1800 LABELS threaded)
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
   endif()
 endfunction()

@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and
 # runs every test; then builds the tests that run several threads with
-# ThreadSanitizer, in a tree of their own, and runs those.
+# ThreadSanitizer, in a tree of their own, and runs those. Each test program
+# is one test of CTest. The sanitizer trees keep line tables only (-g1): stack
+# traces name file and line, and the trees build in less time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 build=${BUILD_DIR:-build/test}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DEF_SANITIZE=ON -DEF_BUILD_BENCHMARKS=OFF
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DEF_SANITIZE=ON -DEF_BUILD_BENCHMARKS=OFF \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1
 cmake --build "$build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
 tsan=${TSAN_BUILD_DIR:-build/tsan}
-cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DEF_SANITIZE_THREAD=ON -DEF_BUILD_BENCHMARKS=OFF
+cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DEF_SANITIZE_THREAD=ON -DEF_BUILD_BENCHMARKS=OFF \
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1
 cmake --build "$tsan" --target threaded_tests
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 ctest --test-dir "$tsan" -L threaded --output-on-failure -j "$(nproc)"
