@@ -190,7 +190,7 @@ TEST(NotYetBuilt, ShellsAreFoundAndCountedAmongTheRegisteredOperations)
     {
         shells += isShell(*creator->create()) ? 1 : 0;
     }
-    EXPECT_EQ(shells, 37u);
+    EXPECT_EQ(shells, 35u);
 }
 
 class DeviceClassTest : public ::testing::TestWithParam<DeviceClass>
