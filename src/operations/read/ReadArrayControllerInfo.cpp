@@ -350,7 +350,8 @@ void ReadArrayControllerInfo::readTopics(Schema::ArrayController& controller, co
         {
             constexpr unsigned long long MinimumCacheableKb = 33554432ULL / 2;
             add(controller, ATTR_NAME_SSD_CACHING_MAX_CACHEABLE_DATA_VOLUME_SIZE_KB,
-                static_cast<unsigned long long>(Schema::ssdCachingMaximumVolumeSize(controller.GetSharedPtr()) / 2));
+                static_cast<unsigned long long>(
+                    Schema::ssdCachingMaximumVolumeSize(controller.GetSharedPtr()) / 2));
             add(controller, ATTR_NAME_SSD_CACHING_MIN_CACHEABLE_DATA_VOLUME_SIZE_KB, MinimumCacheableKb);
         }
     }

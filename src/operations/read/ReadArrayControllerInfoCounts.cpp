@@ -26,8 +26,8 @@ class Count
 public:
     void add(std::uint64_t amount = 1)
     {
-        m_value = static_cast<std::uint16_t>(
-            std::min<std::uint64_t>(std::uint64_t{m_value} + amount, std::numeric_limits<std::uint16_t>::max()));
+        m_value = static_cast<std::uint16_t>(std::min<std::uint64_t>(
+            std::uint64_t{m_value} + amount, std::numeric_limits<std::uint16_t>::max()));
     }
     std::uint16_t value() const { return m_value; }
     std::string text() const { return Common::uintToString(m_value); }
@@ -48,7 +48,8 @@ bool holdsCacheArray(const Core::Device& drive)
     {
         return false;
     }
-    const Common::shared_ptr<Core::DeviceAssociation> association = drive.GetAssociation(ASSOCIATION_DATA_DRIVE);
+    const Common::shared_ptr<Core::DeviceAssociation> association =
+        drive.GetAssociation(ASSOCIATION_DATA_DRIVE);
     for (auto it = association->devicesBegin(); it != association->devicesEnd(); ++it)
     {
         if ((*it)->attributeEquals(ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE))
@@ -64,15 +65,17 @@ bool holdsCacheArray(const Core::Device& drive)
 void ReadArrayControllerInfo::readArrayAndDriveCounts(Schema::ArrayController& controller)
 {
     for (const char* name :
-         {ATTR_NAME_ARRAY_COUNT, ATTR_NAME_DATA_LOGICAL_DRIVE_COUNT, ATTR_NAME_CACHED_DATA_LOGICAL_DRIVE_COUNT,
-          ATTR_NAME_CACHE_ARRAY_COUNT, ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT, ATTR_NAME_DATA_PHYSICAL_DRIVE_COUNT,
+         {ATTR_NAME_ARRAY_COUNT, ATTR_NAME_DATA_LOGICAL_DRIVE_COUNT,
+          ATTR_NAME_CACHED_DATA_LOGICAL_DRIVE_COUNT, ATTR_NAME_CACHE_ARRAY_COUNT,
+          ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT, ATTR_NAME_DATA_PHYSICAL_DRIVE_COUNT,
           ATTR_NAME_CACHE_PHYSICAL_DRIVE_COUNT, ATTR_NAME_SPARE_PHYSICAL_DRIVE_COUNT,
           ATTR_NAME_UNASSIGNED_PHYSICAL_DRIVE_COUNT, ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT,
           ATTR_NAME_HBA_MODE_PHYSICAL_DRIVE_COUNT})
     {
         controller.removeAttribute(name);
     }
-    Count arrays, cacheArrays, encryptedDrives, dataLogical, acceleratedLogical, cacheLogical, encryptedLogical;
+    Count arrays, cacheArrays, encryptedDrives, dataLogical, acceleratedLogical, cacheLogical,
+        encryptedLogical;
     Count dataPhysical, cachePhysical, sparePhysical, unassignedPhysical, hbaPhysical;
     const Common::shared_ptr<Core::Device> self = controller.GetSharedPtr();
 
@@ -111,7 +114,8 @@ void ReadArrayControllerInfo::readArrayAndDriveCounts(Schema::ArrayController& c
                 encryptedLogical.add();
             }
         }
-        else if (logicalDrive->attributeEquals(ATTR_NAME_LOGICAL_DRIVE_TYPE, ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE))
+        else if (logicalDrive->attributeEquals(ATTR_NAME_LOGICAL_DRIVE_TYPE,
+                                               ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE))
         {
             cacheLogical.add();
         }
@@ -145,7 +149,8 @@ void ReadArrayControllerInfo::readArrayAndDriveCounts(Schema::ArrayController& c
         {
             sparePhysical.add();
         }
-        else if (type == ATTR_VALUE_DRIVE_TYPE_HBA_MODE || (type == ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING && exposed))
+        else if (type == ATTR_VALUE_DRIVE_TYPE_HBA_MODE ||
+                 (type == ATTR_VALUE_DRIVE_TYPE_HBA_MODE_PENDING && exposed))
         {
             hbaPhysical.add();
         }
@@ -169,14 +174,16 @@ void ReadArrayControllerInfo::readArrayAndDriveCounts(Schema::ArrayController& c
     }
 
     controller.removeAttribute(ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING);
-    if (controller.attributeEquals(ATTR_NAME_NO_BATTERY_WRITE_CACHE, ATTR_VALUE_NO_BATTERY_WRITE_CACHE_ENABLED) &&
+    if (controller.attributeEquals(ATTR_NAME_NO_BATTERY_WRITE_CACHE,
+                                   ATTR_VALUE_NO_BATTERY_WRITE_CACHE_ENABLED) &&
         !controller.attributeEquals(ATTR_NAME_BATTERY_STATUS, ATTR_VALUE_BATTERY_STATUS_OK) &&
         controller.attributeEquals(ATTR_NAME_SSD_CACHING_SUPPORTED, ATTR_VALUE_SSD_CACHING_SUPPORTED_TRUE) &&
         !controller.attributeEquals(ATTR_NAME_SSD_CACHING_VERSION, "1"))
     {
         for (const Common::shared_ptr<Core::Device>& logicalDrive : logicalDrives)
         {
-            if (logicalDrive->attributeEquals(ATTR_NAME_CACHE_WRITE_POLICY, ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK))
+            if (logicalDrive->attributeEquals(ATTR_NAME_CACHE_WRITE_POLICY,
+                                              ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK))
             {
                 addValue(controller, ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING,
                          ATTR_VALUE_SSD_CACHING_NOBATTERY_WARNING_TRUE);

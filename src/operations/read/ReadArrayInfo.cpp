@@ -162,7 +162,8 @@ bool ReadArrayInfo::readBootConnectorDrives(Schema::Array& array)
     for (const Common::shared_ptr<Core::Device>& drive :
          memberDrives(array, ATTR_VALUE_DRIVE_TYPE_DATA, array.GetDataDriveMap()))
     {
-        if (drive->attributeEquals(ATTR_NAME_DRIVE_ON_BOOT_CONNECTOR, ATTR_VALUE_DRIVE_ON_BOOT_CONNECTOR_TRUE))
+        if (drive->attributeEquals(ATTR_NAME_DRIVE_ON_BOOT_CONNECTOR,
+                                   ATTR_VALUE_DRIVE_ON_BOOT_CONNECTOR_TRUE))
         {
             return true;
         }
@@ -189,7 +190,8 @@ bool ReadArrayInfo::readSpareDriveSizes(Schema::Array& array)
     for (const Common::shared_ptr<Core::Device>& spare :
          memberDrives(array, ATTR_VALUE_DRIVE_TYPE_SPARE, array.GetSpareDriveMap()))
     {
-        if (spare->hasAttribute(ATTR_NAME_TOTAL_BLOCKS) && unsignedAttribute(*spare, ATTR_NAME_TOTAL_BLOCKS) < required)
+        if (spare->hasAttribute(ATTR_NAME_TOTAL_BLOCKS) &&
+            unsignedAttribute(*spare, ATTR_NAME_TOTAL_BLOCKS) < required)
         {
             return false;
         }
@@ -211,9 +213,9 @@ bool ReadArrayInfo::readDriveProperties(Schema::Array& array, bool& erasing)
     array.removeAttribute(ATTR_NAME_ARRAY_HAS_HOTPLUG_ERROR_DRIVE);
     const Common::shared_ptr<Core::Device> controller = Core::findParentController(array.GetSharedPtr());
     const Common::shared_ptr<Core::Device> arrayController = arrayControllerBelow(controller);
-    const bool big = arrayController &&
-                     arrayController->attributeEquals(ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED,
-                                                      ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_TRUE);
+    const bool big = arrayController && arrayController->attributeEquals(
+                                            ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED,
+                                            ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_TRUE);
     bool usable = true;
     bool stoppedOnUnusable = false;
     std::uint64_t smallest = std::numeric_limits<std::uint64_t>::max();
@@ -241,8 +243,9 @@ bool ReadArrayInfo::readDriveProperties(Schema::Array& array, bool& erasing)
         const PHYSICAL_DRIVE_STATUS& drive = *reply;
         usable = ok && (drive.bDeviceFlags & Usable) != 0;
         erasing = erasing || (drive.wExtraDeviceFlags & BeingErased) != 0;
-        const std::uint64_t blocks =
-            big && drive.dwTotalBlocks == 0xFFFFFFFFU ? drive.qwBIGTotalBlockCount.value() : drive.dwTotalBlocks;
+        const std::uint64_t blocks = big && drive.dwTotalBlocks == 0xFFFFFFFFU
+                                         ? drive.qwBIGTotalBlockCount.value()
+                                         : drive.dwTotalBlocks;
         const std::uint16_t blockSize = drive.wLogicalBlockSize;
         if (usable)
         {
@@ -259,8 +262,8 @@ bool ReadArrayInfo::readDriveProperties(Schema::Array& array, bool& erasing)
             // physical block and the block size (a zero counts as 1).
             const unsigned exponent = std::min<unsigned>(drive.bLogicalBlocksPerPhysicalBlockExponent, 32);
             const std::uint64_t physical = std::uint64_t{blockSize} << exponent;
-            const std::uint64_t unit = std::lcm(std::max<std::uint64_t>(physical, 1),
-                                                std::max<std::uint64_t>(size, 1));
+            const std::uint64_t unit =
+                std::lcm(std::max<std::uint64_t>(physical, 1), std::max<std::uint64_t>(size, 1));
             align = std::max(align, unit);
         }
         else
@@ -270,7 +273,8 @@ bool ReadArrayInfo::readDriveProperties(Schema::Array& array, bool& erasing)
             reserved = 0;
             if (drive.bLastFailureReason == HotPlugFailure)
             {
-                addValue(array, ATTR_NAME_ARRAY_HAS_HOTPLUG_ERROR_DRIVE, ATTR_VALUE_ARRAY_HAS_HOTPLUG_ERROR_DRIVE_TRUE);
+                addValue(array, ATTR_NAME_ARRAY_HAS_HOTPLUG_ERROR_DRIVE,
+                         ATTR_VALUE_ARRAY_HAS_HOTPLUG_ERROR_DRIVE_TRUE);
             }
             else
             {
@@ -309,7 +313,8 @@ bool ReadArrayInfo::readDriveProperties(Schema::Array& array, bool& erasing)
         smallest = 0;
     }
     addValue(array, ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE, uint64ToString(smallest));
-    addValue(array, ATTR_NAME_TOTAL_KB_PER_PHYSICAL_DRIVE, static_cast<unsigned long long>((size * smallest) >> 10));
+    addValue(array, ATTR_NAME_TOTAL_KB_PER_PHYSICAL_DRIVE,
+             static_cast<unsigned long long>((size * smallest) >> 10));
     addValue(array, ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE, Common::uintToString(reserved));
     addValue(array, ATTR_NAME_RIS_KB_PER_PHYSICAL_DRIVE,
              static_cast<unsigned long long>((std::uint64_t{size} * reserved) >> 10));

@@ -61,8 +61,8 @@ std::string percentText(double value)
 
 } // namespace
 
-void ReadArrayInfo::readSpaceAndAlignment(Schema::Array& array, bool propsFailed, bool& erasing, bool& initializing,
-                                          Core::OperationReturn& result)
+void ReadArrayInfo::readSpaceAndAlignment(Schema::Array& array, bool propsFailed, bool& erasing,
+                                          bool& initializing, Core::OperationReturn& result)
 {
     for (const char* name : {ATTR_NAME_HAS_FAULT_TOLERANT_DRIVE, ATTR_NAME_IS_ARRAY_TRANSFORMING,
                              ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE, ATTR_NAME_ARRAY_HAS_GAPS,
@@ -89,10 +89,12 @@ void ReadArrayInfo::readSpaceAndAlignment(Schema::Array& array, bool propsFailed
         finder.addCriterion(ATTR_NAME_TYPE, Core::AttributeValue(ATTR_VALUE_TYPE_ARRAY_CONTROLLER));
         arrayController = finder.findFirst(Core::DeviceFinder::MODE_DOWN);
     }
-    const bool multipath = arrayController && arrayController->attributeEquals(
-                                                  ATTR_NAME_MULTI_PATH_SUPPORTED, ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE);
-    const bool bypassSupported = arrayController && arrayController->attributeEquals(
-                                                        ATTR_NAME_IO_BYPASS_SUPPORTED, ATTR_VALUE_IO_BYPASS_SUPPORTED_TRUE);
+    const bool multipath =
+        arrayController && arrayController->attributeEquals(ATTR_NAME_MULTI_PATH_SUPPORTED,
+                                                            ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE);
+    const bool bypassSupported =
+        arrayController &&
+        arrayController->attributeEquals(ATTR_NAME_IO_BYPASS_SUPPORTED, ATTR_VALUE_IO_BYPASS_SUPPORTED_TRUE);
 
     const DriveMap& logicalDrives = array.GetLogicalDriveMap();
     const std::uint64_t dataDrives = array.GetDataDriveMap().count();
@@ -100,12 +102,14 @@ void ReadArrayInfo::readSpaceAndAlignment(Schema::Array& array, bool propsFailed
     {
         if (array.hasAttribute(ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE))
         {
-            const std::uint64_t usable = unsignedAttribute(array, ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE) -
-                                         std::min<std::uint64_t>(unsignedAttribute(array, ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE),
-                                                                 unsignedAttribute(array, ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE));
+            const std::uint64_t usable =
+                unsignedAttribute(array, ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE) -
+                std::min<std::uint64_t>(unsignedAttribute(array, ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE),
+                                        unsignedAttribute(array, ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE));
             addValue(array, ATTR_NAME_NEXT_DATA_OFFSET, "0");
             addValue(array, ATTR_NAME_FREE_BLOCKS, uint64ToString(dataDrives * usable));
-            addValue(array, ATTR_NAME_FREE_KB, static_cast<unsigned long long>((bs * dataDrives * usable) >> 10));
+            addValue(array, ATTR_NAME_FREE_KB,
+                     static_cast<unsigned long long>((bs * dataDrives * usable) >> 10));
             addValue(array, ATTR_NAME_USED_KB, 0);
             addValue(array, ATTR_NAME_PERCENT_USED, "0.00");
             addValue(array, ATTR_NAME_PERCENT_FREE, "100.00");
@@ -142,11 +146,12 @@ void ReadArrayInfo::readSpaceAndAlignment(Schema::Array& array, bool propsFailed
             break;
         }
         const std::string state = Schema::logicalDriveStatusText(status.reply());
-        if (isOneOf(state, {ATTR_VALUE_STATUS_INTERIM_RECOVERY, ATTR_VALUE_STATUS_READY_FOR_RECOVERY,
-                            ATTR_VALUE_STATUS_RECOVERING, ATTR_VALUE_STATUS_EXPANDING,
-                            ATTR_VALUE_STATUS_QUEUED_FOR_EXPANSION, ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION,
-                            ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEYING, ATTR_VALUE_STATUS_VOLUME_ENCODE_REQUESTED,
-                            ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEY_REQUESTED}))
+        if (isOneOf(state,
+                    {ATTR_VALUE_STATUS_INTERIM_RECOVERY, ATTR_VALUE_STATUS_READY_FOR_RECOVERY,
+                     ATTR_VALUE_STATUS_RECOVERING, ATTR_VALUE_STATUS_EXPANDING,
+                     ATTR_VALUE_STATUS_QUEUED_FOR_EXPANSION, ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION,
+                     ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEYING, ATTR_VALUE_STATUS_VOLUME_ENCODE_REQUESTED,
+                     ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEY_REQUESTED}))
         {
             transforming = ATTR_VALUE_IS_ARRAY_TRANSFORMING_TRUE;
         }
@@ -226,7 +231,8 @@ void ReadArrayInfo::readSpaceAndAlignment(Schema::Array& array, bool propsFailed
                                          : ATTR_VALUE_MULTI_DOMAIN_STATUS_OK);
     }
     publishTextAttribute(array, ATTR_NAME_SPARE_REBUILD_MODE,
-                         roaming ? ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING : ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED);
+                         roaming ? ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING
+                                 : ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED);
 
     if (result.isSuccess())
     {
@@ -239,7 +245,8 @@ void ReadArrayInfo::readSpaceAndAlignment(Schema::Array& array, bool propsFailed
             if (start != previousEnd)
             {
                 const std::uint64_t gap = start > previousEnd ? start - previousEnd : previousEnd - start;
-                const std::uint64_t tolerance = bs != 0 && it->second.alignment / bs > 0 ? it->second.alignment / bs - 1 : 0;
+                const std::uint64_t tolerance =
+                    bs != 0 && it->second.alignment / bs > 0 ? it->second.alignment / bs - 1 : 0;
                 if (gap > tolerance)
                 {
                     addValue(array, ATTR_NAME_ARRAY_HAS_GAPS, ATTR_VALUE_ARRAY_HAS_GAPS_TRUE);
@@ -285,7 +292,8 @@ void ReadArrayInfo::readSpaceAndAlignment(Schema::Array& array, bool propsFailed
             // drives, and what of it lies past the packed end.
             const std::uint64_t total = unsignedAttribute(array, ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE);
             const std::uint64_t usable =
-                total - std::min<std::uint64_t>(total, unsignedAttribute(array, ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE));
+                total - std::min<std::uint64_t>(
+                            total, unsignedAttribute(array, ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE));
             const std::uint64_t freePerDrive = packedEnd < usable ? usable - packedEnd : 0;
             const std::uint64_t free = dataDrives * freePerDrive;
             const std::uint64_t totalKb = (dataDrives * usable * bs) >> 10;

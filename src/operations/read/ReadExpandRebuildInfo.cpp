@@ -24,7 +24,8 @@ namespace
 {
 
 // On the drive, then in the result.
-void publishBoth(Schema::LogicalDrive& drive, Core::OperationReturn& result, const char* name, const std::string& value)
+void publishBoth(Schema::LogicalDrive& drive, Core::OperationReturn& result, const char* name,
+                 const std::string& value)
 {
     addValue(drive, name, value);
     addValue(result, name, value);
@@ -91,7 +92,7 @@ Core::OperationReturn ReadExpandRebuildInfo::visit(Schema::LogicalDrive& drive)
         if (tolerance)
         {
             publishBoth(drive, result, ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE,
-                    Common::doubleToString(*tolerance));
+                        Common::doubleToString(*tolerance));
         }
         publishBoth(drive, result, ATTR_NAME_REBUILD_PERCENT_COMPLETE, Common::doubleToString(rebuild));
         publishBoth(drive, result, ATTR_NAME_BLOCKS_LEFT_TO_REBUILD, uint64ToString(left));
@@ -103,8 +104,9 @@ Core::OperationReturn ReadExpandRebuildInfo::visit(Schema::LogicalDrive& drive)
     else if (status == ATTR_VALUE_STATUS_EXPANDING || status == ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEYING ||
              status == ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION)
     {
-        publishBoth(drive, result, ATTR_NAME_EXPAND_PERCENT_COMPLETE,
-                Common::doubleToString(percentDone(unsignedAttribute(drive, ATTR_NAME_USEABLE_BLOCKS), left)));
+        publishBoth(
+            drive, result, ATTR_NAME_EXPAND_PERCENT_COMPLETE,
+            Common::doubleToString(percentDone(unsignedAttribute(drive, ATTR_NAME_USEABLE_BLOCKS), left)));
         publishBoth(drive, result, ATTR_NAME_BLOCKS_LEFT_TO_EXPAND, uint64ToString(left));
     }
     else if (status == ATTR_VALUE_STATUS_QUEUED_FOR_EXPANSION)
