@@ -218,35 +218,41 @@ TEST_F(LogicalDriveReading, LevelsGroupsTypesAndProgressAreThoseTheControllerRep
                      childrenOfType(logicalDrive(number), ATTR_VALUE_TYPE_PARITY_GROUP).empty())
             << number;
     }
-    EXPECT_EQ(attributeText(logicalDrive(1), ATTR_NAME_REBUILD_PERCENT_COMPLETE), "75.000000");
-    EXPECT_EQ(attributeText(logicalDrive(1), ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE),
-              "75.000000");
-    EXPECT_EQ(attributeText(logicalDrive(2), ATTR_NAME_EXPAND_PERCENT_COMPLETE), "75.000000");
-    EXPECT_EQ(attributeText(logicalDrive(3), ATTR_NAME_PARITY_INITIALIZATION_STATUS),
-              ATTR_VALUE_PARITY_INITIALIZATION_STATUS_IN_PROGRESS);
-    EXPECT_EQ(attributeText(logicalDrive(3), ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE), "42");
-    EXPECT_EQ(attributeText(logicalDrive(4), ATTR_NAME_SURFACE_ANALYSIS_UNCORRECTED_ERROR),
-              ATTR_VALUE_SURFACE_ANALYSIS_UNCORRECTED_ERROR_CURRENT_PASS);
-    EXPECT_EQ(attributeText(logicalDrive(4), ATTR_NAME_SURFACE_ANALYSIS_PASS_COUNT), "3");
-    EXPECT_EQ(attributeText(logicalDrive(9), ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR),
-              ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_SSD_CACHE);
-    EXPECT_EQ(attributeText(logicalDrive(9), ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION),
-              ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON);
-    EXPECT_EQ(attributeText(logicalDrive(10), ATTR_NAME_LOGICAL_DRIVE_TYPE),
-              ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE);
-    EXPECT_EQ(attributeText(arrayOf(10), ATTR_NAME_ARRAY_TYPE), ATTR_VALUE_ARRAY_TYPE_CACHE);
-    EXPECT_EQ(attributeText(logicalDrive(11), ATTR_NAME_LOGICAL_DRIVE_TYPE),
-              ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_PRIMARY);
-    EXPECT_EQ(attributeText(logicalDrive(12), ATTR_NAME_LOGICAL_DRIVE_TYPE),
-              ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP);
-    EXPECT_EQ(attributeText(arrayOf(11), ATTR_NAME_ARRAY_TYPE),
-              ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_PRIMARY);
-    EXPECT_EQ(attributeText(arrayOf(12), ATTR_NAME_ARRAY_TYPE),
-              ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP);
-    EXPECT_EQ(attributeText(logicalDrive(12), ATTR_NAME_BACKUP_TIMESTAMP), "2019-12-31 23:57");
-    EXPECT_EQ(attributeText(logicalDrive(0), ATTR_NAME_LOGICAL_DRIVE_NAME), "BOOT");
-    EXPECT_EQ(attributeText(arrayOf(1), ATTR_NAME_IS_ARRAY_TRANSFORMING),
-              ATTR_VALUE_IS_ARRAY_TRANSFORMING_TRUE);
+    struct Row
+    {
+        unsigned logicalDrive;
+        bool ofArray; // the row is of the logical drive's array
+        const char* name;
+        const char* value;
+    };
+    const Row rows[] = {
+        {1, false, ATTR_NAME_REBUILD_PERCENT_COMPLETE, "75.000000"},
+        {1, false, ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE, "75.000000"},
+        {2, false, ATTR_NAME_EXPAND_PERCENT_COMPLETE, "75.000000"},
+        {3, false, ATTR_NAME_PARITY_INITIALIZATION_STATUS,
+         ATTR_VALUE_PARITY_INITIALIZATION_STATUS_IN_PROGRESS},
+        {3, false, ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE, "42"},
+        {4, false, ATTR_NAME_SURFACE_ANALYSIS_UNCORRECTED_ERROR,
+         ATTR_VALUE_SURFACE_ANALYSIS_UNCORRECTED_ERROR_CURRENT_PASS},
+        {4, false, ATTR_NAME_SURFACE_ANALYSIS_PASS_COUNT, "3"},
+        {9, false, ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR, ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_SSD_CACHE},
+        {9, false, ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION, ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON},
+        {10, false, ATTR_NAME_LOGICAL_DRIVE_TYPE, ATTR_VALUE_LOGICAL_DRIVE_TYPE_CACHE},
+        {10, true, ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_CACHE},
+        {11, false, ATTR_NAME_LOGICAL_DRIVE_TYPE, ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_PRIMARY},
+        {12, false, ATTR_NAME_LOGICAL_DRIVE_TYPE, ATTR_VALUE_LOGICAL_DRIVE_TYPE_SPLIT_MIRROR_SET_BACKUP},
+        {11, true, ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_PRIMARY},
+        {12, true, ATTR_NAME_ARRAY_TYPE, ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP},
+        {12, false, ATTR_NAME_BACKUP_TIMESTAMP, "2019-12-31 23:57"},
+        {0, false, ATTR_NAME_LOGICAL_DRIVE_NAME, "BOOT"},
+        {1, true, ATTR_NAME_IS_ARRAY_TRANSFORMING, ATTR_VALUE_IS_ARRAY_TRANSFORMING_TRUE},
+    };
+    for (const Row& row : rows)
+    {
+        const shared_ptr<Device> device =
+            row.ofArray ? arrayOf(row.logicalDrive) : logicalDrive(row.logicalDrive);
+        EXPECT_EQ(attributeText(device, row.name), row.value) << row.logicalDrive << " " << row.name;
+    }
 
     EXPECT_EQ(attributeText(controller(), ATTR_NAME_ARRAY_COUNT), "13");
     EXPECT_EQ(attributeText(controller(), ATTR_NAME_CACHE_ARRAY_COUNT), "1");
@@ -414,22 +420,8 @@ protected:
               R"({"number": 0, "raid": "0", "ioBypass": true, "encryptionFlags": 1, "drives": )" +
                   bays("enc1", 1, 2) + "}"))
     {
-        namespace Bmic = Platform::Sim::Bmic;
-        auto& handlers = m_machine.machine().handlers();
-        const auto identify =
-            handlers.bmic(Platform::Sim::DeviceKind::RaidController, Bmic::IdentifyController);
-        handlers.addBmic(Platform::Sim::DeviceKind::RaidController, Bmic::IdentifyController,
-                         [identify](const Platform::Sim::BmicCall& call)
-                         {
-                             constexpr std::size_t EvenMoreControllerFlags = 268;
-                             constexpr std::uint32_t IoBypass = 1u << 17;
-                             Platform::Sim::CdbResult result = identify(call);
-                             Platform::StorageIo::writeLe32(
-                                 result.data, EvenMoreControllerFlags,
-                                 Platform::StorageIo::readLe32(result.data, EvenMoreControllerFlags) |
-                                     IoBypass);
-                             return result;
-                         });
+        constexpr std::uint32_t IoBypass = 1u << 17;
+        DiscoveryTest::addEvenMoreControllerFlags(m_machine.machine(), IoBypass);
     }
 };
 
