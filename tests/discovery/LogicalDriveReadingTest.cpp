@@ -293,6 +293,57 @@ TEST_F(LogicalDriveReading, TheProgressReadPerformedByNameGivesTheTabledProgress
               "<not offered>");
 }
 
+// A logical drive being erased: the erase word gives the state, and while
+// queued or erasing the pattern and the percentage.
+TEST_F(LogicalDriveReading, AnErasingDriveReportsItsEraseWord)
+{
+    struct Case
+    {
+        std::uint16_t word;
+        const char* status;
+        const char* pattern;
+        const char* percent;
+    };
+    const Case cases[] = {
+        {0x0522, ATTR_VALUE_ERASE_STATUS_ERASING, ATTR_VALUE_ERASE_PATTERN_2, "5"},
+        {0x0003, ATTR_VALUE_ERASE_STATUS_COMPLETED, "<absent>", "<absent>"},
+        {0x00E1, ATTR_VALUE_ERASE_STATUS_QUEUED_FOR_ERASE, ATTR_VALUE_ERASE_PATTERN_2, "0"},
+        {0x0006, ATTR_VALUE_ERASE_STATUS_ERASING, "<absent>", "<absent>"},
+    };
+    reenumerate();
+    auto& state = m_machine.adapter("raid1").controllerState.logicalDrives[0];
+    state.unitStatus = 15;
+    for (const Case& c : cases)
+    {
+        state.details.eraseWord = c.word;
+        ASSERT_TRUE(performByName(logicalDrive(0), OPERATION_READ_LOGICAL_DRIVE_INFO).isSuccess());
+        EXPECT_EQ(attributeText(logicalDrive(0), ATTR_NAME_ERASE_STATUS), c.status) << c.word;
+        EXPECT_EQ(attributeText(logicalDrive(0), ATTR_NAME_ERASE_PATTERN), c.pattern) << c.word;
+        EXPECT_EQ(attributeText(logicalDrive(0), ATTR_NAME_ERASE_PERCENT_COMPLETE), c.percent) << c.word;
+    }
+    // Not erasing: no erase attributes after the run.
+    state.unitStatus = 0;
+    ASSERT_TRUE(performByName(logicalDrive(0), OPERATION_READ_LOGICAL_DRIVE_INFO).isSuccess());
+    EXPECT_EQ(attributeText(logicalDrive(0), ATTR_NAME_ERASE_STATUS), "<absent>");
+}
+
+// The boot target: the drive's unique identifier is one of the controller's
+// boot volumes, and only a controller that reports boot volumes names one.
+TEST_F(LogicalDriveReading, ABootVolumeOfTheControllerIsTheBootTarget)
+{
+    reenumerate();
+    const shared_ptr<Device> drive = logicalDrive(0);
+    const std::string identifier = attributeText(drive, ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER);
+    ASSERT_EQ(identifier.size(), 32u);
+    controller()->setAttribute(Core::Attribute(ATTR_NAME_BOOT_VOLUME_SECONDARY, identifier));
+    ASSERT_TRUE(performByName(drive, OPERATION_READ_LOGICAL_DRIVE_INFO).isSuccess());
+    EXPECT_EQ(attributeText(drive, ATTR_NAME_BOOT_TARGET), "<absent>");
+    controller()->setAttribute(Core::Attribute(ATTR_NAME_BOOT_VOLUME_PRIMARY, std::string(32, '0')));
+    ASSERT_TRUE(performByName(drive, OPERATION_READ_LOGICAL_DRIVE_INFO).isSuccess());
+    EXPECT_EQ(attributeText(drive, ATTR_NAME_BOOT_TARGET), ATTR_VALUE_BOOT_TARGET_TRUE);
+    EXPECT_EQ(attributeText(logicalDrive(1), ATTR_NAME_BOOT_TARGET), "<absent>");
+}
+
 // More blocks left than the drive holds (a figure the controller should not
 // report) is no progress, never a wrapped difference.
 TEST_F(LogicalDriveReading, BlocksLeftBeyondTheTotalCountAsNoProgress)
