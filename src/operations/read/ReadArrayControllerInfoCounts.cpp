@@ -9,10 +9,9 @@
 #include "core/vocabulary/DeviceTypes.h"
 #include "operations/read/ControllerAttributes.h"
 #include "operations/read/ReadArrayControllerInfo.h"
+#include "operations/read/SaturatingCount.h"
 #include "schema/Array.h"
 #include "schema/ArrayController.h"
-
-#include <limits>
 
 namespace Operations
 {
@@ -20,21 +19,12 @@ namespace Operations
 namespace
 {
 
-// A 16-bit count that stays at its largest value instead of wrapping.
-class Count
-{
-public:
-    void add(std::uint64_t amount = 1)
-    {
-        m_value = static_cast<std::uint16_t>(std::min<std::uint64_t>(
-            std::uint64_t{m_value} + amount, std::numeric_limits<std::uint16_t>::max()));
-    }
-    std::uint16_t value() const { return m_value; }
-    std::string text() const { return Common::uintToString(m_value); }
+using Count = SaturatingCount;
 
-private:
-    std::uint16_t m_value = 0;
-};
+std::string text(const Count& count)
+{
+    return Common::uintToString(count.value());
+}
 
 Core::DeviceList findArrays(Common::shared_ptr<Core::Device> device)
 {
@@ -124,12 +114,12 @@ void ReadArrayControllerInfo::readArrayAndDriveCounts(Schema::ArrayController& c
             acceleratedLogical.add();
         }
     }
-    addValue(controller, ATTR_NAME_ARRAY_COUNT, arrays.text());
-    addValue(controller, ATTR_NAME_DATA_LOGICAL_DRIVE_COUNT, dataLogical.text());
-    addValue(controller, ATTR_NAME_CACHED_DATA_LOGICAL_DRIVE_COUNT, acceleratedLogical.text());
-    addValue(controller, ATTR_NAME_CACHE_ARRAY_COUNT, cacheArrays.text());
-    addValue(controller, ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT, cacheLogical.text());
-    addValue(controller, ATTR_NAME_ENCRYPTED_DATA_LOGICAL_DRIVE_COUNT, encryptedLogical.text());
+    addValue(controller, ATTR_NAME_ARRAY_COUNT, text(arrays));
+    addValue(controller, ATTR_NAME_DATA_LOGICAL_DRIVE_COUNT, text(dataLogical));
+    addValue(controller, ATTR_NAME_CACHED_DATA_LOGICAL_DRIVE_COUNT, text(acceleratedLogical));
+    addValue(controller, ATTR_NAME_CACHE_ARRAY_COUNT, text(cacheArrays));
+    addValue(controller, ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT, text(cacheLogical));
+    addValue(controller, ATTR_NAME_ENCRYPTED_DATA_LOGICAL_DRIVE_COUNT, text(encryptedLogical));
     controller.removeAttribute(ATTR_NAME_CACHE_ARRAY_COUNT_ERROR);
     if (cacheArrays.value() > 1)
     {
@@ -163,14 +153,14 @@ void ReadArrayControllerInfo::readArrayAndDriveCounts(Schema::ArrayController& c
             }
         }
     }
-    addValue(controller, ATTR_NAME_DATA_PHYSICAL_DRIVE_COUNT, dataPhysical.text());
-    addValue(controller, ATTR_NAME_CACHE_PHYSICAL_DRIVE_COUNT, cachePhysical.text());
-    addValue(controller, ATTR_NAME_SPARE_PHYSICAL_DRIVE_COUNT, sparePhysical.text());
-    addValue(controller, ATTR_NAME_UNASSIGNED_PHYSICAL_DRIVE_COUNT, unassignedPhysical.text());
-    addValue(controller, ATTR_NAME_HBA_MODE_PHYSICAL_DRIVE_COUNT, hbaPhysical.text());
+    addValue(controller, ATTR_NAME_DATA_PHYSICAL_DRIVE_COUNT, text(dataPhysical));
+    addValue(controller, ATTR_NAME_CACHE_PHYSICAL_DRIVE_COUNT, text(cachePhysical));
+    addValue(controller, ATTR_NAME_SPARE_PHYSICAL_DRIVE_COUNT, text(sparePhysical));
+    addValue(controller, ATTR_NAME_UNASSIGNED_PHYSICAL_DRIVE_COUNT, text(unassignedPhysical));
+    addValue(controller, ATTR_NAME_HBA_MODE_PHYSICAL_DRIVE_COUNT, text(hbaPhysical));
     if (controller.attributeEquals(ATTR_NAME_ENCRYPTION_ENABLED, ATTR_VALUE_ENCRYPTION_ENABLED_TRUE))
     {
-        addValue(controller, ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT, encryptedDrives.text());
+        addValue(controller, ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT, text(encryptedDrives));
     }
 
     controller.removeAttribute(ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING);
