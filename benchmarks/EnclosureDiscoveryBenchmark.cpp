@@ -1,6 +1,7 @@
 // What a full re-enumeration of a large machine costs: machines of 1, 2, 4
 // and 8 RAID controllers, each with 8 dual-domain enclosures of 2 SEPs and
-// 24 drives, with the clock at scale 0. The tree is built once; each
+// 24 drives, and none or two RAID 5 logical drives per enclosure (each its
+// own array), with the clock at scale 0. The tree is built once; each
 // iteration re-enumerates it from the root with the enclosure and SEP
 // discoveries on the controllers and enclosures. Reports the CPU time and
 // the commands the machine served per enclosure and SEP found; the cost per
@@ -23,6 +24,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -41,8 +43,8 @@ std::size_t countOfType(const Common::shared_ptr<Core::Device>& device, const ch
 // BMIC opcode), once per machine size, on standard error.
 void printCommands(const Platform::Sim::Machine& machine, std::size_t devices, unsigned controllers)
 {
-    static std::set<unsigned> printed;
-    if (!printed.insert(controllers).second)
+    static std::set<std::pair<unsigned, std::size_t>> printed;
+    if (!printed.insert({controllers, machine.log().size()}).second)
     {
         return;
     }
@@ -73,8 +75,10 @@ void printCommands(const Platform::Sim::Machine& machine, std::size_t devices, u
 void FullReenumeration(benchmark::State& state)
 {
     const auto controllers = static_cast<unsigned>(state.range(0));
+    const auto logicalDrivesPerEnclosure = static_cast<unsigned>(state.range(1));
     DiscoveryTest::registerDiscovery();
-    auto machine = Platform::Sim::Topology::generated(Platform::Sim::MachineShape{controllers, 8, 2, 24});
+    auto machine = Platform::Sim::Topology::generated(
+        Platform::Sim::MachineShape{controllers, 8, 2, 24, logicalDrivesPerEnclosure});
     Platform::Sim::SimHostSystem::install(std::make_shared<Platform::Sim::SimHostSystem>(machine));
     Platform::Clock::setTimeScale(0.0);
 
@@ -93,6 +97,8 @@ void FullReenumeration(benchmark::State& state)
         machine->log().clear();
     }
     state.counters["devices"] = static_cast<double>(devices);
+    state.counters["logical_drives"] = static_cast<double>(countOfType(root, ATTR_VALUE_TYPE_LOGICAL_DRIVE));
+    state.counters["commands"] = static_cast<double>(commands);
     state.counters["commands_per_device"] = static_cast<double>(commands) / static_cast<double>(devices);
 
     root = Common::shared_ptr<Core::Device>();
@@ -104,10 +110,8 @@ void FullReenumeration(benchmark::State& state)
 }
 
 BENCHMARK(FullReenumeration)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(4)
-    ->Arg(8)
+    ->ArgsProduct({{1, 2, 4, 8}, {0, 2}})
+    ->ArgNames({"controllers", "ldsPerEnclosure"})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 

@@ -46,3 +46,22 @@ bool executeAndReport(Command& command, Device& device, Core::OperationReturn& r
     }
     return ExecuteAndReportDetail::reportFailure(command, result);
 }
+
+// As executeAndReport, for a command whose reply the caller decodes: true
+// only when the command was sent and succeeded. A skipped command, and one
+// whose failure the status tables call a success, answer false, so that a
+// reply that did not come is never decoded.
+template <std::derived_from<SCSIStatus> Command, class Device>
+bool executeAndReportRead(Command& command, Device& device, Core::OperationReturn& result)
+{
+    if (!result.isSuccess())
+    {
+        return false;
+    }
+    if (command.execute(device))
+    {
+        return true;
+    }
+    ExecuteAndReportDetail::reportFailure(command, result);
+    return false;
+}

@@ -243,33 +243,7 @@ std::int64_t LogicalDrive::GetDataDrivesPerGroup(std::uint16_t driveCount, const
 void LogicalDrive::ReadBlockCounts(const Common::copy_ptr<LOGICAL_DRIVE_CONFIG>& reply,
                                    std::uint64_t& dataOffset, std::uint64_t& blocksPerDrive) const
 {
-    dataOffset = 0;
-    blocksPerDrive = 0;
-    if (!reply)
-    {
-        return;
-    }
-    const std::uint32_t offset32 = reply->dwDataOffset;
-    const std::uint32_t blocks32 = reply->dwBlocksPerDrive;
-    dataOffset = offset32;
-    blocksPerDrive = blocks32;
-    Core::DeviceFinder finder(GetParent());
-    finder.addCriterion(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
-    const Common::shared_ptr<Core::Device> controller = finder.findFirst(Core::DeviceFinder::MODE_UP);
-    if (!controller ||
-        !controller->attributeEquals(ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED,
-                                     ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_TRUE))
-    {
-        return;
-    }
-    if (offset32 == DoesNotFit)
-    {
-        dataOffset = reply->qwExtendedOffsetToData;
-    }
-    if (blocks32 == DoesNotFit)
-    {
-        blocksPerDrive = reply->qwExtendedBlocksPerDrive;
-    }
+    readBlockCounts(reply, GetParent(), dataOffset, blocksPerDrive);
 }
 
 std::uint16_t getLogicalDriveNumber(const Core::Device& device)
@@ -388,6 +362,38 @@ bool isSplitMirrorPartner(const Core::Device& drive, Common::shared_ptr<Core::De
 std::int64_t parseDecimal(std::string_view text)
 {
     return parseInteger(text);
+}
+
+void readBlockCounts(const Common::copy_ptr<LOGICAL_DRIVE_CONFIG>& reply, Common::shared_ptr<Core::Device> below,
+                     std::uint64_t& dataOffset, std::uint64_t& blocksPerDrive)
+{
+    dataOffset = 0;
+    blocksPerDrive = 0;
+    if (!reply)
+    {
+        return;
+    }
+    const std::uint32_t offset32 = reply->dwDataOffset;
+    const std::uint32_t blocks32 = reply->dwBlocksPerDrive;
+    dataOffset = offset32;
+    blocksPerDrive = blocks32;
+    Core::DeviceFinder finder(below);
+    finder.addCriterion(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
+    const Common::shared_ptr<Core::Device> controller = finder.findFirst(Core::DeviceFinder::MODE_UP);
+    if (!controller ||
+        !controller->attributeEquals(ATTR_NAME_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED,
+                                     ATTR_VALUE_GREATER_THAN_2TIB_PHYSICAL_DRIVES_SUPPORTED_TRUE))
+    {
+        return;
+    }
+    if (offset32 == DoesNotFit)
+    {
+        dataOffset = reply->qwExtendedOffsetToData;
+    }
+    if (blocks32 == DoesNotFit)
+    {
+        blocksPerDrive = reply->qwExtendedBlocksPerDrive;
+    }
 }
 
 } // namespace Schema

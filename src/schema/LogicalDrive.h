@@ -59,6 +59,11 @@ private:
                         std::uint16_t& parityGroupCount) const;
 };
 
+// ReadBlockCounts of a configuration reply read through a device below the
+// controller (the controller is searched for upward from it).
+void readBlockCounts(const Common::copy_ptr<LOGICAL_DRIVE_CONFIG>& reply, Common::shared_ptr<Core::Device> below,
+                     std::uint64_t& dataOffset, std::uint64_t& blocksPerDrive);
+
 // The device's ATTR_NAME_DRIVE_NUMBER as a number; 0 when absent.
 std::uint16_t getLogicalDriveNumber(const Core::Device& device);
 

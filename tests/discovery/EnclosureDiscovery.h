@@ -14,7 +14,11 @@
 #include "core/vocabulary/DeviceTypes.h"
 #include "core/vocabulary/OperationNames.h"
 #include "core/vocabulary/StatusValues.h"
+#include "platform/StorageIoRecords.h"
 #include "platform/sim/Address.h"
+#include "platform/sim/BmicHandlers.h"
+#include "platform/sim/HandlerTable.h"
+#include "platform/sim/Machine.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +58,26 @@ inline const Core::OperationReturn* resultOf(const Common::list<Core::OperationR
         }
     }
     return nullptr;
+}
+
+// Sets flag bits in the extended controller flags (dwEvenMoreControllerFlags)
+// of every Identify Controller reply of the machine's RAID controllers: the
+// features a controller reports there without feature pages.
+inline void addEvenMoreControllerFlags(Platform::Sim::Machine& machine, std::uint32_t flags)
+{
+    namespace Sim = Platform::Sim;
+    auto& handlers = machine.handlers();
+    const auto identify = handlers.bmic(Sim::DeviceKind::RaidController, Sim::Bmic::IdentifyController);
+    handlers.addBmic(Sim::DeviceKind::RaidController, Sim::Bmic::IdentifyController,
+                     [identify, flags](const Sim::BmicCall& call)
+                     {
+                         constexpr std::size_t EvenMoreControllerFlags = 268;
+                         Sim::CdbResult result = identify(call);
+                         Platform::StorageIo::writeLe32(
+                             result.data, EvenMoreControllerFlags,
+                             Platform::StorageIo::readLe32(result.data, EvenMoreControllerFlags) | flags);
+                         return result;
+                     });
 }
 
 // A root over a simulated machine, re-enumerated on request.

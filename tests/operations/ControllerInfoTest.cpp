@@ -2,6 +2,7 @@
 // profile machine: the attributes each state leaves after a re-enumeration,
 // the controller-state filters' verdicts on them, and what a refused main
 // command leaves.
+#include "operations/GoldenFile.h"
 #include "RootSettings.h"
 #include "sysmod/SimulatedMachine.h"
 
@@ -115,21 +116,9 @@ std::string attributeText(const Device& device)
     return text.str();
 }
 
-// Compares the text with the golden file of that name; with EF_WRITE_GOLDEN
-// set in the environment the file is written instead.
 void expectGolden(const std::string& text, const std::string& name)
 {
-    const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "golden" / name;
-    if (std::getenv("EF_WRITE_GOLDEN"))
-    {
-        std::ofstream(path) << text;
-        return;
-    }
-    std::ifstream file(path);
-    ASSERT_TRUE(file) << "no golden file " << path << "; the attributes are:\n" << text;
-    std::stringstream golden;
-    golden << file.rdbuf();
-    EXPECT_EQ(text, golden.str()) << name;
+    OperationsTest::expectGolden(text, std::filesystem::path(__FILE__).parent_path() / "golden" / name);
 }
 
 class ProfileAttributes : public ControllerInfo, public ::testing::WithParamInterface<std::string>

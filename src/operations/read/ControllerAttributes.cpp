@@ -5,6 +5,11 @@
 namespace Operations
 {
 
+void addValue(Core::AttributeSource& target, const std::string& name, const Core::AttributeValue& value)
+{
+    target.addAttribute(Core::Attribute(name, value));
+}
+
 void publishTextAttribute(Core::AttributeSource& target, const std::string& name, const std::string& value)
 {
     target.setAttribute(Core::Attribute(name, Core::AttributeValue(value)));

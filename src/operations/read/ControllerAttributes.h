@@ -7,6 +7,10 @@
 namespace Operations
 {
 
+// Adds the value under the name, replacing an attribute of that name; a
+// value whose text is empty is not stored (the earlier one stays).
+void addValue(Core::AttributeSource& target, const std::string& name, const Core::AttributeValue& value);
+
 // Stores the text under the name, replacing an attribute of that name; an
 // empty text is stored too.
 void publishTextAttribute(Core::AttributeSource& target, const std::string& name, const std::string& value);

@@ -29,6 +29,7 @@
 #include "operations/read/IdentifyControllerFlags.h"
 #include "operations/read/OFAStatus.h"
 #include "operations/write/BusRescanFlags.h"
+#include "schema/Array.h"
 #include "schema/ArrayController.h"
 #include "schema/ControllerMode.h"
 #include "schema/ControllerRaidFlags.h"
@@ -344,7 +345,15 @@ void ReadArrayControllerInfo::readTopics(Schema::ArrayController& controller, co
         {
             add(controller, ATTR_NAME_FAMILY_ID, fieldText(identify->sFamilyID));
         }
-        // The SSD caching volume sizes follow the SSD caching topic.
+        if (raidMode && controller.attributeEquals(ATTR_NAME_SSD_CACHING_SUPPORTED,
+                                                   ATTR_VALUE_SSD_CACHING_SUPPORTED_TRUE))
+        {
+            constexpr unsigned long long MinimumCacheableKb = 33554432ULL / 2;
+            add(controller, ATTR_NAME_SSD_CACHING_MAX_CACHEABLE_DATA_VOLUME_SIZE_KB,
+                static_cast<unsigned long long>(
+                    Schema::ssdCachingMaximumVolumeSize(controller.GetSharedPtr()) / 2));
+            add(controller, ATTR_NAME_SSD_CACHING_MIN_CACHEABLE_DATA_VOLUME_SIZE_KB, MinimumCacheableKb);
+        }
     }
     if (topicsGoOn)
     {
@@ -2082,10 +2091,5 @@ void ReadArrayControllerInfo::readBackupPowerStatus(Schema::ArrayController& con
     flag(controller, ATTR_NAME_GREEN_BACKUP_PRESERVATION_ENABLE, bit(reply.bGreenBackupFlags, 0));
     flag(controller, ATTR_NAME_GREEN_BACKUP_PRESERVATION_SET, bit(reply.bGreenBackupFlags, 1));
 }
-
-// ---------------------------------------------------------------------------
-// Array and drive counts: still to be written, publishes nothing yet.
-
-void ReadArrayControllerInfo::readArrayAndDriveCounts(Schema::ArrayController&) {}
 
 } // namespace Operations

@@ -32,9 +32,6 @@ namespace Operations
 // configuration, controller parameters, surface and monitoring status)
 // report into the operation's result, the first failure skipping the later
 // ones. Bottom-up pass: only the array and drive counts.
-//
-// The array and drive counts are still to be written: a step that does
-// nothing yet, at its place.
 class ReadArrayControllerInfo : public Schema::VisitorArrayController,
                                 public Core::CapabilityPublisher,
                                 public Core::DeviceOperation
@@ -123,7 +120,10 @@ public:
     void readBackupPowerStatus(Schema::ArrayController& controller,
                                const Common::copy_ptr<CACHE_CONFIG_STATUS>& cache);
 
-    // Array and drive counts: still to be written, publishes nothing yet.
+    // Array and drive counts of the tree below the controller (arrays, cache
+    // arrays, logical and physical drives by role, encrypted ones) and the
+    // SSD caching warning for write-back caching without a usable battery.
+    // Sends nothing; each count is 16-bit and saturates.
     void readArrayAndDriveCounts(Schema::ArrayController& controller);
 
     // The RAID levels a RAID-mode controller can build, each with its allowed

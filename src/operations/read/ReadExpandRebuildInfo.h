@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/DeviceOperation.h"
-#include "operations/NotYetBuilt.h"
+#include "core/Filter.h"
 #include "schema/VisitorLogicalDrive.h"
 
 #include <string>
@@ -9,12 +9,12 @@
 namespace Operations
 {
 
-// Reads the expand and rebuild progress of a logical drive, when a client
-// asks.
-// Not built yet: every run answers ATTR_VALUE_STATUS_FAILURE.
-class ReadExpandRebuildInfo : public Schema::VisitorLogicalDrive,
-                              public Core::DeviceOperation,
-                              public NotYetBuilt
+// Refreshes the progress of a running rebuild or expansion of one logical
+// drive when a client asks: reads the drive's status from the controller
+// (never from the read cache) and publishes the blocks left and the
+// percentage complete on the drive and in the result. No pass of a
+// re-enumeration runs it.
+class ReadExpandRebuildInfo : public Schema::VisitorLogicalDrive, public Core::DeviceOperation
 {
 public:
     ReadExpandRebuildInfo();
@@ -22,6 +22,18 @@ public:
     std::string name() const override;
     EnAction action() const override;
     Core::OperationReturn visit(Schema::LogicalDrive& logicalDrive) override;
+
+protected:
+    Common::shared_ptr<Core::Filter> pFilterImpl() const override;
+};
+
+// Offers the progress read on a logical drive the logical drive read found
+// rebuilding or expanding: one carrying its status, blocks per drive, usable
+// blocks and blocks left to expand or to rebuild.
+class ReadExpandRebuildInfoFilter : public Core::Filter
+{
+protected:
+    Core::FilterReturn applyImpl(Common::shared_ptr<Core::Device> device) const override;
 };
 
 } // namespace Operations

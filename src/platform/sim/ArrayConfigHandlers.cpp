@@ -6,6 +6,7 @@
 #include "platform/sim/Adapter.h"
 #include "platform/sim/BmicHandlers.h"
 #include "platform/sim/HandlerTable.h"
+#include "platform/sim/LogicalDriveExtent.h"
 #include "platform/sim/Machine.h"
 #include "platform/sim/Target.h"
 
@@ -36,21 +37,51 @@ constexpr std::size_t BlocksInLogicalDrive = 16;
 constexpr std::size_t BlockSize = 24;
 constexpr std::size_t MoreUnitFlags = 26;
 constexpr std::size_t NumberOfParityGroups = 29;
+constexpr std::size_t MaxCylinders = 30;
+constexpr std::size_t MaxHeads = 32;
+constexpr std::size_t SectorsPerTrack = 44;
 constexpr std::size_t DriveAssignmentMap = 46;
+constexpr std::size_t DistributionBlocks = 50;
 constexpr std::size_t SpareAssignmentMap = 52;
 constexpr std::size_t ConfigurationFlags = 57;
+constexpr std::size_t OtherVolumeSignature = 58;
+constexpr std::size_t DataOffset = 66;
+constexpr std::size_t ParityDistributionMode = 71;
+constexpr std::size_t ParityShiftFactor = 72;
+constexpr std::size_t BiosDisableFlag = 73;
+constexpr std::size_t BlocksOnVolume = 74;
+constexpr std::size_t BlocksPerDrive = 78;
 constexpr std::size_t ConfigurationVersion = 82;
+constexpr std::size_t LogicalDriveProperty = 87;
+constexpr std::size_t VolumeAlignExponent = 88;
+constexpr std::size_t BackupTimestamp = 89;
 constexpr std::size_t BigDriveAssignmentMap = 98;
 constexpr std::size_t BigSpareAssignmentMap = 114;
+constexpr std::size_t DriveTypeMixFlag = 131;
+constexpr std::size_t ExtendedOffsetToData = 234;
+constexpr std::size_t ExtendedBlocksPerDrive = 242;
 constexpr std::size_t OffsetToExtendedDriveAssignmentMap = 250;
 constexpr std::size_t OffsetToExtendedSpareAssignmentMap = 252;
 constexpr std::size_t TotalStructureLength = 256;
 constexpr std::size_t MaximumPhysicalDevices = 260;
 constexpr std::size_t FixedStructureLength = 264;
+constexpr std::size_t LuCacheBits = 268;
+constexpr std::size_t LuCacheOtherUnitNumber = 271;
+constexpr std::size_t LuCacheCachingAlgorithm = 273;
+constexpr std::size_t LuCacheWritePolicy = 274;
+constexpr std::size_t CacheLineSizeBlocks = 275;
 
 constexpr std::uint8_t RoamingSpares = 0x01;
 constexpr std::uint8_t IoBypass = 0x08;
 constexpr std::uint8_t OriginalConfigurationKept = 0x02;
+constexpr std::uint8_t BootDisabled = 0x01;
+constexpr std::uint8_t Hidden = 0x02;
+constexpr std::uint8_t BigLogicalDrive = 0x01;
+constexpr std::uint8_t SplitMirrorBackup = 0x02;
+constexpr std::uint8_t CacheDrive = 0x04;
+constexpr std::uint8_t LeftSymmetric = 2;
+constexpr std::uint8_t Heads = 255;
+constexpr std::uint8_t Sectors = 63;
 } // namespace ConfigField
 
 namespace StatusField
@@ -58,14 +89,30 @@ namespace StatusField
 constexpr std::size_t Size = 3584;
 constexpr std::size_t UnitStatus = 0;
 constexpr std::size_t DriveFailureMap = 1;
+constexpr std::size_t MissingDriveCount = 5;
+constexpr std::size_t BlocksLeftToRecover = 421;
+constexpr std::size_t ReplacementDriveMap = 490;
 constexpr std::size_t ActiveSpareMap = 494;
+constexpr std::size_t SpareStatus = 498;
+constexpr std::size_t MediaExchanged = 535;
+constexpr std::size_t ExpandFailure = 537;
 constexpr std::size_t BigDriveFailureMap = 539;
+constexpr std::size_t BigReplacementDriveMap = 811;
 constexpr std::size_t BigActiveSpareMap = 827;
+constexpr std::size_t BigDriveRebuilding = 987;
+constexpr std::size_t BigBlocksLeftToRecover = 988;
+constexpr std::size_t ExtendedDriveRebuilding = 1002;
 constexpr std::size_t OffsetToExtendedDriveFailureMap = 1004;
+constexpr std::size_t OffsetToExtendedReplacementDriveMap = 1006;
 constexpr std::size_t OffsetToExtendedActiveSpareMap = 1008;
 constexpr std::size_t MaximumPhysicalDevices = 1018;
 constexpr std::size_t TotalStructureLength = 1020;
+constexpr std::size_t EncryptionFlags = 1026;
+constexpr std::size_t RedundantCablingFlags = 1027;
 constexpr std::size_t FixedStructureLength = 1044;
+constexpr std::size_t AdditionalEncryptionFlags = 1051;
+
+constexpr std::uint8_t RedundantPathFailed = 0x02;
 } // namespace StatusField
 
 namespace PairField
@@ -131,9 +178,6 @@ private:
     Bytes m_bytes;
 };
 
-// Assigned drives a logical drive reports whose topology names none.
-constexpr std::uint16_t UnnamedDrives = 2;
-
 struct AddressedDrive
 {
     const Target& target;
@@ -175,6 +219,18 @@ CdbResult unconfigured(const BmicCall& call, std::size_t size)
     return CdbResult::good(Bytes(size, 0));
 }
 
+// A 32-bit field that says 0xFFFFFFFF when the value needs its 64-bit twin.
+std::uint32_t fit32(std::uint64_t value)
+{
+    return value > 0xFFFFFFFFULL ? 0xFFFFFFFFU : static_cast<std::uint32_t>(value);
+}
+
+std::uint32_t signatureOf(std::uint16_t number, const LogicalDriveDetails& details)
+{
+    constexpr std::uint32_t DerivedSignatures = 0x3A110000;
+    return details.signature != 0 ? details.signature : DerivedSignatures + number;
+}
+
 CdbResult configuration(const BmicCall& call, bool original)
 {
     namespace F = ConfigField;
@@ -207,6 +263,42 @@ CdbResult configuration(const BmicCall& call, bool original)
     Io::writeU8(bytes, F::ConfigurationFlags,
                 layout.originalDrives.empty() ? 0 : F::OriginalConfigurationKept);
     Io::writeU8(bytes, F::ConfigurationVersion, drive->state.configurationVersion);
+    const LogicalDriveDetails& details = drive->state.details;
+    const LogicalDriveExtent extent =
+        logicalDriveExtent(call.cdb.machine, call.cdb.adapter, addressedNumber(call));
+    Io::writeLe32(bytes, 0, signatureOf(addressedNumber(call), details));
+    Io::writeLe32(bytes, F::OtherVolumeSignature, details.otherSignature);
+    Io::writeLe16(bytes, F::DistributionBlocks, details.stripeBlocks);
+    Io::writeLe32(bytes, F::DataOffset, fit32(extent.start));
+    Io::writeLe64(bytes, F::ExtendedOffsetToData, extent.start);
+    Io::writeLe32(bytes, F::BlocksPerDrive, fit32(extent.blocksPerDrive));
+    Io::writeLe64(bytes, F::ExtendedBlocksPerDrive, extent.blocksPerDrive);
+    Io::writeLe32(bytes, F::BlocksOnVolume, fit32(drive->target.blockCount));
+    Io::writeLe16(bytes, F::MaxCylinders,
+                  static_cast<std::uint16_t>(
+                      std::min<std::uint64_t>(drive->target.blockCount / (F::Heads * F::Sectors), 0xFFFF)));
+    Io::writeU8(bytes, F::MaxHeads, F::Heads);
+    Io::writeU8(bytes, F::SectorsPerTrack, F::Sectors);
+    Io::writeU8(bytes, F::ParityDistributionMode, F::LeftSymmetric);
+    Io::writeU8(bytes, F::BiosDisableFlag,
+                static_cast<std::uint8_t>((details.bootDisabled ? F::BootDisabled : 0) |
+                                          (details.hidden ? F::Hidden : 0)));
+    Io::writeU8(
+        bytes, F::LogicalDriveProperty,
+        static_cast<std::uint8_t>((drive->target.blockCount > 0xFFFFFFFFULL ? F::BigLogicalDrive : 0) |
+                                  (details.splitMirrorBackup ? F::SplitMirrorBackup : 0) |
+                                  (details.luCache.role == 1 ? F::CacheDrive : 0)));
+    Io::writeU8(bytes, F::VolumeAlignExponent, details.alignExponent);
+    Io::writeLe32(bytes, F::BackupTimestamp, details.backupTimestamp);
+    Io::writeU8(bytes, F::DriveTypeMixFlag, details.driveTypeMix ? 1 : 0);
+    Io::writeU8(bytes, F::LuCacheBits, details.luCache.role);
+    if (details.luCache.role != 0)
+    {
+        Io::writeLe16(bytes, F::LuCacheOtherUnitNumber, details.luCache.other);
+        Io::writeU8(bytes, F::LuCacheCachingAlgorithm, details.luCache.algorithm);
+        Io::writeU8(bytes, F::LuCacheWritePolicy, details.luCache.writePolicy);
+        Io::writeLe32(bytes, F::CacheLineSizeBlocks, details.luCache.lineBlocks);
+    }
     reply.map(F::DriveAssignmentMap, F::BigDriveAssignmentMap, F::OffsetToExtendedDriveAssignmentMap, 0,
               data);
     reply.map(F::SpareAssignmentMap, F::BigSpareAssignmentMap, F::OffsetToExtendedSpareAssignmentMap, 1,
@@ -223,12 +315,28 @@ CdbResult status(const BmicCall& call)
         return unconfigured(call, F::Size);
     }
     const ArrayLayout& layout = drive->state.layout;
-    MapReply reply(call.cdb.adapter, F::Size, 2);
+    MapReply reply(call.cdb.adapter, F::Size, 3);
     const std::span<std::uint8_t> bytes = reply.bytes();
     Io::writeLe32(bytes, F::TotalStructureLength, static_cast<std::uint32_t>(bytes.size()));
     Io::writeLe32(bytes, F::FixedStructureLength, static_cast<std::uint32_t>(reply.fixedSize()));
     Io::writeLe16(bytes, F::MaximumPhysicalDevices, call.cdb.adapter.maxPhysicalDevices);
     Io::writeU8(bytes, F::UnitStatus, drive->state.unitStatus);
+    const LogicalDriveDetails& details = drive->state.details;
+    Io::writeLe16(bytes, F::MissingDriveCount, details.missingDrives);
+    Io::writeLe32(bytes, F::BlocksLeftToRecover, fit32(details.blocksLeft));
+    Io::writeLe64(bytes, F::BigBlocksLeftToRecover, details.blocksLeft);
+    Io::writeU8(bytes, F::SpareStatus, details.spareStatus);
+    Io::writeU8(bytes, F::MediaExchanged, details.mediaExchanged ? 1 : 0);
+    Io::writeU8(bytes, F::ExpandFailure, details.expandFailure ? 1 : 0);
+    const std::uint16_t rebuilding = details.rebuildingDrive.value_or(0xFFFF);
+    Io::writeU8(bytes, F::BigDriveRebuilding,
+                rebuilding < 0xFF ? static_cast<std::uint8_t>(rebuilding) : 0xFF);
+    Io::writeLe16(bytes, F::ExtendedDriveRebuilding, rebuilding);
+    Io::writeU8(bytes, F::EncryptionFlags, details.encryptionFlags);
+    Io::writeU8(bytes, F::RedundantCablingFlags, details.pathFailure ? F::RedundantPathFailed : 0);
+    Io::writeU8(bytes, F::AdditionalEncryptionFlags, details.additionalEncryptionFlags);
+    reply.map(F::ReplacementDriveMap, F::BigReplacementDriveMap, F::OffsetToExtendedReplacementDriveMap, 2,
+              details.replacementDrives);
     reply.map(F::DriveFailureMap, F::BigDriveFailureMap, F::OffsetToExtendedDriveFailureMap, 0,
               layout.failedDrives);
     reply.map(F::ActiveSpareMap, F::BigActiveSpareMap, F::OffsetToExtendedActiveSpareMap, 1,

@@ -38,32 +38,6 @@ Level levelFromName(const std::string& name, const std::string& where)
     return found->second;
 }
 
-std::vector<std::uint16_t> driveList(const Json& object, const char* key, const Machine& machine,
-                                     const Adapter& adapter, const std::string& where)
-{
-    std::vector<std::uint16_t> drives;
-    if (!object.contains(key))
-    {
-        return drives;
-    }
-    const Json& list = object[key];
-    if (!list.is_array())
-    {
-        fail(where, std::string("\"") + key + "\" must be a list of drive ids");
-    }
-    for (const Json& id : list)
-    {
-        const Target* drive = id.is_string() ? machine.target(id.get<std::string>()) : nullptr;
-        if (drive == nullptr || drive->adapter != &adapter || drive->kind != DeviceKind::Drive)
-        {
-            fail(where,
-                 std::string("\"") + key + "\" names " + id.dump() + ", which is no drive of the adapter");
-        }
-        drives.push_back(drive->deviceIndex);
-    }
-    return drives;
-}
-
 // Position of the drive among the data drives; size when it is none.
 std::size_t positionOf(const std::vector<std::uint16_t>& drives, std::uint16_t drive)
 {
@@ -148,16 +122,42 @@ std::uint16_t ArrayLayout::pairWord(std::uint16_t drive) const
     }
 }
 
+std::vector<std::uint16_t> readDriveList(const Json& object, const char* key, const Machine& machine,
+                                         const Adapter& adapter, const std::string& where)
+{
+    std::vector<std::uint16_t> drives;
+    if (!object.contains(key))
+    {
+        return drives;
+    }
+    const Json& list = object[key];
+    if (!list.is_array())
+    {
+        fail(where, std::string("\"") + key + "\" must be a list of drive ids");
+    }
+    for (const Json& id : list)
+    {
+        const Target* drive = id.is_string() ? machine.target(id.get<std::string>()) : nullptr;
+        if (drive == nullptr || drive->adapter != &adapter || drive->kind != DeviceKind::Drive)
+        {
+            fail(where,
+                 std::string("\"") + key + "\" names " + id.dump() + ", which is no drive of the adapter");
+        }
+        drives.push_back(drive->deviceIndex);
+    }
+    return drives;
+}
+
 ArrayLayout readArrayLayout(const Json& object, const Machine& machine, const Adapter& adapter,
                             const std::string& where)
 {
     ArrayLayout layout;
     layout.level = levelFromName(TopologyJson::text(object, "raid", "0", where), where);
-    layout.dataDrives = driveList(object, "drives", machine, adapter, where);
-    layout.spares = driveList(object, "spares", machine, adapter, where);
-    layout.activeSpares = driveList(object, "activeSpares", machine, adapter, where);
-    layout.failedDrives = driveList(object, "failedDrives", machine, adapter, where);
-    layout.originalDrives = driveList(object, "originalDrives", machine, adapter, where);
+    layout.dataDrives = readDriveList(object, "drives", machine, adapter, where);
+    layout.spares = readDriveList(object, "spares", machine, adapter, where);
+    layout.activeSpares = readDriveList(object, "activeSpares", machine, adapter, where);
+    layout.failedDrives = readDriveList(object, "failedDrives", machine, adapter, where);
+    layout.originalDrives = readDriveList(object, "originalDrives", machine, adapter, where);
     layout.roamingSpares = TopologyJson::flag(object, "roamingSpares", false, where);
     layout.ioBypass = TopologyJson::flag(object, "ioBypass", false, where);
     if (object.contains("parityGroups"))

@@ -60,6 +60,13 @@ struct ArrayLayout
 // "parityGroups", "roamingSpares", "ioBypass"); drives are named by their
 // device ids and must be drives of the adapter. TopologyError for anything
 // else.
+// The drives a key of an entry names by their device ids, as device indexes;
+// empty when the key is absent. TopologyError when one is no drive of the
+// adapter.
+std::vector<std::uint16_t> readDriveList(const nlohmann::json& object, const char* key,
+                                         const Machine& machine, const Adapter& adapter,
+                                         const std::string& where);
+
 ArrayLayout readArrayLayout(const nlohmann::json& object, const Machine& machine, const Adapter& adapter,
                             const std::string& where);
 

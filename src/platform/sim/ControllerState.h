@@ -2,6 +2,7 @@
 
 #include "platform/sim/ArrayLayout.h"
 #include "platform/sim/ControllerSensors.h"
+#include "platform/sim/LogicalDriveDetails.h"
 
 #include <cstdint>
 #include <map>
@@ -179,13 +180,15 @@ struct ControllerState
 
     // Per logical drive number: its unit status (0 OK; 18 and 19 rapid
     // parity initialisation running and queued), the major version of the
-    // configuration module that wrote its configuration, and its layout on
-    // the drives (ArrayLayout.h).
+    // configuration module that wrote its configuration, its layout on the
+    // drives (ArrayLayout.h) and what else the controller reports of it
+    // (LogicalDriveDetails.h).
     struct LogicalDrive
     {
         std::uint8_t unitStatus = 0;
         std::uint8_t configurationVersion = 10;
         ArrayLayout layout;
+        LogicalDriveDetails details;
     };
     std::map<std::uint16_t, LogicalDrive> logicalDrives;
 

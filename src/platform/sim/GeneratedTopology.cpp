@@ -26,10 +26,12 @@ std::string Topology::generatedJson(const MachineShape& shape)
     using Json = nlohmann::json;
     if (shape.controllers == 0 || shape.sepsPerEnclosure < 1 || shape.sepsPerEnclosure > 2 ||
         shape.drivesPerEnclosure < 1 || shape.drivesPerEnclosure > MaxBays ||
-        shape.enclosuresPerController > MaxBoxes)
+        shape.enclosuresPerController > MaxBoxes ||
+        shape.logicalDrivesPerEnclosure * 4 > shape.drivesPerEnclosure)
     {
-        throw TopologyError("generated topology: a shape of at least one controller, 1 or 2 SEPs and 1 to 32 "
-                            "drives per enclosure, and at most 15 enclosures per controller");
+        throw TopologyError(
+            "generated topology: a shape of at least one controller, 1 or 2 SEPs and 1 to 32 "
+            "drives per enclosure, at most 15 enclosures per controller and a logical drive per four drives");
     }
     const Json ports = shape.sepsPerEnclosure == 2 ? Json::array({"1E", "2E"}) : Json::array({"1E"});
     const unsigned devices = shape.enclosuresPerController *
@@ -39,8 +41,19 @@ std::string Topology::generatedJson(const MachineShape& shape)
     {
         const std::string id = "raid" + std::to_string(c);
         Json enclosures = Json::array();
+        Json logicalDrives = Json::array();
         for (unsigned e = 1; e <= shape.enclosuresPerController; ++e)
         {
+            for (unsigned l = 0; l < shape.logicalDrivesPerEnclosure; ++l)
+            {
+                Json drives = Json::array();
+                for (unsigned bay = 4 * l + 1; bay <= 4 * l + 4; ++bay)
+                {
+                    drives.push_back(id + ".enc" + std::to_string(e) + ".bay" + std::to_string(bay));
+                }
+                logicalDrives.push_back(
+                    {{"number", logicalDrives.size()}, {"raid", "5"}, {"drives", drives}});
+            }
             Json drives = Json::array();
             for (unsigned bay = 1; bay <= shape.drivesPerEnclosure; ++bay)
             {
@@ -56,7 +69,9 @@ std::string Topology::generatedJson(const MachineShape& shape)
         adapters.push_back({{"id", id},
                             {"kind", "raidController"},
                             {"maxPhysicalDevices", std::max(128u, devices)},
-                            {"enclosures", enclosures}});
+                            {"maxLogicalDevices", std::max<std::size_t>(32, logicalDrives.size())},
+                            {"enclosures", enclosures},
+                            {"logicalDrives", logicalDrives}});
     }
     return Json{{"adapters", adapters}}.dump();
 }

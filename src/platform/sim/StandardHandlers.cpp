@@ -14,6 +14,7 @@
 #include "platform/sim/ExternalControllers.h"
 #include "platform/sim/HandlerTable.h"
 #include "platform/sim/InquiryHandlers.h"
+#include "platform/sim/LogicalDriveHandlers.h"
 #include "platform/sim/ReportLunsHandlers.h"
 #include "platform/sim/RescanHandlers.h"
 #include "platform/sim/SmpHandlers.h"
@@ -44,6 +45,7 @@ void installStandardHandlers(HandlerTable& table)
     installControllerTopicHandlers(table);
     installConnectorHandlers(table);
     installControllerSensorHandlers(table);
+    installLogicalDriveHandlers(table);
     installWriteBufferHandlers(table);
     installRescanHandlers(table);
     installExternalControllerHandlers(table);

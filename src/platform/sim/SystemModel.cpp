@@ -300,10 +300,15 @@ SystemModel SystemModel::derive(const Machine& machine)
 
 bool SystemModel::sameName(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) {
-                                                  return std::tolower(static_cast<unsigned char>(x)) ==
-                                                         std::tolower(static_cast<unsigned char>(y));
+    // Compared from the end: names of one kind share long prefixes (device
+    // paths of one adapter) and differ in their numbers at the end, so most
+    // lookups in the model's lists stop at once.
+    return a.size() == b.size() && std::equal(a.rbegin(), a.rend(), b.rbegin(),
+                                              [](char x, char y)
+                                              {
+                                                  return x == y ||
+                                                         std::tolower(static_cast<unsigned char>(x)) ==
+                                                             std::tolower(static_cast<unsigned char>(y));
                                               });
 }
 

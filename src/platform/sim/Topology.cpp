@@ -967,6 +967,7 @@ private:
         state.configurationVersion =
             static_cast<std::uint8_t>(number(object, "configurationVersion", 10, 0xFF, where));
         state.layout = readArrayLayout(object, m_machine, adapter, where);
+        state.details = readLogicalDriveDetails(object, m_machine, adapter, where);
         target->blockCount = number(object, "blocks", 1171743728ULL, ~0ULL, where);
         target->blockSize = static_cast<std::uint32_t>(number(object, "blockSize", 512, 65536, where));
         Target& added = addTarget(adapter, std::move(target), object, where);

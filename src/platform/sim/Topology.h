@@ -24,13 +24,17 @@ public:
 // WWIDs, serial numbers, LUN and SCSI addresses, device indexes, boxes.
 // The shape of a generated machine: RAID controllers, each with its
 // enclosures cabled to its two ports (both, for two SEPs per enclosure: dual
-// domain; else all to the first), every bay of an enclosure holding a drive.
+// domain; else all to the first), every bay of an enclosure holding a drive,
+// and logical drives on the drives.
 struct MachineShape
 {
     unsigned controllers = 1;
     unsigned enclosuresPerController = 8;
     unsigned sepsPerEnclosure = 2;    // 1 or 2
     unsigned drivesPerEnclosure = 24; // 1 to 32
+    // RAID 5 logical drives of four consecutive drives each, per enclosure
+    // (at most a quarter of its drives).
+    unsigned logicalDrivesPerEnclosure = 0;
 };
 
 class Topology
