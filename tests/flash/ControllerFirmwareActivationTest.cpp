@@ -291,7 +291,8 @@ class ControllerFirmwareCapability : public ::testing::TestWithParam<CapabilityC
 
 TEST_P(ControllerFirmwareCapability, OffersTheCommandsTheActivationAllows)
 {
-    const shared_ptr<Device> controller = AroundFlashTest::healthyController(SchemaTest::root());
+    const shared_ptr<Device> root = SchemaTest::root();
+    const shared_ptr<Device> controller = AroundFlashTest::healthyController(root);
     for (const auto& [name, value] : GetParam().attributes)
     {
         controller->setAttribute(Core::Attribute(name, value));

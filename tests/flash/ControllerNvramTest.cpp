@@ -307,7 +307,8 @@ class NvramRules : public ::testing::TestWithParam<RuleCase>
 // at NVRAM_NOT_FOUND.
 TEST_P(NvramRules, Verdicts)
 {
-    const shared_ptr<Device> controller = AroundFlashTest::healthyController(SchemaTest::root());
+    const shared_ptr<Device> root = SchemaTest::root();
+    const shared_ptr<Device> controller = AroundFlashTest::healthyController(root);
     controller->setAttribute(
         Core::Attribute(ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GARVIST));
     for (const auto& [name, value] : GetParam().attributes)

@@ -34,6 +34,10 @@ Common::shared_ptr<Core::Device> carrierController(const Common::shared_ptr<Core
     {
         return Common::shared_ptr<Core::Device>();
     }
+    if (dynamic_cast<Schema::ArrayController*>(parent.get()) != nullptr)
+    {
+        return parent;
+    }
     const Core::DeviceList controllers =
         Core::findDevices(parent, Core::Attribute(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_ARRAY_CONTROLLER));
     for (const Common::shared_ptr<Core::Device>& controller : controllers)
