@@ -8,9 +8,8 @@
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/DeviceTypes.h"
+#include "operations/write/FlashFilterChain.h"
 #include "schema/ArrayController.h"
-#include "schema/FilterControllerStatus.h"
-#include "schema/FilterOFAStatus.h"
 
 namespace Operations::NVRAMAccess
 {
@@ -102,11 +101,7 @@ capability(Core::CapabilityPublisher& publisher,
 Core::FilterReturn verdict(const Common::shared_ptr<Core::Device>& device, bool strictActivation,
                            bool firmwareRule)
 {
-    Core::FilterReturn verdict = Schema::FilterControllerStatus().apply(device);
-    if (verdict.isAllowed())
-    {
-        verdict = Schema::FilterOFAStatus(strictActivation ? 1 : 0).apply(device);
-    }
+    Core::FilterReturn verdict = controllerFlashVerdict(device, strictActivation);
     if (!verdict.isAllowed())
     {
         return verdict;

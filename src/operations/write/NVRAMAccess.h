@@ -4,6 +4,7 @@
 #include "core/Capability.h"
 #include "core/CapabilityPublisher.h"
 #include "core/Device.h"
+#include "core/Filter.h"
 #include "core/FilterReturn.h"
 
 #include <cstdint>
@@ -58,6 +59,24 @@ Core::FilterReturn verdict(const Common::shared_ptr<Core::Device>& device, bool 
 
 // The last rule: the reason the capability's root carries, if any.
 void applyCapabilityRule(const Core::Capability& capability, Core::FilterReturn& verdict);
+
+// The filter of the write and of the read: the shared rules, then the
+// capability rule, which asks the controller for its buses on every test as
+// the capability itself does.
+template <class Operation, bool StrictActivation, bool FirmwareRule>
+class NVRAMFilter : public Core::Filter
+{
+protected:
+    Core::FilterReturn applyImpl(Common::shared_ptr<Core::Device> device) const override
+    {
+        Core::FilterReturn result = verdict(device, StrictActivation, FirmwareRule);
+        if (result.isAllowed())
+        {
+            applyCapabilityRule(*Operation().capability(device), result);
+        }
+        return result;
+    }
+};
 
 } // namespace NVRAMAccess
 

@@ -26,22 +26,6 @@ namespace Operations
 namespace
 {
 
-// The capability rule asks the controller for its buses on every test, as
-// the capability itself does.
-class ReadNVRAMFilter : public Core::Filter
-{
-protected:
-    Core::FilterReturn applyImpl(Common::shared_ptr<Core::Device> device) const override
-    {
-        Core::FilterReturn verdict = NVRAMAccess::verdict(device, false, true);
-        if (verdict.isAllowed())
-        {
-            NVRAMAccess::applyCapabilityRule(*ReadNVRAM().capability(device), verdict);
-        }
-        return verdict;
-    }
-};
-
 // Writes the bytes to a new file; false (errno set) when the file cannot be
 // made or written whole.
 bool writeFile(const std::string& path, std::span<const std::uint8_t> bytes)
@@ -73,7 +57,7 @@ Core::DeviceOperation::EnAction ReadNVRAM::action() const
 
 Common::shared_ptr<Core::Filter> ReadNVRAM::pFilterImpl() const
 {
-    return Common::shared_ptr<Core::Filter>(new ReadNVRAMFilter());
+    return Common::shared_ptr<Core::Filter>(new NVRAMAccess::NVRAMFilter<ReadNVRAM, false, true>());
 }
 
 Common::shared_ptr<Core::Capability> ReadNVRAM::capability(Common::shared_ptr<Core::Device> device)

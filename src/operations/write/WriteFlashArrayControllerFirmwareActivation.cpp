@@ -9,9 +9,10 @@
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/StatusValues.h"
+#include "operations/write/FlashImageArguments.h"
 #include "schema/ArrayController.h"
 
-#include <charconv>
+#include <algorithm>
 
 namespace Operations
 {
@@ -56,32 +57,6 @@ constexpr const char* AbortReasons[] = {
     ATTR_VALUE_ABORT_FAILURE_REASON_CANNOT_ABORT,
 };
 
-// The delay in minutes: a plain decimal number, at most the largest the
-// request holds (larger ones are cut to it).
-std::optional<std::uint16_t> parseDelay(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    const std::size_t last = text.find_last_not_of(' ');
-    if (first == std::string::npos)
-    {
-        return std::nullopt;
-    }
-    std::uint64_t value = 0;
-    const char* begin = text.data() + first;
-    const char* end = text.data() + last + 1;
-    const auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec == std::errc::result_out_of_range && ptr == end)
-    {
-        return WriteFlashArrayControllerFirmware::MaximumInitiateDelay;
-    }
-    if (ec != std::errc() || ptr != end)
-    {
-        return std::nullopt;
-    }
-    return static_cast<std::uint16_t>(
-        std::min<std::uint64_t>(value, WriteFlashArrayControllerFirmware::MaximumInitiateDelay));
-}
-
 } // namespace
 
 void WriteFlashArrayControllerFirmware::publishOFAFailureReasons(Core::OperationReturn& result,
@@ -120,15 +95,17 @@ void WriteFlashArrayControllerFirmware::ofaInitiate(Schema::ArrayController& con
     std::uint16_t delay = 0;
     if (hasArgument(ATTR_NAME_OFA_INITIATE_DELAY))
     {
-        const std::optional<std::uint16_t> given =
-            parseDelay(getArgumentString(ATTR_NAME_OFA_INITIATE_DELAY));
+        // A plain number of minutes; more than the request holds is cut to
+        // the most it holds.
+        const std::optional<std::uint64_t> given =
+            parsePlainDecimal(getArgumentString(ATTR_NAME_OFA_INITIATE_DELAY));
         if (!given)
         {
             Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_OFA_INITIATE_DELAY,
                                         result);
             return;
         }
-        delay = *given;
+        delay = static_cast<std::uint16_t>(std::min<std::uint64_t>(*given, MaximumInitiateDelay));
     }
     Common::copy_ptr<OFA_INITIATE_DATA> data = Common::copy_ptr<OFA_INITIATE_DATA>::element();
     data->wDelayTimeMinutes = delay;

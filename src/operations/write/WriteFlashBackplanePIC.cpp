@@ -9,10 +9,9 @@
 #include "core/vocabulary/OperationNames.h"
 #include "core/vocabulary/StatusValues.h"
 #include "operations/RunFlags.h"
+#include "operations/write/FlashFilterChain.h"
 #include "operations/write/ModuleImageFlash.h"
 #include "schema/ArrayController.h"
-#include "schema/FilterControllerStatus.h"
-#include "schema/FilterOFAStatus.h"
 #include "schema/StorageEnclosure.h"
 
 namespace Operations
@@ -20,8 +19,6 @@ namespace Operations
 
 namespace
 {
-
-constexpr int RefusePendingActivation = 1;
 
 // The array controller at or above the enclosure; null when there is none.
 Schema::ArrayController* enclosureController(const Common::shared_ptr<Core::Device>& enclosure)
@@ -40,11 +37,7 @@ protected:
             verdict.setUnavailable(ATTR_VALUE_UNAVAILABLE_REASON_OPERATION_NOT_APPLICABLE);
             return verdict;
         }
-        verdict = Schema::FilterControllerStatus().apply(device);
-        if (verdict.isAllowed())
-        {
-            verdict = Schema::FilterOFAStatus(RefusePendingActivation).apply(device);
-        }
+        verdict = controllerFlashVerdict(device, true);
         if (verdict.isAllowed() &&
             !device->attributeEquals(ATTR_NAME_BACKPLANE_PIC_PRESENT, ATTR_VALUE_BACKPLANE_PIC_PRESENT_TRUE))
         {

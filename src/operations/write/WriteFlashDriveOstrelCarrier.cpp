@@ -10,10 +10,9 @@
 #include "core/vocabulary/OperationNames.h"
 #include "core/vocabulary/StatusValues.h"
 #include "operations/RunFlags.h"
+#include "operations/write/FlashFilterChain.h"
 #include "operations/write/ModuleImageFlash.h"
 #include "schema/ArrayController.h"
-#include "schema/FilterControllerStatus.h"
-#include "schema/FilterOFAStatus.h"
 #include "schema/PhysicalDrive.h"
 
 namespace Operations
@@ -21,8 +20,6 @@ namespace Operations
 
 namespace
 {
-
-constexpr int RefusePendingActivation = 1;
 
 // The array controller that programs the drive's carrier: the first array
 // controller at or below the drive's nearest controller; empty when there
@@ -62,11 +59,7 @@ protected:
             verdict.setUnavailable(ATTR_VALUE_UNAVAILABLE_REASON_OPERATION_NOT_APPLICABLE);
             return verdict;
         }
-        verdict = Schema::FilterControllerStatus().apply(controller);
-        if (verdict.isAllowed())
-        {
-            verdict = Schema::FilterOFAStatus(RefusePendingActivation).apply(controller);
-        }
+        verdict = controllerFlashVerdict(controller, true);
         if (!verdict.isAllowed())
         {
             return verdict;

@@ -6,10 +6,9 @@
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/OperationNames.h"
 #include "operations/RunFlags.h"
+#include "operations/write/FlashFilterChain.h"
 #include "operations/write/ModuleImageFlash.h"
 #include "schema/ArrayController.h"
-#include "schema/FilterControllerStatus.h"
-#include "schema/FilterOFAStatus.h"
 
 namespace Operations
 {
@@ -17,18 +16,12 @@ namespace Operations
 namespace
 {
 
-constexpr int RefusePendingActivation = 1;
-
 class WriteFlashFBWCFilter : public Core::Filter
 {
 protected:
     Core::FilterReturn applyImpl(Common::shared_ptr<Core::Device> device) const override
     {
-        Core::FilterReturn verdict = Schema::FilterControllerStatus().apply(device);
-        if (verdict.isAllowed())
-        {
-            verdict = Schema::FilterOFAStatus(RefusePendingActivation).apply(device);
-        }
+        Core::FilterReturn verdict = controllerFlashVerdict(device, true);
         if (!verdict.isAllowed())
         {
             return verdict;

@@ -27,22 +27,6 @@ namespace
 
 using Common::Log;
 
-// The capability rule asks the controller for its buses on every test, as
-// the capability itself does.
-class WriteFlashNVRAMFilter : public Core::Filter
-{
-protected:
-    Core::FilterReturn applyImpl(Common::shared_ptr<Core::Device> device) const override
-    {
-        Core::FilterReturn verdict = NVRAMAccess::verdict(device, true, false);
-        if (verdict.isAllowed())
-        {
-            NVRAMAccess::applyCapabilityRule(*WriteFlashNVRAM().capability(device), verdict);
-        }
-        return verdict;
-    }
-};
-
 Common::shared_ptr<Core::Capability> numericClass(const char* name)
 {
     const Common::shared_ptr<Core::Capability> capabilityClass(
@@ -67,7 +51,7 @@ Core::DeviceOperation::EnAction WriteFlashNVRAM::action() const
 
 Common::shared_ptr<Core::Filter> WriteFlashNVRAM::pFilterImpl() const
 {
-    return Common::shared_ptr<Core::Filter>(new WriteFlashNVRAMFilter());
+    return Common::shared_ptr<Core::Filter>(new NVRAMAccess::NVRAMFilter<WriteFlashNVRAM, true, false>());
 }
 
 Common::shared_ptr<Core::Capability> WriteFlashNVRAM::capability(Common::shared_ptr<Core::Device> device)
