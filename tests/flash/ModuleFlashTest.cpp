@@ -45,9 +45,10 @@ std::string moduleTopology()
 
 class ModuleFlash : public ControllerFlashFixture
 {
-protected:
-    ModuleFlash() : ControllerFlashFixture(moduleTopology()) {}
+public:
+    shared_ptr<Device> arrayController() const { return controller(); }
 
+    // The first device of the type below the controller.
     shared_ptr<Device> firstBelow(const char* type) const
     {
         const std::vector<shared_ptr<Device>> devices = devicesOfType(type);
@@ -61,6 +62,9 @@ protected:
         ADD_FAILURE() << "no " << type << " below the controller";
         return shared_ptr<Device>();
     }
+
+protected:
+    ModuleFlash() : ControllerFlashFixture(moduleTopology()) {}
 
     Arguments imageArguments(const std::vector<std::uint8_t>& image)
     {
@@ -128,15 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
         ModuleCase{"WriteCacheModule", 49152, Module::WriteCache,
                    [](ModuleFlash& test, const Arguments& arguments, Core::OperationReturn& result)
                    {
-                       result =
-                           perform<WriteFlashFBWC>(static_cast<ModuleFlashes&>(test).controller(), arguments);
+                       result = perform<WriteFlashFBWC>(test.arrayController(), arguments);
                        return std::uint16_t{0};
                    }},
         ModuleCase{"DriveCarrier", 32768, Module::DriveCarrier,
                    [](ModuleFlash& test, const Arguments& arguments, Core::OperationReturn& result)
                    {
-                       const shared_ptr<Device> drive =
-                           static_cast<ModuleFlashes&>(test).firstBelow(ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
+                       const shared_ptr<Device> drive = test.firstBelow(ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
                        result = perform<WriteFlashDriveOstrelCarrier>(drive, arguments);
                        return Common::stringToShort(drive->getAttributeString(ATTR_NAME_DEVICE_NUMBER));
                    }},
@@ -144,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](ModuleFlash& test, const Arguments& arguments, Core::OperationReturn& result)
                    {
                        const shared_ptr<Device> enclosure =
-                           static_cast<ModuleFlashes&>(test).firstBelow(ATTR_VALUE_TYPE_STORAGE_ENCLOSURE);
+                           test.firstBelow(ATTR_VALUE_TYPE_STORAGE_ENCLOSURE);
                        result = perform<WriteFlashBackplanePIC>(enclosure, arguments);
                        return Common::stringToShort(enclosure->getAttributeString(ATTR_NAME_BOX_INDEX));
                    }}),
@@ -377,6 +379,28 @@ TEST(ModuleFlashRules, WithoutAnArrayControllerTheCarrierAndBackplaneFlashesDoNo
               ATTR_VALUE_STATUS_FAILURE);
     EXPECT_EQ(perform<WriteFlashBackplanePIC>(enclosure).getAttributeString(ATTR_NAME_STATUS),
               ATTR_VALUE_STATUS_FAILURE);
+}
+
+} // namespace
+
+namespace
+{
+
+// The capabilities name the arguments the flashes read: the image handle and
+// its size, no file.
+TEST(ModuleFlashCapabilities, OfferTheBufferArgumentsTheVisitsRead)
+{
+    const shared_ptr<Device> root = SchemaTest::root();
+    const shared_ptr<Device> controller = AroundFlashTest::healthyController(root);
+    const std::string expected =
+        "class ATTR_NAME_BUFFER_ADDRESS ATTR_VALUE_INSTANCE_TYPE_STRING ATTR_VALUE_INSTANCE_RANGE_OPEN\n"
+        "  value ''\n"
+        "class ATTR_NAME_BUFFER_SIZE ATTR_VALUE_INSTANCE_TYPE_NUMERIC ATTR_VALUE_INSTANCE_RANGE_OPEN max "
+        "65535\n"
+        "  value ''\n";
+    EXPECT_EQ(AroundFlashTest::capabilityOutline<WriteFlashFBWC>(controller), expected);
+    EXPECT_EQ(AroundFlashTest::capabilityOutline<WriteFlashDriveOstrelCarrier>(controller), expected);
+    EXPECT_EQ(AroundFlashTest::capabilityOutline<WriteFlashBackplanePIC>(controller), expected);
 }
 
 } // namespace
