@@ -14,6 +14,7 @@
 #include "core/vocabulary/DeviceTypes.h"
 #include "core/vocabulary/OperationNames.h"
 #include "core/vocabulary/StatusValues.h"
+#include "operations/AttributeWriting.h"
 #include "operations/RunFlags.h"
 #include "operations/discover/CsmiDeviceKey.h"
 #include "operations/discover/DiscoverStorageEnclosureFilter.h"
@@ -53,16 +54,6 @@ constexpr std::size_t InquiryRevision = 32;
 constexpr std::uint32_t SerialPageTimeoutSeconds = 15;
 constexpr std::size_t SerialPageLength = 3;
 constexpr std::size_t SerialPageFirst = 4;
-
-void add(Core::AttributeSource& device, const char* name, const std::string& value)
-{
-    device.addAttribute(Core::Attribute(name, value));
-}
-
-void set(Core::AttributeSource& device, const char* name, const Core::AttributeValue& value)
-{
-    device.setAttribute(Core::Attribute(name, value));
-}
 
 std::string text(const std::uint8_t* bytes, std::size_t size)
 {

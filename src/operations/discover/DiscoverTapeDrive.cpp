@@ -16,6 +16,7 @@
 #include "core/vocabulary/DeviceTypes.h"
 #include "core/vocabulary/OperationNames.h"
 #include "core/vocabulary/StatusValues.h"
+#include "operations/AttributeWriting.h"
 #include "operations/RunFlags.h"
 #include "operations/discover/CommonDiscoveryFilter.h"
 #include "operations/discover/KeepChildren.h"
@@ -110,11 +111,6 @@ DriveMap cageDevices(const Schema::DriveCage& cage, std::uint8_t drivesPerBus,
         bitmap.set(first + n);
     }
     return bitmap;
-}
-
-void add(Core::AttributeSource& device, const char* name, const std::string& value)
-{
-    device.addAttribute(Core::Attribute(name, value));
 }
 
 std::string locationText(std::uint8_t value, const char* unknown)

@@ -21,6 +21,7 @@
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/OperationNames.h"
 #include "core/vocabulary/StatusValues.h"
+#include "operations/AttributeWriting.h"
 #include "operations/RunFlags.h"
 #include "operations/discover/ControllerIdentification.h"
 #include "operations/discover/ControllerMarketingName.h"
@@ -79,16 +80,6 @@ std::uint32_t extraFlags(const Identify& identify)
 std::uint8_t feature(const Identify& identify, std::size_t i)
 {
     return identify->pbFeaturesSupported[i];
-}
-
-void set(Core::AttributeSource& target, const char* name, const Core::AttributeValue& value)
-{
-    target.setAttribute(Core::Attribute(name, value));
-}
-
-void add(Core::AttributeSource& target, const char* name, const Core::AttributeValue& value)
-{
-    target.addAttribute(Core::Attribute(name, value));
 }
 
 void flag(Core::AttributeSource& target, const char* name, bool value)

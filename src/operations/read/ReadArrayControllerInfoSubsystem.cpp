@@ -1,6 +1,7 @@
 // Subsystem information: world-wide name, serial numbers, HBA-mode
 // revisions, driver version, port counts, temperatures and the port modes
 // the ports support.
+#include "operations/AttributeWriting.h"
 #include "operations/read/ReadArrayControllerInfo.h"
 
 #include "commands/ControllerCommand.h"
@@ -33,11 +34,6 @@ template <std::size_t N, class Char>
 std::string fieldText(const Char (&field)[N])
 {
     return Common::trim(fixedFieldToString(reinterpret_cast<const char*>(field), N));
-}
-
-void add(Core::AttributeSource& target, const char* name, const std::string& value)
-{
-    target.addAttribute(Core::Attribute(name, value));
 }
 
 bool familyIn(const std::string& family, std::initializer_list<std::string_view> families)

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/AttributeSource.h"
+
+namespace Operations
+{
+
+// Adds the attribute unless its text is empty.
+inline void add(Core::AttributeSource& target, const char* name, const Core::AttributeValue& value)
+{
+    target.addAttribute(Core::Attribute(name, value));
+}
+
+// Stores the attribute, replacing one of the same name.
+inline void set(Core::AttributeSource& target, const char* name, const Core::AttributeValue& value)
+{
+    target.setAttribute(Core::Attribute(name, value));
+}
+
+} // namespace Operations
