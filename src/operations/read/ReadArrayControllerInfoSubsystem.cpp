@@ -70,9 +70,8 @@ void ReadArrayControllerInfo::readSubsystemInformation(
     const std::string family = controller.getAttributeString(ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY);
     if (family == ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_ROSSEK)
     {
-        publishTextAttribute(controller, ATTR_NAME_ROSSEK_HBA_FIRMWARE_REV, fieldText(reply.sHBAFirmwareRev));
-        publishTextAttribute(controller, ATTR_NAME_ROSSEK_HBA_MODE_OPTION_ROM_REV,
-                             fieldText(reply.sHBAModeOptionROMRev));
+        set(controller, ATTR_NAME_ROSSEK_HBA_FIRMWARE_REV, fieldText(reply.sHBAFirmwareRev));
+        set(controller, ATTR_NAME_ROSSEK_HBA_MODE_OPTION_ROM_REV, fieldText(reply.sHBAModeOptionROMRev));
     }
     const std::string driver = controller.getAttributeString(ATTR_NAME_DRIVER_NAME);
     const std::string driverVersion = fieldText(reply.sDriverVersion);
@@ -80,7 +79,7 @@ void ReadArrayControllerInfo::readSubsystemInformation(
          driver == Platform::DriverServiceNames::PqiMaker) &&
         !driverVersion.empty())
     {
-        publishTextAttribute(controller, ATTR_NAME_DRIVER_VERSION, driverVersion);
+        set(controller, ATTR_NAME_DRIVER_VERSION, driverVersion);
     }
 
     const unsigned internal = reply.bInternalPortCount;
