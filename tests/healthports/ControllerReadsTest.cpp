@@ -71,6 +71,11 @@ protected:
         return m_machine.adapter(adapter).controllerState;
     }
 
+    void activationState(const std::string& adapter, std::uint8_t state, std::uint8_t percentComplete) const
+    {
+        machine().firmwareActivation().putInState(*machine().adapter(adapter), state, percentComplete);
+    }
+
     std::vector<shared_ptr<Device>> below(const std::string& adapter, const char* type) const
     {
         const std::string controller = controllerId(adapter);
@@ -116,8 +121,7 @@ TEST_F(ControllerReads, ActivationStatusIsReadAgainWithIndexWordThree)
     };
     for (const Case& c : cases)
     {
-        state("raid1").activation.state = c.state;
-        state("raid1").activation.percentComplete = 40;
+        activationState("raid1", c.state, 40);
         machine().log().clear();
         EXPECT_TRUE(perform(controller, OPERATION_READ_CONTROLLER_OFA_STATUS).isSuccess()) << int(c.state);
         EXPECT_EQ(activationOf(controller), c.published) << int(c.state);
@@ -236,7 +240,7 @@ TEST_F(ControllerReads, RunningActivationRefusesIdentifyStateAndRequery)
                  {255, "<available>"}};
     for (const auto& c : cases)
     {
-        state("raid1").activation.state = c.state;
+        activationState("raid1", c.state, 0);
         reenumerate();
         const shared_ptr<Device> controller = controllerOf("raid1");
         ASSERT_TRUE(controller);
@@ -250,7 +254,7 @@ TEST_F(ControllerReads, RunningActivationRefusesIdentifyStateAndRequery)
 TEST_F(ControllerReads, RequerySendsTheDeviceNumberOrAllDevices)
 {
     // No activation waiting, so that the controller's SEPs are discovered.
-    state("raid1").activation.state = 255;
+    activationState("raid1", 255, 0);
     reenumerate();
     std::vector<std::pair<shared_ptr<Device>, std::uint32_t>> targets = {
         {controllerOf("raid1"), Sim::DeviceManagement::AllDevices}};

@@ -92,6 +92,7 @@ protected:
     fs::path package() const { return m_root / "package"; }
     fs::path drives() const { return m_root / "drives"; }
     fs::path stateFile() const { return m_root / "machine-state.json"; }
+    fs::path commandLog() const { return m_root / "commands.log"; }
     fs::path componentLog() const { return drives() / "C" / "zyrsystem" / "log" / "VERudere.log"; }
 
     // Runs the host on the plug-in with the arguments; the host's standard
@@ -110,6 +111,7 @@ protected:
             }
             ::setenv("EF_DRIVE_ROOT", drives().c_str(), 1);
             ::setenv("EF_SIM_STATE", stateFile().c_str(), 1);
+            ::setenv("EF_SIM_COMMAND_LOG", commandLog().c_str(), 1);
             ::unsetenv("SYSTEMDRIVE");
             // The machine's own clock scale: the three-minute wait after a
             // flash lasts 0.18 s.
@@ -255,6 +257,47 @@ TEST_F(HostProcessTest, FlashWithItsOwnLogName)
     EXPECT_TRUE(shows(run, "== return code 0 (closing line of the component log")) << run.output;
     EXPECT_TRUE(fs::exists(componentLog().parent_path() / "own.log"));
     EXPECT_FALSE(fs::exists(componentLog()));
+}
+
+// The machine's command log of a flash and a query: a line per request, the
+// query's appended to the flash's; the image went to the SEP in write buffer
+// commands that succeeded.
+TEST_F(HostProcessTest, CommandLogHoldsALinePerRequestOfEachRun)
+{
+    ASSERT_EQ(run({"-s", "-t", "DE-12", "-v", "1.50", "-i", "de12sep.srec"}).exitCode, 0);
+    const std::string afterFlash = readFile(commandLog());
+    ASSERT_EQ(run({"-q", "-t", "DE-12", "-v", "1.50"}).exitCode, 2);
+    const std::string log = readFile(commandLog());
+    ASSERT_GT(afterFlash.size(), 0u);
+    ASSERT_EQ(log.rfind(afterFlash, 0), 0u) << "the second run appends";
+    ASSERT_GT(log.size(), afterFlash.size());
+
+    std::istringstream lines(log);
+    std::string line;
+    std::size_t imageBytes = 0;
+    std::size_t count = 0;
+    while (std::getline(lines, line))
+    {
+        ++count;
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');)
+        {
+            fields.push_back(field);
+        }
+        // time, device, kind, transport, command, data length, error, return
+        // code, SCSI status, fault
+        ASSERT_EQ(fields.size(), 10u) << line;
+        EXPECT_NE(fields[0].find_first_not_of("0123456789"), 0u) << line;
+        if (fields[1] == "hba1.enc1.sepA" && fields[2] == "scsi" && fields[4].rfind("3b", 0) == 0)
+        {
+            EXPECT_EQ(fields[6], "0x0") << line;
+            EXPECT_EQ(fields[8], "0x00") << line;
+            imageBytes += std::stoul(fields[5]);
+        }
+    }
+    EXPECT_GT(count, 10u);
+    EXPECT_GE(imageBytes, 20000u) << "the image went in write buffer commands";
 }
 
 TEST_F(HostProcessTest, MachineWithoutTheModelHasNothingApplicable)

@@ -12,6 +12,7 @@
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/OperationNames.h"
 #include "core/vocabulary/StatusValues.h"
+#include "operations/AttributeWriting.h"
 #include "operations/RunFlags.h"
 #include "operations/discover/ControllerIdentification.h"
 #include "operations/discover/ControllerMarketingName.h"
@@ -134,11 +135,6 @@ std::string failedStatus(const std::string& statusText)
         return ATTR_VALUE_STATUS_LOCKED_UP;
     }
     return ATTR_VALUE_STATUS_UNKNOWN;
-}
-
-void add(Core::AttributeSource& device, const char* name, const std::string& value)
-{
-    device.addAttribute(Core::Attribute(name, value));
 }
 
 // The location part's value: "-1" for a part that reads "UNKNOWN".

@@ -6,6 +6,7 @@
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/OperationNames.h"
+#include "operations/AttributeWriting.h"
 #include "operations/RunFlags.h"
 #include "operations/discover/DiscoverExternalArrayControllerFilter.h"
 #include "operations/discover/IdentifiedDeviceIdentity.h"
@@ -34,11 +35,6 @@ constexpr std::uint8_t DesignatorNaa = 3;
 constexpr std::size_t TbmAddressOffset = 16;
 constexpr std::size_t TbmAddressSize = 4;
 constexpr std::size_t NaaSize = 8;
-
-void add(Core::AttributeSource& device, const char* name, const std::string& value)
-{
-    device.addAttribute(Core::Attribute(name, value));
-}
 
 // The identity, port and active port of Identify Physical Drive.
 void addIdentityAttributes(Core::AttributeSource& device, const PHYSICAL_DRIVE_STATUS& drive)

@@ -5,6 +5,7 @@
 #include "common/TextUtil.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
+#include "operations/AttributeWriting.h"
 #include "platform/StorageIoRecords.h"
 #include "schema/DriveCapacity.h"
 #include "sysmod/FixedFieldText.h"
@@ -58,11 +59,6 @@ constexpr std::size_t NvmeFirmwareSize = 4;
 
 constexpr std::uint32_t LargeBlock = 4096;
 constexpr std::uint32_t SmallBlock = 512;
-
-void add(Core::AttributeSource& device, const char* name, const Core::AttributeValue& value)
-{
-    device.addAttribute(Core::Attribute(name, value));
-}
 
 // A fixed text field cut at its first NUL.
 std::string field(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t size)

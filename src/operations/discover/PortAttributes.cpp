@@ -8,6 +8,7 @@
 #include "common/TextUtil.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
+#include "operations/AttributeWriting.h"
 #include "sysmod/FixedFieldText.h"
 
 #include <algorithm>
@@ -23,11 +24,6 @@ namespace
 
 constexpr std::size_t ConnectorTableEntries = 8;
 constexpr std::size_t ConnectorModeEntries = sizeof(CONTROLLER_PARAMETERS::bConnectorMode);
-
-void add(Core::AttributeSource& device, const char* name, const std::string& value)
-{
-    device.addAttribute(Core::Attribute(name, value));
-}
 
 void addFlag(Core::AttributeSource& device, const char* name, const char* whenTrue, const char* whenFalse,
              bool flag)

@@ -13,8 +13,8 @@ class Adapter;
 class Machine;
 
 // How a RAID controller lays one logical drive out on its drives, from the
-// topology's logical drive entry (docs/architecture.md, "Arrays and logical
-// drives"). Drives are the controller's physical drive numbers (the drives'
+// topology's logical drive entry (docs/simulated-machine.md, "The topology
+// schema"). Drives are the controller's physical drive numbers (the drives'
 // device indexes). Logical drives whose data drives meet form one array.
 struct ArrayLayout
 {

@@ -13,8 +13,8 @@ namespace Platform::Sim
 {
 
 // What a RAID controller reports about itself beyond its identity: the
-// topology's "controller" section of an adapter (docs/architecture.md, "The
-// simulated machine"). The defaults describe a healthy controller in RAID mode
+// topology's "controller" section of an adapter (docs/simulated-machine.md,
+// "The topology schema"). The defaults describe a healthy controller in RAID mode
 // with feature pages, a cache with one charged battery, no encryption and no
 // online firmware activation.
 struct ControllerState

@@ -50,6 +50,11 @@ std::shared_ptr<Machine> Simulation::installFromEnvironment()
     {
         machine->useStateFile(state);
     }
+    const std::string commandLog = environment(CommandLogVariable);
+    if (!commandLog.empty())
+    {
+        machine->log().writeTo(commandLog);
+    }
     install(machine);
     return machine;
 }

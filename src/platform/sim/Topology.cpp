@@ -444,8 +444,16 @@ private:
         }
     }
 
-    Address8 nextSasAddress() { return addressFromNumber(0x50000EF000000000ULL + (++m_sasCounter) * 4); }
-    Address8 nextWwid() { return addressFromNumber(0x60000EF000000000ULL + (++m_wwidCounter)); }
+    Address8 nextSasAddress() { return companyAddress(++m_sasCounter * 4); }
+    // World wide ids: NAA 3, but where the field asks for a company id (a
+    // drive's, a logical drive's) in that NAA, after the SAS addresses'
+    // range of the company's numbers.
+    Address8 nextWwid(std::uint8_t naa = NaaLocallyAssigned)
+    {
+        ++m_wwidCounter;
+        return naa == NaaLocallyAssigned ? locallyAssignedAddress(m_wwidCounter)
+                                         : companyAddress(WwidBase + m_wwidCounter, naa);
+    }
     std::string nextSerial(const char* prefix)
     {
         char out[32];
@@ -468,13 +476,14 @@ private:
     }
 
     void identity(Device& device, const Json& object, const std::string& product, const std::string& revision,
-                  const char* serialPrefix, const std::string& where, bool withWwid)
+                  const char* serialPrefix, const std::string& where, bool withWwid,
+                  std::uint8_t naa = NaaLocallyAssigned)
     {
         device.vendor = text(object, "vendor", SimVendorText, where);
         device.product = text(object, "product", product, where);
         device.revision = text(object, "revision", revision, where);
         device.serial = text(object, "serial", nextSerial(serialPrefix), where);
-        device.wwid = address(object, "wwid", withWwid ? nextWwid() : Address8{}, where);
+        device.wwid = address(object, "wwid", withWwid ? nextWwid(naa) : Address8{}, where);
         if (device.vendor.size() > 8 || device.product.size() > 16 || device.revision.size() > 4)
         {
             fail(where, "vendor, product and revision hold at most 8, 16 and 4 characters");
@@ -911,7 +920,7 @@ private:
     {
         const bool tape = target.kind == DeviceKind::TapeDrive;
         identity(target, object, tape ? "ST-700" : "SD-1200", tape ? "A120" : "0103", tape ? "TAP" : "DRV",
-                 where, true);
+                 where, true, NaaRegistered);
         target.blockCount = number(object, "blocks", tape ? 0 : 2344225968ULL, ~0ULL, where);
         target.blockSize = static_cast<std::uint32_t>(number(object, "blockSize", 512, 65536, where));
         target.zoned = !tape && flag(object, "zoned", false, where);
@@ -979,7 +988,7 @@ private:
         const std::string id = text(object, "id", adapter.id + ".ld" + std::to_string(number16), where);
         unique(id, where);
         auto target = std::make_unique<Target>(id, DeviceKind::LogicalDrive);
-        identity(*target, object, "SR-LD", "4.11", "LD", where, true);
+        identity(*target, object, "SR-LD", "4.11", "LD", where, true, NaaRegisteredExtended);
         target->logicalDriveNumber = number16;
         ControllerState::LogicalDrive& state = adapter.controllerState.logicalDrives[number16];
         state.unitStatus = static_cast<std::uint8_t>(number(object, "unitStatus", 0, 0xFF, where));
@@ -1082,6 +1091,8 @@ private:
 
     Machine& m_machine;
     unsigned m_adapterIndex = 0;
+    // World wide ids with the company id start half-way up its 36 bits.
+    static constexpr std::uint64_t WwidBase = 0x800000000ULL;
     std::uint64_t m_sasCounter = 0;
     std::uint64_t m_wwidCounter = 0;
     unsigned m_serialCounter = 0;
