@@ -1,5 +1,5 @@
+#include "common/VersionText.h"
 #include "engine/TavFlash.h"
-#include "engine/VersionText.h"
 
 #include "commands/LayoutRegistration.h"
 #include "common/FunctionTrace.h"
@@ -243,7 +243,8 @@ int TavFlash::inspectController(const Common::shared_ptr<Core::Device>& controll
         const std::string productId = util::trim(sep->getAttributeString(ATTR_NAME_PRODUCT_ID));
         if (isTaggedProduct(productId))
         {
-            m_versionSet.insert(versionTextToFloat(sep->getAttributeString(ATTR_NAME_FIRMWARE_REVISION)));
+            m_versionSet.insert(
+                Common::versionTextToFloat(sep->getAttributeString(ATTR_NAME_FIRMWARE_REVISION)));
         }
     }
     printMessage(2, "Found %d SEPs in total.\n", static_cast<int>(seps.size()));

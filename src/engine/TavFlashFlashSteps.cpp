@@ -1,6 +1,6 @@
+#include "common/VersionText.h"
 #include "engine/EngineText.h"
 #include "engine/TavFlash.h"
-#include "engine/VersionText.h"
 
 #include "common/Sort.h"
 #include "common/TextUtil.h"
@@ -60,9 +60,10 @@ TavFlash::selectSeps(const Core::DeviceList& seps, const std::string& productId,
         {
             continue;
         }
-        const float version = versionTextToFloat(sep->getAttributeString(ATTR_NAME_FIRMWARE_REVISION));
+        const float version =
+            Common::versionTextToFloat(sep->getAttributeString(ATTR_NAME_FIRMWARE_REVISION));
         if (std::none_of(m_versionSet.begin(), m_versionSet.end(),
-                         [&](float wanted) { return versionsEqual(version, wanted); }))
+                         [&](float wanted) { return Common::versionsEqual(version, wanted); }))
         {
             continue;
         }

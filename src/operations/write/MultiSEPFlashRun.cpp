@@ -174,6 +174,7 @@ void MultiSEPFlashRun::select(Core::OperationReturn& result)
             return;
         }
         m_productId = flashProductId(m_selected.front());
+        refuseMixedModels(ATTR_NAME_PRODUCT_ID, result);
         return;
     }
     for (auto it = m_operation.argumentsBegin(); it != m_operation.argumentsEnd() && result.isSuccess(); ++it)
@@ -204,6 +205,29 @@ void MultiSEPFlashRun::select(Core::OperationReturn& result)
     {
         // Unique ids only a client's own arguments may carry.
         Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_MISSING, ATTR_NAME_UNIQUE_ID, result);
+        return;
+    }
+    refuseMixedModels(ATTR_NAME_UNIQUE_ID, result);
+}
+
+void MultiSEPFlashRun::refuseMixedModels(const char* argument, Core::OperationReturn& result)
+{
+    if (!result.isSuccess() || m_selected.empty())
+    {
+        return;
+    }
+    // One run downloads in one model's mode with one model's parameters:
+    // SEPs of another model would take an image in a mode they do not know.
+    const std::string model = flashProductId(m_selected.front());
+    for (const Common::shared_ptr<Core::Device>& sep : m_selected)
+    {
+        if (flashProductId(sep) != model)
+        {
+            Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID, argument, result);
+            m_selected.clear();
+            m_productId = UnknownProductId;
+            return;
+        }
     }
 }
 

@@ -24,7 +24,7 @@ namespace Operations
 
 // One flash of the SEPs below an array controller or a host bus adapter, as
 // the SEP firmware flash operation asks for it: select the SEPs (by product
-// id, or by the unique ids given, in their order), pause the controller's
+// id, or by the unique ids given, in their order; all of one flash model), pause the controller's
 // background activity, make one worker per flashable SEP in box order, run
 // them one after the other or in parallel batches of threads, reset, wait
 // and rescan when asked, resume, and report every failed SEP at once
@@ -47,6 +47,9 @@ public:
 
 private:
     void select(Core::OperationReturn& result);
+    // Refuses (ARGUMENT_INVALID on `argument`) a selection of SEPs of more
+    // than one flash model, and forgets it.
+    void refuseMixedModels(const char* argument, Core::OperationReturn& result);
     void order();
     void makeWorkers(std::span<const std::uint8_t> image);
     void serialFlash();
