@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -193,6 +194,22 @@ TEST(AtaIdentifyFields, ASataDiskWithAWorldWideName)
     EXPECT_EQ(p[ATTR_NAME_DRIVE_MODEL], "SIMATA SD-500");
     EXPECT_EQ(p[ATTR_NAME_SERIAL_NUMBER], "ATA0001");
     EXPECT_EQ(p[ATTR_NAME_FIRMWARE_REVISION], "0103");
+}
+
+// Capacities at the ends of 64 bits: the size in KB is exact, and an
+// all-ones last block address is no capacity at all.
+TEST(DriveCapacity, NeverWraps)
+{
+    AtaDrive drive;
+    drive.blocks = std::numeric_limits<std::uint64_t>::max();
+    drive.largeSectors = true;
+    Published p;
+    publishAta(p, drive);
+    EXPECT_EQ(p[ATTR_NAME_TOTAL_KB], "73786976294838206460");
+    EXPECT_EQ(Operations::capacityKilobytes(0, 512), "0");
+    EXPECT_EQ(Operations::capacityKilobytes(1u << 20, 512), "524288");
+    EXPECT_EQ(Operations::blockCountFromLastAddress(std::numeric_limits<std::uint64_t>::max()), 0u);
+    EXPECT_EQ(Operations::blockCountFromLastAddress(0xFFFFFFFFull), 0x100000000ull);
 }
 
 struct AtaCase

@@ -116,9 +116,10 @@ Core::OperationReturn MultiSEPFlashRun::run(Core::OperationReturn result, std::s
         {
             if (m_operation.hasArgument(ATTR_NAME_RESCAN_DELAY))
             {
-                m_info.m_waitMs = static_cast<std::uint32_t>(Common::stringToInt(
-                                      m_operation.getArgumentString(ATTR_NAME_RESCAN_DELAY))) *
-                                  1000;
+                // Checked to lie within 0 to 3600 seconds before the run.
+                m_info.m_waitMs =
+                    Common::strictDecimal(m_operation.getArgumentString(ATTR_NAME_RESCAN_DELAY)).value_or(0) *
+                    1000;
             }
             order();
         }

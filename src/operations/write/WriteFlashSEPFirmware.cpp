@@ -253,6 +253,15 @@ Core::OperationReturn WriteFlashSEPFirmware::validateControllerArguments() const
     {
         Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_MISSING, ATTR_NAME_UNIQUE_ID, result);
     }
+    if (hasArgument(ATTR_NAME_RESCAN_DELAY))
+    {
+        const std::optional<std::uint32_t> delay =
+            Common::strictDecimal(getArgumentString(ATTR_NAME_RESCAN_DELAY));
+        if (!delay || *delay > MaxRescanDelaySeconds)
+        {
+            Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_RESCAN_DELAY, result);
+        }
+    }
     if (uniqueIds && productId)
     {
         result = Core::OperationReturn(ATTR_VALUE_STATUS_FAILURE);

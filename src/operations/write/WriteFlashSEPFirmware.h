@@ -50,6 +50,9 @@ public:
     // long between two looks.
     static constexpr std::uint32_t BackOnlineBudgetMs = 60000;
     static constexpr std::uint32_t BackOnlinePollMs = 15000;
+    // The longest wait after resets a caller may ask for (ATTR_NAME_RESCAN_DELAY,
+    // in seconds); anything else is an invalid argument.
+    static constexpr std::uint32_t MaxRescanDelaySeconds = 3600;
 
     WriteFlashSEPFirmware();
 
