@@ -7,6 +7,7 @@
 #include "common/Log.h"
 #include "common/NumberConversion.h"
 #include "common/Sleep.h"
+#include "common/Stopwatch.h"
 #include "common/ThreadGroup.h"
 #include "common/ThreadHandle.h"
 #include "core/DeviceAttributeOrder.h"
@@ -31,6 +32,7 @@ namespace
 using Common::Log;
 
 constexpr char UnknownProductId[] = "UNKNOWN";
+constexpr char NotBackAfterReset[] = "SEP not found after its reset";
 constexpr std::uint16_t ResetCapableBatch = 8;
 constexpr std::uint32_t ResetCapableSettleMs = 2000;
 
@@ -145,9 +147,13 @@ Core::OperationReturn MultiSEPFlashRun::run(Core::OperationReturn result, std::s
     {
         Log::printf(Log::FlashProgress, "Issuing resume background activity");
         NoTransferControllerCommand<ResumeBackgroundActivityTrait> resume(0);
-        if (!resume.execute(*m_bmic) && result.isSuccess())
+        if (!resume.execute(*m_bmic))
         {
-            ExecuteAndReportDetail::reportFailure(resume, result);
+            // Reported beside any failed download: a controller left paused
+            // must not go unnoticed.
+            Core::OperationReturn refused;
+            ExecuteAndReportDetail::reportFailure(resume, refused);
+            Core::addFailure(result, refused);
         }
         Log::printf(Log::FlashProgress, "Resume background activity completed");
     }
@@ -317,7 +323,10 @@ void MultiSEPFlashRun::serialFlash()
         if (m_behindController)
         {
             rescan();
-            worker->isBackOnline();
+            if (!worker->isBackOnline())
+            {
+                worker->fail(NotBackAfterReset);
+            }
         }
     }
 }
@@ -332,6 +341,11 @@ void MultiSEPFlashRun::parallelFlash(Core::OperationReturn& result)
         for (const std::unique_ptr<SEPFlashThreadable>& worker : m_workers)
         {
             threads.push_back(std::make_unique<Common::Synchronization::ThreadHandle>(*worker));
+            if (!threads.back()->hasThread())
+            {
+                // Nothing of this SEP ran: neither its download nor its reset.
+                worker->fail("Flash thread could not be started");
+            }
             group.add(threads.back().get());
             ++started;
             if (m_batch != 0 && started % m_batch == 0)
@@ -375,7 +389,13 @@ void MultiSEPFlashRun::parallelFlash(Core::OperationReturn& result)
         {
             worker->resetSEP();
         }
-        worker->resumeActivity();
+    }
+    // The SEPs restart together: below an adapter each resume waits for its
+    // SEP within one shared minute, not a minute each.
+    const Common::Stopwatch restarting;
+    for (const std::unique_ptr<SEPFlashThreadable>& worker : m_workers)
+    {
+        worker->resumeActivity(restarting);
     }
     Log::printf(Log::FlashProgress, "Waiting for the SEP to come back online after reset");
     Common::sleep(m_info.m_waitMs);
@@ -384,7 +404,10 @@ void MultiSEPFlashRun::parallelFlash(Core::OperationReturn& result)
     {
         for (const std::unique_ptr<SEPFlashThreadable>& worker : m_workers)
         {
-            worker->isBackOnline();
+            if (!worker->isBackOnline())
+            {
+                worker->fail(NotBackAfterReset);
+            }
         }
     }
 }

@@ -31,8 +31,11 @@ namespace Operations
 // (ATTR_VALUE_STATUS_OPERATION_RETURN_LIST).
 //
 // Each worker decides its own reset from its own result. A pause or resume
-// the controller refuses fails the run (a refused pause flashes nothing); the
-// rescan's outcome is not examined. The run owns its workers and threads and
+// the controller refuses fails the run (a refused pause flashes nothing; a
+// refused resume is listed beside the SEPs' failures); the rescan's outcome
+// is not examined. A SEP not found again after its reset, and a SEP whose
+// thread could not be started, are failures of that SEP. Below an adapter the
+// SEPs reset in one parallel run share one wait for their return. The run owns its workers and threads and
 // joins every thread before it reads a result.
 class MultiSEPFlashRun
 {
