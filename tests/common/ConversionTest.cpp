@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -263,6 +265,11 @@ struct LeadingNumberCase
     const char* text;
     float value;
 };
+
+void PrintTo(const LeadingNumberCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class LeadingDecimalNumber : public ::testing::TestWithParam<LeadingNumberCase>
 {

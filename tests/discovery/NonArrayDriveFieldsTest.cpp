@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
 #include <limits>
 #include <string>
@@ -53,6 +55,11 @@ struct IdentifierCase
     std::vector<IdentificationDescriptor> designators;
     std::string identifier;
 };
+
+void PrintTo(const IdentifierCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class DesignatorSets : public ::testing::TestWithParam<IdentifierCase>
 {
@@ -223,6 +230,11 @@ struct AtaCase
     const char* totalKb;
 };
 
+void PrintTo(const AtaCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class AtaMedia : public ::testing::TestWithParam<AtaCase>
 {
 };
@@ -260,6 +272,11 @@ struct FirmwareCase
     std::string reported;
     std::string published;
 };
+
+void PrintTo(const FirmwareCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class AtaFirmware : public ::testing::TestWithParam<FirmwareCase>
 {

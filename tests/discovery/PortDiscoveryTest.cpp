@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <map>
 #include <string>
@@ -453,6 +455,11 @@ struct PhyReplyCase
     // where absent).
     std::vector<std::string> firstTwo;
 };
+
+void PrintTo(const PhyReplyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class PhyReply : public PhyMachine, public ::testing::WithParamInterface<PhyReplyCase>
 {

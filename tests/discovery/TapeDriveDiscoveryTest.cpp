@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -290,6 +292,11 @@ struct DeviceTypeCase
     bool created;
 };
 
+void PrintTo(const DeviceTypeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class TapeDeviceType : public TapeDriveDiscovery, public ::testing::WithParamInterface<DeviceTypeCase>
 {
 };
@@ -320,6 +327,11 @@ struct OrvelCase
     const char* mode;
     const char* status;
 };
+
+void PrintTo(const OrvelCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class TapeOrvelMode : public TapeDriveDiscovery, public ::testing::WithParamInterface<OrvelCase>
 {

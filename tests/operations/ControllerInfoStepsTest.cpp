@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -74,6 +76,11 @@ struct SurfaceCase
     bool aggressive;
     bool parallel;
 };
+
+void PrintTo(const SurfaceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class SurfaceAnalysis : public ControllerInfoSteps, public ::testing::WithParamInterface<SurfaceCase>
 {
@@ -187,6 +194,11 @@ struct CacheCase
     bool bbwc;
     const char* defaultRatio;
 };
+
+void PrintTo(const CacheCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class CacheSizes : public ControllerInfoSteps, public ::testing::WithParamInterface<CacheCase>
 {
@@ -307,6 +319,11 @@ struct StripeCase
     const char* raid0;
     const char* raid5;
 };
+
+void PrintTo(const StripeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class StripeSizes : public ControllerInfoSteps, public ::testing::WithParamInterface<StripeCase>
 {
