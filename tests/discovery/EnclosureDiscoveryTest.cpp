@@ -8,6 +8,7 @@
 #include "operations/discover/DiscoverStorageEnclosure.h"
 #include "platform/Clock.h"
 #include "platform/sim/BmicHandlers.h"
+#include "platform/sim/Fault.h"
 #include "platform/sim/Topology.h"
 #include "schema/StorageEnclosure.h"
 
@@ -278,6 +279,25 @@ TEST_F(BuiltInMachine, AnEnclosureWhoseBoxKeepsFailingKeepsItsOneBox)
         m_root->Reenumerate(Device::ReenumeratePredicate());
         EXPECT_EQ(boxesOf(), 1u) << "pass " << pass;
     }
+}
+
+// A SEP whose Identify Physical Drive fails stays as it was found before,
+// and its enclosure's SEP discovery reports the failure.
+TEST_F(BuiltInMachine, FailedSepIdentifyKeepsTheSepAndIsReported)
+{
+    reenumerate();
+    const std::string sepUniqueId = sepId("raid1", "raid1.enc1.sepA");
+    ASSERT_TRUE(deviceWithId(sepUniqueId));
+    Platform::Sim::Fault identifyFails;
+    identifyFails.type = Platform::Sim::FaultType::ScsiStatus;
+    identifyFails.device = "raid1";
+    identifyFails.request = Platform::Sim::RequestKind::Bmic;
+    identifyFails.opcode = 0x15;
+    identifyFails.sense = {0x70, 0, 0x04, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0x44, 0};
+    m_machine.machine().faults().add(identifyFails);
+    const auto results = m_root->Reenumerate(Device::ReenumeratePredicate());
+    EXPECT_TRUE(deviceWithId(sepUniqueId));
+    EXPECT_FALSE(resultOf(results, OPERATION_DISCOVER_SEPS, enclosureId("raid1.enc1")).isSuccess());
 }
 
 } // namespace
