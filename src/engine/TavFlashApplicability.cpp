@@ -1,10 +1,10 @@
-#include "common/VersionText.h"
 #include "engine/ProductNameTables.h"
 #include "engine/TavFlash.h"
 
 #include "common/FunctionTrace.h"
 #include "common/Sort.h"
 #include "common/TextUtil.h"
+#include "common/VersionText.h"
 #include "core/DeviceAttributeOrder.h"
 #include "core/DeviceFinder.h"
 #include "core/vocabulary/AttributeNames.h"

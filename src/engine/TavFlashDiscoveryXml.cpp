@@ -1,6 +1,6 @@
-#include "common/VersionText.h"
 #include "engine/TavFlash.h"
 
+#include "common/VersionText.h"
 #include "common/XmlEscape.h"
 #include "platform/HostFiles.h"
 

@@ -1,9 +1,9 @@
-#include "common/VersionText.h"
 #include "engine/EngineText.h"
 #include "engine/TavFlash.h"
 
 #include "common/Sort.h"
 #include "common/TextUtil.h"
+#include "common/VersionText.h"
 #include "core/DeviceAttributeOrder.h"
 #include "core/DeviceFinder.h"
 #include "core/vocabulary/AttributeNames.h"

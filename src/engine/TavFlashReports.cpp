@@ -1,7 +1,7 @@
-#include "common/VersionText.h"
 #include "engine/TavFlash.h"
 
 #include "common/Format.h"
+#include "common/VersionText.h"
 
 bool TavFlash::reportConfigMix(const std::set<float>& versions)
 {

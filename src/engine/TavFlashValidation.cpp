@@ -1,6 +1,6 @@
-#include "common/VersionText.h"
 #include "engine/TavFlash.h"
 
+#include "common/VersionText.h"
 #include "core/DeviceFinder.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/DeviceTypes.h"
