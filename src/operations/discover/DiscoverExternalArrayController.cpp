@@ -9,6 +9,7 @@
 #include "operations/RunFlags.h"
 #include "operations/discover/DiscoverExternalArrayControllerFilter.h"
 #include "operations/discover/IdentifiedDeviceIdentity.h"
+#include "operations/discover/KeepChildren.h"
 #include "operations/discover/MultiPathFields.h"
 #include "schema/ArrayController.h"
 #include "schema/ExternalArrayController.h"
@@ -128,6 +129,11 @@ Core::OperationReturn DiscoverExternalArrayController::visit(Schema::ArrayContro
         result = Schema::identifyPhysicalDrive(device, controller, external.GetDeviceIndex(), reply);
         if (!result.isSuccess())
         {
+            // The walk stops here: the controllers found before that were
+            // not reached again stay as they were.
+            keepChildren<Schema::ExternalArrayController>(*this, controller,
+                                                          [](const Schema::ExternalArrayController& known)
+                                                          { return !known.IsPresent(); });
             break;
         }
         addIdentityAttributes(external, *reply);
