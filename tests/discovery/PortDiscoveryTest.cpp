@@ -544,6 +544,23 @@ TEST_F(PhyMachine, AFailedIdentifyIsTheResultAndGivesNoPhys)
     EXPECT_TRUE(childrenOfType(drive, ATTR_VALUE_TYPE_PHY).empty());
 }
 
+// Phys found before stay when a later identify of their device fails.
+TEST_F(PhyMachine, AFailedIdentifyKeepsThePhysFoundBefore)
+{
+    reenumerate();
+    const auto seps = devicesOfType(ATTR_VALUE_TYPE_SEP);
+    ASSERT_FALSE(seps.empty());
+    machine().faults().add(
+        Sim::Bmic::checkCondition("raid1", Sim::Bmic::IdentifyPhysicalDrive, 0x04, 0x44, 0x00, -1));
+    m_root->Reenumerate(Device::ReenumeratePredicate());
+    for (const auto& sep : devicesOfType(ATTR_VALUE_TYPE_SEP))
+    {
+        SCOPED_TRACE(sep->GetUniqueId());
+        EXPECT_EQ(childrenOfType(sep, ATTR_VALUE_TYPE_PHY).size(), 1u);
+    }
+    EXPECT_EQ(devicesOfType(ATTR_VALUE_TYPE_SEP).size(), seps.size());
+}
+
 // Below a host bus adapter no controller reports phys.
 TEST_F(PhyMachine, TheFilterRefusesDevicesWithoutAnArrayControllerAbove)
 {
