@@ -19,6 +19,7 @@ namespace
 {
 
 std::atomic<std::uint32_t> g_nextThreadId{0x1000};
+std::atomic<unsigned> g_refusedThreadStarts{0};
 
 LockedValue<std::optional<std::string>>& pathOverride()
 {
@@ -39,6 +40,24 @@ std::uint32_t Process::currentThreadId()
     // Thread ids of the host system are multiples of four.
     thread_local std::uint32_t id = g_nextThreadId.fetch_add(4);
     return id;
+}
+
+bool Process::takeThreadStart()
+{
+    unsigned refused = g_refusedThreadStarts.load();
+    while (refused != 0)
+    {
+        if (g_refusedThreadStarts.compare_exchange_weak(refused, refused - 1))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Process::refuseThreadStarts(unsigned count)
+{
+    g_refusedThreadStarts.store(count);
 }
 
 std::string Process::hostProgramPath()

@@ -8,6 +8,7 @@
 #include "core/vocabulary/AttributeValues.h"
 #include "operations/discover/DiscoverExternalArrayController.h"
 #include "operations/discover/DiscoverRemoteVolumes.h"
+#include "platform/sim/ExternalControllers.h"
 #include "schema/SchemaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -227,6 +228,24 @@ TEST_F(UnreachableExternalController, KeepsThoseBeforeItAndReportsItsFailure)
     EXPECT_EQ(externals.begin()->first, externalId("raid1.ext1", 1));
     // Nothing was asked of the third one.
     EXPECT_TRUE(m_machine.machine().log().entries(Platform::Sim::RequestKind::Scsi, "raid1.ext3").empty());
+}
+
+// A controller that becomes unreachable stops the walk: it and those after
+// it stay as they were found before, and the failure is reported.
+TEST_F(ExternalControllerDiscovery, ThoseAfterAnUnreachableOneAreKept)
+{
+    reenumerate();
+    const auto before = byId(ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER);
+    ASSERT_EQ(before.size(), 3u);
+    dynamic_cast<Platform::Sim::ExternalController&>(m_machine.target("raid1.ext2")).unreachable = true;
+    const auto results = m_root->Reenumerate(Device::ReenumeratePredicate());
+    EXPECT_FALSE(resultOf(results, OPERATION_DISCOVER_EXTERNAL_ARRAY_CONTROLLERS).isSuccess());
+    const auto after = byId(ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER);
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [id, device] : before)
+    {
+        EXPECT_EQ(after.count(id), 1u) << id;
+    }
 }
 
 class WithoutExternalControllers : public ExternalControllerDiscovery

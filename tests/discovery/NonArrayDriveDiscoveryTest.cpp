@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <map>
 #include <set>
 
@@ -194,6 +196,11 @@ struct ScsiCase
     const char* media;
     const char* blockSize;
 };
+
+void PrintTo(const ScsiCase& c, std::ostream* out)
+{
+    *out << c.drive;
+}
 
 class ScsiDrives : public NonArrayDrives, public ::testing::WithParamInterface<ScsiCase>
 {

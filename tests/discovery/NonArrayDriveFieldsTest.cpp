@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,11 @@ struct IdentifierCase
     std::vector<IdentificationDescriptor> designators;
     std::string identifier;
 };
+
+void PrintTo(const IdentifierCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class DesignatorSets : public ::testing::TestWithParam<IdentifierCase>
 {
@@ -195,6 +203,22 @@ TEST(AtaIdentifyFields, ASataDiskWithAWorldWideName)
     EXPECT_EQ(p[ATTR_NAME_FIRMWARE_REVISION], "0103");
 }
 
+// Capacities at the ends of 64 bits: the size in KB is exact, and an
+// all-ones last block address is no capacity at all.
+TEST(DriveCapacity, NeverWraps)
+{
+    AtaDrive drive;
+    drive.blocks = std::numeric_limits<std::uint64_t>::max();
+    drive.largeSectors = true;
+    Published p;
+    publishAta(p, drive);
+    EXPECT_EQ(p[ATTR_NAME_TOTAL_KB], "73786976294838206460");
+    EXPECT_EQ(Operations::capacityKilobytes(0, 512), "0");
+    EXPECT_EQ(Operations::capacityKilobytes(1u << 20, 512), "524288");
+    EXPECT_EQ(Operations::blockCountFromLastAddress(std::numeric_limits<std::uint64_t>::max()), 0u);
+    EXPECT_EQ(Operations::blockCountFromLastAddress(0xFFFFFFFFull), 0x100000000ull);
+}
+
 struct AtaCase
 {
     const char* name;
@@ -205,6 +229,11 @@ struct AtaCase
     const char* blockSize;
     const char* totalKb;
 };
+
+void PrintTo(const AtaCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class AtaMedia : public ::testing::TestWithParam<AtaCase>
 {
@@ -243,6 +272,11 @@ struct FirmwareCase
     std::string reported;
     std::string published;
 };
+
+void PrintTo(const FirmwareCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class AtaFirmware : public ::testing::TestWithParam<FirmwareCase>
 {

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <map>
 #include <string>
@@ -465,6 +467,11 @@ struct PhyReplyCase
     std::vector<std::string> firstTwo;
 };
 
+void PrintTo(const PhyReplyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class PhyReply : public PhyMachine, public ::testing::WithParamInterface<PhyReplyCase>
 {
 };
@@ -546,6 +553,23 @@ TEST_F(PhyMachine, AFailedIdentifyIsTheResultAndGivesNoPhys)
     EXPECT_FALSE(result.isSuccess());
     EXPECT_EQ(result.getAttributeString(ATTR_NAME_SCSI_SENSE_KEY), "4");
     EXPECT_TRUE(childrenOfType(drive, ATTR_VALUE_TYPE_PHY).empty());
+}
+
+// Phys found before stay when a later identify of their device fails.
+TEST_F(PhyMachine, AFailedIdentifyKeepsThePhysFoundBefore)
+{
+    reenumerate();
+    const auto seps = devicesOfType(ATTR_VALUE_TYPE_SEP);
+    ASSERT_FALSE(seps.empty());
+    machine().faults().add(
+        Sim::Bmic::checkCondition("raid1", Sim::Bmic::IdentifyPhysicalDrive, 0x04, 0x44, 0x00, -1));
+    m_root->Reenumerate(Device::ReenumeratePredicate());
+    for (const auto& sep : devicesOfType(ATTR_VALUE_TYPE_SEP))
+    {
+        SCOPED_TRACE(sep->GetUniqueId());
+        EXPECT_EQ(childrenOfType(sep, ATTR_VALUE_TYPE_PHY).size(), 1u);
+    }
+    EXPECT_EQ(devicesOfType(ATTR_VALUE_TYPE_SEP).size(), seps.size());
 }
 
 // Below a host bus adapter no controller reports phys.

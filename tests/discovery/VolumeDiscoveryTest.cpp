@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -249,6 +251,11 @@ struct BusCase
     std::uint32_t busType;
     const char* value;
 };
+
+void PrintTo(const BusCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class VolumeBusType : public VolumeDiscovery, public ::testing::WithParamInterface<BusCase>
 {

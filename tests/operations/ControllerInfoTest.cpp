@@ -28,6 +28,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -161,6 +163,11 @@ struct FilterCase
     bool zoned;
 };
 
+void PrintTo(const FilterCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ProfileFilters : public ControllerInfo, public ::testing::WithParamInterface<FilterCase>
 {
 };
@@ -227,6 +234,11 @@ struct FailureCase
     const char* readBefore;
     const char* leftOut;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class MainCommandFailure : public ControllerInfo, public ::testing::WithParamInterface<FailureCase>
 {
@@ -404,6 +416,11 @@ struct LogicalDriveCase
     const char* state; // empty: OK
 };
 
+void PrintTo(const LogicalDriveCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 std::string logicalDriveMachine(const LogicalDriveCase& c)
 {
     return Json{{"adapters",
@@ -480,6 +497,11 @@ struct RequeryCase
     bool supported;
 };
 
+void PrintTo(const RequeryCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 std::string prontisWithoutPages(const char* revision)
 {
     return Json{
@@ -533,6 +555,11 @@ struct CacheCase
     const char* battery;
     const char* controllerState; // empty: the controller is OK
 };
+
+void PrintTo(const CacheCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 std::string cacheMachine(const CacheCase& c)
 {
@@ -661,6 +688,11 @@ struct IdentifyPathCase
     bool levels;
     bool powerSupported;
 };
+
+void PrintTo(const IdentifyPathCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class IdentifyPath : public ControllerInfo, public ::testing::WithParamInterface<IdentifyPathCase>
 {

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <map>
 #include <string>
@@ -63,6 +65,11 @@ struct ModeCase
     // boot connector.
     std::vector<std::string> expected;
 };
+
+void PrintTo(const ModeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class PortModeAttributes : public ::testing::TestWithParam<ModeCase>
 {
@@ -194,6 +201,11 @@ struct CableCase
     std::uint32_t state;
     std::map<std::string, std::string> expected;
 };
+
+void PrintTo(const CableCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ManagedCableAttributes : public ::testing::TestWithParam<CableCase>
 {

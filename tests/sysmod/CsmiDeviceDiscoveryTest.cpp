@@ -247,6 +247,47 @@ TEST_F(CsmiDiscovery, FailedRequestDropsOnlyTheDeviceConcerned)
     }
 }
 
+// One passing answer to a SEP's inquiry (UNIT ATTENTION after a reset, a
+// full task set, a busy device, a send that did not get through) is asked
+// again: the SEP is found.
+TEST_F(CsmiDiscovery, TransientAnswersToAnInquiryAreAskedAgain)
+{
+    struct Case
+    {
+        const char* name;
+        Sim::FaultType type;
+        std::uint8_t status;
+        std::vector<std::uint8_t> sense;
+    };
+    const Case cases[] = {
+        {"unit attention",
+         Sim::FaultType::ScsiStatus,
+         0x02,
+         {0x70, 0, 0x06, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0x29, 0}},
+        {"task set full", Sim::FaultType::ScsiStatus, 0x28, {}},
+        {"busy", Sim::FaultType::ScsiStatus, 0x08, {}},
+        {"transport failure", Sim::FaultType::TransportFailure, 0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        load(Sim::Topology::builtIn());
+        Sim::Fault fault;
+        fault.type = c.type;
+        fault.device = "hba1.enc1.sepA";
+        fault.request = Sim::RequestKind::Scsi;
+        fault.opcode = 0x12;
+        fault.count = 1;
+        fault.scsiStatus = c.status;
+        fault.sense = c.sense;
+        m_sim->machine().faults().add(fault);
+        PhysicalDeviceAddressMap devices;
+        DiscoverUnmaskedPhysicalDevices(adapterPath(), devices);
+        EXPECT_EQ(devices.count(ChildKind::Sep), 1u);
+        EXPECT_EQ(requests(Sim::RequestKind::Scsi, "hba1.enc1.sepA", 0x12), 2u);
+    }
+}
+
 TEST_F(CsmiDiscovery, AdapterThatIsNotReachedFindsNothing)
 {
     LogCapture log;

@@ -3,6 +3,7 @@
 #include "commands/ControllerCommand.h"
 #include "commands/ControllerCommandClasses.h"
 #include "commands/ControllerCommandTraits.h"
+#include "commands/ExecuteAndReport.h"
 #include "common/HexConversion.h"
 #include "common/Map.h"
 #include "common/NumberConversion.h"
@@ -201,6 +202,8 @@ Common::shared_ptr<Core::Device> discoverController(const std::string& devicePat
     Common::shared_ptr<Core::Device> device;
     std::string runningFirmware;
     std::string pendingFirmware;
+    // Why the identify failed, kept on the failed controller for its report.
+    Core::OperationReturn identifyFailure;
     if (statusText == "OK")
     {
         Interface::SysMod::ConcreteBMICDevice transport(devicePath, DefaultMaxLogicalDevices,
@@ -209,6 +212,7 @@ Common::shared_ptr<Core::Device> discoverController(const std::string& devicePat
         if (!identify.execute(transport))
         {
             statusText = "FAILED_COMMUNICATION";
+            ExecuteAndReportDetail::reportFailure(identify, identifyFailure);
         }
         else
         {
@@ -256,6 +260,11 @@ Common::shared_ptr<Core::Device> discoverController(const std::string& devicePat
     {
         device = Common::shared_ptr<Core::Device>(new Schema::FailedArrayController(key));
         publishFailedControllerStatus(*device, statusText);
+        if (identifyFailure.hasAttribute(ATTR_NAME_LOW_LEVEL_STATUS))
+        {
+            add(*device, ATTR_NAME_LOW_LEVEL_STATUS,
+                identifyFailure.getAttributeString(ATTR_NAME_LOW_LEVEL_STATUS));
+        }
     }
     publishCommonAttributes(*device, fields, identifySlot, name, subsystem, pciIds);
     // Empty for a failed controller, so only a controller that answered

@@ -10,6 +10,7 @@
 #include "operations/RunFlags.h"
 #include "operations/discover/DiscoverExternalArrayControllerFilter.h"
 #include "operations/discover/IdentifiedDeviceIdentity.h"
+#include "operations/discover/KeepChildren.h"
 #include "operations/discover/MultiPathFields.h"
 #include "schema/ArrayController.h"
 #include "schema/ExternalArrayController.h"
@@ -124,6 +125,11 @@ Core::OperationReturn DiscoverExternalArrayController::visit(Schema::ArrayContro
         result = Schema::identifyPhysicalDrive(device, controller, external.GetDeviceIndex(), reply);
         if (!result.isSuccess())
         {
+            // The walk stops here: the controllers found before that were
+            // not reached again stay as they were.
+            keepChildren<Schema::ExternalArrayController>(*this, controller,
+                                                          [](const Schema::ExternalArrayController& known)
+                                                          { return !known.IsPresent(); });
             break;
         }
         addIdentityAttributes(external, *reply);

@@ -361,8 +361,8 @@ bool DiscoverNonOstrelArrayPhysicalDrive::createScsiDrive(const Common::shared_p
             prepare(readLongCapacity);
             if (readLongCapacity.execute(*drive))
             {
-                blocks = longCapacity.lastLogicalBlock + 1;
-                blockSize = longCapacity.blockLength;
+                blocks = blockCountFromLastAddress(longCapacity.lastLogicalBlock);
+                blockSize = blocks != 0 ? longCapacity.blockLength : DefaultBlockSize;
             }
         }
         else

@@ -104,11 +104,13 @@ DriveMap cageDevices(const Schema::DriveCage& cage, std::uint8_t drivesPerBus,
         return cage.GetPhysicalDriveMap();
     }
     DeviceBitmap bitmap(bitmapBytes(transport));
-    const auto first = static_cast<std::uint8_t>(
+    // At most (15 x 255 + 255) x 16: the number fits 16 bits; numbers
+    // beyond the bitmap are no devices of this controller.
+    const auto first = static_cast<std::uint16_t>(
         ((drivesPerBus / 16) * cage.GetBusByte() + cage.GetCageByte()) * DevicesPerCage);
     for (std::size_t n = 0; n < DevicesPerCage; ++n)
     {
-        bitmap.set(first + n);
+        bitmap.set(std::uint64_t{first} + n);
     }
     return bitmap;
 }

@@ -1987,9 +1987,9 @@ void ReadArrayControllerInfo::readCacheStatus(Schema::ArrayController& controlle
         {
             readCacheSizes(controller, cache, identify, pages, featurePagesSupported, splitCache);
         }
-        const std::uint32_t memory = controller.GetExpansionMemorySize();
-        set(controller, ATTR_NAME_TRANSFORMATION_CACHE_SIZE, Common::uintToString(memory * 2u));
-        set(controller, ATTR_NAME_TRANSFORMATION_CACHE_SIZE_KB, Common::uintToString(memory));
+        const std::uint64_t memory = controller.GetExpansionMemorySize();
+        set(controller, ATTR_NAME_TRANSFORMATION_CACHE_SIZE, uint64ToString(memory * 2u));
+        set(controller, ATTR_NAME_TRANSFORMATION_CACHE_SIZE_KB, uint64ToString(memory));
         flag(controller, ATTR_NAME_POWERLESS_TRANSFORMATION_SUPPORT, controller.GetExpansionSupportFlag());
     }
 }
