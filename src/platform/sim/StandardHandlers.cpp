@@ -8,6 +8,7 @@
 #include "platform/sim/ControllerSensors.h"
 #include "platform/sim/ControllerTopicHandlers.h"
 #include "platform/sim/DriveHandlers.h"
+#include "platform/sim/DriveStateHandlers.h"
 #include "platform/sim/EnclosurePageHandlers.h"
 #include "platform/sim/ExternalControllers.h"
 #include "platform/sim/HandlerTable.h"
@@ -43,6 +44,7 @@ void installStandardHandlers(HandlerTable& table)
     installWriteBufferHandlers(table);
     installRescanHandlers(table);
     installExternalControllerHandlers(table);
+    installDriveStateHandlers(table);
 }
 
 } // namespace Platform::Sim

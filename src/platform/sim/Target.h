@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/sim/Device.h"
+#include "platform/sim/DrivePersona.h"
 
 #include <cstdint>
 #include <optional>
@@ -55,6 +56,8 @@ public:
     // A host-managed zoned disk: its controller lists it among its non-disk
     // devices.
     bool zoned = false;
+    // A drive's condition and abilities beyond its identity.
+    DrivePersona persona;
 
     // Expanders.
     std::uint8_t phyCount = 0;

@@ -126,6 +126,17 @@ void readControllerTopics(const Json& c, ControllerState& state, const std::stri
     }
     state.portModeSupport = u8(c, "portModeSupport", state.portModeSupport);
 
+    const Json f = c.value("driveFeatures", Json::object());
+    ControllerState::DriveFeatures& drives = state.driveFeatures;
+    drives.reported = c.contains("driveFeatures");
+    drives.wearGauge = flag(f, "wearGauge", false, where);
+    drives.authentication = flag(f, "authentication", false, where);
+    drives.largeDrives = flag(f, "largeDrives", false, where);
+    drives.exposureHint = flag(f, "exposureHint", false, where);
+    drives.sanitize = flag(f, "sanitize", false, where);
+    drives.sanitizeLocks = flag(f, "sanitizeLocks", false, where);
+    drives.rapidParity = flag(f, "rapidParity", false, where);
+
     const Json d = c.value("ssdCaching", Json::object());
     ControllerState::SsdCaching& ssd = state.ssdCaching;
     ssd.supported = flag(d, "supported", !d.empty(), where);
@@ -848,6 +859,10 @@ private:
         target.blockCount = number(object, "blocks", tape ? 0 : 2344225968ULL, ~0ULL, where);
         target.blockSize = static_cast<std::uint32_t>(number(object, "blockSize", 512, 65536, where));
         target.zoned = !tape && flag(object, "zoned", false, where);
+        if (!tape)
+        {
+            target.persona = readDrivePersona(object, where);
+        }
     }
 
     void directDevice(Adapter& adapter, const Json& object)
