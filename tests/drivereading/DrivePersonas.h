@@ -83,9 +83,23 @@ constexpr const char* Personas = R"({
 
 // The drives behind the array controllers, by their device ids.
 inline constexpr const char* ArrayDrives[] = {
-    "sasHdd",  "sataSsd4k",   "nvme",        "identifyFails", "authenticatedCarrier", "unauthenticatedCarrier",
-    "wornSsd", "encrypted",   "beingErased", "failedDrive",   "largeDrive",           "hbaModeDrive",
-    "sasSanitizing", "sasSsdSanitize", "sataSanitizing", "sataSanitizeFailed", "sasSanitizeFailed",
+    "sasHdd",
+    "sataSsd4k",
+    "nvme",
+    "identifyFails",
+    "authenticatedCarrier",
+    "unauthenticatedCarrier",
+    "wornSsd",
+    "encrypted",
+    "beingErased",
+    "failedDrive",
+    "largeDrive",
+    "hbaModeDrive",
+    "sasSanitizing",
+    "sasSsdSanitize",
+    "sataSanitizing",
+    "sataSanitizeFailed",
+    "sasSanitizeFailed",
 };
 
 } // namespace DriveReadingTest

@@ -145,21 +145,22 @@ TEST_F(DriveReading, AWholePassSendsNothingThatChangesADrive)
         const std::uint8_t opcode = entry.command[0];
         if (opcode == 0x26 || opcode == 0x27)
         {
-            EXPECT_EQ(opcode, 0x26) << "controller command 0x" << std::hex << int{entry.command[6]} << " writes";
+            EXPECT_EQ(opcode, 0x26) << "controller command 0x" << std::hex << int{entry.command[6]}
+                                    << " writes";
         }
         else if (opcode == 0x85 && entry.command.size() >= 16)
         {
             const std::uint8_t command = entry.command[14];
             ataCommands.insert(command);
-            const bool statusOnly = command == 0xB4 && entry.command[4] == 0 && entry.command[5] == 0 &&
-                                    entry.command[6] == 0;
+            const bool statusOnly =
+                command == 0xB4 && entry.command[4] == 0 && entry.command[5] == 0 && entry.command[6] == 0;
             EXPECT_TRUE(command == 0xEC || command == 0x2F || statusOnly)
                 << "ATA command 0x" << std::hex << int{command} << " to " << entry.device;
         }
         else
         {
-            EXPECT_FALSE(writeCdbs.contains(opcode)) << "CDB 0x" << std::hex << int{opcode} << " to "
-                                                      << entry.device;
+            EXPECT_FALSE(writeCdbs.contains(opcode))
+                << "CDB 0x" << std::hex << int{opcode} << " to " << entry.device;
         }
     }
     // The drives asked directly were asked.
@@ -179,7 +180,8 @@ TEST_F(DriveReading, AFailedSanitizeIsReportedAndLeftAsItIs)
         EXPECT_EQ(attribute(id, ATTR_NAME_SANITIZE_ERASE_RUNNING), "<absent>") << id;
         EXPECT_EQ(attribute(id, ATTR_NAME_STATUS), ATTR_VALUE_STATUS_OK) << id;
     }
-    EXPECT_EQ(attribute("sasSanitizing", ATTR_NAME_SANITIZE_ERASE_RUNNING), ATTR_VALUE_SANITIZE_ERASE_RUNNING_TRUE);
+    EXPECT_EQ(attribute("sasSanitizing", ATTR_NAME_SANITIZE_ERASE_RUNNING),
+              ATTR_VALUE_SANITIZE_ERASE_RUNNING_TRUE);
     EXPECT_EQ(attribute("sasSanitizing", ATTR_NAME_ERASE_PERCENT_COMPLETE), "50");
     EXPECT_EQ(attribute("sataSanitizing", ATTR_NAME_ERASE_PERCENT_COMPLETE), "25");
 }
@@ -197,7 +199,8 @@ TEST_F(DriveReading, AFailedIdentifyIsReportedAndItsEmptyReplyIsNeverRead)
 
     const std::uint16_t number = m_machine.target("sasHdd").deviceIndex;
     Sim::HandlerTable& handlers = m_machine.machine().handlers();
-    const Sim::BmicHandler identify = handlers.bmic(Sim::DeviceKind::RaidController, Sim::Bmic::IdentifyPhysicalDrive);
+    const Sim::BmicHandler identify =
+        handlers.bmic(Sim::DeviceKind::RaidController, Sim::Bmic::IdentifyPhysicalDrive);
     std::atomic<bool> failing{true};
     handlers.addBmic(Sim::DeviceKind::RaidController, Sim::Bmic::IdentifyPhysicalDrive,
                      [identify, number, &failing](const Sim::BmicCall& call)
@@ -220,8 +223,8 @@ TEST_F(DriveReading, AFailedIdentifyIsReportedAndItsEmptyReplyIsNeverRead)
     for (const char* id : {"sasHdd", "identifyFails"})
     {
         EXPECT_EQ(attribute(id, ATTR_NAME_STATUS), ATTR_VALUE_STATUS_FAILED) << id;
-        for (const char* name : {ATTR_NAME_INTERFACE, ATTR_NAME_PROTOCOL, ATTR_NAME_MEDIA_TYPE, ATTR_NAME_PORT,
-                                 ATTR_NAME_DRIVE_MODEL, ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE})
+        for (const char* name : {ATTR_NAME_INTERFACE, ATTR_NAME_PROTOCOL, ATTR_NAME_MEDIA_TYPE,
+                                 ATTR_NAME_PORT, ATTR_NAME_DRIVE_MODEL, ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE})
         {
             EXPECT_EQ(attribute(id, name), "<absent>") << id << " " << name;
         }

@@ -227,7 +227,8 @@ void ReadPhysicalDriveInfo::readMultiDomainPaths(const Reply& reply,
     {
         active.push_back(path);
     }
-    add(drive, ATTR_NAME_MULTI_DOMAIN_PATHS, Core::AttributeValue(active));
+    // A list's text says nothing of its records: it is stored whatever its text.
+    set(drive, ATTR_NAME_MULTI_DOMAIN_PATHS, Core::AttributeValue(active));
     add(drive, ATTR_NAME_MULTI_DOMAIN_PATH_ACTIVE_PATH, Core::AttributeValue(reply.bActivePathNumber));
     add(drive, ATTR_NAME_MULTI_DOMAIN_PATH_TOTAL_PATHS,
         Core::AttributeValue(static_cast<unsigned char>(total)));
