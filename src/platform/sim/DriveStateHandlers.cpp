@@ -164,6 +164,10 @@ Bytes vendorSanitizePage(const DrivePersona::Sanitize& s, std::size_t size)
 
 CdbResult mnpStatistics(const BmicCall& call)
 {
+    if (call.write)
+    {
+        return CdbResult::invalidOpcode();
+    }
     const Target* drive =
         driveOf(call.cdb.machine, call.cdb.adapter, Bmic::driveNumber(call.index, call.extension));
     if (!drive || !drive->persona.stamped)
@@ -190,6 +194,10 @@ CdbResult mnpStatistics(const BmicCall& call)
 
 CdbResult eraseProgress(const BmicCall& call)
 {
+    if (call.write)
+    {
+        return CdbResult::invalidOpcode();
+    }
     const Adapter& adapter = call.cdb.adapter;
     const std::size_t drives = adapter.maxPhysicalDevices;
     const std::size_t logical = adapter.maxLogicalDevices;
