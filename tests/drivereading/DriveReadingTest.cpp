@@ -14,6 +14,8 @@
 #include "platform/sim/HandlerTable.h"
 #include "platform/sim/Machine.h"
 
+#include "operations/GoldenFile.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -31,21 +33,11 @@ namespace Sim = Platform::Sim;
 using Common::shared_ptr;
 using Core::Device;
 
-// Compares the text with the golden file of that name beside this source;
-// with EF_WRITE_GOLDEN set in the environment the file is written instead.
+// Compares the text with the golden file of that name beside this source.
 void expectGolden(const std::string& name, const std::string& text)
 {
-    const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "golden" / name;
-    if (std::getenv("EF_WRITE_GOLDEN"))
-    {
-        std::ofstream(path) << text;
-        return;
-    }
-    std::ifstream file(path);
-    ASSERT_TRUE(file) << "no golden file " << path << "; the attributes are:\n" << text;
-    std::stringstream golden;
-    golden << file.rdbuf();
-    EXPECT_EQ(text, golden.str()) << name;
+    OperationsTest::expectGolden(std::filesystem::path(__FILE__).parent_path() / "golden", name, text,
+                                 "attribute set");
 }
 
 class DriveReading : public DiscoveryTest::EnclosureDiscoveryTest

@@ -6,6 +6,8 @@
 #include "operations/write/WriteBusRescanType.h"
 #include "operations/write/WriteSetCapabilityMask.h"
 
+#include "operations/GoldenFile.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,20 +23,10 @@ using Common::shared_ptr;
 using OperationsTest::RootSettingsTest;
 
 // Compares the text with the golden file of that name beside this source.
-// With EF_WRITE_GOLDEN set in the environment the file is written instead.
 void expectGolden(const std::string& name, const std::string& text)
 {
-    const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "golden" / name;
-    if (std::getenv("EF_WRITE_GOLDEN"))
-    {
-        std::ofstream(path, std::ios::binary) << text;
-        return;
-    }
-    std::ifstream file(path, std::ios::binary);
-    ASSERT_TRUE(file) << "no golden file " << path << "; the tree is:\n" << text;
-    std::stringstream golden;
-    golden << file.rdbuf();
-    EXPECT_EQ(text, golden.str()) << name;
+    OperationsTest::expectGolden(std::filesystem::path(__FILE__).parent_path() / "golden", name, text,
+                                 "tree");
 }
 
 std::string treeOf(Core::DeviceOperation& operation)

@@ -25,6 +25,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "operations/GoldenFile.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,21 +117,11 @@ std::string attributeText(const Device& device)
     return text.str();
 }
 
-// Compares the text with the golden file of that name; with EF_WRITE_GOLDEN
-// set in the environment the file is written instead.
+// Compares the text with the golden file of that name.
 void expectGolden(const std::string& text, const std::string& name)
 {
-    const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "golden" / name;
-    if (std::getenv("EF_WRITE_GOLDEN"))
-    {
-        std::ofstream(path) << text;
-        return;
-    }
-    std::ifstream file(path);
-    ASSERT_TRUE(file) << "no golden file " << path << "; the attributes are:\n" << text;
-    std::stringstream golden;
-    golden << file.rdbuf();
-    EXPECT_EQ(text, golden.str()) << name;
+    OperationsTest::expectGolden(std::filesystem::path(__FILE__).parent_path() / "golden", name, text,
+                                 "attribute set");
 }
 
 class ProfileAttributes : public ControllerInfo, public ::testing::WithParamInterface<std::string>

@@ -230,28 +230,14 @@ void completeFeaturePages(const BmicCall& call, Bytes& reply)
         reply[background] |=
             static_cast<std::uint8_t>((features.sanitize ? 0x04 : 0) | (features.rapidParity ? 0x02 : 0));
     }
-    // Appended after the pages already there.
-    const auto append = [&reply](std::uint8_t code, std::uint8_t subCode, std::uint16_t length) -> std::size_t
-    {
-        const std::size_t end = Io::readLe16(reply, 2);
-        if (end + 4 + length > reply.size())
-        {
-            return 0;
-        }
-        Io::writeU8(reply, end, code);
-        Io::writeU8(reply, end + 1, subCode);
-        Io::writeLe16(reply, end + 2, length);
-        Io::writeLe16(reply, 2, static_cast<std::uint16_t>(end + 4 + length));
-        return end + 4;
-    };
     if (features.sanitize)
     {
-        if (const std::size_t at = append(4, 2, 3))
+        if (const std::size_t at = appendFeaturePage(reply, 4, 2, 3))
         {
             reply[at + 2] = features.sanitizeLocks ? 0x01 : 0x00;
         }
     }
-    if (const std::size_t at = append(6, 1, 3))
+    if (const std::size_t at = appendFeaturePage(reply, 6, 1, 3))
     {
         reply[at] =
             static_cast<std::uint8_t>((features.wearGauge ? 0x02 : 0) | (features.largeDrives ? 0x08 : 0));
