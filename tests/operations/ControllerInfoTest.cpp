@@ -26,6 +26,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "operations/GoldenFile.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>

@@ -203,6 +203,20 @@ struct ControllerState
     // whose writes are taken but change nothing (ControllerNvram.h).
     std::vector<std::uint8_t> nvramIds = {4, 5, 8};
     std::vector<std::uint8_t> writeProtectedNvramIds;
+    // What the controller reports of its drives (the drive feature page 6/1
+    // and the sanitize bits of the background pages 4/1 and 4/2); none of
+    // the pages' bits without a "driveFeatures" section.
+    struct DriveFeatures
+    {
+        bool reported = false;
+        bool wearGauge = false;
+        bool authentication = false;
+        bool largeDrives = false;
+        bool exposureHint = false;
+        bool sanitize = false;
+        bool sanitizeLocks = false;
+        bool rapidParity = false;
+    } driveFeatures;
 };
 
 } // namespace Platform::Sim

@@ -12,6 +12,7 @@
 #include "platform/sim/DeviceManagementHandlers.h"
 #include "platform/sim/DriveHandlers.h"
 #include "platform/sim/DriveHealthHandlers.h"
+#include "platform/sim/DriveStateHandlers.h"
 #include "platform/sim/EnclosurePageHandlers.h"
 #include "platform/sim/ExternalControllers.h"
 #include "platform/sim/FirmwareActivation.h"
@@ -57,6 +58,7 @@ void installStandardHandlers(HandlerTable& table)
     installWriteBufferHandlers(table);
     installRescanHandlers(table);
     installExternalControllerHandlers(table);
+    installDriveStateHandlers(table);
 }
 
 } // namespace Platform::Sim

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/sim/Device.h"
+#include "platform/sim/DrivePersona.h"
 
 #include <cstdint>
 #include <optional>
@@ -61,6 +62,8 @@ public:
     // A SATA drive behind the adapter's translation layer: it lists the ATA
     // information page and its logs are read through ATA pass-through.
     bool sata = false;
+    // A drive's condition and abilities beyond its identity.
+    DrivePersona persona;
 
     // Expanders.
     std::uint8_t phyCount = 0;

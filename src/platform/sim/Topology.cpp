@@ -139,6 +139,17 @@ void readControllerTopics(const Json& c, ControllerState& state, const std::stri
     state.portModes = byteList(c, "portModes", {}, where);
     state.portModeSupport = u8(c, "portModeSupport", state.portModeSupport);
 
+    const Json f = c.value("driveFeatures", Json::object());
+    ControllerState::DriveFeatures& drives = state.driveFeatures;
+    drives.reported = c.contains("driveFeatures");
+    drives.wearGauge = flag(f, "wearGauge", false, where);
+    drives.authentication = flag(f, "authentication", false, where);
+    drives.largeDrives = flag(f, "largeDrives", false, where);
+    drives.exposureHint = flag(f, "exposureHint", false, where);
+    drives.sanitize = flag(f, "sanitize", false, where);
+    drives.sanitizeLocks = flag(f, "sanitizeLocks", false, where);
+    drives.rapidParity = flag(f, "rapidParity", false, where);
+
     const Json d = c.value("ssdCaching", Json::object());
     ControllerState::SsdCaching& ssd = state.ssdCaching;
     ssd.supported = flag(d, "supported", !d.empty(), where);
@@ -927,6 +938,10 @@ private:
         target.solidState = !tape && flag(object, "solidState", false, where);
         target.sata = !tape && flag(object, "sata", false, where);
         target.health = driveHealth(object, where);
+        if (!tape)
+        {
+            target.persona = readDrivePersona(object, where);
+        }
     }
 
     void directDevice(Adapter& adapter, const Json& object)
