@@ -1,10 +1,38 @@
 #include "operations/write/WriteSCSICommand.h"
 
+#include "commands/ExecuteAndReport.h"
+#include "commands/ScsiCommand.h"
+#include "core/Device.h"
+#include "core/vocabulary/AttributeNames.h"
+#include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/OperationNames.h"
+#include "core/vocabulary/StatusValues.h"
 #include "operations/RunFlags.h"
+#include "operations/raw/PrivateSCSICommand.h"
+#include "operations/raw/RawCommandArgument.h"
+#include "sysmod/SCSIDevice.h"
 
 namespace Operations
 {
+
+namespace
+{
+
+// A pending activation refuses SCSI commands too.
+constexpr int RefusePendingActivation = 1;
+
+class WriteSCSICommandFilter : public Core::Filter
+{
+protected:
+    Core::FilterReturn applyImpl(Common::shared_ptr<Core::Device> device) const override
+    {
+        return rawCommandVerdict(device, RefusePendingActivation,
+                                 dynamic_cast<Interface::SysMod::SCSIDevice*>(device.get()) != nullptr,
+                                 ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_SCSI_DEVICE);
+    }
+};
+
+} // namespace
 
 WriteSCSICommand::WriteSCSICommand() : Core::DeviceOperation(RunInPasses) {}
 
@@ -18,9 +46,48 @@ Core::DeviceOperation::EnAction WriteSCSICommand::action() const
     return ACTION_WRITE;
 }
 
-Core::OperationReturn WriteSCSICommand::visit(Core::Device&)
+Core::OperationReturn WriteSCSICommand::visit(Core::Device& device)
 {
-    return notBuilt();
+    Core::OperationReturn result;
+    auto* transport = dynamic_cast<Interface::SysMod::SCSIDevice*>(&device);
+    if (transport == nullptr)
+    {
+        // Nothing can be sent: never a success.
+        result.setAttribute(Core::Attribute(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_FAILURE));
+        result.setAttribute(Core::Attribute(ATTR_NAME_OPERATION_FAILURE_REASON,
+                                            ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_SCSI_DEVICE));
+        return result;
+    }
+    if (hasArgument(ATTR_NAME_SCSI_REQUEST))
+    {
+        const auto* record =
+            heldPointer<Interface::SysMod::Command::SCSIRequest>(*this, ATTR_NAME_SCSI_REQUEST);
+        if (record == nullptr || !PrivateSCSICommand::fitsTransport(*record))
+        {
+            Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_SCSI_REQUEST, result);
+            return result;
+        }
+        PrivateSCSICommand command(*record, false);
+        executeAndReport(command, *transport, result);
+        return result;
+    }
+    if (!hasArgument(ATTR_NAME_SCSI_COMMAND))
+    {
+        Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_MISSING, ATTR_NAME_SCSI_COMMAND, result);
+        return result;
+    }
+    if (ScsiCommand* command = heldPointer<ScsiCommand>(*this, ATTR_NAME_SCSI_COMMAND))
+    {
+        executeAndReport(*command, *transport, result);
+        return result;
+    }
+    Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_SCSI_COMMAND, result);
+    return result;
+}
+
+Common::shared_ptr<Core::Filter> WriteSCSICommand::pFilterImpl() const
+{
+    return Common::shared_ptr<Core::Filter>(new WriteSCSICommandFilter());
 }
 
 } // namespace Operations

@@ -8,6 +8,7 @@
 #include "platform/sim/FaultInjector.h"
 #include "platform/sim/HandlerFailure.h"
 #include "platform/sim/HandlerTable.h"
+#include "platform/sim/ScriptedAnswers.h"
 #include "platform/sim/SepFirmware.h"
 #include "platform/sim/Target.h"
 
@@ -112,6 +113,8 @@ public:
     // Hot-plug events, active ROM image and resets of the RAID controllers.
     ControllerActivity& controllerActivity() { return m_controllerActivity; }
     const ControllerActivity& controllerActivity() const { return m_controllerActivity; }
+    // What devices answer to the commands of ScriptedAnswers.h.
+    ScriptedAnswers& scriptedAnswers() { return m_scriptedAnswers; }
 
     // Runs a handler for a request to `device`. A handler that throws is a
     // fault of the machine: it is recorded (handlerFailures) and written to
@@ -206,6 +209,7 @@ private:
     CommandLog m_log;
     SepFirmware m_sepFirmware;
     ControllerActivity m_controllerActivity;
+    ScriptedAnswers m_scriptedAnswers;
 
     mutable std::mutex m_failureMutex;
     std::vector<HandlerFailure> m_handlerFailures;

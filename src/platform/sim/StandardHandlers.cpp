@@ -14,6 +14,7 @@
 #include "platform/sim/InquiryHandlers.h"
 #include "platform/sim/ReportLunsHandlers.h"
 #include "platform/sim/RescanHandlers.h"
+#include "platform/sim/ScriptedAnswers.h"
 #include "platform/sim/SmpHandlers.h"
 #include "platform/sim/SpecialInquiryHandlers.h"
 #include "platform/sim/VpdHandlers.h"
@@ -43,6 +44,7 @@ void installStandardHandlers(HandlerTable& table)
     installWriteBufferHandlers(table);
     installRescanHandlers(table);
     installExternalControllerHandlers(table);
+    installScriptedAnswerHandlers(table);
 }
 
 } // namespace Platform::Sim
