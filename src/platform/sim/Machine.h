@@ -8,6 +8,7 @@
 #include "platform/sim/FaultInjector.h"
 #include "platform/sim/HandlerFailure.h"
 #include "platform/sim/HandlerTable.h"
+#include "platform/sim/MaintenanceHandlers.h"
 #include "platform/sim/ScriptedAnswers.h"
 #include "platform/sim/SepFirmware.h"
 #include "platform/sim/Target.h"
@@ -113,6 +114,8 @@ public:
     // Hot-plug events, active ROM image and resets of the RAID controllers.
     ControllerActivity& controllerActivity() { return m_controllerActivity; }
     const ControllerActivity& controllerActivity() const { return m_controllerActivity; }
+    // What the RAID controllers blink (MaintenanceHandlers.h).
+    ControllerMaintenance& maintenance() { return m_maintenance; }
     // What devices answer to the commands of ScriptedAnswers.h.
     ScriptedAnswers& scriptedAnswers() { return m_scriptedAnswers; }
 
@@ -209,6 +212,7 @@ private:
     CommandLog m_log;
     SepFirmware m_sepFirmware;
     ControllerActivity m_controllerActivity;
+    ControllerMaintenance m_maintenance;
     ScriptedAnswers m_scriptedAnswers;
 
     mutable std::mutex m_failureMutex;

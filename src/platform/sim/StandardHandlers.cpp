@@ -12,6 +12,7 @@
 #include "platform/sim/ExternalControllers.h"
 #include "platform/sim/HandlerTable.h"
 #include "platform/sim/InquiryHandlers.h"
+#include "platform/sim/MaintenanceHandlers.h"
 #include "platform/sim/ReportLunsHandlers.h"
 #include "platform/sim/RescanHandlers.h"
 #include "platform/sim/ScriptedAnswers.h"
@@ -44,6 +45,7 @@ void installStandardHandlers(HandlerTable& table)
     installWriteBufferHandlers(table);
     installRescanHandlers(table);
     installExternalControllerHandlers(table);
+    installMaintenanceHandlers(table);
     installScriptedAnswerHandlers(table);
 }
 
