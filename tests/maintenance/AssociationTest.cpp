@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "operations/write/WriteDeviceBlink.h"
+#include "platform/sim/Machine.h"
+
 #include <algorithm>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -174,6 +178,36 @@ TEST_F(Associations, EveryDeviceHasTheGoldenAssociationsAndKeepsThemOnTheNextPas
     // Cleared and made again: the same links, none twice.
     reenumerate();
     EXPECT_EQ(associations(), first);
+}
+
+// The port links at work: a controller with mixed-mode ports and without
+// HBA-mode LED support leaves the drives behind its HBA-mode port out when it
+// blinks all its drives, but blinks them as members of their array.
+TEST_F(Associations, BlinkingLeavesOutDrivesBehindHbaModePortsOfTheController)
+{
+    reenumerate();
+    const auto blinkOn = [](const Common::shared_ptr<Core::Device>& device)
+    {
+        const Common::shared_ptr<Core::DeviceOperation> operation(new Operations::WriteDeviceBlink());
+        return device->PerformOperation(operation).isSuccess();
+    };
+    const auto numbers = [this](const char* enclosure, int bays)
+    {
+        std::set<std::uint16_t> drives;
+        for (int bay = 1; bay <= bays; ++bay)
+        {
+            drives.insert(
+                m_machine.target(std::string(enclosure) + ".bay" + std::to_string(bay)).deviceIndex);
+        }
+        return drives;
+    };
+
+    ASSERT_TRUE(blinkOn(controllerOf("raid1")));
+    EXPECT_EQ(m_machine.machine().maintenance().blinking("raid1"), numbers("raid1.front", 7));
+
+    const Common::shared_ptr<Core::Device> shelfArray = devicesOfType(ATTR_VALUE_TYPE_ARRAY).at(1);
+    ASSERT_TRUE(blinkOn(shelfArray));
+    EXPECT_EQ(m_machine.machine().maintenance().blinking("raid1"), numbers("raid1.shelf", 6));
 }
 
 } // namespace

@@ -8,11 +8,13 @@
 #include "core/FilterReturn.h"
 #include "operations/write/WriteDeviceBlink.h"
 #include "platform/StorageIoRecords.h"
+#include "platform/sim/BmicHandlers.h"
 #include "platform/sim/Machine.h"
 #include "platform/sim/MaintenanceHandlers.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
@@ -139,5 +141,164 @@ INSTANTIATE_TEST_SUITE_P(Cases, BlinkBuffer,
                              return std::string(std::get<0>(info.param) > 128 ? "Extended" : "Legacy") +
                                     std::get<1>(info.param).name;
                          });
+
+class Blink : public MaintenanceMachineTest
+{
+protected:
+    explicit Blink(unsigned maxPhysicalDevices = 128) : MaintenanceMachineTest(topology(maxPhysicalDevices))
+    {
+    }
+
+    void SetUp() override
+    {
+        MaintenanceMachineTest::SetUp();
+        reenumerate();
+        m_controller = controllerOf("raid1");
+    }
+
+    Core::OperationReturn blink(const shared_ptr<Device>& device,
+                                const std::map<std::string, std::string>& arguments = {})
+    {
+        const shared_ptr<Core::DeviceOperation> operation(new Operations::WriteDeviceBlink());
+        for (const auto& [name, value] : arguments)
+        {
+            operation->setArgument(name, Core::AttributeValue(value));
+        }
+        return device->PerformOperation(operation);
+    }
+
+    // The device numbers of the drives of the topology by bay.
+    std::set<std::uint16_t> bays(std::initializer_list<int> numbers) const
+    {
+        std::set<std::uint16_t> drives;
+        for (const int bay : numbers)
+        {
+            drives.insert(m_machine.target("raid1.front.bay" + std::to_string(bay)).deviceIndex);
+        }
+        return drives;
+    }
+
+    std::set<std::uint16_t> blinking() const { return m_machine.machine().maintenance().blinking("raid1"); }
+    unsigned sets() const { return m_machine.machine().maintenance().setCount("raid1"); }
+
+    shared_ptr<Device> m_controller;
+};
+
+TEST_F(Blink, EachDeviceClassBlinksItsDrives)
+{
+    ASSERT_TRUE(blink(m_controller).isSuccess());
+    EXPECT_EQ(blinking(), bays({1, 2, 3, 4, 5}));
+
+    ASSERT_TRUE(blink(devicesOfType(ATTR_VALUE_TYPE_ARRAY).at(0)).isSuccess());
+    EXPECT_EQ(blinking(), bays({1, 2, 3, 4}));
+
+    const shared_ptr<Device> logicalDrive = devicesOfType(ATTR_VALUE_TYPE_LOGICAL_DRIVE).at(0);
+    ASSERT_TRUE(blink(logicalDrive).isSuccess());
+    EXPECT_EQ(blinking(), bays({1, 2, 3, 4}));
+    logicalDrive->setAttribute(Core::Attribute(ATTR_NAME_RAID, ATTR_VALUE_RAID_0));
+    ASSERT_TRUE(blink(logicalDrive).isSuccess());
+    EXPECT_EQ(blinking(), bays({1, 2, 3}));
+
+    ASSERT_TRUE(blink(devicesOfType(ATTR_VALUE_TYPE_STORAGE_ENCLOSURE).at(0)).isSuccess());
+    EXPECT_EQ(blinking(), bays({1, 2, 3, 4, 5}));
+    ASSERT_TRUE(blink(devicesOfType(ATTR_VALUE_TYPE_DRIVE_CAGE).at(0)).isSuccess());
+    EXPECT_EQ(blinking(), bays({1, 2, 3, 4, 5}));
+
+    // Concatenated: added to, then taken out of what blinks.
+    ASSERT_TRUE(blink(drive("raid1.front.bay5"), {{ATTR_NAME_BLINK_INTERVAL, "0"}}).isSuccess());
+    ASSERT_TRUE(blink(drive("raid1.front.bay1"), {{ATTR_NAME_BLINK_INTERVAL, "60"},
+                                                  {ATTR_NAME_CONCATENATE, ATTR_VALUE_CONCATENATE_TRUE}})
+                    .isSuccess());
+    EXPECT_EQ(blinking(), bays({1, 5}));
+    ASSERT_TRUE(blink(drive("raid1.front.bay5"),
+                      {{ATTR_NAME_BLINK_INTERVAL, "0"}, {ATTR_NAME_CONCATENATE, ATTR_VALUE_CONCATENATE_TRUE}})
+                    .isSuccess());
+    EXPECT_EQ(blinking(), bays({1}));
+}
+
+// Controllers of these firmware families blink device 0 with the rest.
+TEST_F(Blink, SomeFirmwareFamiliesAlsoFlagDeviceZero)
+{
+    m_controller->setAttribute(
+        Core::Attribute(ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TASKEL));
+    ASSERT_TRUE(blink(m_controller).isSuccess());
+    std::set<std::uint16_t> expected = bays({1, 2, 3, 4, 5});
+    expected.insert(0);
+    EXPECT_EQ(blinking(), expected);
+}
+
+TEST_F(Blink, IntervalsOutsideADayAreRefusedBeforeAnythingIsSent)
+{
+    for (const char* interval : {"86401", "-1", "99999999999"})
+    {
+        const Core::OperationReturn result =
+            blink(drive("raid1.front.bay1"), {{ATTR_NAME_BLINK_INTERVAL, interval}});
+        EXPECT_EQ(result.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_ARGUMENT_INVALID)
+            << interval;
+        EXPECT_EQ(result.getAttributeString(ATTR_NAME_ARGUMENT_NAME), ATTR_NAME_BLINK_INTERVAL) << interval;
+    }
+    EXPECT_EQ(sets(), 0u);
+}
+
+// A legacy controller whose reply also carries an extended array gets the
+// flags in both places.
+TEST_F(Blink, ALegacyReplyWithAnExtendedArrayGetsTheFlagsTwice)
+{
+    m_machine.machine().handlers().addBmic(Platform::Sim::DeviceKind::RaidController, Bmic::SenseMaintenance,
+                                           [](const Platform::Sim::BmicCall&)
+                                           {
+                                               std::vector<std::uint8_t> reply(512 + 128, 0);
+                                               Io::writeLe16(reply, 264, 512);
+                                               Io::writeLe32(reply, 268, 640);
+                                               Io::writeLe32(reply, 272, 512);
+                                               return Platform::Sim::CdbResult::good(reply);
+                                           });
+    m_machine.machine().log().clear();
+    ASSERT_TRUE(blink(drive("raid1.front.bay2")).isSuccess());
+    const std::uint16_t number = m_machine.target("raid1.front.bay2").deviceIndex;
+    const auto entries = m_machine.machine().log().entries(Platform::Sim::RequestKind::Bmic, "raid1");
+    const std::vector<std::uint8_t>& sent = entries.back().dataOut;
+    ASSERT_EQ(sent.size(), 640u);
+    EXPECT_EQ(sent[8 + number], 1);
+    EXPECT_EQ(sent[512 + number], 1);
+}
+
+class BlinkExtended : public Blink
+{
+protected:
+    BlinkExtended() : Blink(512) {}
+};
+
+// Above 128 devices the flags have no place without an extended offset (or
+// with one into the fixed structure): nothing is written.
+TEST_F(BlinkExtended, ABadExtendedOffsetWritesNothing)
+{
+    for (const std::uint16_t offset : {0, 100, 600})
+    {
+        m_machine.machine().handlers().addBmic(Platform::Sim::DeviceKind::RaidController,
+                                               Bmic::SenseMaintenance,
+                                               [offset](const Platform::Sim::BmicCall&)
+                                               {
+                                                   std::vector<std::uint8_t> reply(512 + 512, 0);
+                                                   Io::writeLe16(reply, 264, offset);
+                                                   Io::writeLe32(reply, 268, 1024);
+                                                   Io::writeLe32(reply, 272, 512);
+                                                   return Platform::Sim::CdbResult::good(reply);
+                                               });
+        EXPECT_EQ(blink(drive("raid1.front.bay1")).getAttributeString(ATTR_NAME_STATUS),
+                  ATTR_VALUE_STATUS_FAILURE)
+            << offset;
+    }
+    EXPECT_EQ(sets(), 0u);
+}
+
+TEST_F(Blink, AFailedSenseWritesNothing)
+{
+    m_machine.machine().faults().add(Bmic::checkCondition("raid1", Bmic::SenseMaintenance, 0x05, 0x20, 0, 1));
+    const Core::OperationReturn result = blink(drive("raid1.front.bay1"));
+    EXPECT_FALSE(result.isSuccess());
+    EXPECT_EQ(result.getAttributeString(ATTR_NAME_SCSI_SENSE_KEY), "5");
+    EXPECT_EQ(sets(), 0u);
+}
 
 } // namespace
