@@ -65,6 +65,8 @@ constexpr std::size_t BigActiveSpareMap = 827;
 constexpr std::size_t BigSpareToReplaceMap = 843; // one byte per drive below 128
 constexpr std::size_t SpareToReplaceEntries = 32;
 constexpr std::size_t BigSpareToReplaceEntries = 128;
+// The entry of an active spare that stands in for no drive.
+constexpr std::uint16_t NoDrive = 0xFFFF;
 constexpr std::size_t OffsetToExtendedDriveFailureMap = 1004;
 constexpr std::size_t OffsetToExtendedActiveSpareMap = 1008;
 constexpr std::size_t OffsetToExtendedSpareToReplaceMap = 1012; // two bytes per drive
@@ -237,7 +239,7 @@ void writeSpareToReplace(Bytes& reply, const Adapter& adapter, const ArrayLayout
     for (std::size_t i = 0; i < layout.activeSpares.size(); ++i)
     {
         const std::uint16_t spare = layout.activeSpares[i];
-        const std::uint16_t replaced = layout.failedDrives[i];
+        const std::uint16_t replaced = i < layout.failedDrives.size() ? layout.failedDrives[i] : F::NoDrive;
         if (replaced <= 0xFF && spare < F::SpareToReplaceEntries)
         {
             Io::writeU8(reply, F::SpareToReplaceMap + spare, static_cast<std::uint8_t>(replaced));
@@ -245,6 +247,11 @@ void writeSpareToReplace(Bytes& reply, const Adapter& adapter, const ArrayLayout
         if (replaced <= 0xFF && spare < F::BigSpareToReplaceEntries)
         {
             Io::writeU8(reply, F::BigSpareToReplaceMap + spare, static_cast<std::uint8_t>(replaced));
+        }
+        if (replaced > 0xFF && spare < F::BigSpareToReplaceEntries)
+        {
+            // No legacy entry names a drive above 255.
+            Io::writeU8(reply, F::BigSpareToReplaceMap + spare, 0xFF);
         }
         if (extended && spare < adapter.maxPhysicalDevices)
         {

@@ -171,11 +171,6 @@ ArrayLayout readArrayLayout(const Json& object, const Machine& machine, const Ad
         layout.parityGroups = static_cast<std::uint8_t>(groups.get<std::uint64_t>());
     }
 
-    if (layout.activeSpares.size() > layout.failedDrives.size())
-    {
-        fail(where, "each of the \"activeSpares\" stands in for the \"failedDrives\" entry at its place");
-    }
-
     const std::size_t count = layout.dataDrives.size();
     const bool fits = [&]
     {
