@@ -78,10 +78,10 @@ Core::OperationReturn SendATACommand::visit(Core::Device& device)
     // A record, when one is given, decides; the command object is not looked at.
     if (hasArgument(ATTR_NAME_ATA_REQUEST))
     {
-        auto* record = heldPointer<Interface::SysMod::Command::ATARequest>(*this, ATTR_NAME_ATA_REQUEST);
-        if (record == nullptr || !PrivateATACommand::fitsTransport(*record))
+        auto* record = carriedRecord<Interface::SysMod::Command::ATARequest, PrivateATACommand>(
+            *this, ATTR_NAME_ATA_REQUEST, result);
+        if (record == nullptr)
         {
-            Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_ATA_REQUEST, result);
             return result;
         }
         PrivateATACommand command(*record);

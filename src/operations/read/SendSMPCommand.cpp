@@ -61,10 +61,10 @@ Core::OperationReturn SendSMPCommand::visit(Schema::Expander& expander)
     Interface::SysMod::SCSIDevice& transport = expander;
     if (hasArgument(ATTR_NAME_SMP_REQUEST))
     {
-        auto* record = heldPointer<Interface::SysMod::Command::SMPRequest>(*this, ATTR_NAME_SMP_REQUEST);
-        if (record == nullptr || !PrivateSMPCommand::fitsTransport(*record))
+        auto* record = carriedRecord<Interface::SysMod::Command::SMPRequest, PrivateSMPCommand>(
+            *this, ATTR_NAME_SMP_REQUEST, result);
+        if (record == nullptr)
         {
-            Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_SMP_REQUEST, result);
             return result;
         }
         PrivateSMPCommand command(*record);

@@ -20,17 +20,6 @@ namespace
 // A pending activation does not refuse controller commands.
 constexpr int AllowPendingActivation = 0;
 
-class ReadBMICCommandFilter : public Core::Filter
-{
-protected:
-    Core::FilterReturn applyImpl(Common::shared_ptr<Core::Device> device) const override
-    {
-        return rawCommandVerdict(device, AllowPendingActivation,
-                                 dynamic_cast<Interface::SysMod::BMICDevice*>(device.get()) != nullptr,
-                                 ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_BMIC_DEVICE);
-    }
-};
-
 } // namespace
 
 ReadBMICCommand::ReadBMICCommand() : Core::DeviceOperation(RunOnlyOnRequest) {}
@@ -56,8 +45,7 @@ Core::OperationReturn ReadBMICCommand::visit(Core::Device& device)
     auto* transport = dynamic_cast<Interface::SysMod::BMICDevice*>(&device);
     if (transport == nullptr)
     {
-        // Nothing can be sent: never a success.
-        return Core::OperationReturn(ATTR_VALUE_STATUS_FAILURE);
+        return noTransport();
     }
     BmicCommand* command = heldPointer<BmicCommand>(*this, ATTR_NAME_BMIC_COMMAND);
     if (command == nullptr)
@@ -71,7 +59,8 @@ Core::OperationReturn ReadBMICCommand::visit(Core::Device& device)
 
 Common::shared_ptr<Core::Filter> ReadBMICCommand::pFilterImpl() const
 {
-    return Common::shared_ptr<Core::Filter>(new ReadBMICCommandFilter());
+    return Common::shared_ptr<Core::Filter>(new RawCommandFilter<Interface::SysMod::BMICDevice>(
+        AllowPendingActivation, ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_BMIC_DEVICE));
 }
 
 } // namespace Operations

@@ -28,17 +28,6 @@ namespace
 constexpr int RefusePendingActivation = 1;
 constexpr std::size_t RequestSenseLength = 128;
 
-class ReadSCSICommandFilter : public Core::Filter
-{
-protected:
-    Core::FilterReturn applyImpl(Common::shared_ptr<Core::Device> device) const override
-    {
-        return rawCommandVerdict(device, RefusePendingActivation,
-                                 dynamic_cast<Interface::SysMod::SCSIDevice*>(device.get()) != nullptr,
-                                 ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_SCSI_DEVICE);
-    }
-};
-
 void publishSense(Core::OperationReturn& result, const SenseData& sense)
 {
     result.setAttribute(Core::Attribute(ATTR_NAME_SCSI_SENSE_KEY, Common::uintToString(sense.senseKey)));
@@ -88,19 +77,15 @@ Core::OperationReturn ReadSCSICommand::visit(Core::Device& device)
     auto* transport = dynamic_cast<Interface::SysMod::SCSIDevice*>(&device);
     if (transport == nullptr)
     {
-        result.setAttribute(Core::Attribute(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_FAILURE));
-        result.setAttribute(Core::Attribute(ATTR_NAME_OPERATION_FAILURE_REASON,
-                                            ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_SCSI_DEVICE));
-        return result;
+        return noTransport(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_SCSI_DEVICE);
     }
     // A record, when one is given, decides; the command object is not looked at.
     if (hasArgument(ATTR_NAME_SCSI_REQUEST))
     {
-        const auto* record =
-            heldPointer<Interface::SysMod::Command::SCSIRequest>(*this, ATTR_NAME_SCSI_REQUEST);
-        if (record == nullptr || !PrivateSCSICommand::fitsTransport(*record))
+        const auto* record = carriedRecord<Interface::SysMod::Command::SCSIRequest, PrivateSCSICommand>(
+            *this, ATTR_NAME_SCSI_REQUEST, result);
+        if (record == nullptr)
         {
-            Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_SCSI_REQUEST, result);
             return result;
         }
         PrivateSCSICommand command(*record, true);
@@ -124,7 +109,8 @@ Core::OperationReturn ReadSCSICommand::visit(Core::Device& device)
 
 Common::shared_ptr<Core::Filter> ReadSCSICommand::pFilterImpl() const
 {
-    return Common::shared_ptr<Core::Filter>(new ReadSCSICommandFilter());
+    return Common::shared_ptr<Core::Filter>(new RawCommandFilter<Interface::SysMod::SCSIDevice>(
+        RefusePendingActivation, ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_SCSI_DEVICE));
 }
 
 } // namespace Operations

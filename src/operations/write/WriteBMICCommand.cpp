@@ -21,17 +21,6 @@ namespace
 // A pending activation does not refuse controller commands.
 constexpr int AllowPendingActivation = 0;
 
-class WriteBMICCommandFilter : public Core::Filter
-{
-protected:
-    Core::FilterReturn applyImpl(Common::shared_ptr<Core::Device> device) const override
-    {
-        return rawCommandVerdict(device, AllowPendingActivation,
-                                 dynamic_cast<Interface::SysMod::BMICDevice*>(device.get()) != nullptr,
-                                 ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_BMIC_DEVICE);
-    }
-};
-
 } // namespace
 
 WriteBMICCommand::WriteBMICCommand() : Core::DeviceOperation(RunInPasses) {}
@@ -52,8 +41,7 @@ Core::OperationReturn WriteBMICCommand::visit(Core::Device& device)
     auto* transport = dynamic_cast<Interface::SysMod::BMICDevice*>(&device);
     if (transport == nullptr)
     {
-        // Nothing can be sent: never a success.
-        return Core::OperationReturn(ATTR_VALUE_STATUS_FAILURE);
+        return noTransport();
     }
     // A command object, when one is given, decides; the record is not looked at.
     if (hasArgument(ATTR_NAME_BMIC_COMMAND))
@@ -70,11 +58,10 @@ Core::OperationReturn WriteBMICCommand::visit(Core::Device& device)
     }
     if (hasArgument(ATTR_NAME_BMIC_REQUEST))
     {
-        const auto* record =
-            heldPointer<Interface::SysMod::Command::BMICRequest>(*this, ATTR_NAME_BMIC_REQUEST);
-        if (record == nullptr || !PrivateBMICCommand::fitsTransport(*record))
+        const auto* record = carriedRecord<Interface::SysMod::Command::BMICRequest, PrivateBMICCommand>(
+            *this, ATTR_NAME_BMIC_REQUEST, result);
+        if (record == nullptr)
         {
-            Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_BMIC_REQUEST, result);
             return result;
         }
         PrivateBMICCommand command(*record);
@@ -87,7 +74,8 @@ Core::OperationReturn WriteBMICCommand::visit(Core::Device& device)
 
 Common::shared_ptr<Core::Filter> WriteBMICCommand::pFilterImpl() const
 {
-    return Common::shared_ptr<Core::Filter>(new WriteBMICCommandFilter());
+    return Common::shared_ptr<Core::Filter>(new RawCommandFilter<Interface::SysMod::BMICDevice>(
+        AllowPendingActivation, ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_BMIC_DEVICE));
 }
 
 } // namespace Operations

@@ -21,17 +21,6 @@ namespace
 // A pending activation refuses SCSI commands too.
 constexpr int RefusePendingActivation = 1;
 
-class WriteSCSICommandFilter : public Core::Filter
-{
-protected:
-    Core::FilterReturn applyImpl(Common::shared_ptr<Core::Device> device) const override
-    {
-        return rawCommandVerdict(device, RefusePendingActivation,
-                                 dynamic_cast<Interface::SysMod::SCSIDevice*>(device.get()) != nullptr,
-                                 ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_SCSI_DEVICE);
-    }
-};
-
 } // namespace
 
 WriteSCSICommand::WriteSCSICommand() : Core::DeviceOperation(RunInPasses) {}
@@ -52,19 +41,14 @@ Core::OperationReturn WriteSCSICommand::visit(Core::Device& device)
     auto* transport = dynamic_cast<Interface::SysMod::SCSIDevice*>(&device);
     if (transport == nullptr)
     {
-        // Nothing can be sent: never a success.
-        result.setAttribute(Core::Attribute(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_FAILURE));
-        result.setAttribute(Core::Attribute(ATTR_NAME_OPERATION_FAILURE_REASON,
-                                            ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_SCSI_DEVICE));
-        return result;
+        return noTransport(ATTR_VALUE_OPERATION_FAILURE_REASON_INVALID_SCSI_DEVICE);
     }
     if (hasArgument(ATTR_NAME_SCSI_REQUEST))
     {
-        const auto* record =
-            heldPointer<Interface::SysMod::Command::SCSIRequest>(*this, ATTR_NAME_SCSI_REQUEST);
-        if (record == nullptr || !PrivateSCSICommand::fitsTransport(*record))
+        const auto* record = carriedRecord<Interface::SysMod::Command::SCSIRequest, PrivateSCSICommand>(
+            *this, ATTR_NAME_SCSI_REQUEST, result);
+        if (record == nullptr)
         {
-            Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_SCSI_REQUEST, result);
             return result;
         }
         PrivateSCSICommand command(*record, false);
@@ -87,7 +71,8 @@ Core::OperationReturn WriteSCSICommand::visit(Core::Device& device)
 
 Common::shared_ptr<Core::Filter> WriteSCSICommand::pFilterImpl() const
 {
-    return Common::shared_ptr<Core::Filter>(new WriteSCSICommandFilter());
+    return Common::shared_ptr<Core::Filter>(new RawCommandFilter<Interface::SysMod::SCSIDevice>(
+        RefusePendingActivation, ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_SCSI_DEVICE));
 }
 
 } // namespace Operations
