@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "operations/write/WriteDeviceBlink.h"
+#include "platform/sim/BmicHandlers.h"
 #include "platform/sim/Machine.h"
 
 #include <algorithm>
@@ -208,6 +209,31 @@ TEST_F(Associations, BlinkingLeavesOutDrivesBehindHbaModePortsOfTheController)
     const Common::shared_ptr<Core::Device> shelfArray = devicesOfType(ATTR_VALUE_TYPE_ARRAY).at(1);
     ASSERT_TRUE(blinkOn(shelfArray));
     EXPECT_EQ(m_machine.machine().maintenance().blinking("raid1"), numbers("raid1.shelf", 6));
+}
+
+// The pass that clears and makes associations, and nothing else.
+class AssociationsOnly : public Core::Device::ReenumeratePredicate
+{
+public:
+    bool runDiscover(Common::shared_ptr<Core::Device>, const std::string&) const override { return false; }
+    bool runRead(Common::shared_ptr<Core::Device>, const std::string&) const override { return false; }
+    bool rediscoverChildren(Common::shared_ptr<Core::Device>) const override { return false; }
+};
+
+// Without its connector numbers a drive cannot be placed on a port: a failed
+// identify links it to none (rather than to the port of connection 0).
+TEST_F(Associations, ADriveWhoseIdentifyFailedIsLinkedToNoPort)
+{
+    reenumerate();
+    m_machine.machine().faults().add(Platform::Sim::Bmic::checkCondition(
+        "raid1", Platform::Sim::Bmic::IdentifyPhysicalDrive, 0x05, 0x24, 0x00, -1));
+    m_root->Reenumerate(AssociationsOnly());
+    for (const auto& port : devicesOfType(ATTR_VALUE_TYPE_PORT))
+    {
+        EXPECT_FALSE(port->HasAssociation(ASSOCIATION_PORT_DEVICE)) << port->GetUniqueId();
+    }
+    // The other associations stand.
+    EXPECT_TRUE(controllerOf("raid1")->HasAssociation(ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE));
 }
 
 } // namespace

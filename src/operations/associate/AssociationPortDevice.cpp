@@ -57,11 +57,12 @@ public:
             const std::uint16_t driveNumber =
                 Common::stringToShort(drive->getAttributeString(ATTR_NAME_DEVICE_NUMBER));
             Common::copy_ptr<PHYSICAL_DRIVE_STATUS> reply;
-            // A failed identify leaves the connector bytes 0.
-            Schema::identifyPhysicalDrive(m_controller, *transport, driveNumber, reply);
-            if (!reply)
+            // A drive whose identify failed reports no connector: it is
+            // linked to no port.
+            if (!Schema::identifyPhysicalDrive(m_controller, *transport, driveNumber, reply).isSuccess() ||
+                !reply)
             {
-                return connection == 0;
+                return false;
             }
             const auto& connectors = reply->bConnectorInfo;
             return std::find(std::begin(connectors), std::end(connectors), connection) !=
