@@ -81,8 +81,12 @@ void AssociationPass(benchmark::State& state)
     const double drives = 8.0 * enclosures;
     state.counters["commands"] = static_cast<double>(commands);
     state.counters["commands_per_drive"] = static_cast<double>(commands) / drives;
-    std::fprintf(stderr, "%u enclosures, %.0f drives: %zu commands in one association pass\n", enclosures,
-                 drives, commands);
+    static std::set<unsigned> printed;
+    if (printed.insert(enclosures).second)
+    {
+        std::fprintf(stderr, "%u enclosures, %.0f drives: %zu commands in one association pass\n", enclosures,
+                     drives, commands);
+    }
 
     Common::list<Core::OperationReturn> unused;
     root->ClearAssociations(unused, true);
