@@ -4,10 +4,11 @@
 // that stands in for a failed drive, and an unassigned drive. The tree is
 // built once; each iteration runs the association pass alone (associations
 // cleared and made again, no discovery and no read). Reports the commands the
-// machine served per pass and per drive; the count per drive stays flat when
+// machine served per pass and per drive found; the count per drive stays flat when
 // the pass grows linearly with the devices.
 #include "../tests/maintenance/MaintenanceRegistration.h"
 #include "core/Device.h"
+#include "core/DeviceFinder.h"
 #include "core/ModRoot.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/DeviceTypes.h"
@@ -78,7 +79,11 @@ void AssociationPass(benchmark::State& state)
         root->Reenumerate(AssociationsOnly());
         machine->log().clear();
     }
-    const double drives = 8.0 * enclosures;
+    Core::DeviceList found;
+    Core::DeviceFinder finder(root);
+    finder.addCriterion(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
+    finder.find(found, Core::DeviceFinder::MODE_DOWN);
+    const auto drives = static_cast<double>(found.size());
     state.counters["commands"] = static_cast<double>(commands);
     state.counters["commands_per_drive"] = static_cast<double>(commands) / drives;
     static std::set<unsigned> printed;
