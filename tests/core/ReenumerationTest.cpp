@@ -181,8 +181,8 @@ TEST_F(Reenumeration, AFullRunWalksItsPassesInTheirFixedOrderAndLogsThem)
                                   "read box Box:2 (bottom-up)",
                                   "read root (bottom-up)",
                               }));
-    EXPECT_EQ(script.sources(), (std::set<std::string>{"", rootId}))
-        << "the contexts of reads and discoveries name the start device; association operations get none";
+    EXPECT_EQ(script.sources(), (std::set<std::string>{rootId}))
+        << "the contexts of reads, discoveries and associations name the start device";
 
     EXPECT_EQ(operationNames(results), (std::vector<std::string>{
                                            OPERATION_DISCOVER_STORAGE_ENCLOSURES,

@@ -74,13 +74,14 @@ TEST_F(VolumeDiscovery, DisksOfTheControllerAndTheAdapterAreVolumesWithTheirPart
     ASSERT_EQ(childrenOfType(controller, ATTR_VALUE_TYPE_STORAGE_VOLUME).size(), 1u);
     ASSERT_EQ(childrenOfType(adapter, ATTR_VALUE_TYPE_STORAGE_VOLUME).size(), 2u);
 
-    // The logical drive's disk: its identifier is the logical drive's WWID.
+    // The logical drive's disk: its identifier is the logical unit's
+    // designator, the logical drive's WWID followed by its LUN address.
     const SimDisk& boot = disk(0);
     const auto& logicalDrive = m_machine.target("raid1.ld0");
     const shared_ptr<Device> volume = volumeOf(boot);
     ASSERT_TRUE(volume);
     EXPECT_EQ(volume->GetParent(), controller);
-    const std::string identifier = hex(logicalDrive.wwid);
+    const std::string identifier = hex(logicalDrive.wwid) + hex(logicalDrive.lunAddress);
     EXPECT_EQ(volume->GetUniqueId(), controller->GetUniqueId() + ",SV:" + identifier);
     const std::map<std::string, std::string> expected = {
         {ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, identifier},

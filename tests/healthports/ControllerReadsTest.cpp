@@ -8,6 +8,7 @@
 #include "platform/sim/DeviceManagementHandlers.h"
 #include "platform/sim/Fault.h"
 #include "platform/sim/HandlerTable.h"
+#include "platform/sim/MaintenanceHandlers.h"
 #include "platform/sim/SystemModel.h"
 
 #include <gtest/gtest.h>
@@ -187,7 +188,7 @@ TEST_F(ControllerReads, IdentifyStateComesInTheResultWithIndexWordZero)
         EXPECT_TRUE(result.isSuccess()) << c.adapter;
         EXPECT_EQ(identifyOf(result), c.result) << c.adapter;
         EXPECT_FALSE(controller->hasAttribute(ATTR_NAME_NUM_DEVICES_IDENTIFYING)) << c.adapter;
-        const auto sent = bmicCommands(c.adapter, Sim::DeviceManagement::SenseMaintenance);
+        const auto sent = bmicCommands(c.adapter, Sim::Bmic::SenseMaintenance);
         ASSERT_FALSE(sent.empty()) << c.adapter;
         for (const auto& entry : sent)
         {
@@ -199,7 +200,7 @@ TEST_F(ControllerReads, IdentifyStateComesInTheResultWithIndexWordZero)
 TEST_F(ControllerReads, FailedIdentifyStateReportsNoIdentifyAttributes)
 {
     reenumerate();
-    fail("raid1", Sim::RequestKind::Bmic, Sim::DeviceManagement::SenseMaintenance);
+    fail("raid1", Sim::RequestKind::Bmic, Sim::Bmic::SenseMaintenance);
     const Core::OperationReturn result = perform(controllerOf("raid1"), OPERATION_READ_DEVICE_LED_INFO);
     EXPECT_FALSE(result.isSuccess());
     EXPECT_EQ(identifyOf(result), Attributes());
@@ -208,14 +209,15 @@ TEST_F(ControllerReads, FailedIdentifyStateReportsNoIdentifyAttributes)
 // An extended flag offset beyond the reply reads no flag outside it.
 TEST_F(ControllerReads, IdentifyFlagsAreReadWithinTheReply)
 {
+    constexpr std::size_t ExtendedFlagsOffset = 264;
     Sim::HandlerTable& handlers = machine().handlers();
     const Sim::BmicHandler maintenance =
-        handlers.bmic(Sim::DeviceKind::RaidController, Sim::DeviceManagement::SenseMaintenance);
-    handlers.addBmic(Sim::DeviceKind::RaidController, Sim::DeviceManagement::SenseMaintenance,
+        handlers.bmic(Sim::DeviceKind::RaidController, Sim::Bmic::SenseMaintenance);
+    handlers.addBmic(Sim::DeviceKind::RaidController, Sim::Bmic::SenseMaintenance,
                      [maintenance](const Sim::BmicCall& call)
                      {
                          Sim::CdbResult result = maintenance(call);
-                         Io::writeLe16(result.data, Sim::DeviceManagement::ExtendedFlagsOffset, 0xFFF0);
+                         Io::writeLe16(result.data, ExtendedFlagsOffset, 0xFFF0);
                          return result;
                      });
     reenumerate();

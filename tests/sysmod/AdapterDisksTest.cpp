@@ -100,7 +100,7 @@ TEST_F(AdapterDisks, ArrayControllerListsItsLogicalDrive)
                             {4, disk.interfacePath},
                             {6, ld.serial},
                             {16, "\\\\.\\PhysicalDrive0"},
-                            {18, hex(bytes(ld.wwid))},
+                            {18, hex(bytes(ld.wwid)) + hex(bytes(ld.lunAddress))},
                             {19, "0"},
                             {20, "5"},
                             {22, "RAID"},

@@ -34,6 +34,8 @@ struct ArrayLayout
     std::uint8_t parityGroups = 2;
     std::vector<std::uint16_t> dataDrives;
     std::vector<std::uint16_t> spares;
+    // Active spare i stands in for failed drive i (for no drive when there is
+    // no failed drive i).
     std::vector<std::uint16_t> activeSpares;
     std::vector<std::uint16_t> failedDrives;
     // The data drives of the configuration before a change that is still

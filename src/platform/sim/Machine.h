@@ -12,6 +12,8 @@
 #include "platform/sim/HandlerFailure.h"
 #include "platform/sim/HandlerTable.h"
 #include "platform/sim/ModuleFirmwareStore.h"
+#include "platform/sim/MaintenanceHandlers.h"
+#include "platform/sim/ScriptedAnswers.h"
 #include "platform/sim/SepFirmware.h"
 #include "platform/sim/Target.h"
 
@@ -123,6 +125,10 @@ public:
     FirmwareActivation& firmwareActivation() { return m_firmwareActivation; }
     ControllerNvram& controllerNvram() { return m_controllerNvram; }
     ModuleFirmwareStore& moduleFirmware() { return m_moduleFirmware; }
+    // What the RAID controllers blink (MaintenanceHandlers.h).
+    ControllerMaintenance& maintenance() { return m_maintenance; }
+    // What devices answer to the commands of ScriptedAnswers.h.
+    ScriptedAnswers& scriptedAnswers() { return m_scriptedAnswers; }
 
     // Runs a handler for a request to `device`. A handler that throws is a
     // fault of the machine: it is recorded (handlerFailures) and written to
@@ -221,6 +227,8 @@ private:
     FirmwareActivation m_firmwareActivation{m_controllerFirmware};
     ControllerNvram m_controllerNvram;
     ModuleFirmwareStore m_moduleFirmware;
+    ControllerMaintenance m_maintenance;
+    ScriptedAnswers m_scriptedAnswers;
 
     mutable std::mutex m_failureMutex;
     std::vector<HandlerFailure> m_handlerFailures;

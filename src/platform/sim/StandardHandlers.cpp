@@ -20,8 +20,10 @@
 #include "platform/sim/InquiryHandlers.h"
 #include "platform/sim/LogicalDriveHandlers.h"
 #include "platform/sim/ModuleFirmwareStore.h"
+#include "platform/sim/MaintenanceHandlers.h"
 #include "platform/sim/ReportLunsHandlers.h"
 #include "platform/sim/RescanHandlers.h"
+#include "platform/sim/ScriptedAnswers.h"
 #include "platform/sim/SmpHandlers.h"
 #include "platform/sim/SpecialInquiryHandlers.h"
 #include "platform/sim/VpdHandlers.h"
@@ -59,6 +61,8 @@ void installStandardHandlers(HandlerTable& table)
     installRescanHandlers(table);
     installExternalControllerHandlers(table);
     installDriveStateHandlers(table);
+    installMaintenanceHandlers(table);
+    installScriptedAnswerHandlers(table);
 }
 
 } // namespace Platform::Sim
