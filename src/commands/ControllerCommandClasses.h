@@ -40,11 +40,18 @@ class SenseOFAClass : public FixedIndexCommand<Base, N>
     static_assert(std::is_base_of_v<SenseControllerCommand<Trait>, Base>);
 };
 
-// Built over the caller's abort block.
+// Sends the abort block and reads the controller's answer into it (a
+// response code and the reason of a refusal).
 class SetOFAAbort : public FixedIndexCommand<SetControllerCommand<SetOFAAbortTrait>, 4>
 {
 public:
     using FixedIndexCommand::FixedIndexCommand;
+
+    bool send(Interface::SysMod::BMICDevice& device) override
+    {
+        setTransferKind(Interface::SysMod::TransferKind::DataBoth);
+        return FixedIndexCommand::send(device);
+    }
 };
 
 // Sends the initiate block and reads the controller's answer into it.

@@ -4,6 +4,7 @@
 #include "core/vocabulary/StatusValues.h"
 
 #include <charconv>
+#include <limits>
 #include <string>
 
 namespace Operations
@@ -15,13 +16,25 @@ namespace
 // A decimal size with nothing but optional blanks around it.
 std::optional<std::uint32_t> parseSize(const std::string& text)
 {
-    const std::size_t first = text.find_first_not_of(' ');
-    const std::size_t last = text.find_last_not_of(' ');
-    if (first == std::string::npos)
+    const std::optional<std::uint64_t> value = parsePlainDecimal(text);
+    if (!value || *value > std::numeric_limits<std::uint32_t>::max())
     {
         return std::nullopt;
     }
-    std::uint32_t value = 0;
+    return static_cast<std::uint32_t>(*value);
+}
+
+} // namespace
+
+std::optional<std::uint64_t> parsePlainDecimal(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    const std::size_t last = text.find_last_not_of(' ');
+    if (first == std::string_view::npos)
+    {
+        return std::nullopt;
+    }
+    std::uint64_t value = 0;
     const char* begin = text.data() + first;
     const char* end = text.data() + last + 1;
     const auto [ptr, ec] = std::from_chars(begin, end, value);
@@ -31,8 +44,6 @@ std::optional<std::uint32_t> parseSize(const std::string& text)
     }
     return value;
 }
-
-} // namespace
 
 bool hasImageArguments(const Core::DeviceOperation& operation)
 {

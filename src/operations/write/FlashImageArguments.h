@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace Operations
 {
@@ -20,6 +21,10 @@ struct FlashImage
     Common::ImageBufferRegistry::Image image;
     std::span<const std::uint8_t> bytes;
 };
+
+// A decimal number with nothing but blanks around it; none for any other
+// text (a sign included) or a number beyond 64 bits.
+std::optional<std::uint64_t> parsePlainDecimal(std::string_view text);
 
 // True when both buffer arguments are present.
 bool hasImageArguments(const Core::DeviceOperation& operation);

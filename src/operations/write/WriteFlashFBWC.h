@@ -2,7 +2,6 @@
 
 #include "core/CapabilityPublisher.h"
 #include "core/DeviceOperation.h"
-#include "operations/NotYetBuilt.h"
 #include "schema/VisitorArrayController.h"
 
 #include <string>
@@ -10,19 +9,23 @@
 namespace Operations
 {
 
-// Writes firmware to the write-cache module of an array controller.
-// Not built yet: every run answers ATTR_VALUE_STATUS_FAILURE.
+// Has the array controller write an image into its write-cache module: the
+// whole image (a registered buffer, ATTR_NAME_BUFFER_ADDRESS and
+// ATTR_NAME_BUFFER_SIZE, at most 65535 bytes) in one flash command.
 class WriteFlashFBWC : public Schema::VisitorArrayController,
                        public Core::DeviceOperation,
-                       public Core::CapabilityPublisher,
-                       public NotYetBuilt
+                       public Core::CapabilityPublisher
 {
 public:
     WriteFlashFBWC();
 
+    Common::shared_ptr<Core::Capability> capability(Common::shared_ptr<Core::Device> device) override;
     std::string name() const override;
     EnAction action() const override;
     Core::OperationReturn visit(Schema::ArrayController& controller) override;
+
+private:
+    Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 };
 
 } // namespace Operations

@@ -203,21 +203,6 @@ CdbResult senseEncryption(const BmicCall& call)
     return CdbResult::good(std::move(reply));
 }
 
-CdbResult onlineFirmwareActivation(const BmicCall& call)
-{
-    const ControllerState::Activation& activation = call.cdb.adapter.controllerState.activation;
-    if (!activation.supported || call.index != 3)
-    {
-        return CdbResult::invalidField();
-    }
-    Bytes reply(16, 0);
-    Io::writeU8(reply, 0, activation.state);
-    Io::writeU8(reply, 1, activation.percentComplete);
-    Io::writeLe16(reply, 2, activation.delaySet);
-    Io::writeLe16(reply, 4, activation.delayRemaining);
-    return CdbResult::good(std::move(reply));
-}
-
 BmicHandler zeroReply(std::size_t size)
 {
     return [size](const BmicCall&) { return CdbResult::good(Bytes(size, 0)); };
@@ -261,7 +246,6 @@ void installControllerInfoHandlers(HandlerTable& table)
     table.addBmic(Controller, C::SenseCacheConfiguration, senseCacheConfiguration);
     table.addBmic(Controller, C::SenseControllerParameters, senseControllerParameters);
     table.addBmic(Controller, C::SenseEncryption, senseEncryption);
-    table.addBmic(Controller, C::OnlineFirmwareActivation, onlineFirmwareActivation);
     table.addBmic(Controller, C::SenseSurfaceStatus, zeroReply(7168));
     table.addBmic(Controller, C::SenseMonitoringStatus, zeroReply(16));
 }

@@ -63,6 +63,11 @@ struct ControllerState
         std::uint8_t percentComplete = 0;
         std::uint16_t delaySet = 0;
         std::uint16_t delayRemaining = 0;
+        // Reasons the controller gives when it refuses to validate or
+        // initiate an activation, besides its own (FirmwareActivation.h):
+        // bit n of the low byte is reason bit n of reply byte 1, of the high
+        // byte reason bit n of reply byte 2.
+        std::uint16_t refusalReasons = 0;
     } activation;
 
     // The controller queries a device again on request (Perform Device
@@ -190,6 +195,11 @@ struct ControllerState
     std::map<std::uint16_t, LogicalDrive> logicalDrives;
 
     ControllerSensors sensors;
+
+    // The I2C ids of the NVRAMs the NVRAM pass-through reaches, and those
+    // whose writes are taken but change nothing (ControllerNvram.h).
+    std::vector<std::uint8_t> nvramIds = {4, 5, 8};
+    std::vector<std::uint8_t> writeProtectedNvramIds;
 };
 
 } // namespace Platform::Sim

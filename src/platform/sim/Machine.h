@@ -4,10 +4,14 @@
 #include "platform/sim/Adapter.h"
 #include "platform/sim/CommandLog.h"
 #include "platform/sim/ControllerActivity.h"
+#include "platform/sim/ControllerFirmwareStore.h"
+#include "platform/sim/ControllerNvram.h"
 #include "platform/sim/Enclosure.h"
 #include "platform/sim/FaultInjector.h"
+#include "platform/sim/FirmwareActivation.h"
 #include "platform/sim/HandlerFailure.h"
 #include "platform/sim/HandlerTable.h"
+#include "platform/sim/ModuleFirmwareStore.h"
 #include "platform/sim/SepFirmware.h"
 #include "platform/sim/Target.h"
 
@@ -112,6 +116,13 @@ public:
     // Hot-plug events, active ROM image and resets of the RAID controllers.
     ControllerActivity& controllerActivity() { return m_controllerActivity; }
     const ControllerActivity& controllerActivity() const { return m_controllerActivity; }
+    // Firmware images collected and flashed by the RAID controllers, their
+    // online activation, the NVRAMs behind them and the images of their
+    // modules.
+    ControllerFirmwareStore& controllerFirmware() { return m_controllerFirmware; }
+    FirmwareActivation& firmwareActivation() { return m_firmwareActivation; }
+    ControllerNvram& controllerNvram() { return m_controllerNvram; }
+    ModuleFirmwareStore& moduleFirmware() { return m_moduleFirmware; }
 
     // Runs a handler for a request to `device`. A handler that throws is a
     // fault of the machine: it is recorded (handlerFailures) and written to
@@ -206,6 +217,10 @@ private:
     CommandLog m_log;
     SepFirmware m_sepFirmware;
     ControllerActivity m_controllerActivity;
+    ControllerFirmwareStore m_controllerFirmware;
+    FirmwareActivation m_firmwareActivation{m_controllerFirmware};
+    ControllerNvram m_controllerNvram;
+    ModuleFirmwareStore m_moduleFirmware;
 
     mutable std::mutex m_failureMutex;
     std::vector<HandlerFailure> m_handlerFailures;

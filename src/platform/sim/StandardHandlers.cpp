@@ -4,7 +4,9 @@
 #include "platform/sim/BmicHandlers.h"
 #include "platform/sim/ConnectorHandlers.h"
 #include "platform/sim/ControllerActivity.h"
+#include "platform/sim/ControllerFirmwareStore.h"
 #include "platform/sim/ControllerInfoHandlers.h"
+#include "platform/sim/ControllerNvram.h"
 #include "platform/sim/ControllerSensors.h"
 #include "platform/sim/ControllerTopicHandlers.h"
 #include "platform/sim/DeviceManagementHandlers.h"
@@ -12,8 +14,10 @@
 #include "platform/sim/DriveHealthHandlers.h"
 #include "platform/sim/EnclosurePageHandlers.h"
 #include "platform/sim/ExternalControllers.h"
+#include "platform/sim/FirmwareActivation.h"
 #include "platform/sim/HandlerTable.h"
 #include "platform/sim/InquiryHandlers.h"
+#include "platform/sim/ModuleFirmwareStore.h"
 #include "platform/sim/ReportLunsHandlers.h"
 #include "platform/sim/RescanHandlers.h"
 #include "platform/sim/SmpHandlers.h"
@@ -38,6 +42,10 @@ void installStandardHandlers(HandlerTable& table)
     installBmicHandlers(table);
     installSpecialInquiryHandlers(table);
     installControllerActivityHandlers(table);
+    installControllerFirmwareHandlers(table);
+    installFirmwareActivationHandlers(table);
+    installControllerNvramHandlers(table);
+    installModuleFirmwareHandlers(table);
     installControllerInfoHandlers(table);
     installDeviceManagementHandlers(table);
     installArrayConfigHandlers(table);

@@ -85,6 +85,31 @@ Version4 version(const Json& object, const char* key, const Version4& fallback, 
                     static_cast<std::uint16_t>(parts[2]), static_cast<std::uint16_t>(parts[3])};
 }
 
+// A list of numbers from 0 to 255; the fallback when the key is absent.
+std::vector<std::uint8_t> byteList(const Json& o, const char* key, std::vector<std::uint8_t> fallback,
+                                   const std::string& where)
+{
+    if (!o.contains(key))
+    {
+        return fallback;
+    }
+    std::vector<std::uint8_t> values;
+    const Json& list = o.at(key);
+    if (!list.is_array())
+    {
+        fail(where, "\"" + std::string(key) + "\" must be a list of numbers");
+    }
+    for (const Json& value : list)
+    {
+        if (!value.is_number_unsigned() || value.get<std::uint64_t>() > 0xFF)
+        {
+            fail(where, "\"" + std::string(key) + "\" must be a list of numbers from 0 to 255");
+        }
+        values.push_back(static_cast<std::uint8_t>(value.get<std::uint64_t>()));
+    }
+    return values;
+}
+
 // The parts of the "controller" section the later controller topics read:
 // cache memory, port modes, SSD caching, power, surroundings, parameters,
 // surface analysis, monitoring and management interfaces.
@@ -111,19 +136,7 @@ void readControllerTopics(const Json& c, ControllerState& state, const std::stri
     cache.parityReadErrors = u16(k, "parityReadErrors", cache.parityReadErrors);
     cache.parityWriteErrors = u16(k, "parityWriteErrors", cache.parityWriteErrors);
 
-    const Json modes = c.value("portModes", Json::array());
-    if (!modes.is_array())
-    {
-        fail(where, "\"portModes\" must be a list of numbers");
-    }
-    for (const Json& mode : modes)
-    {
-        if (!mode.is_number_unsigned() || mode.get<std::uint64_t>() > 0xFF)
-        {
-            fail(where, "\"portModes\" must be a list of numbers from 0 to 255");
-        }
-        state.portModes.push_back(static_cast<std::uint8_t>(mode.get<std::uint64_t>()));
-    }
+    state.portModes = byteList(c, "portModes", {}, where);
     state.portModeSupport = u8(c, "portModeSupport", state.portModeSupport);
 
     const Json d = c.value("ssdCaching", Json::object());
@@ -283,6 +296,12 @@ ControllerState controllerState(const Json& c, bool cabledDualDomain, const std:
     state.activation.delaySet = static_cast<std::uint16_t>(number(a, "delaySet", 0, 0xFFFF, where));
     state.activation.delayRemaining =
         static_cast<std::uint16_t>(number(a, "delayRemaining", 0, 0xFFFF, where));
+    state.activation.refusalReasons =
+        static_cast<std::uint16_t>(number(a, "refusalReasons", 0, 0xFFFF, where));
+
+    const Json n = c.value("nvram", Json::object());
+    state.nvramIds = byteList(n, "ids", state.nvramIds, where);
+    state.writeProtectedNvramIds = byteList(n, "writeProtected", {}, where);
 
     const Json k = c.value("cache", Json::object());
     state.cache.boardPresent = flag(k, "boardPresent", true, where);
