@@ -6,6 +6,8 @@
 #include "platform/sim/ControllerActivity.h"
 #include "platform/sim/ControllerFirmwareStore.h"
 #include "platform/sim/ControllerNvram.h"
+#include "platform/sim/DeferredDriveUpdates.h"
+#include "platform/sim/DriveFirmware.h"
 #include "platform/sim/Enclosure.h"
 #include "platform/sim/FaultInjector.h"
 #include "platform/sim/FirmwareActivation.h"
@@ -123,6 +125,10 @@ public:
     FirmwareActivation& firmwareActivation() { return m_firmwareActivation; }
     ControllerNvram& controllerNvram() { return m_controllerNvram; }
     ModuleFirmwareStore& moduleFirmware() { return m_moduleFirmware; }
+    // Deferred drive updates the RAID controllers keep for their next
+    // reboot, and the firmware downloads of the drives and tape drives.
+    DeferredDriveUpdates& deferredUpdates() { return m_deferredUpdates; }
+    DriveFirmware& driveFirmware() { return m_driveFirmware; }
 
     // Runs a handler for a request to `device`. A handler that throws is a
     // fault of the machine: it is recorded (handlerFailures) and written to
@@ -221,6 +227,8 @@ private:
     FirmwareActivation m_firmwareActivation{m_controllerFirmware};
     ControllerNvram m_controllerNvram;
     ModuleFirmwareStore m_moduleFirmware;
+    DeferredDriveUpdates m_deferredUpdates;
+    DriveFirmware m_driveFirmware;
 
     mutable std::mutex m_failureMutex;
     std::vector<HandlerFailure> m_handlerFailures;

@@ -61,6 +61,11 @@ public:
     // A SATA drive behind the adapter's translation layer: it lists the ATA
     // information page and its logs are read through ATA pass-through.
     bool sata = false;
+    // The VERSION of its standard INQUIRY (6: SPC-4).
+    std::uint8_t inquiryVersion = 6;
+    // The ACTIVATE MICROCODE field (0 to 3) of its Extended INQUIRY Data
+    // page; none: the drive has no such page.
+    std::optional<std::uint8_t> activateMicrocode;
 
     // Expanders.
     std::uint8_t phyCount = 0;
