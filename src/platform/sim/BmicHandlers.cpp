@@ -344,7 +344,8 @@ CdbResult identifyPhysicalDrive(const BmicCall& call)
     namespace F = PhysicalDriveField;
     const Machine& machine = call.cdb.machine;
     const Adapter& adapter = call.cdb.adapter;
-    const Target* device = Bmic::physicalDevice(machine, adapter, Bmic::driveNumber(call.index, call.extension));
+    const Target* device =
+        Bmic::physicalDevice(machine, adapter, Bmic::driveNumber(call.index, call.extension));
     if (!device)
     {
         return CdbResult::invalidField();

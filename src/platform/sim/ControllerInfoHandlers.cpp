@@ -22,7 +22,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace IdentifyField
 {
-constexpr std::size_t FeaturesSupported = 118; // 11 bytes
+constexpr std::size_t FeaturesSupported = 118;     // 11 bytes
 constexpr std::size_t DeferredUpdateVersion = 148; // 4 characters
 constexpr std::size_t YetMoreControllerFlags = 184;
 constexpr std::size_t EvenMoreControllerFlags = 268;

@@ -71,22 +71,22 @@ std::optional<std::size_t> checkedLength(std::span<const std::uint8_t> bytes)
     const std::uint64_t dataOffset = le32(bytes, 36);
     const std::uint64_t dataSize = le32(bytes, 40);
     const std::uint64_t end = dataOffset == 0 ? RequestOffset + requestSize : dataOffset + dataSize;
-    if ((dataOffset != 0 && dataOffset != RequestOffset + requestSize) || (dataOffset == 0 && dataSize != 0) ||
-        end > bytes.size())
+    if ((dataOffset != 0 && dataOffset != RequestOffset + requestSize) ||
+        (dataOffset == 0 && dataSize != 0) || end > bytes.size())
     {
         return std::nullopt;
     }
-    const bool crcsHold =
-        le32(bytes, 20) == crcOf(bytes.subspan(StatusOffset, StatusSize)) &&
-        le32(bytes, 32) == crcOf(bytes.subspan(RequestOffset, requestSize)) &&
-        le32(bytes, 44) == crcOf(bytes.subspan(dataOffset, dataSize)) &&
-        le32(bytes, 8) == crcOf(bytes.subspan(12, HeaderSize - 12));
+    const bool crcsHold = le32(bytes, 20) == crcOf(bytes.subspan(StatusOffset, StatusSize)) &&
+                          le32(bytes, 32) == crcOf(bytes.subspan(RequestOffset, requestSize)) &&
+                          le32(bytes, 44) == crcOf(bytes.subspan(dataOffset, dataSize)) &&
+                          le32(bytes, 8) == crcOf(bytes.subspan(12, HeaderSize - 12));
     return crcsHold ? std::optional<std::size_t>(end) : std::nullopt;
 }
 
 std::vector<std::uint8_t> recordOf(std::span<const std::uint8_t> image)
 {
-    std::vector<std::uint8_t> record(image.begin() + StatusOffset, image.begin() + RequestOffset + RequestSize);
+    std::vector<std::uint8_t> record(image.begin() + StatusOffset,
+                                     image.begin() + RequestOffset + RequestSize);
     return record;
 }
 
@@ -119,9 +119,11 @@ void runProgram(Machine& machine, Adapter& adapter, Target* drive, std::span<con
             {
                 data = payload.subspan(sliceOffset, sliceLength);
             }
-            const CdbHandler handler = cdb.empty() ? CdbHandler() : machine.handlers().cdb(drive->kind, cdb[0]);
-            const CdbCall call{machine, adapter, *drive, cdb, data.empty() ? DataDirection::None : DataDirection::Out,
-                               data, 0};
+            const CdbHandler handler =
+                cdb.empty() ? CdbHandler() : machine.handlers().cdb(drive->kind, cdb[0]);
+            const CdbCall call{
+                machine, adapter, *drive, cdb, data.empty() ? DataDirection::None : DataDirection::Out,
+                data,    0};
             result = handler ? handler(call) : CdbResult::invalidOpcode();
         }
         const bool mayFail = (instruction[2] & 0x01) != 0;
@@ -152,7 +154,8 @@ std::vector<std::uint32_t> DeferredDriveUpdates::segmentIndexWords(const std::st
     return it == m_updates.end() ? std::vector<std::uint32_t>() : it->second.indexWords;
 }
 
-std::vector<std::uint8_t> DeferredDriveUpdates::image(const std::string& controllerId, std::uint16_t drive) const
+std::vector<std::uint8_t> DeferredDriveUpdates::image(const std::string& controllerId,
+                                                      std::uint16_t drive) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_updates.find(Key(controllerId, drive));

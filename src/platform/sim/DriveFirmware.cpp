@@ -95,8 +95,8 @@ CdbResult DriveFirmware::writeBuffer(const CdbCall& call)
     state.assembled.insert(state.assembled.end(), data.begin(), data.end());
 
     const FirmwareImage::HeaderCheck header = FirmwareImage::readHeader(state.assembled);
-    const bool complete = mode == DownloadAndSave ||
-                          (header.header && state.assembled.size() >= header.header->imageLength());
+    const bool complete =
+        mode == DownloadAndSave || (header.header && state.assembled.size() >= header.header->imageLength());
     if (!complete)
     {
         return CdbResult::good();

@@ -921,7 +921,8 @@ private:
         target.inquiryVersion = static_cast<std::uint8_t>(number(object, "inquiryVersion", 6, 0xFF, where));
         if (object.contains("activateMicrocode"))
         {
-            target.activateMicrocode = static_cast<std::uint8_t>(number(object, "activateMicrocode", 0, 3, where));
+            target.activateMicrocode =
+                static_cast<std::uint8_t>(number(object, "activateMicrocode", 0, 3, where));
         }
         target.health = driveHealth(object, where);
     }
