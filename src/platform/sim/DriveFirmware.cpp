@@ -2,6 +2,7 @@
 
 #include "platform/sim/FirmwareImage.h"
 #include "platform/sim/Machine.h"
+#include "platform/sim/Target.h"
 
 #include <algorithm>
 
@@ -13,11 +14,23 @@ namespace
 
 constexpr std::uint8_t WriteBufferOpcode = 0x3B;
 constexpr std::size_t WriteBufferCdbLength = 10;
+constexpr std::uint8_t DownloadAndActivate = 0x04;
 constexpr std::uint8_t DownloadAndSave = 0x05;
+constexpr std::uint8_t OffsetsAndActivate = 0x06;
 constexpr std::uint8_t OffsetsAndSave = 0x07;
 constexpr std::uint8_t OffsetsSelectDefer = 0x0D;
 constexpr std::uint8_t OffsetsSaveDefer = 0x0E;
 constexpr std::uint8_t Activate = 0x0F;
+
+// ATA DOWNLOAD MICROCODE in ATA PASS-THROUGH(16).
+constexpr std::uint8_t AtaPassThrough16 = 0x85;
+constexpr std::size_t AtaPassThroughCdbLength = 16;
+constexpr std::uint8_t AtaDownloadMicrocode = 0x92;
+constexpr std::uint8_t AtaOffsetsAndSave = 0x03;
+constexpr std::uint8_t AtaDownloadAndSave = 0x07;
+constexpr std::uint8_t AtaOffsetsSaveForFuture = 0x0E;
+constexpr std::uint8_t AtaActivate = 0x0F;
+constexpr std::uint32_t AtaBlock = 512;
 
 constexpr std::uint8_t IllegalRequest = 0x05;
 constexpr std::uint8_t InvalidFieldInParameterList = 0x26;
@@ -58,15 +71,68 @@ CdbResult DriveFirmware::writeBuffer(const CdbCall& call)
         return CdbResult::invalidField();
     }
     const auto mode = static_cast<std::uint8_t>(call.cdb[1] & 0x1F);
-    const std::uint32_t offset = be24(call.cdb, 3);
-    const std::uint32_t length = be24(call.cdb, 6);
-    const std::span<const std::uint8_t> data =
-        call.dataOut.first(std::min<std::size_t>(length, call.dataOut.size()));
+    Kind kind = Kind::Refused;
+    switch (mode)
+    {
+    case DownloadAndActivate:
+    case DownloadAndSave:
+        kind = Kind::Whole;
+        break;
+    case OffsetsAndActivate:
+    case OffsetsAndSave:
+        kind = Kind::Pieces;
+        break;
+    case OffsetsSelectDefer:
+    case OffsetsSaveDefer:
+        kind = Kind::Deferred;
+        break;
+    case Activate:
+        kind = Kind::Activation;
+        break;
+    default:
+        break;
+    }
+    return take(call, Piece{false, mode, be24(call.cdb, 3), be24(call.cdb, 6)}, kind);
+}
 
+CdbResult DriveFirmware::downloadMicrocode(const CdbCall& call)
+{
+    const auto subcommand = call.cdb[4];
+    const std::uint32_t blocks = call.cdb[6] | std::uint32_t{call.cdb[8]} << 8;
+    const std::uint32_t offset = call.cdb[10] | std::uint32_t{call.cdb[12]} << 8;
+    Kind kind = Kind::Refused;
+    switch (subcommand)
+    {
+    case AtaDownloadAndSave:
+        kind = Kind::Whole;
+        break;
+    case AtaOffsetsAndSave:
+        kind = Kind::Pieces;
+        break;
+    case AtaOffsetsSaveForFuture:
+        kind = Kind::Deferred;
+        break;
+    case AtaActivate:
+        kind = Kind::Activation;
+        break;
+    default:
+        break;
+    }
+    return take(call, Piece{true, subcommand, offset * AtaBlock, blocks * AtaBlock}, kind);
+}
+
+CdbResult DriveFirmware::take(const CdbCall& call, const Piece& piece, Kind kind)
+{
+    const std::span<const std::uint8_t> data =
+        call.dataOut.first(std::min<std::size_t>(piece.length, call.dataOut.size()));
     std::unique_lock<std::mutex> lock(m_mutex);
     State& state = m_states[call.device.id];
-    state.pieces.push_back(Piece{mode, offset, length});
-    if (mode == Activate)
+    state.pieces.push_back(piece);
+    if (kind == Kind::Refused)
+    {
+        return CdbResult::invalidField();
+    }
+    if (kind == Kind::Activation)
     {
         if (state.deferredRevision.empty())
         {
@@ -77,26 +143,21 @@ CdbResult DriveFirmware::writeBuffer(const CdbCall& call)
         call.machine.setRevision(call.device, revision);
         return CdbResult::good();
     }
-    if (mode != DownloadAndSave && mode != OffsetsAndSave && mode != OffsetsSelectDefer &&
-        mode != OffsetsSaveDefer)
+    const bool continues = piece.offset != 0 && piece.offset == state.assembled.size() && kind == state.kind;
+    if ((piece.offset != 0 && !continues) || (kind == Kind::Whole && piece.offset != 0) || data.empty())
     {
         return CdbResult::invalidField();
     }
-    const bool continues = offset != 0 && offset == state.assembled.size() && mode == state.mode;
-    if ((offset != 0 && !continues) || (mode == DownloadAndSave && offset != 0) || data.empty())
-    {
-        return CdbResult::invalidField();
-    }
-    if (offset == 0)
+    if (piece.offset == 0)
     {
         state.assembled.clear();
-        state.mode = mode;
+        state.kind = kind;
     }
     state.assembled.insert(state.assembled.end(), data.begin(), data.end());
 
     const FirmwareImage::HeaderCheck header = FirmwareImage::readHeader(state.assembled);
     const bool complete =
-        mode == DownloadAndSave || (header.header && state.assembled.size() >= header.header->imageLength());
+        kind == Kind::Whole || (header.header && state.assembled.size() >= header.header->imageLength());
     if (!complete)
     {
         return CdbResult::good();
@@ -109,7 +170,7 @@ CdbResult DriveFirmware::writeBuffer(const CdbCall& call)
         return CdbResult::checkCondition(IllegalRequest, InvalidFieldInParameterList, 0);
     }
     state.received = std::move(image);
-    if (mode == OffsetsSelectDefer || mode == OffsetsSaveDefer)
+    if (kind == Kind::Deferred)
     {
         state.deferredRevision = check.header->revision;
         return CdbResult::good();
@@ -126,6 +187,19 @@ void installDriveFirmwareHandlers(HandlerTable& table)
         table.addCdb(kind, WriteBufferOpcode,
                      [](const CdbCall& call) { return call.machine.driveFirmware().writeBuffer(call); });
     }
+    // SATA drives take DOWNLOAD MICROCODE; other ATA commands go on as before.
+    const CdbHandler ataPassThrough = table.cdb(DeviceKind::Drive, AtaPassThrough16);
+    table.addCdb(DeviceKind::Drive, AtaPassThrough16,
+                 [ataPassThrough](const CdbCall& call)
+                 {
+                     const auto* drive = dynamic_cast<const Target*>(&call.device);
+                     if (drive == nullptr || !drive->sata || call.cdb.size() < AtaPassThroughCdbLength ||
+                         call.cdb[14] != AtaDownloadMicrocode)
+                     {
+                         return ataPassThrough ? ataPassThrough(call) : CdbResult::invalidOpcode();
+                     }
+                     return call.machine.driveFirmware().downloadMicrocode(call);
+                 });
 }
 
 } // namespace Platform::Sim
