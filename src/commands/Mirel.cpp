@@ -91,6 +91,25 @@ void Mirel::InstructionInterface::setData(std::uint32_t offset, std::uint32_t le
     m_dataLength = length;
 }
 
+std::array<std::uint8_t, Mirel::InstructionSize>& Mirel::InstructionInterface::freshRecord()
+{
+    if (!m_record)
+    {
+        m_record = std::make_unique<std::array<std::uint8_t, InstructionSize>>();
+    }
+    m_record->fill(0);
+    writeCommon(*m_record);
+    return *m_record;
+}
+
+void Mirel::InstructionInterface::clearRecord()
+{
+    if (m_record)
+    {
+        m_record->fill(0);
+    }
+}
+
 void Mirel::InstructionInterface::writeCommon(std::span<std::uint8_t, InstructionSize> record) const
 {
     record[0] = m_tag;
@@ -110,13 +129,7 @@ const std::uint8_t* Mirel::ScsiInstruction::record()
     {
         return nullptr;
     }
-    if (!m_record)
-    {
-        m_record = std::make_unique<std::array<std::uint8_t, InstructionSize>>();
-    }
-    std::array<std::uint8_t, InstructionSize>& r = *m_record;
-    r.fill(0);
-    writeCommon(r);
+    std::array<std::uint8_t, InstructionSize>& r = freshRecord();
     put32(&r[4], m_parameterFlags);
     r[20] = m_senseKey;
     r[21] = m_asc;
@@ -135,10 +148,7 @@ void Mirel::ScsiInstruction::reset()
 {
     InstructionInterface::reset();
     clearCdb();
-    if (m_record)
-    {
-        m_record->fill(0);
-    }
+    clearRecord();
 }
 
 void Mirel::ScsiInstruction::clearCdb()
@@ -211,13 +221,7 @@ const std::uint8_t* Mirel::CtrlInstruction::record()
     {
         return nullptr;
     }
-    if (!m_record)
-    {
-        m_record = std::make_unique<std::array<std::uint8_t, InstructionSize>>();
-    }
-    std::array<std::uint8_t, InstructionSize>& r = *m_record;
-    r.fill(0);
-    writeCommon(r);
+    std::array<std::uint8_t, InstructionSize>& r = freshRecord();
     r[23] = m_commandLength;
     r[24] = m_command;
     std::copy(m_parameters.begin(), m_parameters.end(), r.begin() + 25);
@@ -233,10 +237,7 @@ void Mirel::CtrlInstruction::reset()
 {
     InstructionInterface::reset();
     clearCommand();
-    if (m_record)
-    {
-        m_record->fill(0);
-    }
+    clearRecord();
 }
 
 void Mirel::CtrlInstruction::setCommand(std::uint8_t command)

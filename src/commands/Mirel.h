@@ -63,8 +63,11 @@ public:
         void setData(std::uint32_t offset, std::uint32_t length);
 
     protected:
-        // Writes the common fields into a zeroed record.
-        void writeCommon(std::span<std::uint8_t, InstructionSize> record) const;
+        // The record buffer (made on first use and kept), zeroed, with the
+        // common fields written.
+        std::array<std::uint8_t, InstructionSize>& freshRecord();
+        // Zeroes the record buffer when there is one.
+        void clearRecord();
 
         std::uint8_t m_tag;
         std::uint8_t m_timeout = 0;
@@ -73,6 +76,11 @@ public:
         std::uint32_t m_dataLength = 0;
         std::uint16_t m_repeatCount = 0;
         std::uint16_t m_repeatDelay = 0;
+
+    private:
+        void writeCommon(std::span<std::uint8_t, InstructionSize> record) const;
+
+        std::unique_ptr<std::array<std::uint8_t, InstructionSize>> m_record;
     };
 
     // A SCSI command the controller sends to the drive (tag 'S').
@@ -102,7 +110,6 @@ public:
         std::uint8_t m_asc = 0;
         std::uint32_t m_parameterFlags = 0;
         std::uint8_t m_ascq = 0;
-        std::unique_ptr<std::array<std::uint8_t, InstructionSize>> m_record;
     };
 
     class RequestSenseInstruction : public ScsiInstruction
@@ -159,7 +166,6 @@ public:
         std::uint8_t m_command = 0;
         std::array<std::uint8_t, 15> m_parameters{};
         std::uint8_t m_parametersUsed = 0;
-        std::unique_ptr<std::array<std::uint8_t, InstructionSize>> m_record;
     };
 
     class CtrlSleepInstruction : public CtrlInstruction
