@@ -529,3 +529,51 @@ TEST_F(DeferredUpdate, FiltersJudgeTheDriveKindAndTheControllerState)
 }
 
 } // namespace
+
+namespace
+{
+
+// The controller's own check of an image: a changed byte anywhere breaks a
+// checksum, and the image is refused with its last segment.
+TEST_F(DeferredUpdate, ControllerRefusesAnImageWhoseChecksumsDoNotHold)
+{
+    ASSERT_TRUE(
+        perform<PhysicalDriveWriteDeferredUpdate>(drive(1), imageArguments(driveImage(1000))).isSuccess());
+    const Bytes good = machine().deferredUpdates().image("raid1", simDrive(1).deviceIndex);
+    const std::uint16_t other = simDrive(2).deviceIndex;
+    Platform::Sim::Adapter& raid = *machine().adapter("raid1");
+    const auto send = [&](const Bytes& image)
+    {
+        Bytes segment(32768, 0);
+        std::copy(image.begin(), image.end(), segment.begin());
+        const std::uint32_t index = 1u << 8 | 1u << 16 | std::uint32_t{other & 0xFFu} << 24;
+        const Bytes cdb = {0x27,
+                           0,
+                           static_cast<std::uint8_t>(index >> 24),
+                           static_cast<std::uint8_t>(index >> 16),
+                           static_cast<std::uint8_t>(index >> 8),
+                           static_cast<std::uint8_t>(index),
+                           WriteDeferredUpdate,
+                           0x80,
+                           0,
+                           static_cast<std::uint8_t>(other >> 8)};
+        const Platform::Sim::CdbCall call{machine(), raid, raid, cdb, Platform::Sim::DataDirection::Out,
+                                          segment,   0};
+        const Platform::Sim::BmicCall bmic{
+            call, WriteDeferredUpdate, true, 0, index, 0x8000, static_cast<std::uint8_t>(other >> 8)};
+        return machine().handlers().bmic(Platform::Sim::DeviceKind::RaidController,
+                                         WriteDeferredUpdate)(bmic);
+    };
+    for (const std::size_t at : {std::size_t{60}, std::size_t{150}, std::size_t{230}, good.size() - 1})
+    {
+        SCOPED_TRACE(at);
+        Bytes changed = good;
+        changed[at] ^= 0x01;
+        EXPECT_NE(send(changed).scsiStatus, 0);
+        EXPECT_TRUE(machine().deferredUpdates().image("raid1", other).empty());
+    }
+    EXPECT_EQ(send(good).scsiStatus, 0);
+    EXPECT_EQ(machine().deferredUpdates().image("raid1", other), good);
+}
+
+} // namespace
