@@ -326,19 +326,6 @@ CdbResult identifyController(const BmicCall& call)
     return CdbResult::good(std::move(bytes));
 }
 
-// The device a drive number names; null when the controller has none.
-const Target* physicalDevice(const Machine& machine, const Adapter& adapter, std::uint16_t number)
-{
-    for (const Target* target : machine.targetsOf(adapter))
-    {
-        if (target->deviceIndex == number && target->kind != DeviceKind::LogicalDrive)
-        {
-            return target;
-        }
-    }
-    return nullptr;
-}
-
 std::uint8_t attachedDeviceType(const Target& target)
 {
     switch (target.kind)
@@ -357,7 +344,8 @@ CdbResult identifyPhysicalDrive(const BmicCall& call)
     namespace F = PhysicalDriveField;
     const Machine& machine = call.cdb.machine;
     const Adapter& adapter = call.cdb.adapter;
-    const Target* device = physicalDevice(machine, adapter, Bmic::driveNumber(call.index, call.extension));
+    const Target* device =
+        Bmic::physicalDevice(machine, adapter, Bmic::driveNumber(call.index, call.extension));
     if (!device)
     {
         return CdbResult::invalidField();
@@ -578,6 +566,18 @@ BmicHandler backgroundActivity(bool pause)
 
 namespace Bmic
 {
+
+Target* physicalDevice(const Machine& machine, const Adapter& adapter, std::uint16_t number)
+{
+    for (Target* target : machine.targetsOf(adapter))
+    {
+        if (target->deviceIndex == number && target->kind != DeviceKind::LogicalDrive)
+        {
+            return target;
+        }
+    }
+    return nullptr;
+}
 
 std::uint16_t driveNumber(std::uint32_t index, std::uint8_t extension)
 {

@@ -75,6 +75,11 @@ struct ControllerState
     // Management), and says so on feature page 14/2.
     bool requery = false;
 
+    // The version of the deferred drive updates the controller runs
+    // (DeferredDriveUpdates), as its identify data reports it: "0101" SAS
+    // drives only, "0102" SAS and SATA drives; empty: none.
+    std::string deferredUpdateVersion;
+
     // The devices blinking their identify LEDs, as the maintenance report
     // tells them: the duration asked for, the time elapsed (the controller's
     // units) and the device numbers.

@@ -5,6 +5,8 @@
 #include "platform/sim/ConnectorHandlers.h"
 #include "platform/sim/ControllerActivity.h"
 #include "platform/sim/ControllerFirmwareStore.h"
+#include "platform/sim/DeferredDriveUpdates.h"
+#include "platform/sim/DriveFirmware.h"
 #include "platform/sim/ControllerInfoHandlers.h"
 #include "platform/sim/ControllerNvram.h"
 #include "platform/sim/ControllerSensors.h"
@@ -47,6 +49,8 @@ void installStandardHandlers(HandlerTable& table)
     installSpecialInquiryHandlers(table);
     installControllerActivityHandlers(table);
     installControllerFirmwareHandlers(table);
+    installDeferredUpdateHandlers(table);
+    installDriveFirmwareHandlers(table);
     installFirmwareActivationHandlers(table);
     installControllerNvramHandlers(table);
     installModuleFirmwareHandlers(table);

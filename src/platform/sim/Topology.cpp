@@ -324,6 +324,7 @@ ControllerState controllerState(const Json& c, bool cabledDualDomain, const std:
     state.cache.failedBatteries = static_cast<std::uint16_t>(number(k, "failedBatteries", 0, 0xFFFF, where));
     state.cache.backupPowerStatus = static_cast<std::uint8_t>(number(k, "backupPowerStatus", 3, 0xFF, where));
     state.requery = flag(c, "requery", false, where);
+    state.deferredUpdateVersion = text(c, "deferredUpdateVersion", "", where);
     const Json i = c.value("identify", Json::object());
     state.identify.duration = static_cast<std::uint32_t>(number(i, "duration", 0, 0xFFFFFFFF, where));
     state.identify.elapsed = static_cast<std::uint32_t>(number(i, "elapsed", 0, 0xFFFFFFFF, where));
@@ -935,8 +936,12 @@ private:
         target.blockCount = number(object, "blocks", tape ? 0 : 2344225968ULL, ~0ULL, where);
         target.blockSize = static_cast<std::uint32_t>(number(object, "blockSize", 512, 65536, where));
         target.zoned = !tape && flag(object, "zoned", false, where);
-        target.solidState = !tape && flag(object, "solidState", false, where);
-        target.sata = !tape && flag(object, "sata", false, where);
+        target.inquiryVersion = static_cast<std::uint8_t>(number(object, "inquiryVersion", 6, 0xFF, where));
+        if (object.contains("activateMicrocode"))
+        {
+            target.activateMicrocode =
+                static_cast<std::uint8_t>(number(object, "activateMicrocode", 0, 3, where));
+        }
         target.health = driveHealth(object, where);
         if (!tape)
         {
