@@ -67,6 +67,14 @@ public:
         return SystemSetup::NoSuchDevice;
     }
 
+    std::uint32_t installRootDevice(const std::u16string&, const std::u16string&, const std::string&,
+                                    bool& rebootNeeded) override
+    {
+        rebootNeeded = false;
+        return SystemSetup::NoSuchClass;
+    }
+    bool fileInUse(const std::string&) override { return false; }
+
     std::uint32_t computerSystems(std::vector<ComputerSystemRecord>& records) override
     {
         records.clear();

@@ -145,6 +145,15 @@ public:
     virtual std::uint32_t updateDriverForDevices(const std::u16string& hardwareId, const std::string& infPath,
                                                  bool force, bool& rebootNeeded) = 0;
 
+    // Creates a root-enumerated device of the setup class with the name
+    // (instance "ROOT\\<name>\\0000") and installs the INF's driver on it;
+    // an existing one is installed again. 0, or the host error.
+    virtual std::uint32_t installRootDevice(const std::u16string& className, const std::u16string& deviceName,
+                                            const std::string& infPath, bool& rebootNeeded) = 0;
+    // A file the system holds open (a loaded driver's image, say): writing,
+    // replacing or deleting it meets a sharing violation.
+    virtual bool fileInUse(const std::string& hostPath) = 0;
+
     // Management query: the computer-system records.
     virtual std::uint32_t computerSystems(std::vector<ComputerSystemRecord>& records) = 0;
 };
@@ -160,6 +169,8 @@ public:
     static constexpr std::uint32_t NoServiceManager = 1722;
     // No present device matches the hardware id.
     static constexpr std::uint32_t NoSuchDevice = 0xE000020B;
+    // The setup class is not known.
+    static constexpr std::uint32_t NoSuchClass = 0xE0000206;
 
     static void installBackend(std::shared_ptr<SystemSetupBackend> backend);
     // The installed backend, else one that finds nothing; never null.

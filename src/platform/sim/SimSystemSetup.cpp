@@ -4,6 +4,7 @@
 #include "platform/sim/SystemModel.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace Platform::Sim
 {
@@ -682,6 +683,80 @@ std::uint32_t SimSystemSetup::computerSystems(std::vector<ComputerSystemRecord>&
     }
     records = m_computerSystems;
     return Success;
+}
+
+} // namespace Platform::Sim
+
+namespace Platform::Sim
+{
+
+void SimSystemSetup::addSetupClass(const std::u16string& className)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_setupClasses.insert(lower(className));
+}
+
+void SimSystemSetup::setFileInUse(const std::string& hostPath, bool inUse)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::string key = hostPath;
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (inUse)
+    {
+        m_filesInUse.insert(key);
+    }
+    else
+    {
+        m_filesInUse.erase(key);
+    }
+}
+
+bool SimSystemSetup::fileInUse(const std::string& hostPath)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::string key = hostPath;
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
+    return m_filesInUse.count(key) != 0;
+}
+
+std::uint32_t SimSystemSetup::installRootDevice(const std::u16string& className, const std::u16string& deviceName,
+                                                const std::string& infPath, bool& rebootNeeded)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    rebootNeeded = false;
+    if (m_setupClasses.count(lower(className)) == 0)
+    {
+        return SystemSetup::NoSuchClass;
+    }
+    const std::u16string instanceId = u"ROOT\\" + deviceName + u"\\0000";
+    Device* device = nullptr;
+    for (Device& present : m_devices)
+    {
+        if (lower(present.setup.instanceId) == lower(instanceId))
+        {
+            device = &present;
+        }
+    }
+    if (device == nullptr)
+    {
+        SetupDevice made;
+        made.instanceId = instanceId;
+        made.className = className;
+        made.hardwareIds = deviceName + u'\0' + u'\0';
+        m_devices.push_back({made, false, {}});
+        device = &m_devices.back();
+        // The configuration manager's record of the new device.
+        const RegistryKeyName key{RegistryRoot::LocalMachine, {}, u"System\\CurrentControlSet\\Enum\\" + instanceId};
+        RegistryValue classValue{RegistryType::String, {}};
+        for (char16_t c : className + u'\0')
+        {
+            classValue.data.push_back(static_cast<std::uint8_t>(c & 0xFF));
+            classValue.data.push_back(static_cast<std::uint8_t>(c >> 8));
+        }
+        makeKey(key).values[u"class"] = {u"Class", classValue};
+    }
+    device->driver = infPath;
+    return 0;
 }
 
 } // namespace Platform::Sim

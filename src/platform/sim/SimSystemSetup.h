@@ -64,6 +64,10 @@ public:
     void addDevice(const SetupDevice& device, bool inUse = false);
     // The INF the device's driver was last updated from; empty when none.
     std::string deviceDriver(const std::u16string& instanceId) const;
+    // A setup class root devices may be made of.
+    void addSetupClass(const std::u16string& className);
+    // The system holds the file open (compared without case).
+    void setFileInUse(const std::string& hostPath, bool inUse = true);
     void setComputerSystems(std::vector<ComputerSystemRecord> records, bool reachable = true);
 
     std::uint32_t openKey(const RegistryKeyName& key, std::uint32_t access) override;
@@ -90,6 +94,10 @@ public:
     std::vector<SetupDevice> presentDevices() override;
     std::uint32_t updateDriverForDevices(const std::u16string& hardwareId, const std::string& infPath, bool force,
                                          bool& rebootNeeded) override;
+
+    std::uint32_t installRootDevice(const std::u16string& className, const std::u16string& deviceName,
+                                    const std::string& infPath, bool& rebootNeeded) override;
+    bool fileInUse(const std::string& hostPath) override;
 
     std::uint32_t computerSystems(std::vector<ComputerSystemRecord>& records) override;
 
@@ -137,6 +145,8 @@ private:
     bool m_lockedByCaller = false;
     std::vector<Device> m_devices;
     std::vector<ComputerSystemRecord> m_computerSystems;
+    std::set<std::u16string> m_setupClasses;
+    std::set<std::string> m_filesInUse;
     bool m_managementReachable = true;
 };
 
