@@ -114,12 +114,15 @@ int ServiceControl::stop()
     {
         // The wait is bounded like the start's; a service still not stopped
         // after it has not been stopped.
-        int poll = 0;
-        for (; poll < StatePolls && queryState(state) && state != Platform::ServiceState::Stopped; ++poll)
+        // A service marked for deletion goes when it stops.
+        constexpr std::uint32_t NoSuchService = 1060;
+        bool stopped = state == Platform::ServiceState::Stopped;
+        for (int poll = 0; !stopped && poll < StatePolls; ++poll)
         {
             Platform::Clock::sleepMs(StatePollMs);
+            stopped = queryState(state) ? state == Platform::ServiceState::Stopped : m_lastError == NoSuchService;
         }
-        result = state == Platform::ServiceState::Stopped ? 1 : 0;
+        result = stopped ? 1 : 0;
     }
     close();
     return result;
