@@ -101,7 +101,10 @@ int CWin2000PnPDriver::stageInfFiles(const CStr& folder)
     addStagedFile(m_infFile);
     CStr libraryFolder;
     getModulePath(&libraryFolder, CBaseComponent::MaxPathLength + 1);
-    const std::optional<InfFile> inf = InfFile::read(host(libraryFolder) + "\\" + host(m_infFile));
+    // A library whose folder is not known reads the INF from the current
+    // folder.
+    const std::optional<InfFile> inf =
+        InfFile::read(libraryFolder.empty() ? host(m_infFile) : host(libraryFolder) + "\\" + host(m_infFile));
     if (inf)
     {
         for (const char16_t* key :

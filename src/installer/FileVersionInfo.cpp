@@ -40,7 +40,7 @@ FileVersionInfo::FileVersionInfo(const CStr& path)
     {
         CStr folder;
         getModulePath(&folder, 261);
-        m_path = CStr(folder + u"\\" + path);
+        m_path = folder.empty() ? path : CStr(folder + u"\\" + path);
     }
     readVersionResource();
 }
