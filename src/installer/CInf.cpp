@@ -624,13 +624,11 @@ int CInf::createDirectoryTree(const CStr& folder)
     {
         return 1;
     }
-    if (!std::filesystem::exists(made.parent_path(), error))
+    const std::size_t slash = path.find_last_of(u'\\');
+    if (slash != std::u16string::npos && !std::filesystem::exists(made.parent_path(), error) &&
+        createDirectoryTree(CStr(path.substr(0, slash))) == 0)
     {
-        const std::size_t slash = path.find_last_of(u'\\');
-        if (slash == std::u16string::npos || createDirectoryTree(CStr(path.substr(0, slash))) == 0)
-        {
-            return slash == std::u16string::npos ? 1 : 0;
-        }
+        return 0;
     }
     return std::filesystem::create_directory(made, error) || std::filesystem::is_directory(made, error) ? 1 : 0;
 }

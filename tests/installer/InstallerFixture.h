@@ -51,6 +51,7 @@ protected:
         Platform::HostFiles::setDriveRoot((m_folder / "drives").string());
         std::filesystem::create_directories(m_folder / "drives" / "C" / "Windows" / "system32");
         ::setenv("SystemRoot", "C:\\Windows", 1);
+        ::setenv("SystemDrive", "C:", 1);
         m_host = std::make_shared<Platform::Sim::SimSystemSetup>();
         Platform::SystemSetup::installBackend(m_host);
         m_previousScale = Platform::Clock::timeScale();
