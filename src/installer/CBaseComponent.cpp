@@ -242,7 +242,7 @@ int CBaseComponent::Install(std::uint32_t, ZyrMessageCallback callback, char16_t
     int result = 0;
     if (m_installType == 1)
     {
-        result = installInf();
+        result = installInf(callback);
     }
     else if (m_installType == 2)
     {
@@ -262,12 +262,19 @@ int CBaseComponent::Install(std::uint32_t, ZyrMessageCallback callback, char16_t
     return result;
 }
 
-int CBaseComponent::installInf()
+int CBaseComponent::installInf(ZyrMessageCallback callback)
 {
     std::vector<CStr> errors;
     const int result = installerLibrary().installInf(m_infFile, m_infSection, errors);
     if (result == 0)
     {
+        for (const CStr& error : errors)
+        {
+            if (callback != nullptr)
+            {
+                callback(error.c_str());
+            }
+        }
         return 0;
     }
     return result == 2 || m_rebootRequired != 0 ? 2 : 1;
