@@ -78,8 +78,8 @@ std::uint32_t copyFile(const CStr& source, const CStr& target, bool failIfExists
             return SharingViolation;
         }
     }
-    std::filesystem::copy_file(local(source), local(target), std::filesystem::copy_options::overwrite_existing,
-                               error);
+    std::filesystem::copy_file(local(source), local(target),
+                               std::filesystem::copy_options::overwrite_existing, error);
     return error ? (error == std::errc::no_such_file_or_directory ? PathNotFound : AccessDenied) : 0;
 }
 
@@ -156,11 +156,13 @@ CStr CInf::joinPath(const CStr& folder, const CStr& name)
 CInf::CInf(const CStr& infFile)
 {
     CStr full = infFile;
-    const bool rooted = (full.size() >= 2 && full[1] == u':') || (!full.empty() && (full[0] == u'\\' || full[0] == u'/'));
+    const bool rooted =
+        (full.size() >= 2 && full[1] == u':') || (!full.empty() && (full[0] == u'\\' || full[0] == u'/'));
     if (!rooted)
     {
         std::error_code error;
-        full = joinPath(CStr(util::u8tou16(std::filesystem::current_path(error).string(), u'\uFFFD')), infFile);
+        full =
+            joinPath(CStr(util::u8tou16(std::filesystem::current_path(error).string(), u'\uFFFD')), infFile);
     }
     if (full.size() > MaxPath)
     {
@@ -182,13 +184,15 @@ int CInf::readVersionSection()
         return 0;
     }
     int result = 0;
-    if (const InfFile::Line* signature = m_inf->line(CStr(u"Version"), CStr(u"Signature")); signature && signature->field(1))
+    if (const InfFile::Line* signature = m_inf->line(CStr(u"Version"), CStr(u"Signature"));
+        signature && signature->field(1))
     {
         m_signature = *signature->field(1);
         if (const InfFile::Line* cls = m_inf->line(CStr(u"Version"), CStr(u"Class")); cls && cls->field(1))
         {
             m_className = *cls->field(1);
-            if (const InfFile::Line* guid = m_inf->line(CStr(u"Version"), CStr(u"ClassGUID")); guid && guid->field(1))
+            if (const InfFile::Line* guid = m_inf->line(CStr(u"Version"), CStr(u"ClassGUID"));
+                guid && guid->field(1))
             {
                 m_classGuid = *guid->field(1);
                 result = 1;
@@ -377,12 +381,14 @@ int CInf::deferToRestart(const CStr& from, const CStr* to)
     }
     data.resize(size);
     // Drop the list's closing empty text before appending.
-    if (data.size() >= 2 && data[data.size() - 1] == 0 && data[data.size() - 2] == 0 && data.size() % 2 == 0 &&
+    if (data.size() >= 2 && data[data.size() - 1] == 0 && data[data.size() - 2] == 0 &&
+        data.size() % 2 == 0 &&
         (data.size() == 2 || (data[data.size() - 3] == 0 && data[data.size() - 4] == 0)))
     {
         data.resize(data.size() - 2);
     }
-    auto append = [&data](const std::u16string& text) {
+    auto append = [&data](const std::u16string& text)
+    {
         for (char16_t c : text)
         {
             data.push_back(static_cast<std::uint8_t>(c & 0xFF));
@@ -432,7 +438,8 @@ int CInf::copySectionFiles(const CStr& fileList)
         {
             continue;
         }
-        if (error == AccessDenied || error == SharingViolation || error == LockViolation || error == UserMappedFile)
+        if (error == AccessDenied || error == SharingViolation || error == LockViolation ||
+            error == UserMappedFile)
         {
             CStr temporary;
             if (copyToTempFile(source, temporary) != 0 && deferToRestart(temporary, &target) != 0)
@@ -457,7 +464,8 @@ int CInf::copyToTempFile(const CStr& source, CStr& temporary)
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        const CStr candidate(folder + base + util::u8tou16(std::to_string(random() % 100000), u'?') + extension);
+        const CStr candidate(folder + base + util::u8tou16(std::to_string(random() % 100000), u'?') +
+                             extension);
         std::error_code error;
         if (!std::filesystem::exists(std::filesystem::symlink_status(local(candidate), error)))
         {
@@ -630,7 +638,8 @@ int CInf::createDirectoryTree(const CStr& folder)
     {
         return 0;
     }
-    return std::filesystem::create_directory(made, error) || std::filesystem::is_directory(made, error) ? 1 : 0;
+    return std::filesystem::create_directory(made, error) || std::filesystem::is_directory(made, error) ? 1
+                                                                                                        : 0;
 }
 
 CStr CInf::dirIdToPath(std::uint32_t directoryId) const
@@ -721,7 +730,8 @@ int CInf::getServiceStartType(const CStr* section, std::uint32_t& startType) con
         return 0;
     }
     const InfFile::Line* start = m_inf->line(*line->field(3), CStr(u"StartType"));
-    const std::optional<std::int64_t> value = start && start->field(1) ? integer(*start->field(1)) : std::nullopt;
+    const std::optional<std::int64_t> value =
+        start && start->field(1) ? integer(*start->field(1)) : std::nullopt;
     if (!value)
     {
         return 0;
@@ -744,15 +754,16 @@ int CInf::installServices(const CStr& section)
     {
         const CStr name = line->field(1).value_or(CStr());
         const CStr install = line->field(3).value_or(CStr());
-        auto value = [&](const char16_t* key) {
+        auto value = [&](const char16_t* key)
+        {
             const InfFile::Line* found = m_inf->line(install, CStr(key));
             return found && found->field(1) ? *found->field(1) : CStr();
         };
         const auto serviceType = static_cast<std::uint32_t>(integer(value(u"ServiceType")).value_or(1));
         const auto startType = static_cast<std::uint32_t>(integer(value(u"StartType")).value_or(3));
         ServiceControl service(name);
-        if (service.create(value(u"DisplayName"), expandDirIds(value(u"ServiceBinary")), serviceType, startType,
-                           value(u"LoadOrderGroup"), CStr()) == 0 &&
+        if (service.create(value(u"DisplayName"), expandDirIds(value(u"ServiceBinary")), serviceType,
+                           startType, value(u"LoadOrderGroup"), CStr()) == 0 &&
             service.lastError() != ServiceExists && service.lastError() != DuplicateServiceName)
         {
             return 0;
@@ -800,7 +811,8 @@ int CInf::applyRegistry(const CStr& section, const CStr& relativeRoot)
     // root, subkey, value name, flags, value. Roots: HKLM, and HKR (the
     // key being written) where one is given.
     int result = 1;
-    auto keyOf = [&](const InfFile::Line& line) -> std::optional<CStr> {
+    auto keyOf = [&](const InfFile::Line& line) -> std::optional<CStr>
+    {
         const CStr root = line.field(1).value_or(CStr());
         const CStr subKey = line.field(2).value_or(CStr());
         if (root.compareNoCase(u"HKLM") == 0 || root.compareNoCase(u"HKEY_LOCAL_MACHINE") == 0)
@@ -846,8 +858,9 @@ int CInf::applyRegistry(const CStr& section, const CStr& relativeRoot)
                 }
                 else
                 {
-                    written = key.writeValue(name, data, (flags & 0x20000) != 0 ? Platform::RegistryType::ExpandString
-                                                                               : Platform::RegistryType::String);
+                    written = key.writeValue(name, data,
+                                             (flags & 0x20000) != 0 ? Platform::RegistryType::ExpandString
+                                                                    : Platform::RegistryType::String);
                 }
                 result &= written;
             }

@@ -101,7 +101,8 @@ std::vector<CStr> CWin2000DeviceList::findDevice(const CStr& id) const
             }
             if (!taken)
             {
-                if (candidate.find(u"&REV") == std::u16string::npos && candidate.find(u"&CC") == std::u16string::npos)
+                if (candidate.find(u"&REV") == std::u16string::npos &&
+                    candidate.find(u"&CC") == std::u16string::npos)
                 {
                     taken = candidate;
                 }

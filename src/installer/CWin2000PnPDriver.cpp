@@ -107,8 +107,8 @@ int CWin2000PnPDriver::stageInfFiles(const CStr& folder)
         InfFile::read(libraryFolder.empty() ? host(m_infFile) : host(libraryFolder) + "\\" + host(m_infFile));
     if (inf)
     {
-        for (const char16_t* key :
-             {u"CatalogFile", u"CatalogFile.nt", u"CatalogFile.ntx86", u"CatalogFile.ntia64", u"CatalogFile.ntamd64"})
+        for (const char16_t* key : {u"CatalogFile", u"CatalogFile.nt", u"CatalogFile.ntx86",
+                                    u"CatalogFile.ntia64", u"CatalogFile.ntamd64"})
         {
             const InfFile::Line* line = inf->line(CStr(u"Version"), CStr(key));
             if (line != nullptr && line->field(1))
@@ -165,8 +165,8 @@ int CWin2000PnPDriver::stageInfFiles(const CStr& folder)
             result = 0;
             continue;
         }
-        std::filesystem::permissions(target, std::filesystem::perms::owner_write, std::filesystem::perm_options::add,
-                                     error);
+        std::filesystem::permissions(target, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add, error);
         error.clear();
         std::filesystem::copy_file(Platform::HostFiles::localPath(host(name)), target,
                                    std::filesystem::copy_options::overwrite_existing, error);

@@ -114,20 +114,23 @@ int FileVersionInfo::readVersionResource()
         const auto written = std::filesystem::last_write_time(local, error);
         if (!error)
         {
-            const auto system = std::chrono::time_point_cast<std::chrono::system_clock::duration>(std::chrono::file_clock::to_sys(written));
+            const auto system = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
+                std::chrono::file_clock::to_sys(written));
             const std::time_t seconds = std::chrono::system_clock::to_time_t(system);
             std::tm local{};
             localtime_r(&seconds, &local);
             // The local time as the host counts file times: 100-nanosecond
             // intervals since 1601.
             const std::int64_t localSeconds = static_cast<std::int64_t>(seconds) + local.tm_gmtoff;
-            const std::uint64_t ticks = EpochDifference + static_cast<std::uint64_t>(localSeconds) * 10000000ULL;
+            const std::uint64_t ticks =
+                EpochDifference + static_cast<std::uint64_t>(localSeconds) * 10000000ULL;
             m_timeHigh = static_cast<std::uint32_t>(ticks >> 32);
             m_timeLow = static_cast<std::uint32_t>(ticks & 0xFFFFFFFFu);
             m_timeRead = true;
             char date[32] = {};
             char time[32] = {};
-            std::snprintf(date, sizeof(date), "%d/%d/%04d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
+            std::snprintf(date, sizeof(date), "%d/%d/%04d", local.tm_mon + 1, local.tm_mday,
+                          local.tm_year + 1900);
             std::strftime(time, sizeof(time), "%I:%M %p", &local);
             m_dateText = CStr(util::u8tou16(date, u'\uFFFD'));
             m_timeText = CStr(util::u8tou16(time, u'\uFFFD'));
@@ -142,7 +145,8 @@ int FileVersionInfo::readVersionResource()
     m_fileLs = resource->fileVersionLs;
     m_productMs = resource->productVersionMs;
     m_productLs = resource->productVersionLs;
-    auto text = [&](const char* name) {
+    auto text = [&](const char* name)
+    {
         auto it = resource->strings.find(std::string("\\StringFileInfo\\040904B0\\") + name);
         return it == resource->strings.end() ? CStr() : CStr(util::u8tou16(it->second, u'\uFFFD'));
     };

@@ -12,9 +12,9 @@ class FileVersionInfo
 public:
     FileVersionInfo();
     explicit FileVersionInfo(const CStr& path);
-    FileVersionInfo(std::uint32_t productMs, std::uint32_t productLs, std::uint32_t fileMs, std::uint32_t fileLs,
-                    std::uint32_t timeHigh, std::uint32_t timeLow, const CStr& companyName, std::uint32_t spare,
-                    std::uint32_t size);
+    FileVersionInfo(std::uint32_t productMs, std::uint32_t productLs, std::uint32_t fileMs,
+                    std::uint32_t fileLs, std::uint32_t timeHigh, std::uint32_t timeLow,
+                    const CStr& companyName, std::uint32_t spare, std::uint32_t size);
 
     void clear();
     // Any of the file version, product version or last-write time words is

@@ -153,7 +153,8 @@ std::optional<InfFile> InfFile::read(const std::string& hostPath)
         return std::nullopt;
     }
     std::u16string text;
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xFE)
     {
         for (std::size_t at = 2; at + 1 < bytes.size(); at += 2)
         {
@@ -203,7 +204,8 @@ InfFile InfFile::parse(const std::u16string& text)
         if (line.front() == u'[')
         {
             const std::size_t close = line.find(u']');
-            raw.push_back({trim(line.substr(1, close == std::u16string::npos ? std::u16string::npos : close - 1)), {}});
+            raw.push_back(
+                {trim(line.substr(1, close == std::u16string::npos ? std::u16string::npos : close - 1)), {}});
             continue;
         }
         if (raw.empty())

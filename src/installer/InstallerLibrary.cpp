@@ -82,7 +82,8 @@ public:
             return 0;
         }
         int reboot = 0;
-        const int installed = section.empty() ? inf.install(&reboot) : inf.installSections(section, &reboot, true);
+        const int installed =
+            section.empty() ? inf.install(&reboot) : inf.installSections(section, &reboot, true);
         if (installed == 0)
         {
             errors.insert(errors.end(), CInf::errorMessages().begin(), CInf::errorMessages().end());
@@ -108,7 +109,7 @@ public:
         const FileVersionInfo version(path);
         const CStr text = version.getFileVersionText();
         return version.fileVersionMs() == 0 && version.fileVersionLs() == 0 ? std::nullopt
-                                                                             : std::optional<CStr>(text);
+                                                                            : std::optional<CStr>(text);
     }
 
     std::optional<CStr> computerModel() override

@@ -187,7 +187,8 @@ int isTerminalServicesSuite()
 
 int isHealthDriverPresent()
 {
-    const DeviceHandle device(CStr(isTerminalServicesSuite() != 0 ? u"\\\\.\\Global\\Zyrhlth" : u"\\\\.\\Zyrhlth"));
+    const DeviceHandle device(
+        CStr(isTerminalServicesSuite() != 0 ? u"\\\\.\\Global\\Zyrhlth" : u"\\\\.\\Zyrhlth"));
     return device.isValid() ? 1 : 0;
 }
 
@@ -243,7 +244,8 @@ int runProcessAndWait(const CStr* commandLine, const CStr* folder, std::int32_t*
     {
         arguments.push_back(current);
     }
-    const std::string workFolder = folder->empty() ? std::string() : Platform::HostFiles::localPath(util::u16tou8(*folder, '\x1A'));
+    const std::string workFolder =
+        folder->empty() ? std::string() : Platform::HostFiles::localPath(util::u16tou8(*folder, '\x1A'));
     std::optional<Platform::ChildProcess> child =
         Platform::ChildProcess::start(Platform::HostFiles::localPath(program), arguments, workFolder);
     if (!child)

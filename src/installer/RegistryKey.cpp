@@ -89,7 +89,8 @@ int RegistryKey::openWith(bool create, bool isVolatile)
         return fail(InvalidParameter);
     }
     const auto backend = Platform::SystemSetup::backend();
-    const std::uint32_t error = create ? backend->createKey(name(), isVolatile) : backend->openKey(name(), m_access);
+    const std::uint32_t error =
+        create ? backend->createKey(name(), isVolatile) : backend->openKey(name(), m_access);
     if (error != 0)
     {
         return fail(error);

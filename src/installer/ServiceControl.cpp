@@ -91,7 +91,8 @@ int ServiceControl::start()
     m_lastError = Platform::SystemSetup::backend()->startService(m_machine, m_name);
     const int started = m_lastError == 0 ? 1 : 0;
     std::uint32_t state = 0;
-    for (int poll = 0; started != 0 && poll < StatePolls && queryState(state) && state != Platform::ServiceState::Running;
+    for (int poll = 0;
+         started != 0 && poll < StatePolls && queryState(state) && state != Platform::ServiceState::Running;
          ++poll)
     {
         Platform::Clock::sleepMs(StatePollMs);
@@ -107,8 +108,8 @@ int ServiceControl::stop()
         return 0;
     }
     std::uint32_t state = 0;
-    m_lastError =
-        Platform::SystemSetup::backend()->controlService(m_machine, m_name, Platform::ServiceControlCode::Stop, state);
+    m_lastError = Platform::SystemSetup::backend()->controlService(m_machine, m_name,
+                                                                   Platform::ServiceControlCode::Stop, state);
     int result = m_lastError == 0 ? 1 : 0;
     if (result != 0)
     {
@@ -120,7 +121,8 @@ int ServiceControl::stop()
         for (int poll = 0; !stopped && poll < StatePolls; ++poll)
         {
             Platform::Clock::sleepMs(StatePollMs);
-            stopped = queryState(state) ? state == Platform::ServiceState::Stopped : m_lastError == NoSuchService;
+            stopped =
+                queryState(state) ? state == Platform::ServiceState::Stopped : m_lastError == NoSuchService;
         }
         result = stopped ? 1 : 0;
     }
@@ -175,7 +177,8 @@ int ServiceControl::remove(bool force)
         result = m_lastError == 0 ? 1 : 0;
         close();
     }
-    RegistryKey eventSource(m_machine, CStr(u"System\\CurrentControlSet\\Services\\EventLog\\System\\" + m_name));
+    RegistryKey eventSource(m_machine,
+                            CStr(u"System\\CurrentControlSet\\Services\\EventLog\\System\\" + m_name));
     eventSource.deleteKey();
     return result;
 }

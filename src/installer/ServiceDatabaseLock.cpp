@@ -72,7 +72,8 @@ bool ServiceDatabaseLock::waitUnlocked()
     for (int pass = 0; pass < WaitPasses; ++pass)
     {
         bool locked = false;
-        if (backend->openServiceManager(CStr()) != 0 || backend->queryServiceDatabaseLock(CStr(), locked) != 0)
+        if (backend->openServiceManager(CStr()) != 0 ||
+            backend->queryServiceDatabaseLock(CStr(), locked) != 0)
         {
             // A manager that cannot be asked cannot be waited for.
             return true;

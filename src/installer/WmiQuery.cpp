@@ -13,8 +13,8 @@ CStr kept(const std::u16string& text)
 CStr withoutTrailingBlanks(const CStr& text)
 {
     std::u16string trimmed = text.substr(0, WmiQuery::TextCapacity - 1);
-    while (!trimmed.empty() && (trimmed.back() == u' ' || trimmed.back() == u'\t' || trimmed.back() == u'\r' ||
-                                trimmed.back() == u'\n'))
+    while (!trimmed.empty() && (trimmed.back() == u' ' || trimmed.back() == u'\t' ||
+                                trimmed.back() == u'\r' || trimmed.back() == u'\n'))
     {
         trimmed.pop_back();
     }

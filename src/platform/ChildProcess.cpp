@@ -11,7 +11,8 @@ extern char** environ;
 namespace Platform
 {
 
-std::optional<ChildProcess> ChildProcess::start(const std::string& program, const std::vector<std::string>& arguments,
+std::optional<ChildProcess> ChildProcess::start(const std::string& program,
+                                                const std::vector<std::string>& arguments,
                                                 const std::string& folder)
 {
     std::vector<std::string> texts{program};
@@ -33,7 +34,8 @@ std::optional<ChildProcess> ChildProcess::start(const std::string& program, cons
         ready = posix_spawn_file_actions_addchdir_np(&actions, folder.c_str()) == 0;
     }
     pid_t id = 0;
-    const int error = ready ? posix_spawn(&id, program.c_str(), &actions, nullptr, argv.data(), environ) : EINVAL;
+    const int error =
+        ready ? posix_spawn(&id, program.c_str(), &actions, nullptr, argv.data(), environ) : EINVAL;
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
     {

@@ -16,8 +16,8 @@ public:
     // Starts the program (a path of this machine) with the arguments in the
     // folder (empty: the current one), inheriting no descriptors but the
     // standard ones. Nothing when it cannot be started.
-    static std::optional<ChildProcess> start(const std::string& program, const std::vector<std::string>& arguments,
-                                             const std::string& folder);
+    static std::optional<ChildProcess>
+    start(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder);
 
     // Waits up to the milliseconds (through the clock) for the process to
     // end: its exit code, or nothing when it still runs.

@@ -124,7 +124,7 @@ bool createPrivateDirectory(const std::string& hostPath)
     {
         return false;
     }
-    struct stat status{};
+    struct stat status = {};
     if (::lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() ||
         (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
     {
@@ -159,9 +159,7 @@ int openReadDescriptor(const std::string& hostPath)
 
 std::optional<std::uint64_t> descriptorSize(int descriptor)
 {
-    struct stat status
-    {
-    };
+    struct stat status = {};
     if (::fstat(descriptor, &status) != 0)
     {
         return std::nullopt;

@@ -33,8 +33,14 @@ public:
     std::uint32_t deleteKey(const RegistryKeyName&) override { return SystemSetup::NoRegistry; }
 
     std::uint32_t openServiceManager(const std::u16string&) override { return SystemSetup::NoServiceManager; }
-    std::uint32_t lockServiceDatabase(const std::u16string&) override { return SystemSetup::NoServiceManager; }
-    std::uint32_t unlockServiceDatabase(const std::u16string&) override { return SystemSetup::NoServiceManager; }
+    std::uint32_t lockServiceDatabase(const std::u16string&) override
+    {
+        return SystemSetup::NoServiceManager;
+    }
+    std::uint32_t unlockServiceDatabase(const std::u16string&) override
+    {
+        return SystemSetup::NoServiceManager;
+    }
     std::uint32_t queryServiceDatabaseLock(const std::u16string&, bool&) override
     {
         return SystemSetup::NoServiceManager;
@@ -51,7 +57,8 @@ public:
     {
         return SystemSetup::NoServiceManager;
     }
-    std::uint32_t controlService(const std::u16string&, const std::u16string&, std::uint32_t, std::uint32_t&) override
+    std::uint32_t controlService(const std::u16string&, const std::u16string&, std::uint32_t,
+                                 std::uint32_t&) override
     {
         return SystemSetup::NoServiceManager;
     }
@@ -61,7 +68,8 @@ public:
     }
 
     std::vector<SetupDevice> presentDevices() override { return {}; }
-    std::uint32_t updateDriverForDevices(const std::u16string&, const std::string&, bool, bool& rebootNeeded) override
+    std::uint32_t updateDriverForDevices(const std::u16string&, const std::string&, bool,
+                                         bool& rebootNeeded) override
     {
         rebootNeeded = false;
         return SystemSetup::NoSuchDevice;

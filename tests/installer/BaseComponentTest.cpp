@@ -68,7 +68,8 @@ protected:
     void SetUp() override
     {
         InstallerFixture::SetUp();
-        write(folder() / "zrpkg.xml", "<?xml version=\"1.0\"?><zyr_package><version value=\"2.10\"/></zyr_package>");
+        write(folder() / "zrpkg.xml",
+              "<?xml version=\"1.0\"?><zyr_package><version value=\"2.10\"/></zyr_package>");
         write(folder() / "drv.inf", "[Version]\nSignature=\"$Windows NT$\"\n"
                                     "[DestinationDirs]\nDefaultDestDir=12\n"
                                     "[Install]\nCopyFiles=Files\n[Files]\nzdrv.sys\n"
@@ -99,7 +100,8 @@ protected:
     {
         Platform::SetupDevice device;
         device.instanceId = u"PCI\\VEN_1234&DEV_0001\\1";
-        device.hardwareIds = std::u16string(SupportedId) + u"&SUBSYS_00000000" + u'\0' + SupportedId + u'\0' + u'\0';
+        device.hardwareIds =
+            std::u16string(SupportedId) + u"&SUBSYS_00000000" + u'\0' + SupportedId + u'\0' + u'\0';
         host().addDevice(device);
     }
 

@@ -1,8 +1,8 @@
 // INF fixtures: files copied, deleted and renamed (deferred where a file is
 // in use), destination folder rules, services and a legacy device.
 
-#include "InstallerFixture.h"
 #include "installer/CInf.h"
+#include "InstallerFixture.h"
 #include "installer/RegistryKey.h"
 #include "installer/ServiceControl.h"
 
@@ -34,8 +34,8 @@ protected:
     std::vector<std::u16string> pendingOperations()
     {
         std::vector<std::u16string> texts;
-        const auto value =
-            host().value(localKey(u"System\\CurrentControlSet\\Control\\Session Manager"), u"PendingFileRenameOperations");
+        const auto value = host().value(localKey(u"System\\CurrentControlSet\\Control\\Session Manager"),
+                                        u"PendingFileRenameOperations");
         if (!value)
         {
             return texts;
@@ -60,9 +60,10 @@ protected:
 
 TEST_F(CInfTest, ReadsTheVersionSectionAndSectionLists)
 {
-    package(std::string(VersionSection) + "Class=TestClass\nClassGUID={5A59A000-0000-4000-8000-0000000000AA}\n"
-                                          "[Install]\nCopyFiles=Files\n[Install.Services]\nAddService=zsvc,2,Svc\n"
-                                          "[Install.SoftwareSettings]\n[Svc]\nStartType=3\n");
+    package(std::string(VersionSection) +
+            "Class=TestClass\nClassGUID={5A59A000-0000-4000-8000-0000000000AA}\n"
+            "[Install]\nCopyFiles=Files\n[Install.Services]\nAddService=zsvc,2,Svc\n"
+            "[Install.SoftwareSettings]\n[Svc]\nStartType=3\n");
     const CInf inf(infPath());
     ASSERT_TRUE(inf.isOpen());
     EXPECT_EQ(*inf.getClass(), CStr(u"TestClass"));
@@ -105,8 +106,9 @@ TEST_F(CInfTest, OneDestinationServesEverySection)
 
 TEST_F(CInfTest, WithoutDestinationDirsTheSectionFailsBeforeItsRegistryEntries)
 {
-    package(std::string(VersionSection) + "[Install]\nCopyFiles=DriverFiles\nAddReg=Reg\n[DriverFiles]\na.sys\n"
-                                          "[Reg]\nHKLM,Software\\Zpkg,Installed,0x10001,1\n");
+    package(std::string(VersionSection) +
+            "[Install]\nCopyFiles=DriverFiles\nAddReg=Reg\n[DriverFiles]\na.sys\n"
+            "[Reg]\nHKLM,Software\\Zpkg,Installed,0x10001,1\n");
     CInf inf(infPath());
     EXPECT_EQ(inf.installSections(CStr(u"Install"), nullptr, false), 0);
     EXPECT_FALSE(host().hasKey(localKey(u"Software\\Zpkg")));
@@ -159,8 +161,9 @@ TEST_F(CInfTest, ATargetInUseIsReplacedAtTheNextRestart)
 
 TEST_F(CInfTest, DeletesAreDeferredWhenAskedAndMissingFilesCountAsDeleted)
 {
-    package(std::string(VersionSection) + "[DestinationDirs]\nDefaultDestDir=11\n"
-                                          "[Install]\nDelFiles=Gone\n[Gone]\nold.dll,,,1\nabsent.dll\nnow.dll\n");
+    package(std::string(VersionSection) +
+            "[DestinationDirs]\nDefaultDestDir=11\n"
+            "[Install]\nDelFiles=Gone\n[Gone]\nold.dll,,,1\nabsent.dll\nnow.dll\n");
     write(driveC("Windows/system32/old.dll"), "x");
     write(driveC("Windows/system32/now.dll"), "x");
     CInf inf(infPath());
@@ -169,7 +172,8 @@ TEST_F(CInfTest, DeletesAreDeferredWhenAskedAndMissingFilesCountAsDeleted)
     EXPECT_EQ(reboot, 1);
     EXPECT_TRUE(std::filesystem::exists(driveC("Windows/system32/old.dll")));
     EXPECT_FALSE(std::filesystem::exists(driveC("Windows/system32/now.dll")));
-    EXPECT_EQ(pendingOperations(), (std::vector<std::u16string>{u"\\??\\C:\\Windows\\system32\\old.dll", u"", u""}));
+    EXPECT_EQ(pendingOperations(),
+              (std::vector<std::u16string>{u"\\??\\C:\\Windows\\system32\\old.dll", u"", u""}));
 }
 
 TEST_F(CInfTest, RenamesNeedExactlyTwoFields)
@@ -192,7 +196,8 @@ TEST_F(CInfTest, FailedCopiesAreListed)
     EXPECT_EQ(inf.install(nullptr), 0);
     ASSERT_EQ(CInf::errorMessages().size(), 1u);
     EXPECT_EQ(CInf::errorMessages().front().rfind(u"File Copy Error: ", 0), 0u);
-    EXPECT_NE(CInf::errorMessages().front().find(u" --> C:\\Windows\\system32\\missing.sys"), std::u16string::npos);
+    EXPECT_NE(CInf::errorMessages().front().find(u" --> C:\\Windows\\system32\\missing.sys"),
+              std::u16string::npos);
 }
 
 TEST_F(CInfTest, PathsAreJoinedByOneBackslash)
@@ -224,7 +229,8 @@ TEST_F(CInfTest, AWholeInstallAddsTheServiceAndItsLegacyDevice)
     EXPECT_EQ(host().serviceState(u"zsvc"), Platform::ServiceState::Stopped);
     EXPECT_FALSE(host().deviceDriver(u"ROOT\\LEGACY_ZSVC\\0000").empty());
     EXPECT_TRUE(host().hasKey(localKey(u"System\\CurrentControlSet\\Enum\\ROOT\\LEGACY_ZSVC\\0000")));
-    const auto level = host().value(localKey(u"System\\CurrentControlSet\\Services\\zsvc\\Device0"), u"Level");
+    const auto level =
+        host().value(localKey(u"System\\CurrentControlSet\\Services\\zsvc\\Device0"), u"Level");
     ASSERT_TRUE(level);
     EXPECT_EQ(level->data, dword(2).data);
     // Installed again: the existing service is no failure.
@@ -233,8 +239,9 @@ TEST_F(CInfTest, AWholeInstallAddsTheServiceAndItsLegacyDevice)
 
 TEST_F(CInfTest, AClassWithoutAServiceCannotNameItsLegacyDevice)
 {
-    package(std::string(VersionSection) + "Class=TestClass\nClassGUID={5A59A000-0000-4000-8000-0000000000AA}\n"
-                                          "[DestinationDirs]\nDefaultDestDir=12\n");
+    package(std::string(VersionSection) +
+            "Class=TestClass\nClassGUID={5A59A000-0000-4000-8000-0000000000AA}\n"
+            "[DestinationDirs]\nDefaultDestDir=12\n");
     host().addSetupClass(u"TestClass");
     EXPECT_EQ(CInf(infPath()).install(nullptr), 0);
 }

@@ -1,8 +1,8 @@
 // The system helpers that ask the host: product suites, the health driver
 // and child processes.
 
-#include "InstallerFixture.h"
 #include "installer/InstallerSystem.h"
+#include "InstallerFixture.h"
 
 using namespace InstallerTest;
 

@@ -22,7 +22,8 @@ protected:
         write(folder() / "drv.inf", "[Version]\nSignature=\"$Windows NT$\"\nCatalogFile=drv.cat\n"
                                     "[Install]\nCopyFiles=Drv.Files, @single.dll\n"
                                     "[Drv.Files]\ndrv.sys\n[Empty.Files]\n");
-        for (const char* name : {"drv.in_", "drv.cat", "drv.ca_", "drv.sys", "drv.sy_", "single.dll", "single.dl_"})
+        for (const char* name :
+             {"drv.in_", "drv.cat", "drv.ca_", "drv.sys", "drv.sy_", "single.dll", "single.dl_"})
         {
             write(folder() / name, name);
         }
@@ -45,8 +46,9 @@ TEST_F(PnPDriverTest, StagedNamesCarryTheirCompressedNames)
     driver.addStagedFile(CStr(u"noext"));
     driver.addStagedFile(CStr(u"driver.sys"));
     driver.addStagedFile(CStr());
-    EXPECT_EQ(driver.stagedFiles(), (std::vector<CStr>{CStr(u"driver.sys"), CStr(u"driver.sy_"), CStr(u"a.in"),
-                                                       CStr(u"a.in_"), CStr(u"noext"), CStr(u"noext._")}));
+    EXPECT_EQ(driver.stagedFiles(),
+              (std::vector<CStr>{CStr(u"driver.sys"), CStr(u"driver.sy_"), CStr(u"a.in"), CStr(u"a.in_"),
+                                 CStr(u"noext"), CStr(u"noext._")}));
 }
 
 TEST_F(PnPDriverTest, StagesTheInfItsCatalogueAndItsFilesInAPrivateFolder)
@@ -55,15 +57,16 @@ TEST_F(PnPDriverTest, StagesTheInfItsCatalogueAndItsFilesInAPrivateFolder)
     const CStr staging = CWin2000PnPDriver::stagingFolder();
     EXPECT_EQ(staging, CStr(u"C:\\ZYRSYSTEM\\pnpdrvs"));
     EXPECT_EQ(driver.stageInfFiles(staging), 1);
-    EXPECT_EQ(driver.stagedFiles(),
-              (std::vector<CStr>{CStr(u"drv.inf"), CStr(u"drv.in_"), CStr(u"drv.cat"), CStr(u"drv.ca_"),
-                                 CStr(u"single.dll"), CStr(u"single.dl_"), CStr(u"drv.sys"), CStr(u"drv.sy_")}));
+    EXPECT_EQ(
+        driver.stagedFiles(),
+        (std::vector<CStr>{CStr(u"drv.inf"), CStr(u"drv.in_"), CStr(u"drv.cat"), CStr(u"drv.ca_"),
+                           CStr(u"single.dll"), CStr(u"single.dl_"), CStr(u"drv.sys"), CStr(u"drv.sy_")}));
     const std::filesystem::path folder = driveC("ZYRSYSTEM/pnpdrvs");
     for (const char* name : {"drv.inf", "drv.in_", "drv.cat", "drv.sys", "single.dl_"})
     {
         EXPECT_TRUE(std::filesystem::is_regular_file(folder / name)) << name;
     }
-    struct stat status{};
+    struct stat status = {};
     ASSERT_EQ(::stat(folder.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0700u);
 

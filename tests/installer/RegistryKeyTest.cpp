@@ -1,7 +1,7 @@
 // Registry keys over the simulated host's registry.
 
-#include "InstallerFixture.h"
 #include "installer/RegistryKey.h"
+#include "InstallerFixture.h"
 
 #include <vector>
 
@@ -47,8 +47,8 @@ TEST_F(RegistryKeyTest, ValuesCarryTheirTrueByteCounts)
     const auto suites = host().value(localKey(u"Software\\Vendorless"), u"Suites");
     const auto blob = host().value(localKey(u"Software\\Vendorless"), u"Blob");
     ASSERT_TRUE(path && suites && blob);
-    EXPECT_EQ(path->data.size(), 10u);          // four characters and the terminator
-    EXPECT_EQ(suites->data.size(), 16u);        // "ab\0cde\0\0" in wide characters
+    EXPECT_EQ(path->data.size(), 10u);           // four characters and the terminator
+    EXPECT_EQ(suites->data.size(), 16u);         // "ab\0cde\0\0" in wide characters
     EXPECT_EQ(blob->data.size(), sizeof(bytes)); // not nine bytes whatever the type
 
     std::vector<CStr> texts;
@@ -61,8 +61,10 @@ TEST_F(RegistryKeyTest, ValuesCarryTheirTrueByteCounts)
 TEST_F(RegistryKeyTest, ATextLongerThanTheReadBufferIsNotRead)
 {
     RegistryKey key(CStr(u"Software\\Vendorless"));
-    ASSERT_EQ(key.writeValue(CStr(u"Fits"), CStr(std::u16string(129, u'x')), Platform::RegistryType::String), 1);
-    ASSERT_EQ(key.writeValue(CStr(u"Long"), CStr(std::u16string(130, u'x')), Platform::RegistryType::String), 1);
+    ASSERT_EQ(key.writeValue(CStr(u"Fits"), CStr(std::u16string(129, u'x')), Platform::RegistryType::String),
+              1);
+    ASSERT_EQ(key.writeValue(CStr(u"Long"), CStr(std::u16string(130, u'x')), Platform::RegistryType::String),
+              1);
     CStr text;
     EXPECT_EQ(key.readString(CStr(u"Fits"), text), 1);
     EXPECT_EQ(text.size(), 129u);

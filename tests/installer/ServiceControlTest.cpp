@@ -1,9 +1,9 @@
 // Services through their states on the simulated host's service control
 // manager.
 
+#include "installer/ServiceControl.h"
 #include "InstallerFixture.h"
 #include "installer/RegistryKey.h"
-#include "installer/ServiceControl.h"
 #include "installer/ServiceDatabaseLock.h"
 
 using namespace InstallerTest;
@@ -29,8 +29,8 @@ TEST_F(ServiceControlTest, CreatedStartedStoppedAndRemoved)
 {
     ServiceControl service(CStr(u"zsvc"));
     EXPECT_FALSE(service.isInstalled());
-    ASSERT_EQ(service.create(CStr(u"Test service"), CStr(u"C:\\Windows\\system32\\drivers\\zsvc.sys"), 1, 3, CStr(),
-                             CStr()),
+    ASSERT_EQ(service.create(CStr(u"Test service"), CStr(u"C:\\Windows\\system32\\drivers\\zsvc.sys"), 1, 3,
+                             CStr(), CStr()),
               1);
     EXPECT_TRUE(service.isInstalled());
     EXPECT_EQ(host().serviceState(u"zsvc"), Stopped);
@@ -92,8 +92,8 @@ TEST_F(ServiceControlTest, RemovingARunningServiceWithoutForceOnlyDisablesIt)
 TEST_F(ServiceControlTest, RemovingWithForceMarksARunningServiceAndDropsItsEventSource)
 {
     addRunning(u"zsvc");
-    host().putValue(localKey(u"System\\CurrentControlSet\\Services\\EventLog\\System\\zsvc"), u"TypesSupported",
-                    dword(7));
+    host().putValue(localKey(u"System\\CurrentControlSet\\Services\\EventLog\\System\\zsvc"),
+                    u"TypesSupported", dword(7));
     ServiceControl service(CStr(u"zsvc"));
     EXPECT_EQ(service.remove(true), 1);
     EXPECT_FALSE(host().hasKey(localKey(u"System\\CurrentControlSet\\Services\\EventLog\\System\\zsvc")));

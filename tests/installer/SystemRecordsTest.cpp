@@ -191,8 +191,9 @@ TEST_F(DeviceListTest, ASmallBufferGetsTheSizeNeeded)
 
 TEST_F(DeviceListTest, FindDeviceTakesOneIdPerDevicePreferringTheExactLength)
 {
-    addDevice(u"PCI\\A\\1", {u"PCI\\VEN_1234&DEV_5678&SUBSYS_9ABCDEF0&REV_01", u"PCI\\VEN_1234&DEV_5678&SUBSYS_9ABCDEF0",
-                             u"PCI\\VEN_1234&DEV_5678&REV_01", u"PCI\\VEN_1234&DEV_5678"});
+    addDevice(u"PCI\\A\\1",
+              {u"PCI\\VEN_1234&DEV_5678&SUBSYS_9ABCDEF0&REV_01", u"PCI\\VEN_1234&DEV_5678&SUBSYS_9ABCDEF0",
+               u"PCI\\VEN_1234&DEV_5678&REV_01", u"PCI\\VEN_1234&DEV_5678"});
     addDevice(u"PCI\\B\\1", {u"pci\\ven_1234&dev_5678&subsys_00000000"});
     addDevice(u"PCI\\C\\1", {u"PCI\\VEN_4321&DEV_0001"});
     // A device whose list needs more than the search's buffer is passed over.
@@ -200,7 +201,8 @@ TEST_F(DeviceListTest, FindDeviceTakesOneIdPerDevicePreferringTheExactLength)
     CWin2000DeviceList list;
     list.enumerate();
     EXPECT_EQ(list.findDevice(CStr(u"pci\\ven_1234&dev_5678")),
-              (std::vector<CStr>{CStr(u"PCI\\VEN_1234&DEV_5678"), CStr(u"PCI\\VEN_1234&DEV_5678&SUBSYS_00000000")}));
+              (std::vector<CStr>{CStr(u"PCI\\VEN_1234&DEV_5678"),
+                                 CStr(u"PCI\\VEN_1234&DEV_5678&SUBSYS_00000000")}));
 }
 
 TEST_F(DeviceListTest, ADeviceSetOfOneClassHoldsOnlyItsDevices)

@@ -147,7 +147,8 @@ void SimSystemSetup::putKey(const RegistryKeyName& key)
     makeKey(key);
 }
 
-void SimSystemSetup::putValue(const RegistryKeyName& key, const std::u16string& name, const RegistryValue& value)
+void SimSystemSetup::putValue(const RegistryKeyName& key, const std::u16string& name,
+                              const RegistryValue& value)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     makeKey(key).values[lower(name)] = {name, value};
@@ -165,7 +166,8 @@ bool SimSystemSetup::hasKey(const RegistryKeyName& key) const
     return findKey(key) != nullptr;
 }
 
-std::optional<RegistryValue> SimSystemSetup::value(const RegistryKeyName& key, const std::u16string& name) const
+std::optional<RegistryValue> SimSystemSetup::value(const RegistryKeyName& key,
+                                                   const std::u16string& name) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const Key* found = findKey(key);
@@ -275,7 +277,8 @@ std::uint32_t SimSystemSetup::deleteValue(const RegistryKeyName& key, const std:
     return found->values.erase(lower(name)) != 0 ? Success : FileNotFound;
 }
 
-std::uint32_t SimSystemSetup::enumerateSubkey(const RegistryKeyName& key, std::uint32_t index, std::u16string& name)
+std::uint32_t SimSystemSetup::enumerateSubkey(const RegistryKeyName& key, std::uint32_t index,
+                                              std::u16string& name)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!reachable(key.machine))
@@ -289,7 +292,8 @@ std::uint32_t SimSystemSetup::enumerateSubkey(const RegistryKeyName& key, std::u
     const KeyId id = keyId(key);
     const std::u16string prefix = id.second.empty() ? std::u16string() : id.second + u'\\';
     std::uint32_t seen = 0;
-    for (auto it = m_keys.lower_bound({id.first, prefix}); it != m_keys.end() && it->first.first == id.first; ++it)
+    for (auto it = m_keys.lower_bound({id.first, prefix}); it != m_keys.end() && it->first.first == id.first;
+         ++it)
     {
         const std::u16string& path = it->first.second;
         if (path.compare(0, prefix.size(), prefix) != 0)
@@ -352,7 +356,8 @@ void SimSystemSetup::addService(const ServiceConfig& config, std::uint32_t state
     service.state = state;
     service.times = times;
     Key& key = makeKey(serviceKey(config.name));
-    auto dword = [](std::uint32_t number) {
+    auto dword = [](std::uint32_t number)
+    {
         RegistryValue value{RegistryType::Dword, {}};
         for (int i = 0; i < 4; ++i)
         {
@@ -429,15 +434,17 @@ void SimSystemSetup::advance(const std::u16string& lowerName)
         const std::u16string prefix = id.second + u'\\';
         for (auto k = m_keys.begin(); k != m_keys.end();)
         {
-            const bool below = k->first.first == id.first &&
-                               (k->first.second == id.second || k->first.second.compare(0, prefix.size(), prefix) == 0);
+            const bool below =
+                k->first.first == id.first &&
+                (k->first.second == id.second || k->first.second.compare(0, prefix.size(), prefix) == 0);
             k = below ? m_keys.erase(k) : std::next(k);
         }
         m_services.erase(it);
     }
 }
 
-SimSystemSetup::Service* SimSystemSetup::findService(const std::u16string& machine, const std::u16string& name)
+SimSystemSetup::Service* SimSystemSetup::findService(const std::u16string& machine,
+                                                     const std::u16string& name)
 {
     if (!machine.empty())
     {
@@ -640,8 +647,8 @@ std::vector<SetupDevice> SimSystemSetup::presentDevices()
     return devices;
 }
 
-std::uint32_t SimSystemSetup::updateDriverForDevices(const std::u16string& hardwareId, const std::string& infPath,
-                                                     bool, bool& rebootNeeded)
+std::uint32_t SimSystemSetup::updateDriverForDevices(const std::u16string& hardwareId,
+                                                     const std::string& infPath, bool, bool& rebootNeeded)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     rebootNeeded = false;
@@ -719,8 +726,9 @@ bool SimSystemSetup::fileInUse(const std::string& hostPath)
     return m_filesInUse.count(key) != 0;
 }
 
-std::uint32_t SimSystemSetup::installRootDevice(const std::u16string& className, const std::u16string& deviceName,
-                                                const std::string& infPath, bool& rebootNeeded)
+std::uint32_t SimSystemSetup::installRootDevice(const std::u16string& className,
+                                                const std::u16string& deviceName, const std::string& infPath,
+                                                bool& rebootNeeded)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     rebootNeeded = false;
@@ -746,7 +754,8 @@ std::uint32_t SimSystemSetup::installRootDevice(const std::u16string& className,
         m_devices.push_back({made, false, {}});
         device = &m_devices.back();
         // The configuration manager's record of the new device.
-        const RegistryKeyName key{RegistryRoot::LocalMachine, {}, u"System\\CurrentControlSet\\Enum\\" + instanceId};
+        const RegistryKeyName key{
+            RegistryRoot::LocalMachine, {}, u"System\\CurrentControlSet\\Enum\\" + instanceId};
         RegistryValue classValue{RegistryType::String, {}};
         for (char16_t c : className + u'\0')
         {

@@ -72,11 +72,13 @@ public:
 
     std::uint32_t openKey(const RegistryKeyName& key, std::uint32_t access) override;
     std::uint32_t createKey(const RegistryKeyName& key, bool isVolatile) override;
-    std::uint32_t queryValue(const RegistryKeyName& key, const std::u16string& name, RegistryValue& value) override;
+    std::uint32_t queryValue(const RegistryKeyName& key, const std::u16string& name,
+                             RegistryValue& value) override;
     std::uint32_t setValue(const RegistryKeyName& key, const std::u16string& name,
                            const RegistryValue& value) override;
     std::uint32_t deleteValue(const RegistryKeyName& key, const std::u16string& name) override;
-    std::uint32_t enumerateSubkey(const RegistryKeyName& key, std::uint32_t index, std::u16string& name) override;
+    std::uint32_t enumerateSubkey(const RegistryKeyName& key, std::uint32_t index,
+                                  std::u16string& name) override;
     std::uint32_t deleteKey(const RegistryKeyName& key) override;
 
     std::uint32_t openServiceManager(const std::u16string& machine) override;
@@ -87,13 +89,13 @@ public:
     std::uint32_t queryServiceState(const std::u16string& machine, const std::u16string& name,
                                     std::uint32_t& state) override;
     std::uint32_t startService(const std::u16string& machine, const std::u16string& name) override;
-    std::uint32_t controlService(const std::u16string& machine, const std::u16string& name, std::uint32_t control,
-                                 std::uint32_t& state) override;
+    std::uint32_t controlService(const std::u16string& machine, const std::u16string& name,
+                                 std::uint32_t control, std::uint32_t& state) override;
     std::uint32_t deleteService(const std::u16string& machine, const std::u16string& name) override;
 
     std::vector<SetupDevice> presentDevices() override;
-    std::uint32_t updateDriverForDevices(const std::u16string& hardwareId, const std::string& infPath, bool force,
-                                         bool& rebootNeeded) override;
+    std::uint32_t updateDriverForDevices(const std::u16string& hardwareId, const std::string& infPath,
+                                         bool force, bool& rebootNeeded) override;
 
     std::uint32_t installRootDevice(const std::u16string& className, const std::u16string& deviceName,
                                     const std::string& infPath, bool& rebootNeeded) override;

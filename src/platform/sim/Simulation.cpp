@@ -2,10 +2,10 @@
 
 #include "platform/Clock.h"
 #include "platform/DeviceIo.h"
+#include "platform/SystemSetup.h"
 #include "platform/sim/Machine.h"
 #include "platform/sim/SimHostSystem.h"
 #include "platform/sim/SimSystemSetup.h"
-#include "platform/SystemSetup.h"
 #include "platform/sim/Topology.h"
 
 #include <cstdlib>
