@@ -2,6 +2,7 @@
 
 #include "installer/InstallerLibrary.h"
 #include "installer/InstallerSystem.h"
+#include "installer/RegistryKey.h"
 
 #include "common/FunctionTrace.h"
 #include "common/UtfConversion.h"
@@ -540,6 +541,33 @@ int CBaseComponent::isDriverInstalled()
         }
     }
     return fileExists(m_expectedFilePath);
+}
+
+int CBaseComponent::isServiceForHardware(const CStr& serviceName)
+{
+    if (m_supportedIds.empty())
+    {
+        return 1;
+    }
+    RegistryKey key(CStr(u"SYSTEM\\CurrentControlSet\\Services\\" + serviceName + u"\\Enum"));
+    key.setAccess(Platform::RegistryAccess::Read);
+    std::uint32_t count = 0;
+    if (key.readDword(CStr(u"Count"), count) == 0)
+    {
+        return 0;
+    }
+    CStr first;
+    if (count == 1 && key.readString(CStr(u"0"), first) != 0 &&
+        first.find(u"LEGACY_") != std::u16string::npos)
+    {
+        return 0;
+    }
+    std::uint32_t present = 0;
+    for (const CStr& id : m_supportedIds)
+    {
+        present += isHardwareIdPresent(id) != 0 ? 1 : 0;
+    }
+    return count >= present ? 1 : 0;
 }
 
 int CBaseComponent::isLegacyServiceStale()

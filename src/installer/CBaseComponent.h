@@ -86,6 +86,9 @@ public:
     int collectPresentHardwareIds(bool firstOnly);
     int isHardwareIdPresent(const CStr& id);
     int countPresentDevicesWithId(const CStr& id);
+    // 1 when the service drives at least as many devices as there are
+    // present supported ids (and is not only a legacy device's service).
+    int isServiceForHardware(const CStr& serviceName);
 
     // Read access for the front end and tests.
     const CZyrXMLReader* packageReader() const { return m_packageReader.get(); }

@@ -159,7 +159,9 @@ int openReadDescriptor(const std::string& hostPath)
 
 std::optional<std::uint64_t> descriptorSize(int descriptor)
 {
-    struct stat status = {};
+    struct stat status
+    {
+    };
     if (::fstat(descriptor, &status) != 0)
     {
         return std::nullopt;

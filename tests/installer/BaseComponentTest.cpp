@@ -180,6 +180,38 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"UnknownComparison8", true, Service::Active, 0, V2, 5, 0, 8, u""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class ServiceForHardwareTest : public BaseComponentFixture
+{
+protected:
+    void enumerated(std::uint32_t count, const std::u16string& first)
+    {
+        const auto key = localKey(u"System\\CurrentControlSet\\Services\\zsvc\\Enum");
+        host().putValue(key, u"Count", dword(count));
+        Platform::RegistryValue text{Platform::RegistryType::String, {}};
+        for (char16_t c : first + u'\0')
+        {
+            text.data.push_back(static_cast<std::uint8_t>(c));
+            text.data.push_back(0);
+        }
+        host().putValue(key, u"0", text);
+    }
+};
+
+TEST_F(ServiceForHardwareTest, CountsTheServicesDevicesAgainstThePresentIds)
+{
+    TestComponent component;
+    EXPECT_EQ(component.isServiceForHardware(CStr(u"zsvc")), 1); // no supported ids
+    presentDevice();
+    prepare(component, 2);
+    EXPECT_EQ(component.isServiceForHardware(CStr(u"zsvc")), 0); // no Enum key
+    enumerated(1, u"Root\\LEGACY_ZSVC\\0000");
+    EXPECT_EQ(component.isServiceForHardware(CStr(u"zsvc")), 0);
+    enumerated(1, u"PCI\\VEN_1234&DEV_0001\\1");
+    EXPECT_EQ(component.isServiceForHardware(CStr(u"zsvc")), 1);
+    component.addSupportedDevice(CStr(u"PCI\\VEN_1234"));
+    EXPECT_EQ(component.isServiceForHardware(CStr(u"zsvc")), 0); // two present ids, one device
+}
+
 class BaseInstallTest : public BaseComponentFixture
 {
 protected:
