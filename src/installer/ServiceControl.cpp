@@ -283,3 +283,14 @@ bool ServiceControl::hasEnumInstances()
     std::uint32_t count = 0;
     return !m_name.empty() && key.readDword(CStr(u"Count"), count) != 0 && count != 0;
 }
+
+int ServiceControl::removeLegacyDevice(const CStr& className)
+{
+    if (m_name.empty() || className.empty())
+    {
+        return 0;
+    }
+    m_lastError = Platform::SystemSetup::backend()->removeDevice(className, u"Root\\LEGACY_" + upper(m_name) +
+                                                                                u"\\0000");
+    return m_lastError == 0 ? 1 : 0;
+}

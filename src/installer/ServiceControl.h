@@ -43,6 +43,8 @@ public:
     bool hasLegacyEnumKey();
     bool hasLegacyInstance();
     bool hasEnumInstances();
+    // Removes the service's root-enumerated legacy device of the class.
+    int removeLegacyDevice(const CStr& className);
 
     const CStr& name() const { return m_name; }
     std::uint32_t lastError() const { return m_lastError; }

@@ -81,6 +81,10 @@ public:
         rebootNeeded = false;
         return SystemSetup::NoSuchClass;
     }
+    std::uint32_t removeDevice(const std::u16string&, const std::u16string&) override
+    {
+        return SystemSetup::NoSuchClass;
+    }
     bool fileInUse(const std::string&) override { return false; }
 
     std::uint32_t computerSystems(std::vector<ComputerSystemRecord>& records) override

@@ -150,6 +150,8 @@ public:
     // an existing one is installed again. 0, or the host error.
     virtual std::uint32_t installRootDevice(const std::u16string& className, const std::u16string& deviceName,
                                             const std::string& infPath, bool& rebootNeeded) = 0;
+    // Removes the device instance of the setup class.
+    virtual std::uint32_t removeDevice(const std::u16string& className, const std::u16string& instanceId) = 0;
     // A file the system holds open (a loaded driver's image, say): writing,
     // replacing or deleting it meets a sharing violation.
     virtual bool fileInUse(const std::string& hostPath) = 0;

@@ -235,6 +235,11 @@ TEST_F(CInfTest, AWholeInstallAddsTheServiceAndItsLegacyDevice)
     EXPECT_EQ(level->data, dword(2).data);
     // Installed again: the existing service is no failure.
     EXPECT_EQ(CInf(infPath()).install(nullptr), 1);
+
+    EXPECT_EQ(service.removeLegacyDevice(CStr(u"OtherClass")), 0);
+    EXPECT_EQ(service.removeLegacyDevice(CStr(u"TestClass")), 1);
+    EXPECT_FALSE(service.hasLegacyInstance());
+    EXPECT_EQ(service.removeLegacyDevice(CStr(u"TestClass")), 0);
 }
 
 TEST_F(CInfTest, AClassWithoutAServiceCannotNameItsLegacyDevice)

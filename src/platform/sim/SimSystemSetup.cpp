@@ -768,4 +768,25 @@ std::uint32_t SimSystemSetup::installRootDevice(const std::u16string& className,
     return 0;
 }
 
+std::uint32_t SimSystemSetup::removeDevice(const std::u16string& className, const std::u16string& instanceId)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_setupClasses.count(lower(className)) == 0)
+    {
+        return SystemSetup::NoSuchClass;
+    }
+    for (auto it = m_devices.begin(); it != m_devices.end(); ++it)
+    {
+        if (lower(it->setup.instanceId) == lower(instanceId) &&
+            lower(it->setup.className) == lower(className))
+        {
+            m_devices.erase(it);
+            m_keys.erase(
+                keyId({RegistryRoot::LocalMachine, {}, u"System\\CurrentControlSet\\Enum\\" + instanceId}));
+            return 0;
+        }
+    }
+    return SystemSetup::NoSuchDevice;
+}
+
 } // namespace Platform::Sim

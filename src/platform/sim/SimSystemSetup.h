@@ -99,6 +99,7 @@ public:
 
     std::uint32_t installRootDevice(const std::u16string& className, const std::u16string& deviceName,
                                     const std::string& infPath, bool& rebootNeeded) override;
+    std::uint32_t removeDevice(const std::u16string& className, const std::u16string& instanceId) override;
     bool fileInUse(const std::string& hostPath) override;
 
     std::uint32_t computerSystems(std::vector<ComputerSystemRecord>& records) override;
