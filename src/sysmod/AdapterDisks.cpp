@@ -2,6 +2,7 @@
 
 #include "common/HexConversion.h"
 #include "common/TextUtil.h"
+#include "core/ReenumerationRun.h"
 #include "platform/DiskIoRecords.h"
 #include "platform/HostSystem.h"
 #include "sysmod/AdapterPathFields.h"
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace Interface::SysMod
@@ -39,13 +42,46 @@ constexpr std::size_t InquiryAnswerSize = 1024;
 constexpr std::size_t LongestPageLength = 1020;
 constexpr std::uint8_t NaaOfLogicalUnit = 0x03;
 
-bool equalNoCase(const std::string& a, const std::string& b)
+std::string lowerCase(std::string text)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) {
-                                                  return std::tolower(static_cast<unsigned char>(x)) ==
-                                                         std::tolower(static_cast<unsigned char>(y));
-                                              });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    return text;
+}
+
+// The present disk interfaces by lower-case instance id, the first of each
+// id kept, listed once per re-enumeration run: every controller of a run
+// looks its disks up in the one listing instead of reading the instance id
+// of every disk of the machine for each of its own.
+struct DiskInterfaceIndex
+{
+    std::mutex m_mutex;
+    std::uint64_t m_run = 0;
+    std::unordered_map<std::string, std::string> m_paths;
+};
+
+DiskInterfaceIndex& diskInterfaceIndex()
+{
+    static DiskInterfaceIndex index;
+    return index;
+}
+
+// Lists the present disk interfaces with their instance ids; false, and the
+// map untouched, when the list cannot be had.
+bool listDiskInterfaces(std::unordered_map<std::string, std::string>& paths)
+{
+    auto interfaces = Platform::HostSystem::presentInterfaces(Platform::DeviceInterfaceClasses::Disk);
+    if (!interfaces)
+    {
+        return false;
+    }
+    paths.clear();
+    for (const std::u16string& candidate : *interfaces)
+    {
+        paths.emplace(lowerCase(readInterfaceProperty(candidate, Platform::DevicePropertyKeys::InstanceId)),
+                      wideToUtf8(candidate));
+    }
+    return true;
 }
 
 // A storage property query on the open node; the answer fills `answer`.
@@ -236,21 +272,26 @@ bool readDeviceDescriptor(const DeviceNode& node, Record::Fields& fields)
 
 bool findDiskInterface(const std::string& instanceId, std::string& interfacePath)
 {
-    auto interfaces = Platform::HostSystem::presentInterfaces(Platform::DeviceInterfaceClasses::Disk);
-    if (!interfaces)
+    DiskInterfaceIndex& index = diskInterfaceIndex();
+    std::unique_lock lock(index.m_mutex);
+    const std::uint64_t run = Core::ReenumerationRun::current();
+    if (run == 0 || index.m_run != run)
+    {
+        // A listing that fails is tried again by the next lookup.
+        index.m_run = 0;
+        if (!listDiskInterfaces(index.m_paths))
+        {
+            return false;
+        }
+        index.m_run = run;
+    }
+    auto found = index.m_paths.find(lowerCase(instanceId));
+    if (found == index.m_paths.end())
     {
         return false;
     }
-    for (const std::u16string& candidate : *interfaces)
-    {
-        if (equalNoCase(readInterfaceProperty(candidate, Platform::DevicePropertyKeys::InstanceId),
-                        instanceId))
-        {
-            interfacePath = wideToUtf8(candidate);
-            return true;
-        }
-    }
-    return false;
+    interfacePath = found->second;
+    return true;
 }
 
 bool readDiskRecord(const std::string& instanceId, Common::list<std::string>& disks)
@@ -305,7 +346,7 @@ bool readDiskRecord(const std::string& instanceId, Common::list<std::string>& di
 unsigned discoverAdapterDisks(const std::string& adapterPath, Common::list<std::string>& disks)
 {
     disks.clear();
-    volumeMap().clear();
+    emptyVolumeMapForListing();
     const Record::Fields adapter = Record::parse(adapterPath);
     const std::string instanceId = adapter[Record::InstanceId].substr(0, LongestInstanceId);
     auto node = Platform::HostSystem::locateNode(utf8ToWide(instanceId));

@@ -3,6 +3,7 @@
 #include "common/HexConversion.h"
 #include "common/Log.h"
 #include "common/NumberConversion.h"
+#include "core/ReenumerationRun.h"
 #include "platform/DiskIoRecords.h"
 #include "platform/HostSystem.h"
 #include "platform/SystemError.h"
@@ -143,6 +144,34 @@ void fillVolumeMap()
     }
 }
 
+// The re-enumeration run the volume map was emptied for (0: none), and
+// whether it has been filled since.
+struct VolumeMapRun
+{
+    std::uint64_t m_run = 0;
+    bool m_filled = false;
+};
+
+VolumeMapRun& volumeMapRun()
+{
+    static VolumeMapRun state;
+    return state;
+}
+
+// Within a run, empties the map when the run first touches it; answers the
+// run's number (0 outside a run).
+std::uint64_t enterVolumeMapRun()
+{
+    const std::uint64_t run = Core::ReenumerationRun::current();
+    VolumeMapRun& state = volumeMapRun();
+    if (run != 0 && state.m_run != run)
+    {
+        volumeMap().clear();
+        state = VolumeMapRun{run, false};
+    }
+    return run;
+}
+
 } // namespace
 
 PartitionList::PartitionList(const std::string& diskPath)
@@ -216,12 +245,23 @@ unsigned readDiskExtents(const std::string& diskPath, Common::list<DiskExtentRec
     return appended;
 }
 
+void emptyVolumeMapForListing()
+{
+    if (enterVolumeMapRun() == 0)
+    {
+        volumeMap().clear();
+    }
+}
+
 void attachVolumeNames(unsigned int diskNumber, Common::list<DiskExtentRecord>& records, bool dynamic)
 {
+    const std::uint64_t run = enterVolumeMapRun();
     VolumeMap& map = volumeMap();
-    if (map.find(diskNumber) == map.end())
+    VolumeMapRun& state = volumeMapRun();
+    if (map.find(diskNumber) == map.end() && (run == 0 || !state.m_filled))
     {
         fillVolumeMap();
+        state.m_filled = run != 0;
     }
     auto disk = map.find(diskNumber);
     if (disk == map.end())

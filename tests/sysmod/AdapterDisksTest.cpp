@@ -1,4 +1,5 @@
 #include "sysmod/AdapterDisks.h"
+#include "core/ReenumerationRun.h"
 #include "platform/DiskIoRecords.h"
 #include "platform/sim/Fault.h"
 #include "sysmod/DiskCapacity.h"
@@ -85,6 +86,15 @@ protected:
         PartitionList list(diskRecord(disk));
         EXPECT_EQ(list.count(), list.size());
         return std::vector<DiskExtentRecord>(list.begin(), list.end());
+    }
+
+    // The volume extents the machine was asked for so far.
+    std::size_t volumeReads() const
+    {
+        const auto& entries = m_host.machine().log().entries();
+        return static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(),
+                                                      [](const Platform::Sim::CommandLogEntry& entry)
+                                                      { return entry.transport.starts_with("volume "); }));
     }
 
     SimulatedMachine m_host;
@@ -470,6 +480,45 @@ TEST_F(AdapterDisks, DiskListingEmptiesTheVolumeMap)
     EXPECT_FALSE(volumeMap().empty());
     disksBelow(adapterPath(true));
     EXPECT_TRUE(volumeMap().empty());
+}
+
+// Within a re-enumeration run the disk interfaces are listed by the run's
+// first lookup and the system's volumes read once, whatever the number of
+// adapters whose disks are listed; the next run reads both anew.
+TEST_F(AdapterDisks, ARunListsTheDiskInterfacesAndReadsTheVolumesOnce)
+{
+    const std::string raid = adapterPath(true);
+    const std::string hba = adapterPath(false);
+    auto& model = m_host.model();
+    const std::size_t volumes = model.volumes.size();
+    ASSERT_GT(volumes, 0u);
+    {
+        const Core::ReenumerationRun run;
+        ASSERT_EQ(disksBelow(hba).size(), 2u);
+        const std::size_t before = volumeReads();
+        EXPECT_EQ(partitions(model.disks[1]).size(), 1u);
+        EXPECT_EQ(volumeReads() - before, volumes);
+
+        // Gone from the operating system after the run listed it: the run
+        // still finds it.
+        model.interface(model.disks[2].interfacePath)->instanceId = std::nullopt;
+        EXPECT_EQ(disksBelow(hba).size(), 2u);
+        disksBelow(raid);
+        EXPECT_FALSE(volumeMap().empty()) << "a later listing of the run keeps the volume map";
+        EXPECT_EQ(partitions(model.disks[0]).size(), 1u);
+        EXPECT_EQ(partitions(model.disks[1]).size(), 1u);
+        EXPECT_EQ(volumeReads() - before, volumes);
+    }
+    {
+        const Core::ReenumerationRun run;
+        EXPECT_EQ(disksBelow(hba).size(), 1u);
+        const std::size_t before = volumeReads();
+        EXPECT_EQ(partitions(model.disks[1]).size(), 1u);
+        EXPECT_EQ(volumeReads() - before, volumes);
+    }
+    // Outside a run every lookup lists.
+    model.interface(model.disks[2].interfacePath)->instanceId = model.disks[2].instanceId;
+    EXPECT_EQ(disksBelow(hba).size(), 2u);
 }
 
 } // namespace
