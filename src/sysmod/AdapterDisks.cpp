@@ -20,6 +20,7 @@
 #include <cctype>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Interface::SysMod
@@ -50,38 +51,58 @@ std::string lowerCase(std::string text)
 }
 
 // The present disk interfaces by lower-case instance id, the first of each
-// id kept, listed once per re-enumeration run: every controller of a run
-// looks its disks up in the one listing instead of reading the instance id
-// of every disk of the machine for each of its own.
+// id kept, as a re-enumeration run has listed them: every controller of a
+// run looks its disks up in the run's listing instead of reading the
+// instance id of every disk of the machine for each of its own. A lookup
+// that misses lists the interfaces again and reads the ids of those not
+// seen before, so that a disk that appears during the run (after a
+// controller's bus rescan) is found.
 struct DiskInterfaceIndex
 {
     std::mutex m_mutex;
     std::uint64_t m_run = 0;
+    std::unordered_set<std::u16string> m_listed;
     std::unordered_map<std::string, std::string> m_paths;
+
+    void clear(std::uint64_t run)
+    {
+        m_run = run;
+        m_listed.clear();
+        m_paths.clear();
+    }
+
+    // Adds the present interfaces not listed yet; false when the list
+    // cannot be had.
+    bool list()
+    {
+        auto interfaces = Platform::HostSystem::presentInterfaces(Platform::DeviceInterfaceClasses::Disk);
+        if (!interfaces)
+        {
+            return false;
+        }
+        for (const std::u16string& candidate : *interfaces)
+        {
+            if (m_listed.insert(candidate).second)
+            {
+                m_paths.emplace(
+                    lowerCase(readInterfaceProperty(candidate, Platform::DevicePropertyKeys::InstanceId)),
+                    wideToUtf8(candidate));
+            }
+        }
+        return true;
+    }
+
+    const std::string* find(const std::string& lowerId) const
+    {
+        auto found = m_paths.find(lowerId);
+        return found == m_paths.end() ? nullptr : &found->second;
+    }
 };
 
 DiskInterfaceIndex& diskInterfaceIndex()
 {
     static DiskInterfaceIndex index;
     return index;
-}
-
-// Lists the present disk interfaces with their instance ids; false, and the
-// map untouched, when the list cannot be had.
-bool listDiskInterfaces(std::unordered_map<std::string, std::string>& paths)
-{
-    auto interfaces = Platform::HostSystem::presentInterfaces(Platform::DeviceInterfaceClasses::Disk);
-    if (!interfaces)
-    {
-        return false;
-    }
-    paths.clear();
-    for (const std::u16string& candidate : *interfaces)
-    {
-        paths.emplace(lowerCase(readInterfaceProperty(candidate, Platform::DevicePropertyKeys::InstanceId)),
-                      wideToUtf8(candidate));
-    }
-    return true;
 }
 
 // A storage property query on the open node; the answer fills `answer`.
@@ -273,24 +294,32 @@ bool readDeviceDescriptor(const DeviceNode& node, Record::Fields& fields)
 bool findDiskInterface(const std::string& instanceId, std::string& interfacePath)
 {
     DiskInterfaceIndex& index = diskInterfaceIndex();
-    std::unique_lock lock(index.m_mutex);
+    std::lock_guard lock(index.m_mutex);
     const std::uint64_t run = Core::ReenumerationRun::current();
-    if (run == 0 || index.m_run != run)
+    const std::string id = lowerCase(instanceId);
+    const std::string* found = nullptr;
+    if (run != 0 && index.m_run == run)
     {
-        // A listing that fails is tried again by the next lookup.
-        index.m_run = 0;
-        if (!listDiskInterfaces(index.m_paths))
+        found = index.find(id);
+    }
+    else
+    {
+        // Outside a run nothing is kept from one lookup to the next.
+        index.clear(run);
+    }
+    if (found == nullptr)
+    {
+        if (!index.list())
         {
             return false;
         }
-        index.m_run = run;
+        found = index.find(id);
     }
-    auto found = index.m_paths.find(lowerCase(instanceId));
-    if (found == index.m_paths.end())
+    if (found == nullptr)
     {
         return false;
     }
-    interfacePath = found->second;
+    interfacePath = *found;
     return true;
 }
 

@@ -22,8 +22,10 @@ unsigned discoverAdapterDisks(const std::string& adapterPath, Common::list<std::
 bool readDiskRecord(const std::string& instanceId, Common::list<std::string>& disks);
 
 // The path of the present disk interface whose device instance id is the
-// given one (compared without case). Within a re-enumeration run the disk
-// interfaces and their ids are listed once, by the run's first lookup.
+// given one (compared without case). Within a re-enumeration run the ids
+// of the disk interfaces are read once: a lookup answers from the run's
+// listing, and one that misses lists again, reading only the ids of
+// interfaces not seen before.
 bool findDiskInterface(const std::string& instanceId, std::string& interfacePath);
 
 } // namespace Interface::SysMod

@@ -12,6 +12,7 @@
 #include "sysmod/SysModDeviceRecord.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace Interface::SysMod
@@ -118,11 +119,11 @@ std::vector<std::uint8_t> readVolumeExtents(const std::string& volumeName)
     }
 }
 
-// Enumerates every volume of the system into the volume map.
-void fillVolumeMap()
+// Reads the volumes named into the volume map.
+void fillVolumeMap(const std::vector<std::string>& volumes)
 {
     VolumeMap& map = volumeMap();
-    for (const std::string& volume : Platform::HostSystem::volumeNames())
+    for (const std::string& volume : volumes)
     {
         auto mountPoints = Platform::HostSystem::volumeMountPoints(volume);
         const std::string names = mountPoints ? joinNames(*mountPoints) : std::string();
@@ -145,11 +146,11 @@ void fillVolumeMap()
 }
 
 // The re-enumeration run the volume map was emptied for (0: none), and
-// whether it has been filled since.
+// the volumes it has been filled from since.
 struct VolumeMapRun
 {
     std::uint64_t m_run = 0;
-    bool m_filled = false;
+    std::optional<std::vector<std::string>> m_filledFrom;
 };
 
 VolumeMapRun& volumeMapRun()
@@ -167,7 +168,7 @@ std::uint64_t enterVolumeMapRun()
     if (run != 0 && state.m_run != run)
     {
         volumeMap().clear();
-        state = VolumeMapRun{run, false};
+        state = VolumeMapRun{run, std::nullopt};
     }
     return run;
 }
@@ -258,10 +259,20 @@ void attachVolumeNames(unsigned int diskNumber, Common::list<DiskExtentRecord>& 
     const std::uint64_t run = enterVolumeMapRun();
     VolumeMap& map = volumeMap();
     VolumeMapRun& state = volumeMapRun();
-    if (map.find(diskNumber) == map.end() && (run == 0 || !state.m_filled))
+    if (map.find(diskNumber) == map.end())
     {
-        fillVolumeMap();
-        state.m_filled = run != 0;
+        // Within a run the volumes are read again only when other volumes
+        // have come since the run read them (a disk that appeared during
+        // the run), not for every disk that holds none.
+        std::vector<std::string> volumes = Platform::HostSystem::volumeNames();
+        if (run == 0 || state.m_filledFrom != volumes)
+        {
+            fillVolumeMap(volumes);
+            if (run != 0)
+            {
+                state.m_filledFrom = std::move(volumes);
+            }
+        }
     }
     auto disk = map.find(diskNumber);
     if (disk == map.end())

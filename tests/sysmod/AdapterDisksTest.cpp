@@ -482,25 +482,33 @@ TEST_F(AdapterDisks, DiskListingEmptiesTheVolumeMap)
     EXPECT_TRUE(volumeMap().empty());
 }
 
-// Within a re-enumeration run the disk interfaces are listed by the run's
-// first lookup and the system's volumes read once, whatever the number of
-// adapters whose disks are listed; the next run reads both anew.
-TEST_F(AdapterDisks, ARunListsTheDiskInterfacesAndReadsTheVolumesOnce)
+// Within a re-enumeration run the ids of the disk interfaces are read once
+// and the system's volumes once, whatever the number of adapters whose
+// disks are listed; a disk or volume that appears during the run is still
+// found, and the next run reads everything anew.
+TEST_F(AdapterDisks, ARunReadsTheDiskInterfacesAndTheVolumesOnce)
 {
     const std::string raid = adapterPath(true);
     const std::string hba = adapterPath(false);
     auto& model = m_host.model();
     const std::size_t volumes = model.volumes.size();
     ASSERT_GT(volumes, 0u);
+    auto late = std::find_if(model.interfaces.begin(), model.interfaces.end(),
+                             [&](const Platform::Sim::SimDeviceInterface& i)
+                             { return i.path == model.disks[2].interfacePath; });
+    ASSERT_NE(late, model.interfaces.end());
+    const Platform::Sim::SimDeviceInterface lateInterface = *late;
+    model.interfaces.erase(late);
     {
         const Core::ReenumerationRun run;
-        ASSERT_EQ(disksBelow(hba).size(), 2u);
+        ASSERT_EQ(disksBelow(hba).size(), 1u);
         const std::size_t before = volumeReads();
         EXPECT_EQ(partitions(model.disks[1]).size(), 1u);
         EXPECT_EQ(volumeReads() - before, volumes);
 
-        // Gone from the operating system after the run listed it: the run
-        // still finds it.
+        model.interfaces.push_back(lateInterface);
+        EXPECT_EQ(disksBelow(hba).size(), 2u) << "a disk that appears during the run";
+        // Its id is not read again within the run.
         model.interface(model.disks[2].interfacePath)->instanceId = std::nullopt;
         EXPECT_EQ(disksBelow(hba).size(), 2u);
         disksBelow(raid);
@@ -508,15 +516,26 @@ TEST_F(AdapterDisks, ARunListsTheDiskInterfacesAndReadsTheVolumesOnce)
         EXPECT_EQ(partitions(model.disks[0]).size(), 1u);
         EXPECT_EQ(partitions(model.disks[1]).size(), 1u);
         EXPECT_EQ(volumeReads() - before, volumes);
+
+        // A volume that appears during the run, on a disk the map lacks.
+        SimDisk& raw = model.disks[2];
+        raw.layoutStyle = Layout::StyleMbr;
+        raw.partitions = std::vector<SimPartition>{{1, MiB, 16 * MiB, 0x07, {}, {}}};
+        model.volumes.push_back(SimVolume{
+            "\\\\?\\Volume{00000000-0000-4000-8000-0000000000f6}\\", std::vector<std::string>{"F:\\"},
+            std::vector<Platform::Sim::SimVolumeExtent>{{raw.number, MiB, 16 * MiB}}});
+        const std::vector<DiskExtentRecord> records = partitions(raw);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].m_volumeNames, "F:\\");
     }
     {
         const Core::ReenumerationRun run;
-        EXPECT_EQ(disksBelow(hba).size(), 1u);
+        EXPECT_EQ(disksBelow(hba).size(), 1u) << "the next run reads the ids again";
         const std::size_t before = volumeReads();
         EXPECT_EQ(partitions(model.disks[1]).size(), 1u);
-        EXPECT_EQ(volumeReads() - before, volumes);
+        EXPECT_EQ(volumeReads() - before, volumes + 1);
     }
-    // Outside a run every lookup lists.
+    // Outside a run every lookup reads them.
     model.interface(model.disks[2].interfacePath)->instanceId = model.disks[2].instanceId;
     EXPECT_EQ(disksBelow(hba).size(), 2u);
 }
