@@ -16,6 +16,7 @@
 #include "core/LibraryVersion.h"
 #include "core/OperationRegistry.h"
 #include "core/ReenumerateContext.h"
+#include "core/ReenumerationRun.h"
 #include "core/VisitorDebugXML.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/OperationNames.h"
@@ -148,6 +149,7 @@ Common::list<OperationReturn> Device::Reset()
 Common::list<OperationReturn> Device::Reenumerate(const ReenumeratePredicate& predicate)
 {
     const Common::Synchronization::ScopedMutexLock<RecursiveProcessMutex> running(reenumerationLock());
+    const ReenumerationRun run;
     TreeLock lock(*this);
     DeviceEventPublisher::instance()->publish(GetSharedPtr());
     return DoReenumerate(predicate);

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
+#include <algorithm>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -157,6 +157,28 @@ TEST_F(VolumeDiscovery, SecondReenumerationKeepsEveryVolumeAndExtent)
         }
     }
     EXPECT_EQ(second, first) << "the same objects under the same ids";
+}
+
+// Both adapters list their disks, but the system's volumes are read once
+// per re-enumeration, and again by the next one.
+TEST_F(VolumeDiscovery, ReenumerationReadsTheSystemsVolumesOnce)
+{
+    const auto volumeReads = [this]
+    {
+        const auto& entries = m_machine.machine().log().entries();
+        return std::count_if(entries.begin(), entries.end(),
+                             [](const Platform::Sim::CommandLogEntry& entry)
+                             { return entry.transport.starts_with("volume "); });
+    };
+    const auto volumes = static_cast<std::ptrdiff_t>(m_machine.model().volumes.size());
+    ASSERT_GT(volumes, 0);
+    for (int run = 0; run < 2; ++run)
+    {
+        const auto before = volumeReads();
+        reenumerate();
+        EXPECT_EQ(volumeReads() - before, volumes) << "run " << run;
+    }
+    EXPECT_EQ(devicesOfType(ATTR_VALUE_TYPE_DISK_EXTENT).size(), 2u);
 }
 
 // A GPT disk with its reserved partition, two data partitions (numbered as
