@@ -455,6 +455,26 @@ SimSystemSetup::Service* SimSystemSetup::findService(const std::u16string& machi
     return it == m_services.end() ? nullptr : &it->second;
 }
 
+std::uint32_t SimSystemSetup::localService(const std::u16string& machine, const std::u16string& name,
+                                           bool refuseMarked, Service*& service)
+{
+    service = nullptr;
+    if (!machine.empty())
+    {
+        return SystemSetup::NoServiceManager;
+    }
+    service = findService(machine, name);
+    if (service == nullptr)
+    {
+        return NoSuchService;
+    }
+    if (refuseMarked && service->markedForDeletion)
+    {
+        return MarkedForDelete;
+    }
+    return Success;
+}
+
 std::uint32_t SimSystemSetup::openServiceManager(const std::u16string& machine)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -523,14 +543,10 @@ std::uint32_t SimSystemSetup::queryServiceState(const std::u16string& machine, c
                                                 std::uint32_t& state)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!machine.empty())
+    Service* service = nullptr;
+    if (const std::uint32_t error = localService(machine, name, false, service); error != Success)
     {
-        return SystemSetup::NoServiceManager;
-    }
-    Service* service = findService(machine, name);
-    if (service == nullptr)
-    {
-        return NoSuchService;
+        return error;
     }
     state = service->state;
     return Success;
@@ -539,18 +555,10 @@ std::uint32_t SimSystemSetup::queryServiceState(const std::u16string& machine, c
 std::uint32_t SimSystemSetup::startService(const std::u16string& machine, const std::u16string& name)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!machine.empty())
+    Service* service = nullptr;
+    if (const std::uint32_t error = localService(machine, name, true, service); error != Success)
     {
-        return SystemSetup::NoServiceManager;
-    }
-    Service* service = findService(machine, name);
-    if (service == nullptr)
-    {
-        return NoSuchService;
-    }
-    if (service->markedForDeletion)
-    {
-        return MarkedForDelete;
+        return error;
     }
     if (service->state != ServiceState::Stopped)
     {
@@ -566,14 +574,10 @@ std::uint32_t SimSystemSetup::controlService(const std::u16string& machine, cons
                                              std::uint32_t control, std::uint32_t& state)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!machine.empty())
+    Service* service = nullptr;
+    if (const std::uint32_t error = localService(machine, name, false, service); error != Success)
     {
-        return SystemSetup::NoServiceManager;
-    }
-    Service* service = findService(machine, name);
-    if (service == nullptr)
-    {
-        return NoSuchService;
+        return error;
     }
     if (control == ServiceControlCode::Stop)
     {
@@ -595,18 +599,10 @@ std::uint32_t SimSystemSetup::controlService(const std::u16string& machine, cons
 std::uint32_t SimSystemSetup::deleteService(const std::u16string& machine, const std::u16string& name)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!machine.empty())
+    Service* service = nullptr;
+    if (const std::uint32_t error = localService(machine, name, true, service); error != Success)
     {
-        return SystemSetup::NoServiceManager;
-    }
-    Service* service = findService(machine, name);
-    if (service == nullptr)
-    {
-        return NoSuchService;
-    }
-    if (service->markedForDeletion)
-    {
-        return MarkedForDelete;
+        return error;
     }
     service->markedForDeletion = true;
     RegistryValue flag{RegistryType::Dword, {1, 0, 0, 0}};

@@ -135,6 +135,11 @@ private:
     const Key* findKey(const RegistryKeyName& key) const;
     Key& makeKey(const RegistryKeyName& key);
     Service* findService(const std::u16string& machine, const std::u16string& name);
+    // The named service of this machine, or the error that stands for it:
+    // no service manager for another machine, no such service, or (when
+    // refusing those) a service marked for deletion. m_mutex held.
+    std::uint32_t localService(const std::u16string& machine, const std::u16string& name, bool refuseMarked,
+                               Service*& service);
     // Moves a pending service on to the state its time has reached, and
     // removes it when it has stopped and is marked for deletion.
     void advance(const std::u16string& lowerName);
