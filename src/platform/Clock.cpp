@@ -1,13 +1,11 @@
 #include "platform/Clock.h"
 
+#include "platform/HostClock.h"
+
 #include <algorithm>
 #include <ctime>
 #include <mutex>
 #include <thread>
-
-#ifdef __linux__
-#include <sys/prctl.h>
-#endif
 
 namespace Platform
 {
@@ -84,23 +82,6 @@ std::chrono::system_clock::time_point wallNow()
 // sleep still never ends before its time: only its lateness shrinks.
 constexpr std::chrono::milliseconds TightWakeUpFrom{10};
 
-void setTightWakeUps(bool tight)
-{
-#ifdef __linux__
-    thread_local bool current = false;
-    if (tight != current)
-    {
-        // A refusal leaves the default slack: sleeps are late, never short.
-        if (::prctl(PR_SET_TIMERSLACK, tight ? 1UL : 0UL, 0UL, 0UL, 0UL) == 0)
-        {
-            current = tight;
-        }
-    }
-#else
-    (void)tight;
-#endif
-}
-
 } // namespace
 
 void Clock::sleep(std::chrono::nanoseconds duration)
@@ -121,7 +102,7 @@ void Clock::sleep(std::chrono::nanoseconds duration)
             return;
         }
     }
-    setTightWakeUps(scale > 1.0 && duration >= TightWakeUpFrom);
+    HostClock::setTightWakeUps(scale > 1.0 && duration >= TightWakeUpFrom);
     std::this_thread::sleep_for(toNanoseconds(static_cast<double>(duration.count()) / scale));
 }
 
@@ -158,7 +139,7 @@ Clock::LocalTime Clock::localTime()
     auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch - seconds);
     std::time_t t = static_cast<std::time_t>(seconds.count());
     std::tm tm{};
-    localtime_r(&t, &tm);
+    HostClock::localCalendar(t, tm);
     LocalTime lt;
     lt.year = tm.tm_year + 1900;
     lt.month = tm.tm_mon + 1;
