@@ -31,3 +31,5 @@ endif()
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
+# zlib (libz-mingw-w64-dev) as its static library, not zlib1.dll.
+set(ZLIB_USE_STATIC_LIBS ON)

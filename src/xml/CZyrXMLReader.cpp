@@ -2,6 +2,7 @@
 
 #include "xml/CStr.h"
 
+#include "platform/HostFiles.h"
 #include "platform/JapaneseCodePage.h"
 
 #include <algorithm>
@@ -278,7 +279,7 @@ void CZyrXMLReader::clear()
 int CZyrXMLReader::loadFile(const std::filesystem::path& path)
 {
     reset();
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    std::unique_ptr<std::FILE, FileCloser> file(Platform::HostFiles::openLocalFile(path, "rb"));
     if (!file)
     {
         m_error = "cannot open " + path.string() + ": " + errnoText(errno);

@@ -109,6 +109,11 @@ std::FILE* openFile(const std::string& hostPath, const char* mode)
     return ::_wfopen(widePath(hostPath).c_str(), WideText::fromUtf8(mode).c_str());
 }
 
+std::FILE* openLocalFile(const std::filesystem::path& path, const char* mode)
+{
+    return ::_wfopen(path.c_str(), WideText::fromUtf8(mode).c_str());
+}
+
 int openAppendDescriptor(const std::string& hostPath)
 {
     return ::_wopen(widePath(hostPath).c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT,

@@ -11,22 +11,33 @@ namespace Platform::LibraryLoader
 
 void* load(const std::string& path, std::string& error)
 {
-    // Only the library's own folder and the system's are searched for the
-    // libraries it needs, never the current folder; that search takes a full
-    // path.
+    // A bare name is looked for in the program's folder and the system's;
+    // a path is made whole, so that only the library's own folder and the
+    // system's are searched for the libraries it needs, never the current
+    // folder.
     const std::wstring given = WideText::fromUtf8(path);
-    std::wstring full(MAX_PATH, L'\0');
-    DWORD length = ::GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-    if (length >= full.size())
+    HMODULE library = nullptr;
+    if (given.find_first_of(L"\\/:") == std::wstring::npos)
     {
-        full.resize(length);
-        length = ::GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        library = ::LoadLibraryExW(given.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
     }
-    full.resize(length < full.size() ? length : 0);
-    HMODULE library =
-        full.empty() ? nullptr
-                     : ::LoadLibraryExW(full.c_str(), nullptr,
-                                        LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+    else
+    {
+        std::wstring full(MAX_PATH, L'\0');
+        DWORD length =
+            ::GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length >= full.size())
+        {
+            full.resize(length);
+            length = ::GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        }
+        full.resize(length < full.size() ? length : 0);
+        if (!full.empty())
+        {
+            library = ::LoadLibraryExW(full.c_str(), nullptr,
+                                       LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+        }
+    }
     if (library == nullptr)
     {
         const DWORD code = ::GetLastError();
