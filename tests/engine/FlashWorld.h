@@ -19,6 +19,7 @@
 #include "core/VisitorModRoot.h"
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/StatusValues.h"
+#include "engine/TavFlash.h"
 #include "platform/Clock.h"
 
 #include <functional>
