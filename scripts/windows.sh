@@ -116,7 +116,7 @@ for dll in "$build/bin/ostrel-sep-flash.dll" "$build/bin/ostrel-sep-flash-window
 done
 
 # --- The tests under Wine.
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$jobs"
 
 # --- The main job under Wine: query, flash, query.
 bin=$build/bin
@@ -128,33 +128,12 @@ cd "$demo/package"
 export EF_DRIVE_ROOT=$(winepath -w "$demo/drives" 2>/dev/null)
 export EF_SIM_STATE=$(winepath -w "$demo/machine-state.json" 2>/dev/null)
 unset EF_SIM_TOPOLOGY SYSTEMDRIVE
+# Under Wine the machine's clock runs 100 times faster than wall time (not
+# the 1000 of the Linux demo): the programs run slower there, and the host's
+# one-hour wait for the flash run must outlast the run in wall time too on a
+# busy machine. The three-minute wait after the SEPs restart lasts 1.8 s.
+export EF_SIM_TIME_SCALE=${EF_SIM_TIME_SCALE:-100}
 wine "$bin/ef-sim-image.exe" "DE-12 SEP" 1.50 de12sep-1.50.srec --srecords
-cat >zrsepflash.xml <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<zyr_package>
-  <name><name_xlate lang="en">DE-12 enclosure SEP firmware 1.50</name_xlate></name>
-  <description>
-    <description_xlate lang="en"><![CDATA[Updates the storage enclosure processors of DE-12 enclosures.]]></description_xlate>
-  </description>
-  <version value="1.50"/>
-  <alt_name><alt_name_xlate lang="en">DE-12 SEP firmware</alt_name_xlate></alt_name>
-  <installation><install><install_caps silent="yes"/><reboot_required value="no"/></install></installation>
-</zyr_package>
-XML
-
-host=(wine "$bin/ostrel-host.exe" "$(winepath -w "$bin/ostrel-sep-flash.dll" 2>/dev/null)")
-step() {
-  echo
-  echo "######## $1"
-  shift
-  local code=0
-  "${host[@]}" "$@" || code=$?
-  echo "######## exit code $code"
-}
-step "query: what would be flashed" -q -t DE-12 -v 1.50 -i de12sep-1.50.srec
-step "flash" -s -t DE-12 -v 1.50 -i de12sep-1.50.srec
-step "query: the new revisions" -q -t DE-12 -v 1.50
-echo
-echo "SEP revisions kept by the simulated machine ($demo/machine-state.json):"
-cat "$demo/machine-state.json"
-echo
+source "$root/scripts/demo-steps.sh"
+demo_package
+demo_runs "$demo/machine-state.json" wine "$bin/ostrel-host.exe" "$(winepath -w "$bin/ostrel-sep-flash.dll" 2>/dev/null)"

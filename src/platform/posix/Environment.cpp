@@ -7,17 +7,6 @@ namespace Platform
 namespace Environment
 {
 
-namespace
-{
-
-// A name with '=' or a zero character names no variable.
-bool isVariableName(const std::string& name)
-{
-    return !name.empty() && name.find('=') == std::string::npos && name.find('\0') == std::string::npos;
-}
-
-} // namespace
-
 std::optional<std::string> variable(const std::string& name)
 {
     if (!isVariableName(name))

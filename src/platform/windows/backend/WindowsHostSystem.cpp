@@ -141,6 +141,25 @@ std::optional<DevNode> related(DevNode node, CONFIGRET(WINAPI* call)(PDEVINST, D
     return static_cast<DevNode>(found);
 }
 
+// The texts of a list the system hands over: each ended by a zero, an
+// empty text (or the buffer's end) after the last.
+std::vector<std::wstring_view> textsOfList(const std::vector<WCHAR>& list)
+{
+    std::vector<std::wstring_view> texts;
+    std::size_t start = 0;
+    while (start < list.size() && list[start] != L'\0')
+    {
+        std::size_t end = start;
+        while (end < list.size() && list[end] != L'\0')
+        {
+            ++end;
+        }
+        texts.emplace_back(list.data() + start, end - start);
+        start = end + 1;
+    }
+    return texts;
+}
+
 HKEY toKey(RegistryKey key)
 {
     return reinterpret_cast<HKEY>(static_cast<std::uintptr_t>(key));
@@ -182,16 +201,9 @@ WindowsHostSystem::presentInterfaces(std::string_view interfaceClass)
         return std::nullopt;
     }
     std::vector<std::u16string> paths;
-    std::size_t start = 0;
-    while (start < list.size() && list[start] != L'\0')
+    for (std::wstring_view path : textsOfList(list))
     {
-        std::size_t end = start;
-        while (end < list.size() && list[end] != L'\0')
-        {
-            ++end;
-        }
-        paths.push_back(toU16(std::wstring(list.data() + start, end - start)));
-        start = end + 1;
+        paths.push_back(toU16(std::wstring(path)));
     }
     return paths;
 }
@@ -325,16 +337,9 @@ std::optional<std::vector<std::string>> WindowsHostSystem::volumeMountPoints(con
         }
     }
     std::vector<std::string> points;
-    std::size_t start = 0;
-    while (start < list.size() && list[start] != L'\0')
+    for (std::wstring_view point : textsOfList(list))
     {
-        std::size_t end = start;
-        while (end < list.size() && list[end] != L'\0')
-        {
-            ++end;
-        }
-        points.push_back(WideText::toUtf8(std::wstring_view(list.data() + start, end - start)));
-        start = end + 1;
+        points.push_back(WideText::toUtf8(point));
     }
     return points;
 }
