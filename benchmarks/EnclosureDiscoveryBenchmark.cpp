@@ -3,8 +3,9 @@
 // 24 drives, and none or two RAID 5 logical drives per enclosure (each its
 // own array), with the clock at scale 0. The tree is built once; each
 // iteration re-enumerates it from the root with the enclosure and SEP
-// discoveries on the controllers and enclosures. Reports the CPU time and
-// the commands the machine served per enclosure and SEP found; the cost per
+// discoveries on the controllers and enclosures, and every drive read by the
+// physical drive reading. Reports the CPU time and the commands the machine
+// served per enclosure and SEP found and per physical drive; the cost per
 // controller stays flat when the work grows linearly.
 #include "../tests/discovery/DiscoveryRegistration.h"
 #include "core/Device.h"
@@ -86,6 +87,7 @@ void FullReenumeration(benchmark::State& state)
     root->Reenumerate(Core::Device::ReenumeratePredicate());
     const std::size_t devices =
         countOfType(root, ATTR_VALUE_TYPE_STORAGE_ENCLOSURE) + countOfType(root, ATTR_VALUE_TYPE_SEP);
+    const std::size_t drives = countOfType(root, ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
     machine->log().clear();
     root->Reenumerate(Core::Device::ReenumeratePredicate());
     const std::size_t commands = machine->log().size();
@@ -100,12 +102,15 @@ void FullReenumeration(benchmark::State& state)
     state.counters["logical_drives"] = static_cast<double>(countOfType(root, ATTR_VALUE_TYPE_LOGICAL_DRIVE));
     state.counters["commands"] = static_cast<double>(commands);
     state.counters["commands_per_device"] = static_cast<double>(commands) / static_cast<double>(devices);
+    state.counters["drives"] = static_cast<double>(drives);
+    state.counters["commands"] = static_cast<double>(commands);
+    state.counters["commands_per_drive"] = static_cast<double>(commands) / static_cast<double>(drives);
 
     root = Common::shared_ptr<Core::Device>();
     Platform::Sim::SimHostSystem::uninstall();
-    if (devices != controllers * 8u * 3u)
+    if (devices != controllers * 8u * 3u || drives != controllers * 8u * 24u)
     {
-        state.SkipWithError("the discovery did not find every enclosure and SEP");
+        state.SkipWithError("the discovery did not find every enclosure, SEP and drive");
     }
 }
 

@@ -7,6 +7,7 @@
 #include "common/ScopedMutexLock.h"
 #include "common/Sleep.h"
 #include "platform/SystemError.h"
+#include "sysmod/ScsiRetry.h"
 
 #include <algorithm>
 #include <charconv>
@@ -15,8 +16,6 @@
 namespace
 {
 
-constexpr std::uint8_t CheckCondition = 0x02;
-constexpr std::uint8_t TaskSetFull = 0x28;
 // S-record text never skips more line ends before its first record.
 constexpr std::size_t MaxLeadingLineEnds = 2;
 constexpr std::size_t MaxLineEndsAfterRecord = 2;
@@ -247,13 +246,21 @@ bool FlashSESFirmware::sendWithRetry(Interface::SysMod::SCSIDevice& device)
             m_request.m_lowLevelError = Platform::SystemError::IoDevice;
             break;
         }
-        if (m_request.m_scsiStatus == CheckCondition &&
-            SenseData::decode(senseData()).senseKey == SenseData::UnitAttention)
+        if (Interface::SysMod::isRecoveredError(m_request.m_scsiStatus, senseData()))
+        {
+            // The device completed the piece and corrected something on the
+            // way: it was taken.
+            prepareSend();
+            return true;
+        }
+        const Interface::SysMod::ScsiRetry retry =
+            Interface::SysMod::scsiRetryOf(m_request.m_scsiStatus, senseData());
+        if (retry == Interface::SysMod::ScsiRetry::AtOnce)
         {
             ++unitAttentions;
             Common::Log::print("Unit Attention %d Retrying Command\n", static_cast<int>(unitAttentions));
         }
-        else if (m_request.m_scsiStatus == TaskSetFull)
+        else if (retry == Interface::SysMod::ScsiRetry::AfterPause)
         {
             ++queueFulls;
             Common::Log::print("Queue Full %d Retrying Command\n", static_cast<int>(queueFulls));

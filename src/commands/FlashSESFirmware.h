@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/SCSIWriteBuffer.h"
+#include "sysmod/ScsiRetry.h"
 
 #include <cstdint>
 #include <span>
@@ -22,8 +23,9 @@
 //                   crosses it), no lock, no pause
 //
 // Each piece is resent after UNIT ATTENTION (CHECK CONDITION with sense key
-// 6), at once, up to 10 times, and after TASK SET FULL, 50 ms later, up to
-// 12000 times; any other refusal ends the download. The request then holds
+// 6), at once, up to 10 times, and after TASK SET FULL or BUSY, 50 ms later,
+// up to 12000 times (Interface::SysMod::ScsiRetry); a piece answered with
+// RECOVERED ERROR was taken; any other refusal ends the download. The request then holds
 // the completion of the last piece sent, which execute reports; the
 // INFORMATION field of a refused piece's sense data is kept.
 //
@@ -46,9 +48,9 @@ public:
     static constexpr std::uint32_t ModeSRecordsAndSave = 0x107;
     static constexpr std::uint32_t ModeSRecordsSaveDefer = 0x10E;
 
-    static constexpr unsigned MaxUnitAttentionRetries = 10;
-    static constexpr unsigned MaxQueueFullRetries = 12000;
-    static constexpr std::uint32_t PauseMs = 50;
+    static constexpr unsigned MaxUnitAttentionRetries = Interface::SysMod::MaxUnitAttentionRetries;
+    static constexpr unsigned MaxQueueFullRetries = Interface::SysMod::MaxQueueFullRetries;
+    static constexpr std::uint32_t PauseMs = Interface::SysMod::QueueFullPauseMs;
     static constexpr std::size_t SRecordPieceSize = 0x2C00;
 
     // The image is the caller's and must outlive the command.

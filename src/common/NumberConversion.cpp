@@ -95,6 +95,25 @@ int stringToInt(std::string_view text)
     return static_cast<int>(parseDecimal<std::uint32_t>(text));
 }
 
+std::optional<std::uint32_t> strictDecimal(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    const std::size_t last = text.find_last_not_of(' ');
+    if (first == std::string_view::npos)
+    {
+        return std::nullopt;
+    }
+    std::uint32_t value = 0;
+    const char* begin = text.data() + first;
+    const char* end = text.data() + last + 1;
+    const auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc() || ptr != end)
+    {
+        return std::nullopt;
+    }
+    return value;
+}
+
 int roundToFive(std::uint8_t value)
 {
     const int remainder = value % 5;

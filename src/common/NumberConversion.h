@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,7 @@
 // unsigned 16-bit number is 65531). A text without digits gives 0.
 //
 // The text of any number type is also Common::toString<T> (ToString.h).
+// Where outside input must be a number, strictDecimal says whether it is one.
 
 namespace Common
 {
@@ -29,6 +31,9 @@ void stringToShort(std::uint16_t& out, std::string_view text);
 std::uint16_t stringToShort(std::string_view text);
 std::uint16_t stringToShortValue(std::string_view text);
 int stringToInt(std::string_view text);
+// A decimal number that fits 32 bits unsigned with nothing but blanks around
+// it; none for anything else (no sign, no other character, no overflow).
+std::optional<std::uint32_t> strictDecimal(std::string_view text);
 
 // The byte moved to the nearest multiple of 5: remainders 1 and 2 go down,
 // 3 and 4 go up (253 and 254 give 255).

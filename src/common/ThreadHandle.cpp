@@ -17,6 +17,11 @@ struct ThreadHandle::Record
 
 ThreadHandle::ThreadHandle(Threadable& body) : m_record(std::make_unique<Record>())
 {
+    if (!Platform::Process::takeThreadStart())
+    {
+        m_record.reset();
+        return;
+    }
     std::atomic<std::uint32_t>* idSlot = &m_record->threadId;
     try
     {

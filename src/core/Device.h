@@ -328,9 +328,10 @@ private:
     static void TopDownPass(Common::shared_ptr<Device> device, const ReenumeratePredicate& predicate,
                             const Context& context, Results& results);
     static void CreateAssociationsPass(Common::shared_ptr<Device> device,
-                                       const ReenumeratePredicate& predicate, Results& results);
+                                       const ReenumeratePredicate& predicate, const Context& context,
+                                       Results& results);
     static void CreateAssociations(Common::shared_ptr<Device> device, const ReenumeratePredicate& predicate,
-                                   Results& results);
+                                   const Context& context, Results& results);
     static void BottomUpPass(Common::shared_ptr<Device> device, const ReenumeratePredicate& predicate,
                              const Context& context, Results& results);
     static void RegisterWriteOperationsPass(Common::shared_ptr<Device> device,

@@ -16,6 +16,7 @@
 #include "core/LibraryVersion.h"
 #include "core/OperationRegistry.h"
 #include "core/ReenumerateContext.h"
+#include "core/ReenumerationRun.h"
 #include "core/VisitorDebugXML.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/OperationNames.h"
@@ -148,6 +149,7 @@ Common::list<OperationReturn> Device::Reset()
 Common::list<OperationReturn> Device::Reenumerate(const ReenumeratePredicate& predicate)
 {
     const Common::Synchronization::ScopedMutexLock<RecursiveProcessMutex> running(reenumerationLock());
+    const ReenumerationRun run;
     TreeLock lock(*this);
     DeviceEventPublisher::instance()->publish(GetSharedPtr());
     return DoReenumerate(predicate);
@@ -175,7 +177,7 @@ Common::list<OperationReturn> Device::DoReenumerate(const ReenumeratePredicate& 
         Common::Log::printf(Common::Log::Reenumeration, "Top-Down Reenumerate");
         TopDownPass(self, predicate, context, results);
         Common::Log::printf(Common::Log::Reenumeration, "CreateAssociations");
-        CreateAssociationsPass(self, predicate, results);
+        CreateAssociationsPass(self, predicate, context, results);
         Common::Log::printf(Common::Log::Reenumeration, "Bottom-Up Reenumerate");
         context->setPhase(ReenumerateContext::PHASE_BOTTOM_UP);
         BottomUpPass(self, predicate, context, results);
@@ -277,16 +279,17 @@ void Device::TopDownPass(shared_ptr<Device> device, const ReenumeratePredicate& 
 }
 
 void Device::CreateAssociationsPass(shared_ptr<Device> device, const ReenumeratePredicate& predicate,
-                                    Results& results)
+                                    const Context& context, Results& results)
 {
     TreeLock lock(*device);
-    CreateAssociations(device, predicate, results);
+    CreateAssociations(device, predicate, context, results);
     descendInto(device, predicate, true,
-                [&](const shared_ptr<Device>& child) { CreateAssociationsPass(child, predicate, results); });
+                [&](const shared_ptr<Device>& child)
+                { CreateAssociationsPass(child, predicate, context, results); });
 }
 
 void Device::CreateAssociations(shared_ptr<Device> device, const ReenumeratePredicate& predicate,
-                                Results& results)
+                                const Context& context, Results& results)
 {
     TreeLock lock(*device);
     for (const shared_ptr<DeviceOperation>& operation :
@@ -301,7 +304,11 @@ void Device::CreateAssociations(shared_ptr<Device> device, const ReenumeratePred
         const FilterReturn verdict = applyFilter(*operation, device);
         if (verdict.isAllowed())
         {
+            // The operations of one association pass share its context, so
+            // that what one reads of a controller can serve the others.
+            operation->setContext(context);
             results.push_back(device->PerformOperation(operation));
+            operation->setContext(ReenumerateContext::defaultContext());
         }
         else
         {

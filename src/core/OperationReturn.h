@@ -39,4 +39,10 @@ public:
 void publishArgumentStatus(const std::string& status, const std::string& argumentName,
                            OperationReturn& result);
 
+// Adds a failure to a result without losing what the result holds: a
+// success becomes the failure, a list of failures
+// (ATTR_VALUE_STATUS_OPERATION_RETURN_LIST) gains it, any other failure
+// becomes a list of itself and the new one.
+void addFailure(OperationReturn& result, const OperationReturn& failure);
+
 } // namespace Core

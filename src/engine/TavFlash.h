@@ -84,6 +84,9 @@ public:
     // True (status 8 to be set by the caller) when a controller of a
     // critical-gate model runs firmware below the critical level.
     bool criticalGateHit(const Core::DeviceList& controllers);
+    // Names in the component log each array controller that could not be
+    // read (its identify failed) with its error; true when there is one.
+    bool reportUnreadControllers();
     // Prints the controller's heading and judges its SEPs by its cabling.
     int inspectController(const Common::shared_ptr<Core::Device>& controller);
 

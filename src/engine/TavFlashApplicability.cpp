@@ -1,10 +1,10 @@
 #include "engine/ProductNameTables.h"
 #include "engine/TavFlash.h"
-#include "engine/VersionText.h"
 
 #include "common/FunctionTrace.h"
 #include "common/Sort.h"
 #include "common/TextUtil.h"
+#include "common/VersionText.h"
 #include "core/DeviceAttributeOrder.h"
 #include "core/DeviceFinder.h"
 #include "core/vocabulary/AttributeNames.h"
@@ -32,7 +32,7 @@ bool TavFlash::CheckEnclosure(const Common::shared_ptr<Core::Device>& root, Encl
                               const std::string& port, Core::DeviceList& sepList)
 {
     ocFunctionTrace("Tavero-> TavFlash::CheckEnclosure()");
-    const float newVersion = versionTextToFloat(m_newVersion);
+    const float newVersion = Common::versionTextToFloat(m_newVersion);
     float minimum = 1000.0f;
     bool anyToFlash = false;
     const bool flashingAllowed = !m_query && !m_discovery;
@@ -74,12 +74,12 @@ bool TavFlash::CheckEnclosure(const Common::shared_ptr<Core::Device>& root, Encl
             continue;
         }
         const std::string firmware = sep->getAttributeString(ATTR_NAME_FIRMWARE_REVISION);
-        const float version = versionTextToFloat(firmware);
+        const float version = Common::versionTextToFloat(firmware);
         minimum = std::min(minimum, version);
         printMessage(2, "\t - Unit has ROM %s", firmware.c_str());
 
         bool toFlash = false;
-        const bool older = versionLower(version, newVersion);
+        const bool older = Common::versionLower(version, newVersion);
         if (older)
         {
             printMessage(2, "\t - Unit requires firmware update");
@@ -87,7 +87,7 @@ bool TavFlash::CheckEnclosure(const Common::shared_ptr<Core::Device>& root, Encl
             m_versionVerdict = 0;
             m_currentVersionText = firmware;
         }
-        else if (versionsEqual(version, newVersion))
+        else if (Common::versionsEqual(version, newVersion))
         {
             printMessage(2, "\t - The firmware is up to date");
             toFlash = m_reflash && flashingAllowed;

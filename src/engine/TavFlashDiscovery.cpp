@@ -1,18 +1,20 @@
 #include "engine/TavFlash.h"
-#include "engine/VersionText.h"
 
 #include "commands/LayoutRegistration.h"
 #include "common/FunctionTrace.h"
 #include "common/Log.h"
 #include "common/OutputStreamToFile.h"
 #include "common/TextUtil.h"
+#include "common/VersionText.h"
 #include "core/DeviceFactory.h"
 #include "core/DeviceFinder.h"
+#include "core/DeviceSearch.h"
 #include "core/Initialize.h"
 #include "core/OperationRegistration.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/DeviceTypes.h"
 #include "core/vocabulary/OperationNames.h"
+#include "core/vocabulary/StatusValues.h"
 #include "operations/RegisterOperations.h"
 
 #include <cerrno>
@@ -143,6 +145,19 @@ int TavFlash::vcissflash()
     m_root = Core::DeviceFactory().create();
     m_root->Reenumerate(Core::Device::ReenumeratePredicate());
 
+    if (reportUnreadControllers())
+    {
+        // What could not be read cannot be judged: the run stops as a
+        // discovery error, never as one with nothing applicable.
+        if (m_discovery)
+        {
+            closeDiscoveryXml();
+        }
+        m_versionVerdict = 8;
+        m_status = 8;
+        return 8;
+    }
+
     // Array controllers first, then host bus adapters.
     Core::DeviceList controllers = findOffering(m_root, ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
     for (const Common::shared_ptr<Core::Device>& adapter : findOffering(m_root, ATTR_VALUE_TYPE_HBA))
@@ -192,6 +207,26 @@ int TavFlash::vcissflash()
     }
     m_status = result;
     return result;
+}
+
+bool TavFlash::reportUnreadControllers()
+{
+    bool unread = false;
+    for (const Common::shared_ptr<Core::Device>& controller :
+         Core::findDevices(m_root, Core::Attribute(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER)))
+    {
+        if (!controller->attributeEquals(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_COMMUNICATION_FAILED))
+        {
+            continue;
+        }
+        unread = true;
+        printMessage(1, "Controller %s in slot %s could not be read: %s, low-level status %s\n",
+                     attributeText(controller, ATTR_NAME_CONTROLLER_NAME, "").c_str(),
+                     attributeText(controller, ATTR_NAME_SLOT, "").c_str(),
+                     controller->getAttributeString(ATTR_NAME_STATUS).c_str(),
+                     attributeText(controller, ATTR_NAME_LOW_LEVEL_STATUS, "none").c_str());
+    }
+    return unread;
 }
 
 bool TavFlash::criticalGateHit(const Core::DeviceList& controllers)
@@ -252,7 +287,8 @@ int TavFlash::inspectController(const Common::shared_ptr<Core::Device>& controll
         const std::string productId = util::trim(sep->getAttributeString(ATTR_NAME_PRODUCT_ID));
         if (isTaggedProduct(productId))
         {
-            m_versionSet.insert(versionTextToFloat(sep->getAttributeString(ATTR_NAME_FIRMWARE_REVISION)));
+            m_versionSet.insert(
+                Common::versionTextToFloat(sep->getAttributeString(ATTR_NAME_FIRMWARE_REVISION)));
         }
     }
     printMessage(2, "Found %d SEPs in total.\n", static_cast<int>(seps.size()));

@@ -1,6 +1,6 @@
 #include "engine/TavFlash.h"
-#include "engine/VersionText.h"
 
+#include "common/VersionText.h"
 #include "common/XmlEscape.h"
 #include "platform/HostFiles.h"
 
@@ -39,11 +39,11 @@ void TavFlash::writeXmlHead()
 
 void TavFlash::writeXmlDevice(const std::string& productId, const std::string& firmware)
 {
-    const float version = versionTextToFloat(firmware);
-    const float newVersion = versionTextToFloat(m_newVersion);
-    const char* action = versionLower(version, newVersion)    ? "upgrade"
-                         : versionsEqual(version, newVersion) ? "rewrite"
-                                                              : "downgrade";
+    const float version = Common::versionTextToFloat(firmware);
+    const float newVersion = Common::versionTextToFloat(m_newVersion);
+    const char* action = Common::versionLower(version, newVersion)    ? "upgrade"
+                         : Common::versionsEqual(version, newVersion) ? "rewrite"
+                                                                      : "downgrade";
     const std::string id = Common::xmlEscape(productId);
     writeXml("<device>\n");
     writeXml("<device_id value=\"%s\"/>\n", id.c_str());

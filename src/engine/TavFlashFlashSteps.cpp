@@ -1,9 +1,9 @@
 #include "engine/EngineText.h"
 #include "engine/TavFlash.h"
-#include "engine/VersionText.h"
 
 #include "common/Sort.h"
 #include "common/TextUtil.h"
+#include "common/VersionText.h"
 #include "core/DeviceAttributeOrder.h"
 #include "core/DeviceFinder.h"
 #include "core/vocabulary/AttributeNames.h"
@@ -90,9 +90,10 @@ std::vector<Common::shared_ptr<Core::Device>> TavFlash::selectSeps(const Core::D
         {
             continue;
         }
-        const float version = versionTextToFloat(sep->getAttributeString(ATTR_NAME_FIRMWARE_REVISION));
+        const float version =
+            Common::versionTextToFloat(sep->getAttributeString(ATTR_NAME_FIRMWARE_REVISION));
         if (std::none_of(m_versionSet.begin(), m_versionSet.end(),
-                         [&](float wanted) { return versionsEqual(version, wanted); }))
+                         [&](float wanted) { return Common::versionsEqual(version, wanted); }))
         {
             continue;
         }

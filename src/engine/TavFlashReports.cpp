@@ -1,7 +1,7 @@
 #include "engine/TavFlash.h"
-#include "engine/VersionText.h"
 
 #include "common/Format.h"
+#include "common/VersionText.h"
 
 bool TavFlash::reportConfigMix(const std::set<float>& versions)
 {
@@ -20,7 +20,7 @@ bool TavFlash::reportConfigMix(const std::set<float>& versions)
 
 void TavFlash::printApplicableSeps(std::set<float>& versions)
 {
-    const float newVersion = versionTextToFloat(m_newVersion);
+    const float newVersion = Common::versionTextToFloat(m_newVersion);
     m_currentVersionText.clear();
     printMessage(1, "Applicable Seps List");
     for (const float version : versions)

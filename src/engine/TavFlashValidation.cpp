@@ -1,6 +1,6 @@
 #include "engine/TavFlash.h"
-#include "engine/VersionText.h"
 
+#include "common/VersionText.h"
 #include "core/DeviceFinder.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/DeviceTypes.h"
@@ -22,7 +22,7 @@ int TavFlash::postFlashValidation(const Common::shared_ptr<Core::Device>& contro
     printMessage(1, " \n");
     // The revision read back matches when it is the same version number as
     // the one asked for ("0150" after a flash to "1.50").
-    const float expected = versionTextToFloat(m_newVersion);
+    const float expected = Common::versionTextToFloat(m_newVersion);
     int notFound = 0;
     int mismatched = 0;
     for (const FlashedSep& wanted : flashed)
@@ -44,7 +44,7 @@ int TavFlash::postFlashValidation(const Common::shared_ptr<Core::Device>& contro
             printMessage(1, "\t - found");
             const std::string firmware = sep->getAttributeString(ATTR_NAME_FIRMWARE_REVISION);
             printMessage(1, "\t - firmware version is %s", firmware.c_str());
-            if (!firmware.empty() && versionsEqual(versionTextToFloat(firmware), expected))
+            if (!firmware.empty() && Common::versionsEqual(Common::versionTextToFloat(firmware), expected))
             {
                 printMessage(1, "\t - firmware version matched");
             }

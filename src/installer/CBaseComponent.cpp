@@ -2,6 +2,7 @@
 
 #include "installer/InstallerLibrary.h"
 #include "installer/InstallerSystem.h"
+#include "installer/RegistryKey.h"
 
 #include "common/FunctionTrace.h"
 #include "common/UtfConversion.h"
@@ -242,7 +243,7 @@ int CBaseComponent::Install(std::uint32_t, ZyrMessageCallback callback, char16_t
     int result = 0;
     if (m_installType == 1)
     {
-        result = installInf();
+        result = installInf(callback);
     }
     else if (m_installType == 2)
     {
@@ -262,12 +263,19 @@ int CBaseComponent::Install(std::uint32_t, ZyrMessageCallback callback, char16_t
     return result;
 }
 
-int CBaseComponent::installInf()
+int CBaseComponent::installInf(ZyrMessageCallback callback)
 {
     std::vector<CStr> errors;
     const int result = installerLibrary().installInf(m_infFile, m_infSection, errors);
     if (result == 0)
     {
+        for (const CStr& error : errors)
+        {
+            if (callback != nullptr)
+            {
+                callback(error.c_str());
+            }
+        }
         return 0;
     }
     return result == 2 || m_rebootRequired != 0 ? 2 : 1;
@@ -533,6 +541,33 @@ int CBaseComponent::isDriverInstalled()
         }
     }
     return fileExists(m_expectedFilePath);
+}
+
+int CBaseComponent::isServiceForHardware(const CStr& serviceName)
+{
+    if (m_supportedIds.empty())
+    {
+        return 1;
+    }
+    RegistryKey key(CStr(u"SYSTEM\\CurrentControlSet\\Services\\" + serviceName + u"\\Enum"));
+    key.setAccess(Platform::RegistryAccess::Read);
+    std::uint32_t count = 0;
+    if (key.readDword(CStr(u"Count"), count) == 0)
+    {
+        return 0;
+    }
+    CStr first;
+    if (count == 1 && key.readString(CStr(u"0"), first) != 0 &&
+        first.find(u"LEGACY_") != std::u16string::npos)
+    {
+        return 0;
+    }
+    std::uint32_t present = 0;
+    for (const CStr& id : m_supportedIds)
+    {
+        present += isHardwareIdPresent(id) != 0 ? 1 : 0;
+    }
+    return count >= present ? 1 : 0;
 }
 
 int CBaseComponent::isLegacyServiceStale()

@@ -52,7 +52,8 @@ public:
     virtual int findPackageFile(CStr& name, std::size_t capacity);
     virtual int Install(std::uint32_t first, ZyrMessageCallback callback, char16_t* text,
                         std::uint32_t length, const char16_t* language);
-    virtual int installInf();
+    // A failure hands every file-queue error to the callback, in order.
+    virtual int installInf(ZyrMessageCallback callback);
     virtual int installPnpDriver(ZyrMessageCallback callback, char16_t* text, std::uint32_t length,
                                  const char16_t* language);
     virtual int GetProperty(std::uint32_t id, void* out, std::uint32_t size, const char16_t* language);
@@ -85,6 +86,9 @@ public:
     int collectPresentHardwareIds(bool firstOnly);
     int isHardwareIdPresent(const CStr& id);
     int countPresentDevicesWithId(const CStr& id);
+    // 1 when the service drives at least as many devices as there are
+    // present supported ids (and is not only a legacy device's service).
+    int isServiceForHardware(const CStr& serviceName);
 
     // Read access for the front end and tests.
     const CZyrXMLReader* packageReader() const { return m_packageReader.get(); }

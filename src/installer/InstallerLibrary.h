@@ -10,8 +10,9 @@
 // What the component base class asks of the installer library: present
 // devices, INF files, services, driver updates, version resources, the
 // computer model and the running system. Each answer may be "not available"
-// (an empty optional, a failed result); the built-in library answers so to
-// every question, and the base class's checks then report "not met".
+// (an empty optional, a failed result), and the base class's checks then
+// report "not met". The built-in library works over the system setup
+// functions (platform/SystemSetup.h).
 class InstallerLibrary
 {
 public:

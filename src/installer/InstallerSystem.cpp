@@ -1,6 +1,10 @@
 #include "installer/InstallerSystem.h"
 
+#include "installer/DeviceHandle.h"
+#include "installer/RegistryKey.h"
+
 #include "common/UtfConversion.h"
+#include "platform/ChildProcess.h"
 #include "platform/Environment.h"
 #include "platform/HostFiles.h"
 #include "platform/Process.h"
@@ -163,9 +167,17 @@ std::uint16_t languageIdentifier(const CStr& code)
     return 0x0809;
 }
 
-int hasProductSuite(const std::string&)
+int hasProductSuite(const std::string& suiteName)
 {
-    return 0;
+    RegistryKey key(CStr(u"System\\CurrentControlSet\\Control\\ProductOptions"));
+    key.setAccess(Platform::RegistryAccess::Read);
+    std::vector<CStr> suites;
+    if (key.readMultiString(CStr(u"ProductSuite"), suites) == 0)
+    {
+        return 0;
+    }
+    const CStr wanted(util::u8tou16(suiteName, u'\uFFFD'));
+    return std::find(suites.begin(), suites.end(), wanted) != suites.end() ? 1 : 0;
 }
 
 int isTerminalServicesSuite()
@@ -175,7 +187,74 @@ int isTerminalServicesSuite()
 
 int isHealthDriverPresent()
 {
-    return 0;
+    const DeviceHandle device(
+        CStr(isTerminalServicesSuite() != 0 ? u"\\\\.\\Global\\Zyrhlth" : u"\\\\.\\Zyrhlth"));
+    return device.isValid() ? 1 : 0;
+}
+
+int runProcessAndWait(const CStr* commandLine, const CStr* folder, std::int32_t* exitCode,
+                      std::uint32_t milliseconds)
+{
+    if (commandLine == nullptr || folder == nullptr || exitCode == nullptr)
+    {
+        return 0;
+    }
+    // The program: a full path in quotes, never a text the system would
+    // search or split.
+    const std::u16string& line = *commandLine;
+    const std::size_t close = line.size() > 1 && line[0] == u'"' ? line.find(u'"', 1) : std::u16string::npos;
+    if (close == std::u16string::npos)
+    {
+        return 0;
+    }
+    const std::string program = util::u16tou8(line.substr(1, close - 1), '\x1A');
+    const bool full = (program.size() > 2 && program[1] == ':' && program[2] == '\\') ||
+                      (!program.empty() && program[0] == '/');
+    if (!full || fileExists(CStr(line.substr(1, close - 1))) == 0)
+    {
+        return 0;
+    }
+    std::vector<std::string> arguments;
+    std::string current;
+    bool quoted = false;
+    bool inArgument = false;
+    for (char16_t c : line.substr(close + 1))
+    {
+        if (c == u'"')
+        {
+            quoted = !quoted;
+            inArgument = true;
+        }
+        else if (!quoted && (c == u' ' || c == u'\t'))
+        {
+            if (inArgument)
+            {
+                arguments.push_back(current);
+            }
+            current.clear();
+            inArgument = false;
+        }
+        else
+        {
+            current += util::u16tou8(std::u16string(1, c), '\x1A');
+            inArgument = true;
+        }
+    }
+    if (inArgument)
+    {
+        arguments.push_back(current);
+    }
+    const std::string workFolder =
+        folder->empty() ? std::string() : Platform::HostFiles::localPath(util::u16tou8(*folder, '\x1A'));
+    std::optional<Platform::ChildProcess> child =
+        Platform::ChildProcess::start(Platform::HostFiles::localPath(program), arguments, workFolder);
+    if (!child)
+    {
+        return 0;
+    }
+    const std::optional<std::int32_t> exit = milliseconds != 0 ? child->waitExit(milliseconds) : std::nullopt;
+    *exitCode = exit.value_or(-1);
+    return 1;
 }
 
 const char16_t* wideTokenize(char16_t* text, const char16_t* delimiters)

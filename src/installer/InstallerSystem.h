@@ -31,11 +31,22 @@ std::uint16_t getSystemEditionMask(std::uint32_t productType, bool secondRelease
 CStr getSystemLanguage();
 // The language identifier of a language code (sublanguage 2).
 std::uint16_t languageIdentifier(const CStr& code);
-// The host system's suite and health-driver queries. Nothing here carries
-// product suites, terminal services or the health driver: each answers 0.
+// 1 when the "ProductSuite" list of the local machine's product options
+// holds the name.
 int hasProductSuite(const std::string& suiteName);
+// The system's version check for the terminal-services suite; the host here
+// reports no system version, so 0.
 int isTerminalServicesSuite();
+// 1 when the health driver's device opens.
 int isHealthDriverPresent();
+// Runs the program the command line names and waits up to the milliseconds
+// for it: 1 started (exit code its exit code, or -1 when it still runs or
+// was not waited for), 0 not started. The command line begins with the
+// program's full path in double quotes, which must name an existing file;
+// the rest are its arguments (blank-separated, double quotes grouping). It
+// runs in the folder when one is given.
+int runProcessAndWait(const CStr* commandLine, const CStr* folder, std::int32_t* exitCode,
+                      std::uint32_t milliseconds);
 // Splits a text at any of the delimiters like the C runtime's wide
 // tokenizer: a text starts a new walk, null continues the previous one
 // (per thread). Null when no token is left.

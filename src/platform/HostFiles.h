@@ -47,6 +47,10 @@ int openReadDescriptor(const std::string& hostPath);
 std::optional<std::uint64_t> descriptorSize(int descriptor);
 void closeDescriptor(int descriptor);
 bool removeFile(const std::string& hostPath);
+// Makes the folder (not its parents) writable by this user only, or accepts
+// an existing one that is a real folder owned by this user that no one else
+// may write to; false otherwise.
+bool createPrivateDirectory(const std::string& hostPath);
 bool renameFile(const std::string& fromHostPath, const std::string& toHostPath);
 } // namespace HostFiles
 

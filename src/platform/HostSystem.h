@@ -60,6 +60,12 @@ struct FileVersionResource
 {
     std::vector<std::pair<std::uint16_t, std::uint16_t>> translations;
     std::map<std::string, std::string> strings;
+    // The root block's numbers: file and product version, most significant
+    // word (first part << 16 | second) and least significant word.
+    std::uint32_t fileVersionMs = 0;
+    std::uint32_t fileVersionLs = 0;
+    std::uint32_t productVersionMs = 0;
+    std::uint32_t productVersionLs = 0;
 };
 
 // ---------------------------------------------------------------------------

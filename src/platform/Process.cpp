@@ -5,6 +5,7 @@
 #include "platform/LockedValue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <optional>
 
@@ -12,6 +13,8 @@ namespace Platform
 {
 namespace
 {
+
+std::atomic<unsigned> g_refusedThreadStarts{0};
 
 LockedValue<std::optional<std::string>>& pathOverride()
 {
@@ -30,6 +33,24 @@ LockedValue<std::optional<std::vector<std::string>>>& commandLineOverride()
 std::uint32_t Process::currentThreadId()
 {
     return HostProcess::threadId();
+}
+
+bool Process::takeThreadStart()
+{
+    unsigned refused = g_refusedThreadStarts.load();
+    while (refused != 0)
+    {
+        if (g_refusedThreadStarts.compare_exchange_weak(refused, refused - 1))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Process::refuseThreadStarts(unsigned count)
+{
+    g_refusedThreadStarts.store(count);
 }
 
 std::string Process::hostProgramPath()

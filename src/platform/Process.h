@@ -16,6 +16,12 @@ public:
     // (unique among live threads, as the host system's thread ids are).
     static std::uint32_t currentThreadId();
 
+    // Whether the host lets one more thread start (and counts it). A test or
+    // the simulated machine may have the next `count` starts refused, as a
+    // host out of resources refuses them.
+    static bool takeThreadStart();
+    static void refuseThreadStarts(unsigned count);
+
     // Full path of the host program (the executable that loaded the system).
     // A test or the simulated machine may set it.
     static std::string hostProgramPath();

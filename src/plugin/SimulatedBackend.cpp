@@ -1,6 +1,6 @@
 // This build runs on the simulated machine: while the library loads, the
 // machine the environment names (EF_SIM_TOPOLOGY, EF_SIM_TIME_SCALE,
-// EF_SIM_STATE) is put behind the device I/O seam. A machine that cannot be
+// EF_SIM_STATE, EF_SIM_COMMAND_LOG) is put behind the device I/O seam. A machine that cannot be
 // built leaves no backend: nothing is found, and the reason is on standard
 // error.
 #include "platform/sim/Simulation.h"

@@ -1,12 +1,12 @@
 #include "schema/Array.h"
 
+#include "commands/DriveMapSets.h"
 #include "common/NumberConversion.h"
 #include "core/AcceptAs.h"
 #include "core/DeviceSearch.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/DeviceTypes.h"
-#include "schema/ArrayDriveMaps.h"
 #include "schema/UniqueIdAnchor.h"
 #include "schema/VisitorArray.h"
 

@@ -44,4 +44,14 @@ std::optional<ControllerMode> controllerModeOfIdentify(std::span<const std::uint
     return controllerModeOfByte(Layout::decode<IDENTIFY_CONTROLLER>(identify).bCurrentControllerMode);
 }
 
+bool raidModeOfIdentify(std::span<const std::uint8_t> identify)
+{
+    if (!identifyReportsControllerMode(identify))
+    {
+        return true;
+    }
+    const std::uint8_t mode = Layout::decode<IDENTIFY_CONTROLLER>(identify).bCurrentControllerMode;
+    return mode != 1 && mode != 3 && mode != 4;
+}
+
 } // namespace Schema

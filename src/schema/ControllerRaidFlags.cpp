@@ -34,9 +34,7 @@ void readControllerRaidFlags(ArrayController& controller, std::span<const std::u
         parityRaid = raid5 = (identity.dwYetMoreControllerFlags & 1u) == 0;
         advancedMirroring = (identity.pbFeaturesSupported[5] & 0x02) != 0;
     }
-    const std::optional<ControllerMode> mode = controllerModeOfIdentify(identify);
-    const bool raidMode = !mode || *mode == ControllerMode::Raid;
-    controller.SetRaidFlags(parityRaid, advancedMirroring, raid5, raidMode);
+    controller.SetRaidFlags(parityRaid, advancedMirroring, raid5, raidModeOfIdentify(identify));
 }
 
 } // namespace Schema

@@ -4,6 +4,7 @@
 #include "commands/PhysicalDriveLayouts.h"
 #include "core/vocabulary/AttributeValues.h"
 
+#include <string_view>
 #include <utility>
 
 namespace Schema
@@ -103,6 +104,16 @@ std::string physicalDriveInterfaceTextFromIdentify(std::span<const std::uint8_t>
         text += "_4K";
     }
     return text;
+}
+
+std::string baseInterfaceText(const std::string& interface)
+{
+    constexpr std::string_view suffix = "_4K";
+    if (interface.size() > suffix.size() && interface.ends_with(suffix))
+    {
+        return interface.substr(0, interface.size() - suffix.size());
+    }
+    return interface;
 }
 
 std::string mediaTypeText(std::span<const std::uint8_t> reply)

@@ -16,6 +16,9 @@ std::string physicalDriveInterfaceText(std::uint8_t interfaceCode);
 // The interface of the drive: SATA and SAS drives that are solid-state take
 // the "_SSD" forms, and a drive of 4096-byte blocks has "_4K" appended.
 std::string physicalDriveInterfaceTextFromIdentify(std::span<const std::uint8_t> reply);
+// The interface without the "_4K" of a drive of 4096-byte blocks: the
+// interface its rules go by.
+std::string baseInterfaceText(const std::string& interface);
 std::string mediaTypeText(std::span<const std::uint8_t> reply);
 std::string protocolText(std::span<const std::uint8_t> reply);
 std::string smrSupportText(std::span<const std::uint8_t> reply);

@@ -2,6 +2,7 @@
 
 #include "common/HexConversion.h"
 #include "common/TextUtil.h"
+#include "core/ReenumerationRun.h"
 #include "platform/DiskIoRecords.h"
 #include "platform/HostSystem.h"
 #include "sysmod/AdapterPathFields.h"
@@ -17,6 +18,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Interface::SysMod
@@ -39,13 +43,66 @@ constexpr std::size_t InquiryAnswerSize = 1024;
 constexpr std::size_t LongestPageLength = 1020;
 constexpr std::uint8_t NaaOfLogicalUnit = 0x03;
 
-bool equalNoCase(const std::string& a, const std::string& b)
+std::string lowerCase(std::string text)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) {
-                                                  return std::tolower(static_cast<unsigned char>(x)) ==
-                                                         std::tolower(static_cast<unsigned char>(y));
-                                              });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+    return text;
+}
+
+// The present disk interfaces by lower-case instance id, the first of each
+// id kept, as a re-enumeration run has listed them: every controller of a
+// run looks its disks up in the run's listing instead of reading the
+// instance id of every disk of the machine for each of its own. A lookup
+// that misses lists the interfaces again and reads the ids of those not
+// seen before, so that a disk that appears during the run (after a
+// controller's bus rescan) is found.
+struct DiskInterfaceIndex
+{
+    std::mutex m_mutex;
+    std::uint64_t m_run = 0;
+    std::unordered_set<std::u16string> m_listed;
+    std::unordered_map<std::string, std::string> m_paths;
+
+    void clear(std::uint64_t run)
+    {
+        m_run = run;
+        m_listed.clear();
+        m_paths.clear();
+    }
+
+    // Adds the present interfaces not listed yet; false when the list
+    // cannot be had.
+    bool list()
+    {
+        auto interfaces = Platform::HostSystem::presentInterfaces(Platform::DeviceInterfaceClasses::Disk);
+        if (!interfaces)
+        {
+            return false;
+        }
+        for (const std::u16string& candidate : *interfaces)
+        {
+            if (m_listed.insert(candidate).second)
+            {
+                m_paths.emplace(
+                    lowerCase(readInterfaceProperty(candidate, Platform::DevicePropertyKeys::InstanceId)),
+                    wideToUtf8(candidate));
+            }
+        }
+        return true;
+    }
+
+    const std::string* find(const std::string& lowerId) const
+    {
+        auto found = m_paths.find(lowerId);
+        return found == m_paths.end() ? nullptr : &found->second;
+    }
+};
+
+DiskInterfaceIndex& diskInterfaceIndex()
+{
+    static DiskInterfaceIndex index;
+    return index;
 }
 
 // A storage property query on the open node; the answer fills `answer`.
@@ -236,21 +293,34 @@ bool readDeviceDescriptor(const DeviceNode& node, Record::Fields& fields)
 
 bool findDiskInterface(const std::string& instanceId, std::string& interfacePath)
 {
-    auto interfaces = Platform::HostSystem::presentInterfaces(Platform::DeviceInterfaceClasses::Disk);
-    if (!interfaces)
+    DiskInterfaceIndex& index = diskInterfaceIndex();
+    std::lock_guard lock(index.m_mutex);
+    const std::uint64_t run = Core::ReenumerationRun::current();
+    const std::string id = lowerCase(instanceId);
+    const std::string* found = nullptr;
+    if (run != 0 && index.m_run == run)
+    {
+        found = index.find(id);
+    }
+    else
+    {
+        // Outside a run nothing is kept from one lookup to the next.
+        index.clear(run);
+    }
+    if (found == nullptr)
+    {
+        if (!index.list())
+        {
+            return false;
+        }
+        found = index.find(id);
+    }
+    if (found == nullptr)
     {
         return false;
     }
-    for (const std::u16string& candidate : *interfaces)
-    {
-        if (equalNoCase(readInterfaceProperty(candidate, Platform::DevicePropertyKeys::InstanceId),
-                        instanceId))
-        {
-            interfacePath = wideToUtf8(candidate);
-            return true;
-        }
-    }
-    return false;
+    interfacePath = *found;
+    return true;
 }
 
 bool readDiskRecord(const std::string& instanceId, Common::list<std::string>& disks)
@@ -305,7 +375,7 @@ bool readDiskRecord(const std::string& instanceId, Common::list<std::string>& di
 unsigned discoverAdapterDisks(const std::string& adapterPath, Common::list<std::string>& disks)
 {
     disks.clear();
-    volumeMap().clear();
+    emptyVolumeMapForListing();
     const Record::Fields adapter = Record::parse(adapterPath);
     const std::string instanceId = adapter[Record::InstanceId].substr(0, LongestInstanceId);
     auto node = Platform::HostSystem::locateNode(utf8ToWide(instanceId));

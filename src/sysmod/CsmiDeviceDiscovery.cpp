@@ -2,8 +2,10 @@
 
 #include "common/HexConversion.h"
 #include "common/Log.h"
+#include "common/Sleep.h"
 #include "platform/Clock.h"
 #include "platform/StorageIoRecords.h"
+#include "sysmod/ScsiRetry.h"
 #include "sysmod/TransferKind.h"
 
 #include <algorithm>
@@ -47,6 +49,8 @@ constexpr std::uint32_t DiscoverPaceMs = 50;
 constexpr std::uint8_t InquiryLength = 116;
 constexpr std::size_t InquiryProduct = 16;
 constexpr std::size_t InquirySenseSize = 40;
+// Sends of an inquiry that did not get through, tried again.
+constexpr unsigned MaxInquiryTransportRetries = 3;
 constexpr std::uint8_t PeripheralDisk = 0x00;
 constexpr std::uint8_t PeripheralTape = 0x01;
 constexpr std::uint8_t PeripheralEnclosureServices = 0x0D;
@@ -185,11 +189,40 @@ bool csmiInquiry(CsmiDiscovery& discovery, const CsmiPhyEntity& entity, std::spa
     {
         return false;
     }
-    if (!sendCsmiSspPassThrough(discovery.m_node, entity.m_identifyPhy, entity.m_attachedSasAddress,
-                                TransferKind::DataIn, cdb, data, dataLength, sense, scsiStatus,
-                                discovery.m_probe.m_lowLevelError))
+    // A device answers UNIT ATTENTION after every reset, and a busy one TASK
+    // SET FULL or BUSY: the inquiry is sent again as a download piece would
+    // be, and again after a send that did not get through, so that one
+    // passing answer does not lose the device.
+    unsigned unitAttentions = 0;
+    unsigned queueFulls = 0;
+    unsigned transportFailures = 0;
+    for (;;)
     {
-        return false;
+        std::fill(data.begin(), data.end(), std::uint8_t{0});
+        sense.fill(0);
+        dataLength = static_cast<std::uint32_t>(data.size());
+        scsiStatus = 0;
+        if (!sendCsmiSspPassThrough(discovery.m_node, entity.m_identifyPhy, entity.m_attachedSasAddress,
+                                    TransferKind::DataIn, cdb, data, dataLength, sense, scsiStatus,
+                                    discovery.m_probe.m_lowLevelError))
+        {
+            if (++transportFailures > MaxInquiryTransportRetries)
+            {
+                return false;
+            }
+            continue;
+        }
+        const ScsiRetry retry = scsiRetryOf(scsiStatus, sense);
+        if (retry == ScsiRetry::AtOnce && ++unitAttentions <= MaxUnitAttentionRetries)
+        {
+            continue;
+        }
+        if (retry == ScsiRetry::AfterPause && ++queueFulls <= MaxQueueFullRetries)
+        {
+            Common::sleep(QueueFullPauseMs);
+            continue;
+        }
+        break;
     }
     received = std::min<std::size_t>(dataLength, data.size());
     return true;

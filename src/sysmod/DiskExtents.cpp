@@ -3,6 +3,7 @@
 #include "common/HexConversion.h"
 #include "common/Log.h"
 #include "common/NumberConversion.h"
+#include "core/ReenumerationRun.h"
 #include "platform/DiskIoRecords.h"
 #include "platform/HostSystem.h"
 #include "platform/SystemError.h"
@@ -11,6 +12,7 @@
 #include "sysmod/SysModDeviceRecord.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace Interface::SysMod
@@ -117,11 +119,11 @@ std::vector<std::uint8_t> readVolumeExtents(const std::string& volumeName)
     }
 }
 
-// Enumerates every volume of the system into the volume map.
-void fillVolumeMap()
+// Reads the volumes named into the volume map.
+void fillVolumeMap(const std::vector<std::string>& volumes)
 {
     VolumeMap& map = volumeMap();
-    for (const std::string& volume : Platform::HostSystem::volumeNames())
+    for (const std::string& volume : volumes)
     {
         auto mountPoints = Platform::HostSystem::volumeMountPoints(volume);
         const std::string names = mountPoints ? joinNames(*mountPoints) : std::string();
@@ -141,6 +143,34 @@ void fillVolumeMap()
             map[disk][start] = names;
         }
     }
+}
+
+// The re-enumeration run the volume map was emptied for (0: none), and
+// the volumes it has been filled from since.
+struct VolumeMapRun
+{
+    std::uint64_t m_run = 0;
+    std::optional<std::vector<std::string>> m_filledFrom;
+};
+
+VolumeMapRun& volumeMapRun()
+{
+    static VolumeMapRun state;
+    return state;
+}
+
+// Within a run, empties the map when the run first touches it; answers the
+// run's number (0 outside a run).
+std::uint64_t enterVolumeMapRun()
+{
+    const std::uint64_t run = Core::ReenumerationRun::current();
+    VolumeMapRun& state = volumeMapRun();
+    if (run != 0 && state.m_run != run)
+    {
+        volumeMap().clear();
+        state = VolumeMapRun{run, std::nullopt};
+    }
+    return run;
 }
 
 } // namespace
@@ -216,12 +246,33 @@ unsigned readDiskExtents(const std::string& diskPath, Common::list<DiskExtentRec
     return appended;
 }
 
+void emptyVolumeMapForListing()
+{
+    if (enterVolumeMapRun() == 0)
+    {
+        volumeMap().clear();
+    }
+}
+
 void attachVolumeNames(unsigned int diskNumber, Common::list<DiskExtentRecord>& records, bool dynamic)
 {
+    const std::uint64_t run = enterVolumeMapRun();
     VolumeMap& map = volumeMap();
+    VolumeMapRun& state = volumeMapRun();
     if (map.find(diskNumber) == map.end())
     {
-        fillVolumeMap();
+        // Within a run the volumes are read again only when other volumes
+        // have come since the run read them (a disk that appeared during
+        // the run), not for every disk that holds none.
+        std::vector<std::string> volumes = Platform::HostSystem::volumeNames();
+        if (run == 0 || state.m_filledFrom != volumes)
+        {
+            fillVolumeMap(volumes);
+            if (run != 0)
+            {
+                state.m_filledFrom = std::move(volumes);
+            }
+        }
     }
     auto disk = map.find(diskNumber);
     if (disk == map.end())

@@ -41,8 +41,16 @@ public:
 using VolumeMap = Common::map<unsigned int, Common::map<unsigned long long, std::string>>;
 
 // The process-wide volume map: emptied by every disk listing of an adapter,
-// refilled for all disks when a disk is missing from it.
+// refilled for all disks when a disk is missing from it. Within a
+// re-enumeration run it is emptied when the run first lists disks or reads
+// volume names, and refilled only when the system shows other volumes than
+// those the run read: the volumes of the whole system are read once per run,
+// not once per adapter or per disk that holds none.
 VolumeMap& volumeMap();
+
+// A disk listing of an adapter begins: empties the volume map (within a
+// run, only the run's first listing does).
+void emptyVolumeMapForListing();
 
 // Appends a record per partition of the disk the path names (none for a raw
 // disk, a disk that does not open or a layout that cannot be read) and

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -113,6 +115,11 @@ struct BytesCase
     bool noCacheLookup = false;
     bool noCacheStore = false;
 };
+
+void PrintTo(const BytesCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 Bytes le32(std::initializer_list<std::uint32_t> words)
 {

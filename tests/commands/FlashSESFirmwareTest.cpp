@@ -216,7 +216,8 @@ TEST_F(EnclosureDownload, UnitAttentionAndTaskSetFullAreResentUpToTheirCaps)
          100ms, 0},
         {"task set full 12001 times", SepFirmware::taskSetFull(SepA, 0), 12001, false, 12001,
          numberedLines("Queue Full", 12001), 12001 * 50ms, 0},
-        {"unit attention without check condition", busyWithUnitAttention, 1, false, 1, {}, 0ms, 0x1234},
+        // BUSY is resent like TASK SET FULL, whatever sense comes with it.
+        {"busy once", busyWithUnitAttention, 1, true, 2, numberedLines("Queue Full", 1), 50ms, 0},
     };
     for (const Case& c : cases)
     {
@@ -253,6 +254,19 @@ TEST_F(EnclosureDownload, UnitAttentionAndTaskSetFullAreResentUpToTheirCaps)
                   std::string(c.succeeds ? ATTR_VALUE_STATUS_SUCCESS : ATTR_VALUE_STATUS_FAILURE));
         machine().faults().clear();
     }
+}
+
+// A piece answered with RECOVERED ERROR was completed by the device: it is
+// not sent again and the download succeeds.
+TEST_F(EnclosureDownload, RecoveredErrorCountsAsTaken)
+{
+    Platform::Sim::Fault recovered = SepFirmware::unitAttention(SepA, 1);
+    recovered.sense[2] = 0x01;
+    machine().faults().add(recovered);
+    FlashSESFirmware command(FlashSESFirmware::ModeDownloadAndSave, m_image, 0, BufferId);
+    EXPECT_TRUE(run(command));
+    EXPECT_EQ(writeBuffers().size(), 1u);
+    EXPECT_EQ(command.statusText(), std::string(ATTR_VALUE_STATUS_SUCCESS));
 }
 
 TEST_F(EnclosureDownload, RefusedPieceEndsTheDownloadWithAFlashErrorAndItsInformation)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -26,6 +28,11 @@ struct SenseCase
     std::uint8_t ascq;
     std::array<std::uint8_t, 3> senseKeySpecific;
 };
+
+void PrintTo(const SenseCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 const std::vector<SenseCase> SenseCases = {
     {"fixed",

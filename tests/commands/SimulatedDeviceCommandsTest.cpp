@@ -182,10 +182,11 @@ TEST_F(SimulatedDeviceCommands, DriveCapacityRotationAndAtaIdentity)
     EXPECT_EQ(blocks, drive.blockCount);
     EXPECT_EQ(identify.resultRegistersText(), "00 00 00 00 00 00 00 00 00 E0 50");
 
-    // Commands the drive does not know are aborted.
-    ATAGetSanitizeStatus sanitize;
-    EXPECT_FALSE(sanitize.execute(ata));
-    EXPECT_TRUE(sanitize.aborted());
+    // Logs the drive does not keep are refused: the command is aborted.
+    std::array<std::uint8_t, 512> log{};
+    ATAReadLogExt read(0x30, 0, 1, log);
+    EXPECT_FALSE(read.execute(ata));
+    EXPECT_TRUE(read.aborted());
 }
 
 TEST_F(SimulatedDeviceCommands, LogicalDriveVolumeIdentifiers)

@@ -4,9 +4,12 @@
 #include "common/NumberConversion.h"
 #include "common/TextUtil.h"
 #include "common/ToString.h"
+#include "common/VersionText.h"
 #include "platform/Process.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <cmath>
 #include <cstdint>
@@ -227,6 +230,34 @@ TEST(ExecutablePath, IsTheHostProgramPathCutTo258Characters)
     Platform::Process::setHostProgramPath(saved);
 }
 
+TEST(VersionTextTest, ReadsVersionsByOneRule)
+{
+    const std::pair<const char*, float> cases[] = {
+        {"0150", 1.5f},
+        {"0214", 2.14f},
+        {"150", 15.0f},
+        {"12345", 12.345f},
+        {"1.50", 1.5f},
+        {"15", 15.0f},
+        {"", 0.0f},
+        {"abc", 0.0f},
+        {"1e300", std::numeric_limits<float>::infinity()},
+        // Only decimal numbers: no hexadecimal, infinity or not-a-number words.
+        {"0x1F", 0.0f},
+        {"inf", 0.0f},
+        {"nan", 0.0f},
+        {"-inf", 0.0f}};
+    for (const auto& [text, value] : cases)
+    {
+        EXPECT_FLOAT_EQ(Common::versionTextToFloat(text), value) << text;
+    }
+    EXPECT_TRUE(
+        Common::versionsEqual(Common::versionTextToFloat("0150"), Common::versionTextToFloat("1.50")));
+    EXPECT_TRUE(Common::versionLower(Common::versionTextToFloat("0149"), Common::versionTextToFloat("1.50")));
+    EXPECT_FALSE(Common::versionLower(1.5f, 1.500001f));
+    EXPECT_FALSE(Common::versionLower(1.5f, 1.5f));
+}
+
 // Version texts read as numbers: the leading decimal number and nothing else.
 struct LeadingNumberCase
 {
@@ -234,6 +265,11 @@ struct LeadingNumberCase
     const char* text;
     float value;
 };
+
+void PrintTo(const LeadingNumberCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class LeadingDecimalNumber : public ::testing::TestWithParam<LeadingNumberCase>
 {

@@ -6,6 +6,7 @@
 #include "core/EventRefreshPredicate.h"
 #include "core/LibrarySwitches.h"
 #include "core/OperationRegistration.h"
+#include "core/ReenumerationRun.h"
 #include "core/vocabulary/OperationNames.h"
 #include "platform/Clock.h"
 
@@ -181,8 +182,8 @@ TEST_F(Reenumeration, AFullRunWalksItsPassesInTheirFixedOrderAndLogsThem)
                                   "read box Box:2 (bottom-up)",
                                   "read root (bottom-up)",
                               }));
-    EXPECT_EQ(script.sources(), (std::set<std::string>{"", rootId}))
-        << "the contexts of reads and discoveries name the start device; association operations get none";
+    EXPECT_EQ(script.sources(), (std::set<std::string>{rootId}))
+        << "the contexts of reads, discoveries and associations name the start device";
 
     EXPECT_EQ(operationNames(results), (std::vector<std::string>{
                                            OPERATION_DISCOVER_STORAGE_ENCLOSURES,
@@ -559,6 +560,37 @@ TEST_F(Reenumeration, RunsOfTwoTreesWaitForEachOtherAndAnOperationMayReenumerate
     first.join();
     second.join();
     EXPECT_EQ(entered.load(), 3);
+}
+
+// What the code below the tree keys its once-per-run readings on: each run
+// has a number of its own, a nested run too, and the outer run has its own
+// back when the nested one ends; outside any run it is 0.
+TEST_F(Reenumeration, EveryRunHasANumberOfItsOwn)
+{
+    CoreTest::ScriptedRegistries only;
+    std::vector<std::uint64_t> seen;
+    Core::DeviceOperationRegistry<Schema::ModRoot>::prototypes().push_back(
+        shared_ptr<DeviceOperation>(new CallbackOperation(
+            [&](Device& device)
+            {
+                seen.push_back(Core::ReenumerationRun::current());
+                if (seen.size() == 1)
+                {
+                    device.GetSharedPtr()->Refresh();
+                    seen.push_back(Core::ReenumerationRun::current());
+                }
+            })));
+
+    EXPECT_EQ(Core::ReenumerationRun::current(), 0u);
+    reenumerate();
+    reenumerate();
+    EXPECT_EQ(Core::ReenumerationRun::current(), 0u);
+    ASSERT_EQ(seen.size(), 4u) << "the first run, its nested refresh, the first run again, the second run";
+    EXPECT_NE(seen[0], 0u);
+    EXPECT_NE(seen[1], seen[0]);
+    EXPECT_EQ(seen[2], seen[0]);
+    EXPECT_NE(seen[3], seen[0]);
+    EXPECT_NE(seen[3], seen[1]);
 }
 
 // Refresh and Reset take the re-enumeration lock before the tree's lock: a

@@ -322,6 +322,31 @@ TEST_F(ArrayDiscovery, AFailedStatusReadReportsTheFailureAndKeepsArraysAndLogica
     }
 }
 
+// The drive pairs cannot be read: the mirror and parity groups found before
+// stay, and both discoveries report the failure.
+TEST_F(ArrayDiscovery, AFailedDrivePairReadKeepsTheGroupsAndIsReported)
+{
+    reenumerate();
+    const auto before = groupsOf(3);
+    ASSERT_FALSE(before.empty());
+
+    constexpr std::uint8_t MirrorDrivePairInfo = 0x5D;
+    m_machine.machine().faults().add(
+        Platform::Sim::Bmic::checkCondition("raid1", MirrorDrivePairInfo, 0x04, 0x44, 0x00, -1));
+    const auto results = m_root->Reenumerate(Device::ReenumeratePredicate());
+    EXPECT_EQ(groupsOf(3), before);
+    std::set<std::string> failed;
+    for (const Core::OperationReturn& result : results)
+    {
+        if (!result.isSuccess())
+        {
+            failed.insert(result.getAttributeString(ATTR_NAME_OPERATION_NAME));
+        }
+    }
+    EXPECT_TRUE(failed.count(OPERATION_DISCOVER_MIRROR_GROUPS) != 0);
+    EXPECT_TRUE(failed.count(OPERATION_DISCOVER_PARITY_GROUPS) != 0);
+}
+
 // Logical drives 0 and 2 drop out of the configuration (they wait for rapid
 // parity initialisation, which the controller does not support): the arrays
 // behind them are numbered one lower, and each is still the same object.

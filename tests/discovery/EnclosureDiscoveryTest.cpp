@@ -8,6 +8,7 @@
 #include "operations/discover/DiscoverStorageEnclosure.h"
 #include "platform/Clock.h"
 #include "platform/sim/BmicHandlers.h"
+#include "platform/sim/Fault.h"
 #include "platform/sim/Topology.h"
 #include "schema/StorageEnclosure.h"
 
@@ -239,6 +240,63 @@ TEST_F(BuiltInMachine, FailedBusParametersKeepTheEnclosuresAndTheirSeps)
     const auto results = m_root->Reenumerate(Device::ReenumeratePredicate());
     EXPECT_EQ(snapshot(), before);
     EXPECT_FALSE(resultOf(results, OPERATION_DISCOVER_STORAGE_ENCLOSURES, controllerId("raid1")).isSuccess());
+    EXPECT_FALSE(resultOf(results, OPERATION_DISCOVER_SEPS, enclosureId("raid1.enc1")).isSuccess());
+}
+
+// The first box of the controller keeps failing its bus parameters: its
+// enclosure is kept as it was, pass after pass, and gains no box.
+TEST_F(BuiltInMachine, AnEnclosureWhoseBoxKeepsFailingKeepsItsOneBox)
+{
+    reenumerate();
+    const std::string id = enclosureId("raid1.enc1");
+    const auto boxesOf = [this, &id]
+    {
+        for (const shared_ptr<Device>& device : devicesOfType(ATTR_VALUE_TYPE_STORAGE_ENCLOSURE))
+        {
+            if (device->GetUniqueId() == id)
+            {
+                return dynamic_cast<Schema::StorageEnclosure&>(*device).GetBoxes().size();
+            }
+        }
+        return std::size_t{0};
+    };
+    ASSERT_EQ(boxesOf(), 1u);
+    const std::uint8_t failing = m_machine.machine().enclosure("raid1.enc1")->boxIndex;
+    Platform::Sim::HandlerTable& handlers = m_machine.machine().handlers();
+    const Platform::Sim::BmicHandler sense =
+        handlers.bmic(Platform::Sim::DeviceKind::RaidController, Platform::Sim::Bmic::SenseBusParameters);
+    handlers.addBmic(Platform::Sim::DeviceKind::RaidController, Platform::Sim::Bmic::SenseBusParameters,
+                     [sense, failing](const Platform::Sim::BmicCall& call)
+                     {
+                         if ((call.index & 0xFF) == failing)
+                         {
+                             return Platform::Sim::CdbResult::checkCondition(0x04, 0x44, 0x00);
+                         }
+                         return sense(call);
+                     });
+    for (int pass = 1; pass <= 4; ++pass)
+    {
+        m_root->Reenumerate(Device::ReenumeratePredicate());
+        EXPECT_EQ(boxesOf(), 1u) << "pass " << pass;
+    }
+}
+
+// A SEP whose Identify Physical Drive fails stays as it was found before,
+// and its enclosure's SEP discovery reports the failure.
+TEST_F(BuiltInMachine, FailedSepIdentifyKeepsTheSepAndIsReported)
+{
+    reenumerate();
+    const std::string sepUniqueId = sepId("raid1", "raid1.enc1.sepA");
+    ASSERT_TRUE(deviceWithId(sepUniqueId));
+    Platform::Sim::Fault identifyFails;
+    identifyFails.type = Platform::Sim::FaultType::ScsiStatus;
+    identifyFails.device = "raid1";
+    identifyFails.request = Platform::Sim::RequestKind::Bmic;
+    identifyFails.opcode = 0x15;
+    identifyFails.sense = {0x70, 0, 0x04, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0x44, 0};
+    m_machine.machine().faults().add(identifyFails);
+    const auto results = m_root->Reenumerate(Device::ReenumeratePredicate());
+    EXPECT_TRUE(deviceWithId(sepUniqueId));
     EXPECT_FALSE(resultOf(results, OPERATION_DISCOVER_SEPS, enclosureId("raid1.enc1")).isSuccess());
 }
 

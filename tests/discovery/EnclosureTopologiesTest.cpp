@@ -165,16 +165,16 @@ TEST_F(SingleDomainMachine, LongConnectorNamesNameThePorts)
     EXPECT_EQ(attribute(sep("raid1.lone"), ATTR_NAME_PORT), "CN1-EXT");
 }
 
-// The controller's walk and the backplane's walk skip the SEP whose
-// identify fails, publish the others and report the failure; the listed
-// walk of an enclosure leaves its failing SEP out quietly.
-TEST_F(SingleDomainMachine, SepWhoseIdentifyFailsIsLeftOutAndTheWalkGoesOn)
+// Every walk keeps the SEP whose identify fails as it was found before,
+// publishes the others and reports the failure, the listed walk of an
+// enclosure too.
+TEST_F(SingleDomainMachine, SepWhoseIdentifyFailsIsKeptAndTheWalkGoesOn)
 {
     reenumerate();
     failIdentifyOf({number("raid1.bp.sepA"), number("raid1.old.sepA")});
     const auto results = m_root->Reenumerate(Device::ReenumeratePredicate());
-    EXPECT_FALSE(sep("raid1.bp.sepA"));
-    EXPECT_FALSE(sep("raid1.old.sepA"));
+    EXPECT_TRUE(sep("raid1.bp.sepA"));
+    EXPECT_TRUE(sep("raid1.old.sepA"));
     EXPECT_TRUE(sep("raid1.lone"));
     EXPECT_TRUE(sep("raid1.big.sepA"));
 
@@ -186,7 +186,7 @@ TEST_F(SingleDomainMachine, SepWhoseIdentifyFailsIsLeftOutAndTheWalkGoesOn)
     EXPECT_FALSE(backplaneWalk->isSuccess());
     const auto* listedWalk = resultOf(results, OPERATION_DISCOVER_SEPS, enclosureId("raid1.old"));
     ASSERT_NE(listedWalk, nullptr);
-    EXPECT_TRUE(listedWalk->isSuccess());
+    EXPECT_FALSE(listedWalk->isSuccess());
 }
 
 // Two boxes whose serial number and box index read alike make one

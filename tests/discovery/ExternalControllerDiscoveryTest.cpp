@@ -8,6 +8,7 @@
 #include "core/vocabulary/AttributeValues.h"
 #include "operations/discover/DiscoverExternalArrayController.h"
 #include "operations/discover/DiscoverRemoteVolumes.h"
+#include "platform/sim/ExternalControllers.h"
 #include "schema/SchemaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -34,15 +35,15 @@ constexpr const char* ThreeExternalControllers = R"({"adapters": [{
   "enclosures": [{"id": "raid1.enc1", "ports": ["1E"], "bays": 4, "drives": [{"bay": 1}]}],
   "logicalDrives": [{"number": 0}],
   "externalControllers": [
-    {"id": "raid1.ext1", "product": "XA-2000", "revision": "3.20", "wwid": "50000EF0000000E1", "port": "1E",
+    {"id": "raid1.ext1", "product": "XA-2000", "revision": "3.20", "wwid": "502EF100000000E1", "port": "1E",
      "paths": ["1E", "2E"], "activePath": 1, "remoteBox": 1, "tbmAddress": "10.0.0.1",
-     "enclosureAddresses": ["50000EF0000000A1", "50000EF0000000A2"],
+     "enclosureAddresses": ["502EF100000000A1", "502EF100000000A2"],
      "volumes": [{"number": 0, "identifier": "600EF100000000000000000000000A00"},
                  {"number": 1, "identifier": "600EF100000000000000000000000A01"}]},
-    {"id": "raid1.ext2", "product": "XA-1000", "revision": "1.05", "wwid": "50000EF0000000E2", "port": "??",
+    {"id": "raid1.ext2", "product": "XA-1000", "revision": "1.05", "wwid": "502EF100000000E2", "port": "??",
      "paths": ["1E"], "activePath": 1, "remoteBox": 2,
      "volumes": [{"number": 5, "identifier": "600EF100000000000000000000000B05"}]},
-    {"id": "raid1.ext3", "wwid": "50000EF0000000E3", "port": "  ", "paths": ["2E"], "remoteBox": 3}
+    {"id": "raid1.ext3", "wwid": "502EF100000000E3", "port": "  ", "paths": ["2E"], "remoteBox": 3}
   ]}]})";
 
 // The second of three external controllers cannot be identified.
@@ -114,10 +115,10 @@ TEST_F(ExternalControllerDiscovery, PublishesEachExternalControllerWithItsIdenti
     EXPECT_EQ(attribute(first, ATTR_NAME_PRODUCT_ID), "XA-2000         ");
     EXPECT_EQ(attribute(first, ATTR_NAME_FIRMWARE_REVISION), "3.20");
     EXPECT_EQ(attribute(first, ATTR_NAME_CONTROLLER_PORT), "1E");
-    EXPECT_EQ(attribute(first, ATTR_NAME_WWID), "50000EF0000000E1");
+    EXPECT_EQ(attribute(first, ATTR_NAME_WWID), "502EF100000000E1");
     EXPECT_EQ(attribute(first, ATTR_NAME_ACTIVE_PORT), "2E");
     EXPECT_EQ(attribute(first, ATTR_NAME_TBM_ADDRESS), "10.0.0.1");
-    EXPECT_EQ(attribute(first, ATTR_NAME_ENCLOSURE_ADDRESS), "50000EF0000000A2");
+    EXPECT_EQ(attribute(first, ATTR_NAME_ENCLOSURE_ADDRESS), "502EF100000000A2");
     EXPECT_EQ(attribute(first, ATTR_NAME_REMOTE_ENCLOSURE_BOX_INDEX), "1");
     EXPECT_EQ(attribute(first, ATTR_NAME_DEVICE_NUMBER),
               std::to_string(m_machine.target("raid1.ext1").deviceIndex));
@@ -227,6 +228,24 @@ TEST_F(UnreachableExternalController, KeepsThoseBeforeItAndReportsItsFailure)
     EXPECT_EQ(externals.begin()->first, externalId("raid1.ext1", 1));
     // Nothing was asked of the third one.
     EXPECT_TRUE(m_machine.machine().log().entries(Platform::Sim::RequestKind::Scsi, "raid1.ext3").empty());
+}
+
+// A controller that becomes unreachable stops the walk: it and those after
+// it stay as they were found before, and the failure is reported.
+TEST_F(ExternalControllerDiscovery, ThoseAfterAnUnreachableOneAreKept)
+{
+    reenumerate();
+    const auto before = byId(ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER);
+    ASSERT_EQ(before.size(), 3u);
+    dynamic_cast<Platform::Sim::ExternalController&>(m_machine.target("raid1.ext2")).unreachable = true;
+    const auto results = m_root->Reenumerate(Device::ReenumeratePredicate());
+    EXPECT_FALSE(resultOf(results, OPERATION_DISCOVER_EXTERNAL_ARRAY_CONTROLLERS).isSuccess());
+    const auto after = byId(ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER);
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [id, device] : before)
+    {
+        EXPECT_EQ(after.count(id), 1u) << id;
+    }
 }
 
 class WithoutExternalControllers : public ExternalControllerDiscovery

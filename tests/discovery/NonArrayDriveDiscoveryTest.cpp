@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <map>
 #include <set>
 
@@ -195,6 +197,11 @@ struct ScsiCase
     const char* blockSize;
 };
 
+void PrintTo(const ScsiCase& c, std::ostream* out)
+{
+    *out << c.drive;
+}
+
 class ScsiDrives : public NonArrayDrives, public ::testing::WithParamInterface<ScsiCase>
 {
 };
@@ -335,9 +342,9 @@ protected:
 
 TEST_F(IdeChannelDisks, AreIdentifiedByWorldWideNameElseSerialNumber)
 {
-    disk(1).ataIdentify = identify("ATA000", 0x5000EF1000000A01);
+    disk(1).ataIdentify = identify("ATA000", 0x502EF10000000A01);
     disk(0).ataIdentify = identify("ATA001", 0);
-    EXPECT_EQ(discover(), (std::vector<std::string>{"NONOAPD:5000EF1000000A01", "NONOAPD:ATA001"}));
+    EXPECT_EQ(discover(), (std::vector<std::string>{"NONOAPD:502EF10000000A01", "NONOAPD:ATA001"}));
 }
 
 TEST_F(IdeChannelDisks, WithoutIdentityEachKeepsAKeyOfItsPath)

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -40,10 +43,10 @@ constexpr std::uint8_t Binary = 1, Ascii = 2, Utf8 = 3;
 constexpr std::uint8_t Vendor = 0, Eui64 = 2, Naa = 3, ScsiName = 8;
 constexpr std::uint8_t LogicalUnit = 0, TargetPort = 1, TargetDevice = 2;
 
-const std::vector<std::uint8_t> LuNaa = {0x50, 0x00, 0xEF, 0x10, 0x00, 0x00, 0x00, 0x01};
-const std::vector<std::uint8_t> PortNaa = {0x50, 0x00, 0xEF, 0x10, 0x00, 0x00, 0x00, 0x99};
-const std::vector<std::uint8_t> OtherPortNaa = {0x50, 0x00, 0xEF, 0x10, 0x00, 0x00, 0x00, 0x9A};
-const std::vector<std::uint8_t> DeviceNaa = {0x50, 0x00, 0xEF, 0x10, 0x00, 0x00, 0x00, 0x55};
+const std::vector<std::uint8_t> LuNaa = {0x50, 0x2E, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x01};
+const std::vector<std::uint8_t> PortNaa = {0x50, 0x2E, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x99};
+const std::vector<std::uint8_t> OtherPortNaa = {0x50, 0x2E, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x9A};
+const std::vector<std::uint8_t> DeviceNaa = {0x50, 0x2E, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x55};
 const std::vector<std::uint8_t> Eui = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77};
 
 struct IdentifierCase
@@ -52,6 +55,11 @@ struct IdentifierCase
     std::vector<IdentificationDescriptor> designators;
     std::string identifier;
 };
+
+void PrintTo(const IdentifierCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class DesignatorSets : public ::testing::TestWithParam<IdentifierCase>
 {
@@ -73,23 +81,23 @@ INSTANTIATE_TEST_SUITE_P(
         IdentifierCase{
             "LogicalUnitBeforePort",
             {designator(Binary, Naa, LogicalUnit, LuNaa), designator(Binary, Naa, TargetPort, PortNaa)},
-            "5000EF1000000001"},
+            "502EF10000000001"},
         // The second path of a dual-ported drive shows another port: the
         // logical unit's designator keeps one identity.
         IdentifierCase{
             "LogicalUnitOnTheOtherPath",
             {designator(Binary, Naa, LogicalUnit, LuNaa), designator(Binary, Naa, TargetPort, OtherPortNaa)},
-            "5000EF1000000001"},
+            "502EF10000000001"},
         IdentifierCase{
             "LogicalUnitAfterPort",
             {designator(Binary, Naa, TargetPort, PortNaa), designator(Binary, Naa, LogicalUnit, LuNaa)},
-            "5000EF1000000001"},
+            "502EF10000000001"},
         IdentifierCase{"WithoutLogicalUnitTheSecondOfTwo",
                        {designator(Binary, Naa, TargetPort, PortNaa),
                         designator(Binary, Naa, TargetDevice, DeviceNaa),
                         designator(Binary, Naa, TargetPort, OtherPortNaa)},
-                       "5000EF1000000055"},
-        IdentifierCase{"OnlyAPortNaa", {designator(Binary, Naa, TargetPort, PortNaa)}, "5000EF1000000099"},
+                       "502EF10000000055"},
+        IdentifierCase{"OnlyAPortNaa", {designator(Binary, Naa, TargetPort, PortNaa)}, "502EF10000000099"},
         IdentifierCase{"NaaInTextIsNoNaa",
                        {designator(Ascii, Naa, LogicalUnit, {'N', 'A', 'A'}),
                         designator(Binary, Eui64, LogicalUnit, Eui)},
@@ -114,7 +122,7 @@ struct AtaDrive
     std::string model = "SIMATA SD-500";
     std::string serial = "  ATA0001  ";
     std::string firmware = "0103";
-    std::array<std::uint8_t, 8> worldWideName{0x50, 0x00, 0xEF, 0x10, 0x00, 0x00, 0x0A, 0x01};
+    std::array<std::uint8_t, 8> worldWideName{0x50, 0x2E, 0xF1, 0x00, 0x00, 0x00, 0x0A, 0x01};
     std::uint64_t blocks = 976773168;
     bool largeSectors = false;
     bool solidState = false;
@@ -181,8 +189,8 @@ TEST(AtaIdentifyFields, ASataDiskWithAWorldWideName)
 {
     Published p;
     publishAta(p, AtaDrive{});
-    EXPECT_EQ(p.identifier, "5000EF1000000A01");
-    EXPECT_EQ(p[ATTR_NAME_WWID], "5000EF1000000A01");
+    EXPECT_EQ(p.identifier, "502EF10000000A01");
+    EXPECT_EQ(p[ATTR_NAME_WWID], "502EF10000000A01");
     EXPECT_EQ(p[ATTR_NAME_INTERFACE], ATTR_VALUE_INTERFACE_SATA);
     EXPECT_EQ(p[ATTR_NAME_PROTOCOL], ATTR_VALUE_PROTOCOL_SATA);
     EXPECT_EQ(p[ATTR_NAME_MEDIA_TYPE], ATTR_VALUE_MEDIA_TYPE_HDD);
@@ -195,6 +203,22 @@ TEST(AtaIdentifyFields, ASataDiskWithAWorldWideName)
     EXPECT_EQ(p[ATTR_NAME_FIRMWARE_REVISION], "0103");
 }
 
+// Capacities at the ends of 64 bits: the size in KB is exact, and an
+// all-ones last block address is no capacity at all.
+TEST(DriveCapacity, NeverWraps)
+{
+    AtaDrive drive;
+    drive.blocks = std::numeric_limits<std::uint64_t>::max();
+    drive.largeSectors = true;
+    Published p;
+    publishAta(p, drive);
+    EXPECT_EQ(p[ATTR_NAME_TOTAL_KB], "73786976294838206460");
+    EXPECT_EQ(Operations::capacityKilobytes(0, 512), "0");
+    EXPECT_EQ(Operations::capacityKilobytes(1u << 20, 512), "524288");
+    EXPECT_EQ(Operations::blockCountFromLastAddress(std::numeric_limits<std::uint64_t>::max()), 0u);
+    EXPECT_EQ(Operations::blockCountFromLastAddress(0xFFFFFFFFull), 0x100000000ull);
+}
+
 struct AtaCase
 {
     const char* name;
@@ -205,6 +229,11 @@ struct AtaCase
     const char* blockSize;
     const char* totalKb;
 };
+
+void PrintTo(const AtaCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class AtaMedia : public ::testing::TestWithParam<AtaCase>
 {
@@ -243,6 +272,11 @@ struct FirmwareCase
     std::string reported;
     std::string published;
 };
+
+void PrintTo(const FirmwareCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class AtaFirmware : public ::testing::TestWithParam<FirmwareCase>
 {
@@ -320,9 +354,9 @@ TEST(DrivePathKey, StableForOnePathAndDifferentForTwo)
     disk[Record::InstanceId] = "IDE\\DISKSIMATA\\5&1&0&0.0.0";
     Record::Fields csmi;
     csmi[Record::InstanceId] = "PCI\\VEN_EF10&DEV_0B01\\3&1&0&00";
-    csmi[Record::ProtocolAddress] = "CSMI:1:5000EF1000000021";
+    csmi[Record::ProtocolAddress] = "CSMI:1:502EF10000000021";
     Record::Fields otherCsmi = csmi;
-    otherCsmi[Record::ProtocolAddress] = "CSMI:1:5000EF1000000022";
+    otherCsmi[Record::ProtocolAddress] = "CSMI:1:502EF10000000022";
 
     EXPECT_EQ(drivePathKey(Record::format(disk)), "PATH:IDE\\DISKSIMATA\\5&1&0&0.0.0");
     EXPECT_EQ(drivePathKey(Record::format(csmi)), drivePathKey(Record::format(csmi)));

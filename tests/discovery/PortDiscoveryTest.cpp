@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 #include <map>
 #include <string>
@@ -58,12 +60,12 @@ using DiscoveryTest::resultOf;
 // the external ones.
 constexpr const char* Connectors = R"({
   "adapters": [{
-    "id": "raid1", "kind": "raidController", "sasAddress": "50000EF000000100",
+    "id": "raid1", "kind": "raidController", "sasAddress": "502EF10000000100",
     "controller": {"mode": "mixed", "portModes": [0, 1, 2, 7], "longConnectorNames": true,
                    "portRateLimits": true},
     "ports": [{"name": "2I", "phys": 4, "connectorName": "CN2", "rateLimit": 9, "boot": true},
               {"name": "1I", "phys": 4},
-              {"name": "1E", "phys": 4, "connectorName": "EXT-A", "sasAddress": "50000EF0000001A0",
+              {"name": "1E", "phys": 4, "connectorName": "EXT-A", "sasAddress": "502EF100000001A0",
                "cable": {"state": 196617, "partNumber": "CBL-2M", "revision": "B1",
                          "serialNumber": "CS0001", "length": 200}},
               {"name": "2E", "phys": 4, "pendingMode": 1}],
@@ -123,7 +125,7 @@ TEST_F(ConnectorMachine, PortsOfBothGroupsCarryTheirConnectorAttributesSortedByN
     // Internal ports first, each group by name; numbers follow reply order.
     EXPECT_EQ(order, (std::vector<std::string>{"1I#1", "CN2#0", "2E#3", "EXT-A#2"}));
 
-    const std::string adapterAddress = "50000EF000000100";
+    const std::string adapterAddress = "502EF10000000100";
     using Attributes = std::map<std::string, std::string>;
     Attributes cn2 = attributesOf(found[1]);
     EXPECT_EQ(cn2, (Attributes{{ATTR_NAME_TYPE, ATTR_VALUE_TYPE_PORT},
@@ -161,7 +163,7 @@ TEST_F(ConnectorMachine, PortsOfBothGroupsCarryTheirConnectorAttributesSortedByN
     const Attributes extA = attributesOf(found[3]);
     const auto value = [&extA](const char* name)
     { return extA.count(name) != 0 ? extA.at(name) : std::string("<absent>"); };
-    EXPECT_EQ(value(ATTR_NAME_SAS_ADDRESS), "50000EF0000001A0");
+    EXPECT_EQ(value(ATTR_NAME_SAS_ADDRESS), "502EF100000001A0");
     EXPECT_EQ(value(ATTR_NAME_PORT_MODE), ATTR_VALUE_PORT_MODE_MIXED);
     EXPECT_EQ(value(ATTR_NAME_PORT_MODE_CHANGED), ATTR_VALUE_PORT_MODE_CHANGED_FALSE);
     EXPECT_EQ(value(ATTR_NAME_MANAGED_CABLE_CONNECTED), ATTR_VALUE_MANAGED_CABLE_CONNECTED_TRUE);
@@ -465,6 +467,11 @@ struct PhyReplyCase
     std::vector<std::string> firstTwo;
 };
 
+void PrintTo(const PhyReplyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class PhyReply : public PhyMachine, public ::testing::WithParamInterface<PhyReplyCase>
 {
 };
@@ -546,6 +553,23 @@ TEST_F(PhyMachine, AFailedIdentifyIsTheResultAndGivesNoPhys)
     EXPECT_FALSE(result.isSuccess());
     EXPECT_EQ(result.getAttributeString(ATTR_NAME_SCSI_SENSE_KEY), "4");
     EXPECT_TRUE(childrenOfType(drive, ATTR_VALUE_TYPE_PHY).empty());
+}
+
+// Phys found before stay when a later identify of their device fails.
+TEST_F(PhyMachine, AFailedIdentifyKeepsThePhysFoundBefore)
+{
+    reenumerate();
+    const auto seps = devicesOfType(ATTR_VALUE_TYPE_SEP);
+    ASSERT_FALSE(seps.empty());
+    machine().faults().add(
+        Sim::Bmic::checkCondition("raid1", Sim::Bmic::IdentifyPhysicalDrive, 0x04, 0x44, 0x00, -1));
+    m_root->Reenumerate(Device::ReenumeratePredicate());
+    for (const auto& sep : devicesOfType(ATTR_VALUE_TYPE_SEP))
+    {
+        SCOPED_TRACE(sep->GetUniqueId());
+        EXPECT_EQ(childrenOfType(sep, ATTR_VALUE_TYPE_PHY).size(), 1u);
+    }
+    EXPECT_EQ(devicesOfType(ATTR_VALUE_TYPE_SEP).size(), seps.size());
 }
 
 // Below a host bus adapter no controller reports phys.

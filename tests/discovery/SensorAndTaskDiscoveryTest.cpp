@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -210,6 +212,11 @@ struct SensorReplyCase
     // The earlier sensors are the ones kept.
     bool sameObjects;
 };
+
+void PrintTo(const SensorReplyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 const SensorReplyCase sensorReplyCases[] = {
     {"RefusedReadKeepsTheSensorsAndFails",

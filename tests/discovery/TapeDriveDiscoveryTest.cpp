@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -246,6 +248,13 @@ TEST_F(TapeDriveDiscovery, DrivesPerBusNumberTheCagesDevices)
     controller()->addDevice(cage);
     EXPECT_TRUE(discoverTapes(cage).isSuccess());
     EXPECT_EQ(tapesBelow(cage).size(), 3u);
+
+    // Bus 16 starts at number 256, beyond the controller's bitmap: no device
+    // of its cage is the tapes of numbers 0 to 15.
+    const shared_ptr<Device> farCage(new Schema::DriveCage(16, 0, "1E", CageMap{}));
+    controller()->addDevice(farCage);
+    EXPECT_TRUE(discoverTapes(farCage).isSuccess());
+    EXPECT_TRUE(tapesBelow(farCage).empty());
 }
 
 // The box search asks for boxes from 0 up until the controller's count of
@@ -290,6 +299,11 @@ struct DeviceTypeCase
     bool created;
 };
 
+void PrintTo(const DeviceTypeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class TapeDeviceType : public TapeDriveDiscovery, public ::testing::WithParamInterface<DeviceTypeCase>
 {
 };
@@ -320,6 +334,11 @@ struct OrvelCase
     const char* mode;
     const char* status;
 };
+
+void PrintTo(const OrvelCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class TapeOrvelMode : public TapeDriveDiscovery, public ::testing::WithParamInterface<OrvelCase>
 {

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -72,13 +74,14 @@ TEST_F(VolumeDiscovery, DisksOfTheControllerAndTheAdapterAreVolumesWithTheirPart
     ASSERT_EQ(childrenOfType(controller, ATTR_VALUE_TYPE_STORAGE_VOLUME).size(), 1u);
     ASSERT_EQ(childrenOfType(adapter, ATTR_VALUE_TYPE_STORAGE_VOLUME).size(), 2u);
 
-    // The logical drive's disk: its identifier is the logical drive's WWID.
+    // The logical drive's disk: its identifier is the logical unit's
+    // designator, the logical drive's WWID followed by its LUN address.
     const SimDisk& boot = disk(0);
     const auto& logicalDrive = m_machine.target("raid1.ld0");
     const shared_ptr<Device> volume = volumeOf(boot);
     ASSERT_TRUE(volume);
     EXPECT_EQ(volume->GetParent(), controller);
-    const std::string identifier = hex(logicalDrive.wwid);
+    const std::string identifier = hex(logicalDrive.wwid) + hex(logicalDrive.lunAddress);
     EXPECT_EQ(volume->GetUniqueId(), controller->GetUniqueId() + ",SV:" + identifier);
     const std::map<std::string, std::string> expected = {
         {ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, identifier},
@@ -154,6 +157,28 @@ TEST_F(VolumeDiscovery, SecondReenumerationKeepsEveryVolumeAndExtent)
         }
     }
     EXPECT_EQ(second, first) << "the same objects under the same ids";
+}
+
+// Both adapters list their disks, but the system's volumes are read once
+// per re-enumeration, and again by the next one.
+TEST_F(VolumeDiscovery, ReenumerationReadsTheSystemsVolumesOnce)
+{
+    const auto volumeReads = [this]
+    {
+        const auto& entries = m_machine.machine().log().entries();
+        return std::count_if(entries.begin(), entries.end(),
+                             [](const Platform::Sim::CommandLogEntry& entry)
+                             { return entry.transport.starts_with("volume "); });
+    };
+    const auto volumes = static_cast<std::ptrdiff_t>(m_machine.model().volumes.size());
+    ASSERT_GT(volumes, 0);
+    for (int run = 0; run < 2; ++run)
+    {
+        const auto before = volumeReads();
+        reenumerate();
+        EXPECT_EQ(volumeReads() - before, volumes) << "run " << run;
+    }
+    EXPECT_EQ(devicesOfType(ATTR_VALUE_TYPE_DISK_EXTENT).size(), 2u);
 }
 
 // A GPT disk with its reserved partition, two data partitions (numbered as
@@ -249,6 +274,11 @@ struct BusCase
     std::uint32_t busType;
     const char* value;
 };
+
+void PrintTo(const BusCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class VolumeBusType : public VolumeDiscovery, public ::testing::WithParamInterface<BusCase>
 {

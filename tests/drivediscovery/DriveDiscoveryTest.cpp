@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <atomic>
 #include <map>
 #include <memory>
@@ -176,6 +178,11 @@ struct DrivePlace
     const char* type;
     const char* activeSpare;
 };
+
+void PrintTo(const DrivePlace& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class DrivePlaces : public DriveDiscovery, public ::testing::WithParamInterface<DrivePlace>
 {
@@ -401,6 +408,11 @@ struct ArrayRole
     std::int32_t code;
 };
 
+void PrintTo(const ArrayRole& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class DriveOfAnArrayWithoutLogicalDrives : public DriveDiscovery,
                                            public ::testing::WithParamInterface<ArrayRole>
 {
@@ -476,6 +488,11 @@ struct ModeCase
     const char* mode;
     const char* type;
 };
+
+void PrintTo(const ModeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class UnassignedDriveOfAMode : public EnclosureDiscoveryTest, public ::testing::WithParamInterface<ModeCase>
 {

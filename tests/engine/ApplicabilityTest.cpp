@@ -3,27 +3,8 @@
 
 #include "EngineFixture.h"
 #include "EngineTree.h"
-#include "engine/VersionText.h"
-
-#include <limits>
 
 using namespace EngineTest;
-
-TEST(VersionTextTest, ReadsVersionsByOneRule)
-{
-    const std::pair<const char*, float> cases[] = {
-        {"0150", 1.5f},     {"0214", 2.14f}, {"150", 15.0f},
-        {"12345", 12.345f}, {"1.50", 1.5f},  {"15", 15.0f},
-        {"", 0.0f},         {"abc", 0.0f},   {"1e300", std::numeric_limits<float>::infinity()}};
-    for (const auto& [text, value] : cases)
-    {
-        EXPECT_FLOAT_EQ(versionTextToFloat(text), value) << text;
-    }
-    EXPECT_TRUE(versionsEqual(versionTextToFloat("0150"), versionTextToFloat("1.50")));
-    EXPECT_TRUE(versionLower(versionTextToFloat("0149"), versionTextToFloat("1.50")));
-    EXPECT_FALSE(versionLower(1.5f, 1.500001f));
-    EXPECT_FALSE(versionLower(1.5f, 1.5f));
-}
 
 namespace
 {

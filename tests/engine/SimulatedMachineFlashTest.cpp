@@ -11,6 +11,7 @@
 #include "EngineFixture.h"
 
 #include "platform/Clock.h"
+#include "platform/sim/Fault.h"
 #include "platform/sim/FirmwareImage.h"
 #include "platform/sim/FlashProfiles.h"
 #include "platform/sim/SepFirmware.h"
@@ -354,6 +355,29 @@ const FlashCase FlashCases[] = {
      {{"raid1.enc1.sepA", "2.10"}},
      nullptr},
     {"CommandLineError", "", {}, {"-c"}, nullptr, Flow::Init, 17, "", {}, {}, nullptr},
+    // One refused Identify Controller: the controller is named with its error
+    // and the run is a discovery error, not one with nothing applicable.
+    {"AControllerThatCouldNotBeRead",
+     "",
+     {"DE-24 SEP", "2.20"},
+     {"-t", "DE-24", "-v", "2.20"},
+     [](Platform::Sim::Machine& m)
+     {
+         Platform::Sim::Fault denied;
+         denied.type = Platform::Sim::FaultType::AccessDenied;
+         denied.device = "raid1";
+         denied.request = Platform::Sim::RequestKind::Bmic;
+         denied.opcode = 0x11;
+         denied.count = 1;
+         m.faults().add(denied);
+     },
+     Flow::Run,
+     8,
+     "",
+     {" could not be read: ATTR_VALUE_STATUS_COMMUNICATION_FAILED, low-level status 5\n",
+      "Discovery error.\n"},
+     {{"raid1.enc1.sepA", "2.10"}},
+     nullptr},
     {"SingleDomainBatchResetFromTheLastBox",
      "single-domain",
      {"DE-24 SEP", "2.20"},

@@ -14,6 +14,15 @@
 #include <ostream>
 #include <string>
 
+namespace Platform::Sim
+{
+// Cases of a fault type print its name.
+void PrintTo(FaultType type, std::ostream* out)
+{
+    *out << faultTypeName(type);
+}
+} // namespace Platform::Sim
+
 namespace
 {
 

@@ -149,6 +149,19 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    true,
                    ""},
+        // Versions that are not decimal numbers read as 0.
+        FilterCase{"TorvaneWithAHexadecimalVersion",
+                   "raid1",
+                   firmware(ATTR_VALUE_CONTROLLER_NAME_TORVANE, "", "0x1F"),
+                   {},
+                   true,
+                   Upgrade},
+        FilterCase{"TorvaneWithAnInfiniteVersion",
+                   "raid1",
+                   firmware(ATTR_VALUE_CONTROLLER_NAME_TORVANE, "", "inf"),
+                   {},
+                   true,
+                   Upgrade},
         FilterCase{"MantiroAtItsMinimum",
                    "raid1",
                    firmware("", ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MANTIRO, "1.94"),
@@ -340,6 +353,10 @@ TEST_P(ArgumentValidation, RefusesBadArgumentsBeforeAnyDownload)
         {
             value = writeFile({});
         }
+        else if (value.rfind("<sep:", 0) == 0)
+        {
+            value = sepId("raid1", value.substr(5, value.size() - 6));
+        }
         arguments.emplace_back(name, value);
     }
     const std::string which = c.device;
@@ -402,6 +419,45 @@ INSTANTIATE_TEST_SUITE_P(
                       {ATTR_NAME_UNIQUE_ID, someSep}},
                      Invalid,
                      ATTR_NAME_BUFFER_ADDRESS,
+                     ""},
+        // One run downloads in one model's mode.
+        ArgumentCase{"SepsOfTwoModels",
+                     "raid1",
+                     {{ATTR_NAME_BUFFER_ADDRESS, "<image>"},
+                      {ATTR_NAME_BUFFER_SIZE, "<size>"},
+                      {ATTR_NAME_UNIQUE_ID, "<sep:raid1.enc1.sepA>"},
+                      {ATTR_NAME_UNIQUE_ID, "<sep:raid1.enc4.sepA>"}},
+                     Invalid,
+                     ATTR_NAME_UNIQUE_ID,
+                     ""},
+        // The wait after resets is bounded: a negative or oversized delay
+        // would hold the tree for days.
+        ArgumentCase{"NegativeRescanDelay",
+                     "raid1",
+                     {{ATTR_NAME_BUFFER_ADDRESS, "<image>"},
+                      {ATTR_NAME_BUFFER_SIZE, "<size>"},
+                      {ATTR_NAME_UNIQUE_ID, "<sep:raid1.enc1.sepA>"},
+                      {ATTR_NAME_RESCAN_DELAY, "-1"}},
+                     Invalid,
+                     ATTR_NAME_RESCAN_DELAY,
+                     ""},
+        ArgumentCase{"RescanDelayOverAnHour",
+                     "raid1",
+                     {{ATTR_NAME_BUFFER_ADDRESS, "<image>"},
+                      {ATTR_NAME_BUFFER_SIZE, "<size>"},
+                      {ATTR_NAME_UNIQUE_ID, "<sep:raid1.enc1.sepA>"},
+                      {ATTR_NAME_RESCAN_DELAY, "3601"}},
+                     Invalid,
+                     ATTR_NAME_RESCAN_DELAY,
+                     ""},
+        ArgumentCase{"RescanDelayNotANumber",
+                     "raid1",
+                     {{ATTR_NAME_BUFFER_ADDRESS, "<image>"},
+                      {ATTR_NAME_BUFFER_SIZE, "<size>"},
+                      {ATTR_NAME_UNIQUE_ID, "<sep:raid1.enc1.sepA>"},
+                      {ATTR_NAME_RESCAN_DELAY, "10s"}},
+                     Invalid,
+                     ATTR_NAME_RESCAN_DELAY,
                      ""},
         ArgumentCase{"NoFileOnASep", "raid1.enc1.sepA", {}, Missing, ATTR_NAME_FIRMWARE_FILE_NAME, ""},
         ArgumentCase{"AddressWithoutSizeReadsTheFile",

@@ -2,14 +2,19 @@
 // or in parallel batches, with their failures reported together.
 #include "SEPFlash.h"
 
+#include "operations/write/FlashProductTable.h"
 #include "operations/write/WriteFlashSEPFirmware.h"
 #include "platform/Clock.h"
+#include "platform/Process.h"
+#include "platform/sim/Fault.h"
 #include "platform/sim/SepFirmware.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,6 +116,33 @@ protected:
             it->second.second = std::max(it->second.second, entry.sequence);
         }
         return spans;
+    }
+
+    // The unique ids the failures of a result list.
+    static std::vector<std::string> failedIds(const Core::OperationReturn& result)
+    {
+        std::vector<std::string> ids;
+        if (result.hasAttribute(ATTR_NAME_OPERATION_RETURN_LIST))
+        {
+            for (const Core::OperationReturn& failure :
+                 result.getAttribute(ATTR_NAME_OPERATION_RETURN_LIST).asOperationReturnList())
+            {
+                ids.push_back(failure.getAttributeString(ATTR_NAME_UNIQUE_ID));
+            }
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
+    std::vector<std::string> allSepIds() const
+    {
+        std::vector<std::string> ids;
+        for (int i = 1; i <= SepCount; ++i)
+        {
+            ids.push_back(sepId("raid1", sepTarget(i)));
+        }
+        std::sort(ids.begin(), ids.end());
+        return ids;
     }
 
     void expectEveryImageReceived()
@@ -263,6 +295,68 @@ TEST_F(MultiSEPFlash, AParallelRunWithoutResetsResumesWhatItsWorkersPaused)
     EXPECT_EQ(machine().sepFirmware().restarts(target), 0u);
 }
 
+// SEPs that take their image and their reset but are never found again have
+// failed, each listed by its unique id, in a serial and in a parallel run.
+TEST_F(MultiSEPFlash, SepsNeverFoundAfterTheirResetAreListedAsFailures)
+{
+    const double scale = Platform::Clock::timeScale();
+    Platform::Clock::setTimeScale(0);
+    machine().sepFirmware().setRestartTime(std::chrono::hours(10));
+    for (const char* type : {ATTR_VALUE_FLASH_TYPE_SERIAL, ATTR_VALUE_FLASH_TYPE_PARALLEL})
+    {
+        SCOPED_TRACE(type);
+        const Core::OperationReturn result = flashAll({{ATTR_NAME_FLASH_TYPE, type}});
+        EXPECT_EQ(result.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_OPERATION_RETURN_LIST);
+        EXPECT_EQ(failedIds(result), allSepIds());
+    }
+    Platform::Clock::setTimeScale(scale);
+}
+
+// A worker whose thread the host refuses to start flashes nothing and is a
+// failure of its SEP; the others complete.
+TEST_F(MultiSEPFlash, ASepWhoseThreadCannotStartIsAFailure)
+{
+    Platform::Process::refuseThreadStarts(1);
+    const Core::OperationReturn result = flashAll({{ATTR_NAME_FLASH_TYPE, ATTR_VALUE_FLASH_TYPE_PARALLEL},
+                                                   {ATTR_NAME_RESET_SEP, ATTR_VALUE_RESET_SEP_FALSE}});
+    Platform::Process::refuseThreadStarts(0);
+    ASSERT_EQ(result.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_OPERATION_RETURN_LIST);
+    const std::vector<std::string> failed = failedIds(result);
+    ASSERT_EQ(failed.size(), 1u);
+    int received = 0;
+    for (int i = 1; i <= SepCount; ++i)
+    {
+        const bool got = machine().sepFirmware().receivedImage(sepTarget(i)) == m_image;
+        EXPECT_NE(got, failed.front() == sepId("raid1", sepTarget(i))) << sepTarget(i);
+        received += got ? 1 : 0;
+    }
+    EXPECT_EQ(received, SepCount - 1);
+}
+
+// A resume the controller refuses is reported beside a SEP's failed
+// download, not hidden by it.
+TEST_F(MultiSEPFlash, ARefusedResumeIsListedBesideAFailedDownload)
+{
+    machine().sepFirmware().refuseCommand(sepTarget(4), 2);
+    Platform::Sim::Fault resumeRefused;
+    resumeRefused.type = Platform::Sim::FaultType::ScsiStatus;
+    resumeRefused.device = "raid1";
+    resumeRefused.request = RequestKind::Bmic;
+    resumeRefused.opcode = 0x99;
+    resumeRefused.count = 1;
+    resumeRefused.sense = {0x70, 0, 0x05, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0x24, 0};
+    machine().faults().add(resumeRefused);
+    const Core::OperationReturn result = flashAll({{ATTR_NAME_RESET_SEP, ATTR_VALUE_RESET_SEP_FALSE}});
+    ASSERT_EQ(result.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_OPERATION_RETURN_LIST);
+    const Common::list<Core::OperationReturn> failures =
+        result.getAttribute(ATTR_NAME_OPERATION_RETURN_LIST).asOperationReturnList();
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures.front().getAttributeString(ATTR_NAME_UNIQUE_ID), sepId("raid1", sepTarget(4)));
+    const Core::OperationReturn& resume = *std::next(failures.begin());
+    EXPECT_FALSE(resume.isSuccess());
+    EXPECT_FALSE(resume.hasAttribute(ATTR_NAME_UNIQUE_ID)) << "the controller's resume";
+}
+
 TEST_F(MultiSEPFlash, AnUnknownUniqueIdFlashesNothing)
 {
     shared_ptr<Core::DeviceOperation> operation(new Operations::WriteFlashSEPFirmware());
@@ -274,6 +368,88 @@ TEST_F(MultiSEPFlash, AnUnknownUniqueIdFlashesNothing)
     EXPECT_EQ(result.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_ARGUMENT_INVALID);
     EXPECT_EQ(result.getAttributeString(ATTR_NAME_ARGUMENT_NAME), ATTR_NAME_UNIQUE_ID);
     EXPECT_TRUE(downloadSpans().empty());
+}
+
+// Three enclosures of one model below the host bus adapter.
+std::string threeAdapterEnclosures()
+{
+    nlohmann::json topology = nlohmann::json::parse(Platform::Sim::Topology::builtInJson());
+    auto& enclosures = topology["adapters"][1]["enclosures"];
+    enclosures = nlohmann::json::array();
+    for (int i = 1; i <= 3; ++i)
+    {
+        enclosures.push_back({{"id", "hba1.enc" + std::to_string(i)},
+                              {"product", "DE-12"},
+                              {"bays", 12},
+                              {"ports", {i % 2 == 0 ? "2E" : "1E"}},
+                              {"sep", {{"product", "DE-12 SEP"}, {"revision", "1.40"}}},
+                              {"drives", nlohmann::json::array({{{"bay", 1}}})}});
+    }
+    return topology.dump();
+}
+
+class AdapterMultiSEPFlash : public DiscoveryTest::EnclosureDiscoveryTest
+{
+protected:
+    AdapterMultiSEPFlash() : DiscoveryTest::EnclosureDiscoveryTest(threeAdapterEnclosures()) {}
+
+    void SetUp() override
+    {
+        EnclosureDiscoveryTest::SetUp();
+        reenumerate();
+    }
+};
+
+// Below an adapter the SEPs of a parallel run restart together and their
+// resumes share one minute of waiting, not a minute each.
+TEST_F(AdapterMultiSEPFlash, SepsResetTogetherShareOneWaitForTheirReturn)
+{
+    const double scale = Platform::Clock::timeScale();
+    Platform::Clock::setTimeScale(0);
+    m_machine.machine().sepFirmware().setRestartTime(std::chrono::hours(10));
+    const std::vector<std::uint8_t> text =
+        FlashTest::asSRecords(FlashTest::imageFor(m_machine.target("hba1.enc1.sepA").product, "3.00"));
+    const std::string handle = Common::ImageBufferRegistry::add(text);
+    shared_ptr<Core::DeviceOperation> operation(new Operations::WriteFlashSEPFirmware());
+    operation->setArgument(ATTR_NAME_BUFFER_ADDRESS, handle);
+    operation->setArgument(ATTR_NAME_BUFFER_SIZE, std::to_string(text.size()));
+    std::vector<std::string> ids;
+    for (int i = 1; i <= 3; ++i)
+    {
+        const std::string target = "hba1.enc" + std::to_string(i) + ".sepA";
+        ids.push_back(controllerId("hba1") +
+                      ",S:" + Platform::Sim::addressToHex(m_machine.target(target).paths.front().sasAddress));
+        operation->setArgument(ATTR_NAME_UNIQUE_ID, ids.back());
+    }
+    operation->setArgument(ATTR_NAME_FLASH_TYPE, ATTR_VALUE_FLASH_TYPE_PARALLEL);
+    shared_ptr<Device> adapter;
+    for (const shared_ptr<Device>& device : devicesOfType(ATTR_VALUE_TYPE_HBA))
+    {
+        adapter = device->GetUniqueId() == controllerId("hba1") ? device : adapter;
+    }
+    ASSERT_TRUE(adapter);
+    const std::optional<Operations::FlashProductInfo> info = Operations::findFlashProductInfo(
+        Operations::flashProductId(devicesOfType(ATTR_VALUE_TYPE_SEP).front()));
+    ASSERT_TRUE(info.has_value());
+    const std::uint64_t started = Platform::Clock::monotonicMs();
+    const Core::OperationReturn result = adapter->PerformOperation(operation);
+    const std::uint64_t waited = Platform::Clock::monotonicMs() - started;
+    Common::ImageBufferRegistry::remove(handle);
+    Platform::Clock::setTimeScale(scale);
+
+    // Each SEP stays away: each resume is refused, and each is a failure.
+    ASSERT_EQ(result.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_OPERATION_RETURN_LIST);
+    std::vector<std::string> failed;
+    for (const Core::OperationReturn& failure :
+         result.getAttribute(ATTR_NAME_OPERATION_RETURN_LIST).asOperationReturnList())
+    {
+        failed.push_back(failure.getAttributeString(ATTR_NAME_UNIQUE_ID));
+    }
+    std::sort(failed.begin(), failed.end());
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(failed, ids);
+    EXPECT_GE(waited, info->m_waitMs + 60000u);
+    EXPECT_LT(waited, info->m_waitMs + 90000u) << "one minute for all three, not three";
 }
 
 } // namespace

@@ -279,10 +279,10 @@ TEST_F(SEPFlashTest, NoResetLeavesTheImageDeferred)
     EXPECT_EQ(controllerCommands(0x99).size(), 1u);
 }
 
-// A SEP that stays away longer than a minute after its activation: below a
-// controller the search gives up with a warning and the download stands;
-// below an adapter the background activity cannot be resumed, which fails
-// the flash.
+// A SEP that stays away longer than a minute after its activation fails the
+// flash: below a controller the search gives up with a warning, below an
+// adapter the background activity cannot be resumed. The failure names the
+// SEP.
 TEST_F(SEPFlashTest, ASepThatDoesNotComeBackWithinAMinute)
 {
     // Virtual time advances only by what the run sleeps and its requests
@@ -295,10 +295,9 @@ TEST_F(SEPFlashTest, ASepThatDoesNotComeBackWithinAMinute)
         const char* target;
         const char* product;
         bool sRecords;
-        bool success;
     };
-    for (const Case& c : {Case{"raid1.enc1.sepA", "DE-24 SEP", false, true},
-                          Case{"hba1.enc1.sepA", "DE-12 SEP", true, false}})
+    for (const Case& c :
+         {Case{"raid1.enc1.sepA", "DE-24 SEP", false}, Case{"hba1.enc1.sepA", "DE-12 SEP", true}})
     {
         SCOPED_TRACE(c.target);
         SysModTest::LogCapture log;
@@ -308,7 +307,8 @@ TEST_F(SEPFlashTest, ASepThatDoesNotComeBackWithinAMinute)
         const Core::OperationReturn result =
             flash(sep(c.target), {{ATTR_NAME_BUFFER_ADDRESS, registerImage(sent)},
                                   {ATTR_NAME_BUFFER_SIZE, std::to_string(sent.size())}});
-        EXPECT_EQ(result.isSuccess(), c.success) << result.getAttributeString(ATTR_NAME_STATUS);
+        EXPECT_EQ(result.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_FAILURE);
+        EXPECT_EQ(result.getAttributeString(ATTR_NAME_UNIQUE_ID), sep(c.target)->GetUniqueId());
         EXPECT_TRUE(log.contains("WARNING: Device did not answer ping after 60 seconds!"));
         EXPECT_GE(Platform::Clock::monotonicMs() - started, 60000u);
     }

@@ -8,6 +8,7 @@
 #include "platform/sim/DeviceManagementHandlers.h"
 #include "platform/sim/Fault.h"
 #include "platform/sim/HandlerTable.h"
+#include "platform/sim/MaintenanceHandlers.h"
 #include "platform/sim/SystemModel.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,11 @@ protected:
         return m_machine.adapter(adapter).controllerState;
     }
 
+    void activationState(const std::string& adapter, std::uint8_t state, std::uint8_t percentComplete) const
+    {
+        machine().firmwareActivation().putInState(*machine().adapter(adapter), state, percentComplete);
+    }
+
     std::vector<shared_ptr<Device>> below(const std::string& adapter, const char* type) const
     {
         const std::string controller = controllerId(adapter);
@@ -116,8 +122,7 @@ TEST_F(ControllerReads, ActivationStatusIsReadAgainWithIndexWordThree)
     };
     for (const Case& c : cases)
     {
-        state("raid1").activation.state = c.state;
-        state("raid1").activation.percentComplete = 40;
+        activationState("raid1", c.state, 40);
         machine().log().clear();
         EXPECT_TRUE(perform(controller, OPERATION_READ_CONTROLLER_OFA_STATUS).isSuccess()) << int(c.state);
         EXPECT_EQ(activationOf(controller), c.published) << int(c.state);
@@ -183,7 +188,7 @@ TEST_F(ControllerReads, IdentifyStateComesInTheResultWithIndexWordZero)
         EXPECT_TRUE(result.isSuccess()) << c.adapter;
         EXPECT_EQ(identifyOf(result), c.result) << c.adapter;
         EXPECT_FALSE(controller->hasAttribute(ATTR_NAME_NUM_DEVICES_IDENTIFYING)) << c.adapter;
-        const auto sent = bmicCommands(c.adapter, Sim::DeviceManagement::SenseMaintenance);
+        const auto sent = bmicCommands(c.adapter, Sim::Bmic::SenseMaintenance);
         ASSERT_FALSE(sent.empty()) << c.adapter;
         for (const auto& entry : sent)
         {
@@ -195,7 +200,7 @@ TEST_F(ControllerReads, IdentifyStateComesInTheResultWithIndexWordZero)
 TEST_F(ControllerReads, FailedIdentifyStateReportsNoIdentifyAttributes)
 {
     reenumerate();
-    fail("raid1", Sim::RequestKind::Bmic, Sim::DeviceManagement::SenseMaintenance);
+    fail("raid1", Sim::RequestKind::Bmic, Sim::Bmic::SenseMaintenance);
     const Core::OperationReturn result = perform(controllerOf("raid1"), OPERATION_READ_DEVICE_LED_INFO);
     EXPECT_FALSE(result.isSuccess());
     EXPECT_EQ(identifyOf(result), Attributes());
@@ -204,14 +209,15 @@ TEST_F(ControllerReads, FailedIdentifyStateReportsNoIdentifyAttributes)
 // An extended flag offset beyond the reply reads no flag outside it.
 TEST_F(ControllerReads, IdentifyFlagsAreReadWithinTheReply)
 {
+    constexpr std::size_t ExtendedFlagsOffset = 264;
     Sim::HandlerTable& handlers = machine().handlers();
     const Sim::BmicHandler maintenance =
-        handlers.bmic(Sim::DeviceKind::RaidController, Sim::DeviceManagement::SenseMaintenance);
-    handlers.addBmic(Sim::DeviceKind::RaidController, Sim::DeviceManagement::SenseMaintenance,
+        handlers.bmic(Sim::DeviceKind::RaidController, Sim::Bmic::SenseMaintenance);
+    handlers.addBmic(Sim::DeviceKind::RaidController, Sim::Bmic::SenseMaintenance,
                      [maintenance](const Sim::BmicCall& call)
                      {
                          Sim::CdbResult result = maintenance(call);
-                         Io::writeLe16(result.data, Sim::DeviceManagement::ExtendedFlagsOffset, 0xFFF0);
+                         Io::writeLe16(result.data, ExtendedFlagsOffset, 0xFFF0);
                          return result;
                      });
     reenumerate();
@@ -236,7 +242,7 @@ TEST_F(ControllerReads, RunningActivationRefusesIdentifyStateAndRequery)
                  {255, "<available>"}};
     for (const auto& c : cases)
     {
-        state("raid1").activation.state = c.state;
+        activationState("raid1", c.state, 0);
         reenumerate();
         const shared_ptr<Device> controller = controllerOf("raid1");
         ASSERT_TRUE(controller);
@@ -250,7 +256,7 @@ TEST_F(ControllerReads, RunningActivationRefusesIdentifyStateAndRequery)
 TEST_F(ControllerReads, RequerySendsTheDeviceNumberOrAllDevices)
 {
     // No activation waiting, so that the controller's SEPs are discovered.
-    state("raid1").activation.state = 255;
+    activationState("raid1", 255, 0);
     reenumerate();
     std::vector<std::pair<shared_ptr<Device>, std::uint32_t>> targets = {
         {controllerOf("raid1"), Sim::DeviceManagement::AllDevices}};

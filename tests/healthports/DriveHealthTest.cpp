@@ -34,14 +34,14 @@ constexpr const char* Machine = R"({
      "ports": [{"name": "1I", "phys": 4, "rateLimit": 10}, {"name": "1E", "phys": 4}]},
     {"id": "hba1", "kind": "csmiHba",
      "enclosures": [{"id": "hba1.e1", "ports": ["1E"], "bays": 8, "drives": [
-       {"bay": 1, "product": "SS-400", "solidState": true,
+       {"bay": 1, "product": "SS-400", "ssd": true,
         "health": {"powerOnHours": 8760, "enduranceUsed": 1000, "powerCycles": 2147483649, "temperature": 35}},
-       {"bay": 2, "product": "SA-400", "solidState": true, "sata": true,
+       {"bay": 2, "product": "SA-400", "ssd": true, "interface": "sata",
         "health": {"powerOnHours": 20000, "enduranceUsed": 9900, "logFull": true}},
        {"bay": 3, "product": "SH-1200"},
-       {"bay": 4, "product": "SS-400", "solidState": true,
+       {"bay": 4, "product": "SS-400", "ssd": true,
         "health": {"powerOnHours": 5000, "enduranceUsed": 9000, "wearoutTrip": true}},
-       {"bay": 5, "product": "SA-400", "solidState": true, "sata": true, "health": {"enduranceUsed": 0}}
+       {"bay": 5, "product": "SA-400", "ssd": true, "interface": "sata", "health": {"enduranceUsed": 0}}
      ]}]},
     {"id": "nvme1", "kind": "nvmeDevice", "product": "NV-1600",
      "health": {"powerOnHours": 1000, "enduranceUsed": 300, "criticalWarning": 16, "temperature": 37}}

@@ -4,7 +4,10 @@
 // state) and checks the exit code, the properties the host shows, the
 // install-state record, the logs and the files the run leaves.
 
+#include "platform/sim/Adapter.h"
 #include "platform/sim/FirmwareImage.h"
+#include "platform/sim/Machine.h"
+#include "platform/sim/Topology.h"
 
 #include <gtest/gtest.h>
 
@@ -90,8 +93,11 @@ protected:
     }
 
     fs::path package() const { return m_root / "package"; }
+    // The component library the host loads.
+    void useLibrary(const std::string& library) { m_library = library; }
     fs::path drives() const { return m_root / "drives"; }
     fs::path stateFile() const { return m_root / "machine-state.json"; }
+    fs::path commandLog() const { return m_root / "commands.log"; }
     fs::path componentLog() const { return drives() / "C" / "zyrsystem" / "log" / "VERudere.log"; }
 
     // Runs the host on the plug-in with the arguments; the host's standard
@@ -110,6 +116,7 @@ protected:
             }
             ::setenv("EF_DRIVE_ROOT", drives().c_str(), 1);
             ::setenv("EF_SIM_STATE", stateFile().c_str(), 1);
+            ::setenv("EF_SIM_COMMAND_LOG", commandLog().c_str(), 1);
             ::unsetenv("SYSTEMDRIVE");
             // The machine's own clock scale: the three-minute wait after a
             // flash lasts 0.18 s.
@@ -122,7 +129,7 @@ protected:
             {
                 ::unsetenv("EF_SIM_TOPOLOGY");
             }
-            std::vector<std::string> texts{EF_HOST_BINARY, EF_PLUGIN_LIBRARY};
+            std::vector<std::string> texts{EF_HOST_BINARY, m_library};
             texts.insert(texts.end(), arguments.begin(), arguments.end());
             std::vector<char*> argv;
             for (std::string& text : texts)
@@ -189,6 +196,7 @@ protected:
     }
 
     fs::path m_root;
+    std::string m_library = EF_PLUGIN_LIBRARY;
 };
 
 TEST_F(HostProcessTest, QueryShowsTheVersionsAndFlashesNothing)
@@ -255,6 +263,47 @@ TEST_F(HostProcessTest, FlashWithItsOwnLogName)
     EXPECT_TRUE(shows(run, "== return code 0 (closing line of the component log")) << run.output;
     EXPECT_TRUE(fs::exists(componentLog().parent_path() / "own.log"));
     EXPECT_FALSE(fs::exists(componentLog()));
+}
+
+// The machine's command log of a flash and a query: a line per request, the
+// query's appended to the flash's; the image went to the SEP in write buffer
+// commands that succeeded.
+TEST_F(HostProcessTest, CommandLogHoldsALinePerRequestOfEachRun)
+{
+    ASSERT_EQ(run({"-s", "-t", "DE-12", "-v", "1.50", "-i", "de12sep.srec"}).exitCode, 0);
+    const std::string afterFlash = readFile(commandLog());
+    ASSERT_EQ(run({"-q", "-t", "DE-12", "-v", "1.50"}).exitCode, 2);
+    const std::string log = readFile(commandLog());
+    ASSERT_GT(afterFlash.size(), 0u);
+    ASSERT_EQ(log.rfind(afterFlash, 0), 0u) << "the second run appends";
+    ASSERT_GT(log.size(), afterFlash.size());
+
+    std::istringstream lines(log);
+    std::string line;
+    std::size_t imageBytes = 0;
+    std::size_t count = 0;
+    while (std::getline(lines, line))
+    {
+        ++count;
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');)
+        {
+            fields.push_back(field);
+        }
+        // time, device, kind, transport, command, data length, error, return
+        // code, SCSI status, fault
+        ASSERT_EQ(fields.size(), 10u) << line;
+        EXPECT_NE(fields[0].find_first_not_of("0123456789"), 0u) << line;
+        if (fields[1] == "hba1.enc1.sepA" && fields[2] == "scsi" && fields[4].rfind("3b", 0) == 0)
+        {
+            EXPECT_EQ(fields[6], "0x0") << line;
+            EXPECT_EQ(fields[8], "0x00") << line;
+            imageBytes += std::stoul(fields[5]);
+        }
+    }
+    EXPECT_GT(count, 10u);
+    EXPECT_GE(imageBytes, 20000u) << "the image went in write buffer commands";
 }
 
 TEST_F(HostProcessTest, MachineWithoutTheModelHasNothingApplicable)
@@ -332,6 +381,61 @@ TEST_F(HostProcessTest, HostHelpAndMissingLibrary)
     int status = 0;
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+}
+
+// A component of the base class alone, run by the host on the built-in
+// machine: its install state follows the machine's present devices and
+// services through the installer library.
+TEST_F(HostProcessTest, BaseComponentStatesFollowTheSimulatedHost)
+{
+    const auto machine = Platform::Sim::Topology::builtIn();
+    ASSERT_FALSE(machine->adapters().empty());
+    const Platform::Sim::Adapter& adapter = *machine->adapters().front();
+    char present[16] = {};
+    std::snprintf(present, sizeof(present), "%04X%04X", adapter.pciVendor, adapter.pciDevice);
+
+    struct Case
+    {
+        const char* name;
+        std::string device; // vendor and device, eight hexadecimal digits
+        std::string service;
+        std::string diskKiB;
+        std::string state;
+    };
+    const std::vector<Case> cases{
+        {"DriverWithoutHardware", "FFFF0001", adapter.service, "0", "state 4 "},
+        {"NothingThere", "FFFF0001", "ZNOSUCH", "0", "state 6 "},
+        {"HardwareWithoutDriver", present, "ZNOSUCH", "0", "state 5 "},
+        // The running service's file carries no version resource: older.
+        {"DriverOfUnknownVersion", present, adapter.service, "0", "state 2 "},
+        {"NoDiskSpace", present, adapter.service, "4294967295", "state 7 "},
+    };
+    useLibrary(EF_BASE_COMPONENT_LIBRARY);
+    fs::remove(package() / "zrsepflash.xml");
+    writeFile(package() / "drv.inf", "[Version]\nSignature=\"$Windows NT$\"\n");
+    for (const Case& c : cases)
+    {
+        writeFile(package() / "zrbase.xml",
+                  "<?xml version=\"1.0\"?><zyr_package><version value=\"1.0\"/><prerequisites>"
+                  "<required_diskspace size_kb=\"" +
+                      c.diskKiB +
+                      "\"/>"
+                      "<supported_devices><supported_devices_and><supported_device type=\"pci\">"
+                      "<supported_device_data name=\"ven\">" +
+                      c.device.substr(0, 4) +
+                      "</supported_device_data>"
+                      "<supported_device_data name=\"dev\">" +
+                      c.device.substr(4) +
+                      "</supported_device_data>"
+                      "</supported_device></supported_devices_and></supported_devices></prerequisites></"
+                      "zyr_package>");
+        writeFile(package() / "install.xml",
+                  "<?xml version=\"1.0\"?><zyr_install><inf_information><inf_file filename=\"drv.inf\" "
+                  "type=\"LEGACY\" service_name=\"" +
+                      c.service + "\"/></inf_information></zyr_install>");
+        const HostRun run = this->run({});
+        EXPECT_NE(run.output.find(c.state), std::string::npos) << c.name << "\n" << run.output;
+    }
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "operations/write/WriteBusRescanType.h"
 #include "operations/write/WriteSetCapabilityMask.h"
 
+#include "operations/GoldenFile.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
 #include <cstddef>
 #include <string>
@@ -25,6 +27,11 @@ struct KilobytesCase
     std::uint8_t shift;
     std::uint64_t kilobytes;
 };
+
+void PrintTo(const KilobytesCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class CacheKilobytes : public ::testing::TestWithParam<KilobytesCase>
 {
@@ -48,6 +55,11 @@ struct RatioCase
     CacheRatioInput input;
     const char* expected;
 };
+
+void PrintTo(const RatioCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class CurrentCacheRatio : public ::testing::TestWithParam<RatioCase>
 {
@@ -95,6 +107,11 @@ struct WarningCase
     std::uint32_t map;
     const char* expected;
 };
+
+void PrintTo(const WarningCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class RebootWarning : public ::testing::TestWithParam<WarningCase>
 {
@@ -171,6 +188,11 @@ struct PortCase
     bool allMatch;
     const char* mode;
 };
+
+void PrintTo(const PortCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class PortModes : public ::testing::TestWithParam<PortCase>
 {

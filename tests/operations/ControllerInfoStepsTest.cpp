@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -74,6 +76,11 @@ struct SurfaceCase
     bool aggressive;
     bool parallel;
 };
+
+void PrintTo(const SurfaceCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class SurfaceAnalysis : public ControllerInfoSteps, public ::testing::WithParamInterface<SurfaceCase>
 {
@@ -188,6 +195,11 @@ struct CacheCase
     const char* defaultRatio;
 };
 
+void PrintTo(const CacheCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class CacheSizes : public ControllerInfoSteps, public ::testing::WithParamInterface<CacheCase>
 {
 };
@@ -254,6 +266,18 @@ TEST_F(ControllerInfoSteps, TransformationCacheIsLimitedUnlessLarge)
     EXPECT_FALSE(m_controller->isAttributeTrue(ATTR_NAME_SURFACE_ANALYSIS_REQUIRES_FW_UPDATE));
 }
 
+// Without cache operations the transformation cache is the expansion memory
+// alone, in blocks that do not fit 32 bits for a memory of 2 TB or more.
+TEST_F(ControllerInfoSteps, TransformationCacheWithoutCacheOperationsIsCountedIn64Bits)
+{
+    auto cache = Common::copy_ptr<CACHE_CONFIG_STATUS>::element();
+    auto subsystem = Common::copy_ptr<SUBSYSTEM_PARAMETERS>::element();
+    m_controller->SetExpansionMemorySize(0x90000000u);
+    m_operation.readCacheStatus(*m_controller, cache, m_identify, subsystem, {}, false);
+    EXPECT_EQ(attribute(ATTR_NAME_TRANSFORMATION_CACHE_SIZE), "4831838208");
+    EXPECT_EQ(attribute(ATTR_NAME_TRANSFORMATION_CACHE_SIZE_KB), "2415919104");
+}
+
 // The stripe sizes of one level in the capability tree, as "blocks/KB"
 // texts with a "*" after the default.
 std::string stripeSizes(const shared_ptr<Core::Capability>& root, const char* level)
@@ -295,6 +319,11 @@ struct StripeCase
     const char* raid0;
     const char* raid5;
 };
+
+void PrintTo(const StripeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class StripeSizes : public ControllerInfoSteps, public ::testing::WithParamInterface<StripeCase>
 {

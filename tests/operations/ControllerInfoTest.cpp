@@ -26,7 +26,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "operations/GoldenFile.h"
+
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include <algorithm>
 #include <cstdlib>
@@ -161,6 +165,11 @@ struct FilterCase
     bool zoned;
 };
 
+void PrintTo(const FilterCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ProfileFilters : public ControllerInfo, public ::testing::WithParamInterface<FilterCase>
 {
 };
@@ -227,6 +236,11 @@ struct FailureCase
     const char* readBefore;
     const char* leftOut;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class MainCommandFailure : public ControllerInfo, public ::testing::WithParamInterface<FailureCase>
 {
@@ -404,6 +418,11 @@ struct LogicalDriveCase
     const char* state; // empty: OK
 };
 
+void PrintTo(const LogicalDriveCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 std::string logicalDriveMachine(const LogicalDriveCase& c)
 {
     return Json{{"adapters",
@@ -480,6 +499,11 @@ struct RequeryCase
     bool supported;
 };
 
+void PrintTo(const RequeryCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 std::string prontisWithoutPages(const char* revision)
 {
     return Json{
@@ -533,6 +557,11 @@ struct CacheCase
     const char* battery;
     const char* controllerState; // empty: the controller is OK
 };
+
+void PrintTo(const CacheCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 std::string cacheMachine(const CacheCase& c)
 {
@@ -661,6 +690,11 @@ struct IdentifyPathCase
     bool levels;
     bool powerSupported;
 };
+
+void PrintTo(const IdentifyPathCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class IdentifyPath : public ControllerInfo, public ::testing::WithParamInterface<IdentifyPathCase>
 {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,6 +41,11 @@ struct CoverageCase
     std::size_t offset;
     std::uint32_t dword; // what dword(offset) reads
 };
+
+void PrintTo(const CoverageCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class FeaturePageCoverage : public ::testing::TestWithParam<CoverageCase>
 {

@@ -190,7 +190,7 @@ TEST(NotYetBuilt, ShellsAreFoundAndCountedAmongTheRegisteredOperations)
     {
         shells += isShell(*creator->create()) ? 1 : 0;
     }
-    EXPECT_EQ(shells, 23u);
+    EXPECT_EQ(shells, 0u);
 }
 
 class DeviceClassTest : public ::testing::TestWithParam<DeviceClass>

@@ -1,3 +1,4 @@
+#include "KeptPrototypeLists.h"
 #include "commands/SCSIStatus.h"
 #include "commands/StatusRegistration.h"
 #include "core/OperationRegistration.h"
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -210,7 +212,15 @@ std::vector<std::string> namesIn(const Core::OperationList& list)
 class RegistrationTableTest : public ::testing::TestWithParam<TypeRegistrations>
 {
 protected:
-    void SetUp() override { registerEverything(); }
+    void SetUp() override
+    {
+        registerEverything();
+        m_keptLists.emplace();
+    }
+    void TearDown() override { m_keptLists.reset(); }
+
+    // What each case allows is taken back after it.
+    std::optional<OperationsTest::KeptPrototypeLists> m_keptLists;
 };
 
 // The whitelist holds every pair of the type in registration order; the type

@@ -1,4 +1,5 @@
 #include "RootDiscovery.h"
+#include "KeptPrototypeLists.h"
 
 #include "common/NumberConversion.h"
 #include "core/OperationRegistration.h"
@@ -298,6 +299,9 @@ namespace
 
 class RootOperations : public ProfileDiscovery
 {
+protected:
+    // The root's settings are allowed by name for this test only.
+    OperationsTest::KeptPrototypeLists m_keptLists;
 };
 
 // The root offers its setting operations once a client allows them by name;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <chrono>
 #include <limits>
 #include <thread>
@@ -103,6 +105,11 @@ struct SlackCase
     std::uint64_t sleepMs;
     bool tight;
 };
+
+void PrintTo(const SlackCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ClockWakeUps : public ::testing::TestWithParam<SlackCase>
 {

@@ -185,8 +185,9 @@ class ControllerModeByte : public ::testing::TestWithParam<ModeCase>
 {
 };
 
-// Mode 2 is no RAID mode: the byte means 0 RAID, 1 HBA, anything else a mode
-// the system does not know, for the RAID flag as for the published mode.
+// Modes 0 and 2 keep the controller in RAID mode, 1, 3 and 4 take it out,
+// only when the reply carries the byte; the published mode of 2 stays
+// unknown (OneMeaningForEveryReader).
 TEST_P(ControllerModeByte, ClearsRaidModeOnlyForAReportedModeOtherThanRaid)
 {
     const ModeCase& c = GetParam();
@@ -198,7 +199,7 @@ TEST_P(ControllerModeByte, ClearsRaidModeOnlyForAReportedModeOtherThanRaid)
 INSTANTIATE_TEST_SUITE_P(Modes, ControllerModeByte,
                          ::testing::Values(ModeCase{"Raid", reportsMode, 293, 0, true},
                                            ModeCase{"Hba", reportsMode, 293, 1, false},
-                                           ModeCase{"Two", reportsMode, 293, 2, false},
+                                           ModeCase{"Two", reportsMode, 293, 2, true},
                                            ModeCase{"Three", reportsMode, 293, 3, false},
                                            ModeCase{"Four", reportsMode, 293, 4, false},
                                            ModeCase{"FlagClear", 0, 293, 1, true},

@@ -1,4 +1,5 @@
 #include "sysmod/AdapterDisks.h"
+#include "core/ReenumerationRun.h"
 #include "platform/DiskIoRecords.h"
 #include "platform/sim/Fault.h"
 #include "sysmod/DiskCapacity.h"
@@ -87,6 +88,15 @@ protected:
         return std::vector<DiskExtentRecord>(list.begin(), list.end());
     }
 
+    // The volume extents the machine was asked for so far.
+    std::size_t volumeReads() const
+    {
+        const auto& entries = m_host.machine().log().entries();
+        return static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(),
+                                                      [](const Platform::Sim::CommandLogEntry& entry)
+                                                      { return entry.transport.starts_with("volume "); }));
+    }
+
     SimulatedMachine m_host;
 };
 
@@ -100,7 +110,7 @@ TEST_F(AdapterDisks, ArrayControllerListsItsLogicalDrive)
                             {4, disk.interfacePath},
                             {6, ld.serial},
                             {16, "\\\\.\\PhysicalDrive0"},
-                            {18, hex(bytes(ld.wwid))},
+                            {18, hex(bytes(ld.wwid)) + hex(bytes(ld.lunAddress))},
                             {19, "0"},
                             {20, "5"},
                             {22, "RAID"},
@@ -124,8 +134,8 @@ TEST_F(AdapterDisks, HostBusAdapterListsItsDrivesByTargetPortIdentifier)
 
 TEST_F(AdapterDisks, IdentifierChoice)
 {
-    const std::vector<std::uint8_t> naa8 = {0x50, 0x00, 0xEF, 0x00, 0, 0, 0, 0x01};
-    const std::vector<std::uint8_t> naa8b = {0x50, 0x00, 0xEF, 0x00, 0, 0, 0, 0x02};
+    const std::vector<std::uint8_t> naa8 = {0x50, 0x2E, 0xF1, 0x00, 0, 0, 0, 0x01};
+    const std::vector<std::uint8_t> naa8b = {0x50, 0x2E, 0xF1, 0x00, 0, 0, 0, 0x02};
     const std::vector<std::uint8_t> naa16 = {0x60, 0, 0xEF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x16};
     const std::vector<std::uint8_t> naa12 = {0x60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x12};
     const std::vector<std::uint8_t> eui = {0x00, 0x25, 0x38, 0, 0, 0, 0, 0x07};
@@ -470,6 +480,64 @@ TEST_F(AdapterDisks, DiskListingEmptiesTheVolumeMap)
     EXPECT_FALSE(volumeMap().empty());
     disksBelow(adapterPath(true));
     EXPECT_TRUE(volumeMap().empty());
+}
+
+// Within a re-enumeration run the ids of the disk interfaces are read once
+// and the system's volumes once, whatever the number of adapters whose
+// disks are listed; a disk or volume that appears during the run is still
+// found, and the next run reads everything anew.
+TEST_F(AdapterDisks, ARunReadsTheDiskInterfacesAndTheVolumesOnce)
+{
+    const std::string raid = adapterPath(true);
+    const std::string hba = adapterPath(false);
+    auto& model = m_host.model();
+    const std::size_t volumes = model.volumes.size();
+    ASSERT_GT(volumes, 0u);
+    auto late = std::find_if(model.interfaces.begin(), model.interfaces.end(),
+                             [&](const Platform::Sim::SimDeviceInterface& i)
+                             { return i.path == model.disks[2].interfacePath; });
+    ASSERT_NE(late, model.interfaces.end());
+    const Platform::Sim::SimDeviceInterface lateInterface = *late;
+    model.interfaces.erase(late);
+    {
+        const Core::ReenumerationRun run;
+        ASSERT_EQ(disksBelow(hba).size(), 1u);
+        const std::size_t before = volumeReads();
+        EXPECT_EQ(partitions(model.disks[1]).size(), 1u);
+        EXPECT_EQ(volumeReads() - before, volumes);
+
+        model.interfaces.push_back(lateInterface);
+        EXPECT_EQ(disksBelow(hba).size(), 2u) << "a disk that appears during the run";
+        // Its id is not read again within the run.
+        model.interface(model.disks[2].interfacePath)->instanceId = std::nullopt;
+        EXPECT_EQ(disksBelow(hba).size(), 2u);
+        disksBelow(raid);
+        EXPECT_FALSE(volumeMap().empty()) << "a later listing of the run keeps the volume map";
+        EXPECT_EQ(partitions(model.disks[0]).size(), 1u);
+        EXPECT_EQ(partitions(model.disks[1]).size(), 1u);
+        EXPECT_EQ(volumeReads() - before, volumes);
+
+        // A volume that appears during the run, on a disk the map lacks.
+        SimDisk& raw = model.disks[2];
+        raw.layoutStyle = Layout::StyleMbr;
+        raw.partitions = std::vector<SimPartition>{{1, MiB, 16 * MiB, 0x07, {}, {}}};
+        model.volumes.push_back(SimVolume{
+            "\\\\?\\Volume{00000000-0000-4000-8000-0000000000f6}\\", std::vector<std::string>{"F:\\"},
+            std::vector<Platform::Sim::SimVolumeExtent>{{raw.number, MiB, 16 * MiB}}});
+        const std::vector<DiskExtentRecord> records = partitions(raw);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].m_volumeNames, "F:\\");
+    }
+    {
+        const Core::ReenumerationRun run;
+        EXPECT_EQ(disksBelow(hba).size(), 1u) << "the next run reads the ids again";
+        const std::size_t before = volumeReads();
+        EXPECT_EQ(partitions(model.disks[1]).size(), 1u);
+        EXPECT_EQ(volumeReads() - before, volumes + 1);
+    }
+    // Outside a run every lookup reads them.
+    model.interface(model.disks[2].interfacePath)->instanceId = model.disks[2].instanceId;
+    EXPECT_EQ(disksBelow(hba).size(), 2u);
 }
 
 } // namespace

@@ -247,6 +247,47 @@ TEST_F(CsmiDiscovery, FailedRequestDropsOnlyTheDeviceConcerned)
     }
 }
 
+// One passing answer to a SEP's inquiry (UNIT ATTENTION after a reset, a
+// full task set, a busy device, a send that did not get through) is asked
+// again: the SEP is found.
+TEST_F(CsmiDiscovery, TransientAnswersToAnInquiryAreAskedAgain)
+{
+    struct Case
+    {
+        const char* name;
+        Sim::FaultType type;
+        std::uint8_t status;
+        std::vector<std::uint8_t> sense;
+    };
+    const Case cases[] = {
+        {"unit attention",
+         Sim::FaultType::ScsiStatus,
+         0x02,
+         {0x70, 0, 0x06, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0x29, 0}},
+        {"task set full", Sim::FaultType::ScsiStatus, 0x28, {}},
+        {"busy", Sim::FaultType::ScsiStatus, 0x08, {}},
+        {"transport failure", Sim::FaultType::TransportFailure, 0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        load(Sim::Topology::builtIn());
+        Sim::Fault fault;
+        fault.type = c.type;
+        fault.device = "hba1.enc1.sepA";
+        fault.request = Sim::RequestKind::Scsi;
+        fault.opcode = 0x12;
+        fault.count = 1;
+        fault.scsiStatus = c.status;
+        fault.sense = c.sense;
+        m_sim->machine().faults().add(fault);
+        PhysicalDeviceAddressMap devices;
+        DiscoverUnmaskedPhysicalDevices(adapterPath(), devices);
+        EXPECT_EQ(devices.count(ChildKind::Sep), 1u);
+        EXPECT_EQ(requests(Sim::RequestKind::Scsi, "hba1.enc1.sepA", 0x12), 2u);
+    }
+}
+
 TEST_F(CsmiDiscovery, AdapterThatIsNotReachedFindsNothing)
 {
     LogCapture log;
@@ -285,10 +326,10 @@ TEST(CsmiDeviceFiling, DeviceCodesDecideTheKindAndAddressesTheOrder)
         CSMIPhysicalDeviceInfo record;
         record.m_deviceCode = cases[i].code;
         record.m_phy = static_cast<std::uint8_t>(i);
-        record.m_sasAddress = {0x50, 0, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(std::size(cases) - i)};
+        record.m_sasAddress = {0x50, 0x2E, 0xF1, 0, 0, 0, 0, static_cast<std::uint8_t>(std::size(cases) - i)};
         record.m_parentPhy = 1;
-        record.m_parentSasAddress = {0x50, 0, 0, 0, 0, 0, 0, 0xAA};
-        unsigned long long key = static_cast<unsigned long long>(record.m_sasAddress[7]) << 56 | 0x50;
+        record.m_parentSasAddress = {0x50, 0x2E, 0xF1, 0, 0, 0, 0, 0xAA};
+        unsigned long long key = static_cast<unsigned long long>(record.m_sasAddress[7]) << 56 | 0xF12E50;
         records.insert(CSMIPhysicalDeviceMap::value_type(key, record));
     }
     ChildAddressMap devices;
@@ -296,8 +337,8 @@ TEST(CsmiDeviceFiling, DeviceCodesDecideTheKindAndAddressesTheOrder)
     // In ascending address order: the last case first.
     const auto expanders = devices[ChildKind::Expander];
     ASSERT_EQ(expanders.size(), 2u);
-    EXPECT_EQ(Record::parse(expanders.front())[Record::ProtocolAddress], "CSMI:1:5000000000000007");
-    EXPECT_EQ(Record::parse(*++expanders.begin())[Record::ProtocolAddress], "CSMI:0:5000000000000008");
+    EXPECT_EQ(Record::parse(expanders.front())[Record::ProtocolAddress], "CSMI:1:502EF10000000007");
+    EXPECT_EQ(Record::parse(*++expanders.begin())[Record::ProtocolAddress], "CSMI:0:502EF10000000008");
     for (std::size_t i = 0; i < std::size(cases); ++i)
     {
         if (!cases[i].type)
@@ -314,7 +355,7 @@ TEST(CsmiDeviceFiling, DeviceCodesDecideTheKindAndAddressesTheOrder)
                 {
                     found = true;
                     EXPECT_EQ(f[Record::Type], cases[i].type) << int(cases[i].code);
-                    EXPECT_EQ(f[Record::ParentProtocolAddress], "CSMI:1:50000000000000AA");
+                    EXPECT_EQ(f[Record::ParentProtocolAddress], "CSMI:1:502EF100000000AA");
                     EXPECT_EQ(f[Record::Protocol], "3");
                     EXPECT_EQ(f[Record::InstanceId], "PCI\\HBA");
                 }
@@ -332,7 +373,7 @@ TEST(CsmiHostileAnswers, ReportedCountsAreCappedAndNothingIsReadPastTheReply)
     FakeStorageDriver& driver = scope.driver();
     namespace Phy = Io::Csmi::PhyInfo;
     namespace Smp = Io::Csmi::SmpPassThrough;
-    const Sim::Address8 expander{0x50, 1, 2, 3, 4, 5, 6, 7};
+    const Sim::Address8 expander{0x50, 0x2E, 0xF1, 3, 4, 5, 6, 7};
     // Phy information claiming 200 phys, an expander on the first.
     driver.replyOk(
         [&](std::span<std::uint8_t> buffer, std::span<std::uint8_t>)
@@ -388,7 +429,7 @@ TEST(CsmiHostileAnswers, ExpandersThatKeepNamingNewOnesEndWhenTheBudgetRunsOut)
                 Io::writeU8(buffer, Phy::entity(0) + Phy::AttachedDeviceType, 0x30);
                 Io::writeU8(buffer, Phy::entity(0) + Phy::AttachedTargetPortProtocol, 0x02);
                 Io::writeBytes(buffer, Phy::entity(0) + Phy::AttachedSasAddress,
-                               Sim::Address8{0x50, 0, 0, 0, 0, 0, 0, 1});
+                               Sim::Address8{0x50, 0x2E, 0xF1, 0, 0, 0, 0, 1});
             });
         // More answers than any budget: REPORT GENERAL gives the fan's
         // width, each DISCOVER a fan-out expander never seen before.
@@ -406,7 +447,7 @@ TEST(CsmiHostileAnswers, ExpandersThatKeepNamingNewOnesEndWhenTheBudgetRunsOut)
                     }
                     Io::writeU8(buffer, Smp::Response + 8, 0x30);
                     Io::writeU8(buffer, Smp::Response + 11, 0x02);
-                    Sim::Address8 attached{0x50, 0x0E, 0, 0, 0, 0, 0, 0};
+                    Sim::Address8 attached{0x50, 0x2E, 0xF1, 0, 0, 0, 0, 0};
                     Io::writeBe32(attached, 4, (*next)++);
                     Io::writeBytes(buffer, Smp::Response + 20, attached);
                 });

@@ -1,16 +1,15 @@
 #pragma once
 
 #include "core/DeviceAssociationOperation.h"
-#include "operations/NotYetBuilt.h"
 
 #include <string>
 
 namespace Operations
 {
 
-// Links an array to its data, spare and transient data drives.
-// Not built yet: every run answers ATTR_VALUE_STATUS_FAILURE.
-class AssociationArrayPhysicalDrive : public Core::DeviceAssociationOperation, public NotYetBuilt
+// Links an array and its data, spare and transient data drives both ways, each under its own
+// association name, from the array's drive maps.
+class AssociationArrayPhysicalDrive : public Core::DeviceAssociationOperation
 {
 public:
     AssociationArrayPhysicalDrive();

@@ -1,16 +1,14 @@
 #pragma once
 
 #include "core/DeviceAssociationOperation.h"
-#include "operations/NotYetBuilt.h"
 
 #include <string>
 
 namespace Operations
 {
 
-// Links a mirror group to its data drives.
-// Not built yet: every run answers ATTR_VALUE_STATUS_FAILURE.
-class AssociationMirrorGroupPhysicalDrive : public Core::DeviceAssociationOperation, public NotYetBuilt
+// Lists a mirror group's member drives under ASSOCIATION_DATA_DRIVE of the group (one way only).
+class AssociationMirrorGroupPhysicalDrive : public Core::DeviceAssociationOperation
 {
 public:
     AssociationMirrorGroupPhysicalDrive();

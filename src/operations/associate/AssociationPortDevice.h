@@ -1,16 +1,16 @@
 #pragma once
 
 #include "core/DeviceAssociationOperation.h"
-#include "operations/NotYetBuilt.h"
 
 #include <string>
 
 namespace Operations
 {
 
-// Links a port to the devices cabled to it.
-// Not built yet: every run answers ATTR_VALUE_STATUS_FAILURE.
-class AssociationPortDevice : public Core::DeviceAssociationOperation, public NotYetBuilt
+// Links a controller port and the physical drives attached to it, both ways
+// (ASSOCIATION_PORT_DEVICE): by the drive's connector numbers on a controller with mixed-mode
+// support, else by the port name the drive reports.
+class AssociationPortDevice : public Core::DeviceAssociationOperation
 {
 public:
     AssociationPortDevice();

@@ -1,9 +1,40 @@
 #include "operations/associate/AssociationRemoteVolumeExternalController.h"
 
+#include "core/Device.h"
+#include "core/DeviceSearch.h"
+#include "core/vocabulary/AssociationNames.h"
+#include "core/vocabulary/AttributeNames.h"
+#include "core/vocabulary/DeviceTypes.h"
 #include "core/vocabulary/OperationNames.h"
 
 namespace Operations
 {
+
+namespace
+{
+
+using Common::shared_ptr;
+using Predicate = Core::DeviceAssociationOperation::AssociationPredicate;
+
+// A remote volume and the external controller of the same remote enclosure
+// box index.
+class RemoteVolumeExternalControllerPredicate : public Predicate
+{
+public:
+    RemoteVolumeExternalControllerPredicate()
+        : Predicate(ASSOCIATION_REMOTE_VOLUME_EXTERNAL_CONTROLLER, DEVICE_GETS_IT | CANDIDATE_GETS_IT)
+    {
+    }
+
+    bool test(shared_ptr<Core::Device> volume, shared_ptr<Core::Device> controller) const override
+    {
+        return controller->hasAttribute(ATTR_NAME_REMOTE_ENCLOSURE_BOX_INDEX) &&
+               controller->getAttributeString(ATTR_NAME_REMOTE_ENCLOSURE_BOX_INDEX) ==
+                   volume->getAttributeString(ATTR_NAME_REMOTE_ENCLOSURE_BOX_INDEX);
+    }
+};
+
+} // namespace
 
 AssociationRemoteVolumeExternalController::AssociationRemoteVolumeExternalController()
     : Core::DeviceAssociationOperation(std::string())
@@ -15,9 +46,12 @@ std::string AssociationRemoteVolumeExternalController::name() const
     return OPERATION_ASSOCIATION_REMOTE_VOLUME_EXTERNAL_CONTROLLER;
 }
 
-Core::OperationReturn AssociationRemoteVolumeExternalController::visit(Core::Device&)
+Core::OperationReturn AssociationRemoteVolumeExternalController::visit(Core::Device& device)
 {
-    return notBuilt();
+    const shared_ptr<Core::Device> volume = device.GetSharedPtr();
+    associateWith(volume, RemoteVolumeExternalControllerPredicate(),
+                  ATTR_VALUE_TYPE_EXTERNAL_ARRAY_CONTROLLER, Core::findParentController(volume));
+    return Core::OperationReturn();
 }
 
 } // namespace Operations

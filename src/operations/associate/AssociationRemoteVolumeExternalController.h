@@ -1,16 +1,15 @@
 #pragma once
 
 #include "core/DeviceAssociationOperation.h"
-#include "operations/NotYetBuilt.h"
 
 #include <string>
 
 namespace Operations
 {
 
-// Links a remote volume to the external controller that holds it.
-// Not built yet: every run answers ATTR_VALUE_STATUS_FAILURE.
-class AssociationRemoteVolumeExternalController : public Core::DeviceAssociationOperation, public NotYetBuilt
+// Links a remote volume and the external controller that serves it, both ways, by their remote
+// enclosure box index.
+class AssociationRemoteVolumeExternalController : public Core::DeviceAssociationOperation
 {
 public:
     AssociationRemoteVolumeExternalController();

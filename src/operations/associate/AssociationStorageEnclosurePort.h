@@ -1,16 +1,15 @@
 #pragma once
 
 #include "core/DeviceAssociationOperation.h"
-#include "operations/NotYetBuilt.h"
 
 #include <string>
 
 namespace Operations
 {
 
-// Links a storage enclosure to the ports it is cabled to.
-// Not built yet: every run answers ATTR_VALUE_STATUS_FAILURE.
-class AssociationStorageEnclosurePort : public Core::DeviceAssociationOperation, public NotYetBuilt
+// Links a storage enclosure and the controller ports its paths run through, both ways
+// (ASSOCIATION_STORAGE_ENCLOSURE_PORT), from the controller's bus parameters of the enclosure's box.
+class AssociationStorageEnclosurePort : public Core::DeviceAssociationOperation
 {
 public:
     AssociationStorageEnclosurePort();

@@ -1,16 +1,15 @@
 #pragma once
 
 #include "core/DeviceAssociationOperation.h"
-#include "operations/NotYetBuilt.h"
 
 #include <string>
 
 namespace Operations
 {
 
-// Links a storage volume to the device that holds it.
-// Not built yet: every run answers ATTR_VALUE_STATUS_FAILURE.
-class AssociationStorageVolumeDevice : public Core::DeviceAssociationOperation, public NotYetBuilt
+// Links an operating-system storage volume and what backs it, both ways: a logical drive, a
+// physical drive (HBA and mixed modes), a drive not behind a RAID controller or a remote volume.
+class AssociationStorageVolumeDevice : public Core::DeviceAssociationOperation
 {
 public:
     AssociationStorageVolumeDevice();

@@ -3,6 +3,7 @@
 #include "commands/ControllerCommand.h"
 #include "commands/ControllerCommandTraits.h"
 #include "commands/DriveMapInstances.h"
+#include "commands/DriveMapSets.h"
 #include "commands/ExecuteAndReport.h"
 #include "commands/LogicalDriveCommand.h"
 #include "commands/LogicalDriveMap.h"
@@ -20,7 +21,6 @@
 #include "operations/discover/KeepChildren.h"
 #include "schema/Array.h"
 #include "schema/ArrayController.h"
-#include "schema/ArrayDriveMaps.h"
 #include "schema/LogicalDrive.h"
 
 #include <cstdint>
@@ -30,10 +30,6 @@ namespace Operations
 
 namespace
 {
-
-using Schema::addDrives;
-using Schema::emptyLike;
-using Schema::removeDrives;
 
 constexpr std::uint8_t ExtendedCountFollows = 255;
 constexpr std::uint8_t RoamingSpares = 0x01;         // bMoreUnitFlags
@@ -62,7 +58,7 @@ ArrayInfos::iterator findOrAddArrayInfo(ArrayInfos& records, const ArrayInfo& re
 {
     for (auto it = records.begin(); it != records.end(); ++it)
     {
-        if (!Schema::shareADrive(it->data, record.data))
+        if (!shareADrive(it->data, record.data))
         {
             continue;
         }

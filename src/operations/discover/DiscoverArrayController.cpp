@@ -3,6 +3,7 @@
 #include "commands/ControllerCommand.h"
 #include "commands/ControllerCommandClasses.h"
 #include "commands/ControllerCommandTraits.h"
+#include "commands/ExecuteAndReport.h"
 #include "common/HexConversion.h"
 #include "common/Map.h"
 #include "common/NumberConversion.h"
@@ -12,6 +13,7 @@
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/OperationNames.h"
 #include "core/vocabulary/StatusValues.h"
+#include "operations/AttributeWriting.h"
 #include "operations/RunFlags.h"
 #include "operations/discover/ControllerIdentification.h"
 #include "operations/discover/ControllerMarketingName.h"
@@ -136,11 +138,6 @@ std::string failedStatus(const std::string& statusText)
     return ATTR_VALUE_STATUS_UNKNOWN;
 }
 
-void add(Core::AttributeSource& device, const char* name, const std::string& value)
-{
-    device.addAttribute(Core::Attribute(name, value));
-}
-
 // The location part's value: "-1" for a part that reads "UNKNOWN".
 std::string part(const std::string& value)
 {
@@ -205,6 +202,8 @@ Common::shared_ptr<Core::Device> discoverController(const std::string& devicePat
     Common::shared_ptr<Core::Device> device;
     std::string runningFirmware;
     std::string pendingFirmware;
+    // Why the identify failed, kept on the failed controller for its report.
+    Core::OperationReturn identifyFailure;
     if (statusText == "OK")
     {
         Interface::SysMod::ConcreteBMICDevice transport(devicePath, DefaultMaxLogicalDevices,
@@ -213,6 +212,7 @@ Common::shared_ptr<Core::Device> discoverController(const std::string& devicePat
         if (!identify.execute(transport))
         {
             statusText = "FAILED_COMMUNICATION";
+            ExecuteAndReportDetail::reportFailure(identify, identifyFailure);
         }
         else
         {
@@ -260,6 +260,11 @@ Common::shared_ptr<Core::Device> discoverController(const std::string& devicePat
     {
         device = Common::shared_ptr<Core::Device>(new Schema::FailedArrayController(key));
         publishFailedControllerStatus(*device, statusText);
+        if (identifyFailure.hasAttribute(ATTR_NAME_LOW_LEVEL_STATUS))
+        {
+            add(*device, ATTR_NAME_LOW_LEVEL_STATUS,
+                identifyFailure.getAttributeString(ATTR_NAME_LOW_LEVEL_STATUS));
+        }
     }
     publishCommonAttributes(*device, fields, identifySlot, name, subsystem, pciIds);
     // Empty for a failed controller, so only a controller that answered

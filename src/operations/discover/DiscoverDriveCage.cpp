@@ -10,6 +10,7 @@
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/OperationNames.h"
 #include "core/vocabulary/StatusValues.h"
+#include "operations/AttributeWriting.h"
 #include "operations/RunFlags.h"
 #include "operations/discover/CommonDiscoveryFilter.h"
 #include "operations/discover/KeepChildren.h"
@@ -23,11 +24,6 @@ namespace Operations
 
 namespace
 {
-
-void add(Core::AttributeSource& device, const char* name, const std::string& value)
-{
-    device.addAttribute(Core::Attribute(name, value));
-}
 
 // Publishes a copy of each cage of the box that the enclosure holds, so
 // that the re-enumeration keeps them and the drives below them.

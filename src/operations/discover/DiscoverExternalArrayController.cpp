@@ -6,9 +6,11 @@
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/OperationNames.h"
+#include "operations/AttributeWriting.h"
 #include "operations/RunFlags.h"
 #include "operations/discover/DiscoverExternalArrayControllerFilter.h"
 #include "operations/discover/IdentifiedDeviceIdentity.h"
+#include "operations/discover/KeepChildren.h"
 #include "operations/discover/MultiPathFields.h"
 #include "schema/ArrayController.h"
 #include "schema/ExternalArrayController.h"
@@ -34,11 +36,6 @@ constexpr std::uint8_t DesignatorNaa = 3;
 constexpr std::size_t TbmAddressOffset = 16;
 constexpr std::size_t TbmAddressSize = 4;
 constexpr std::size_t NaaSize = 8;
-
-void add(Core::AttributeSource& device, const char* name, const std::string& value)
-{
-    device.addAttribute(Core::Attribute(name, value));
-}
 
 // The identity, port and active port of Identify Physical Drive.
 void addIdentityAttributes(Core::AttributeSource& device, const PHYSICAL_DRIVE_STATUS& drive)
@@ -128,6 +125,11 @@ Core::OperationReturn DiscoverExternalArrayController::visit(Schema::ArrayContro
         result = Schema::identifyPhysicalDrive(device, controller, external.GetDeviceIndex(), reply);
         if (!result.isSuccess())
         {
+            // The walk stops here: the controllers found before that were
+            // not reached again stay as they were.
+            keepChildren<Schema::ExternalArrayController>(*this, controller,
+                                                          [](const Schema::ExternalArrayController& known)
+                                                          { return !known.IsPresent(); });
             break;
         }
         addIdentityAttributes(external, *reply);

@@ -9,6 +9,7 @@
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/OperationNames.h"
 #include "core/vocabulary/StatusValues.h"
+#include "operations/AttributeWriting.h"
 #include "operations/RunFlags.h"
 #include "operations/discover/PciLocation.h"
 #include "operations/discover/StorageAdapterIterator.h"
@@ -74,11 +75,6 @@ HbaNames& hbaNames()
 {
     static HbaNames instance;
     return instance;
-}
-
-void add(Core::AttributeSource& device, const char* name, const std::string& value)
-{
-    device.addAttribute(Core::Attribute(name, value));
 }
 
 std::string adapterTypeValue(const std::string& type)

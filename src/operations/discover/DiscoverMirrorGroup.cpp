@@ -5,6 +5,7 @@
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/OperationNames.h"
 #include "operations/RunFlags.h"
+#include "operations/discover/KeepChildren.h"
 #include "operations/discover/MirrorDrivePairs.h"
 #include "schema/LogicalDrive.h"
 #include "schema/MirrorGroup.h"
@@ -101,10 +102,17 @@ Core::OperationReturn DiscoverMirrorGroup::visit(Schema::LogicalDrive& logicalDr
     {
         return Core::OperationReturn();
     }
-    const std::optional<MirrorDrivePairs> pairs = MirrorDrivePairs::read(logicalDrive);
+    Core::OperationReturn result;
+    const std::optional<MirrorDrivePairs> pairs = MirrorDrivePairs::read(logicalDrive, result);
+    if (!result.isSuccess())
+    {
+        // The groups found before stay, and the failure is reported.
+        keepChildren<Schema::MirrorGroup>(*this, logicalDrive);
+        return result;
+    }
     if (!pairs)
     {
-        return Core::OperationReturn();
+        return result;
     }
     const auto publishGroup = [this, &logicalDrive](std::uint8_t number, const Members& members)
     { publish(logicalDrive, Common::shared_ptr<Core::Device>(new Schema::MirrorGroup(number, members))); };

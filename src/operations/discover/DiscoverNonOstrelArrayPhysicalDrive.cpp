@@ -11,6 +11,7 @@
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/OperationNames.h"
+#include "operations/AttributeWriting.h"
 #include "operations/RunFlags.h"
 #include "operations/discover/CsmiDeviceKey.h"
 #include "operations/discover/DiscoverNonOstrelArrayPhysicalDriveFilter.h"
@@ -71,11 +72,6 @@ constexpr std::uint32_t LastAddressTooLarge = 0xFFFFFFFF;
 constexpr std::uint32_t DefaultBlockSize = 512;
 constexpr std::uint32_t LargeBlock = 4096;
 constexpr char LargeBlockSuffix[] = "_4K";
-
-void add(Core::AttributeSource& device, const char* name, const std::string& value)
-{
-    device.addAttribute(Core::Attribute(name, value));
-}
 
 template <class Command>
 void prepare(Command& command)
@@ -365,8 +361,8 @@ bool DiscoverNonOstrelArrayPhysicalDrive::createScsiDrive(const Common::shared_p
             prepare(readLongCapacity);
             if (readLongCapacity.execute(*drive))
             {
-                blocks = longCapacity.lastLogicalBlock + 1;
-                blockSize = longCapacity.blockLength;
+                blocks = blockCountFromLastAddress(longCapacity.lastLogicalBlock);
+                blockSize = blocks != 0 ? longCapacity.blockLength : DefaultBlockSize;
             }
         }
         else

@@ -6,6 +6,7 @@
 #include "core/vocabulary/OperationNames.h"
 #include "operations/RunFlags.h"
 #include "operations/discover/CommonDiscoveryFilter.h"
+#include "operations/discover/KeepChildren.h"
 #include "operations/discover/MirrorDrivePairs.h"
 #include "schema/LogicalDrive.h"
 #include "schema/ParityGroup.h"
@@ -82,10 +83,17 @@ Core::OperationReturn DiscoverParityGroup::visit(Schema::LogicalDrive& logicalDr
     {
         return Core::OperationReturn();
     }
-    const std::optional<MirrorDrivePairs> pairs = MirrorDrivePairs::read(logicalDrive);
+    Core::OperationReturn result;
+    const std::optional<MirrorDrivePairs> pairs = MirrorDrivePairs::read(logicalDrive, result);
+    if (!result.isSuccess())
+    {
+        // The groups found before stay, and the failure is reported.
+        keepChildren<Schema::ParityGroup>(*this, logicalDrive);
+        return result;
+    }
     if (!pairs)
     {
-        return Core::OperationReturn();
+        return result;
     }
     const Groups groups = mirrorPairs ? mirrorPairGroups(*pairs) : numberedGroups(*pairs);
     for (const auto& [number, members] : groups)

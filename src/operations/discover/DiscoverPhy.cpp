@@ -5,6 +5,7 @@
 #include "core/vocabulary/OperationNames.h"
 #include "core/vocabulary/StatusValues.h"
 #include "operations/RunFlags.h"
+#include "operations/discover/KeepChildren.h"
 #include "operations/discover/WriteDiscoverPhyFilter.h"
 #include "schema/Expander.h"
 #include "schema/IdentifyPhysicalDrive.h"
@@ -85,6 +86,8 @@ Core::OperationReturn DiscoverPhy::createPhys(Core::Device& device, BMICForwardD
     const Core::OperationReturn result = Schema::identifyPhysicalDrive(controller, transport, index, reply);
     if (!result.isSuccess())
     {
+        // Nothing says what the phys are now: those found before stay.
+        keepChildren<Schema::Phy>(*this, device);
         return result;
     }
     const PHYSICAL_DRIVE_STATUS& drive = *reply;

@@ -3,6 +3,7 @@
 #include "commands/ControllerCommand.h"
 #include "commands/ControllerCommandTraits.h"
 #include "commands/DriveMapInstances.h"
+#include "commands/DriveMapSets.h"
 #include "commands/ExecuteAndReport.h"
 #include "commands/LogicalDriveCommand.h"
 #include "commands/PhysicalDriveMap.h"
@@ -17,6 +18,7 @@
 #include "operations/RunFlags.h"
 #include "operations/discover/CommonDiscoveryFilter.h"
 #include "operations/discover/KeepChildren.h"
+#include "operations/discover/ProbeBoxes.h"
 #include "schema/Array.h"
 #include "schema/ArrayController.h"
 #include "schema/DriveCage.h"
@@ -38,7 +40,6 @@ using Interface::SysMod::SysModDeviceRecord;
 using Interface::SysMod::ChildKind::PhysicalDrive;
 using Interface::SysMod::ChildKind::TapeDrive;
 
-constexpr unsigned LastBox = 15;
 constexpr std::uint8_t ManyLogicalDrives = 255;
 constexpr std::uint8_t HasOriginalConfiguration = 0x02;
 // Drive numbers are 16-bit: a map of more bits names no further drive.
@@ -46,36 +47,6 @@ constexpr std::uint64_t DriveNumbers = 0x10000;
 constexpr std::uint8_t DeviceTypeMask = 0x7F;
 constexpr std::uint8_t DirectAccessBlockDevice = 0x00;
 constexpr std::uint8_t HostManagedZonedBlockDevice = 0x14;
-
-// target |= source, byte by byte over the shorter of the two.
-void orInto(DriveMap& target, const DriveMap& source)
-{
-    auto to = target.bytes();
-    const auto from = source.bytes();
-    for (std::size_t i = 0; i < std::min(to.size(), from.size()); ++i)
-    {
-        to[i] |= from[i];
-    }
-}
-
-// target &= ~each source, byte by byte over the shorter of the two.
-void removeFrom(DriveMap& target, std::initializer_list<const DriveMap*> sources)
-{
-    auto to = target.bytes();
-    for (const DriveMap* source : sources)
-    {
-        const auto from = source->bytes();
-        for (std::size_t i = 0; i < std::min(to.size(), from.size()); ++i)
-        {
-            to[i] &= static_cast<std::uint8_t>(~from[i]);
-        }
-    }
-}
-
-bool isBoxPresent(const SENSE_BUS_PARAMETERS& reply)
-{
-    return reply.bInquiryValid != 0 || reply.bBayCount != 0 || reply.bExpanderCount != 0;
-}
 
 // The drive cages below the controller, those of every enclosure.
 Core::DeviceList cagesOf(const Common::shared_ptr<Core::Device>& controller)
@@ -177,30 +148,23 @@ void DiscoverPhysicalDrive::createPhysicalDrives(Core::Device& visited,
     }
     else
     {
-        const unsigned count = controllerInfo.bEnclosureCount;
-        unsigned found = 0;
         bool unread = false;
-        for (unsigned box = 0; box <= LastBox && found < count; ++box)
-        {
-            SenseControllerCommand<SenseBusParametersTrait> busParameters(box);
-            if (!busParameters.execute(transport))
+        probeBoxes(
+            transport, controllerInfo.bEnclosureCount,
+            [&](std::uint8_t, const BusParametersCommand& command)
+            { addDrives(boxMap, SenseBusParametersBusMap(transport, command.reply())); },
+            [&](std::uint8_t, const BusParametersCommand&)
             {
                 unread = true;
-                continue;
-            }
-            if (isBoxPresent(*busParameters.reply()))
-            {
-                ++found;
-                orInto(boxMap, SenseBusParametersBusMap(transport, busParameters.reply()));
-            }
-        }
+                return false;
+            });
         // A box whose drive map could not be read keeps its drives in its
         // cage: they must not turn up below the controller as well.
         if (unread)
         {
             for (const Common::shared_ptr<Core::Device>& cage : cagesOf(controller))
             {
-                orInto(boxMap, dynamic_cast<const Schema::DriveCage&>(*cage).GetPhysicalDriveMap());
+                addDrives(boxMap, dynamic_cast<const Schema::DriveCage&>(*cage).GetPhysicalDriveMap());
             }
         }
     }
@@ -220,8 +184,8 @@ void DiscoverPhysicalDrive::createPhysicalDrives(Core::Device& visited,
         const auto* array = dynamic_cast<const Schema::Array*>(device.get());
         if (array != nullptr && array->GetLogicalDriveMap().count() == 0)
         {
-            orInto(arrayData, array->GetDataDriveMap());
-            orInto(arraySpare, array->GetSpareDriveMap());
+            addDrives(arrayData, array->GetDataDriveMap());
+            addDrives(arraySpare, array->GetSpareDriveMap());
         }
     }
 
@@ -234,9 +198,17 @@ void DiscoverPhysicalDrive::createPhysicalDrives(Core::Device& visited,
 
     IdentifyControllerDrivePresentMap candidate(transport, identify.reply());
     const IdentifyControllerNonDiskMap nonDisk(transport, identify.reply());
-    removeFrom(candidate, {&nonDisk, &data, &arrayData, &spare, &arraySpare});
+    for (const DriveMap* taken :
+         std::initializer_list<const DriveMap*>{&nonDisk, &data, &arrayData, &spare, &arraySpare})
+    {
+        removeDrives(candidate, *taken);
+    }
     DriveMap transient = original;
-    removeFrom(transient, {&data, &arrayData, &spare, &arraySpare, &activeSpare});
+    for (const DriveMap* taken :
+         std::initializer_list<const DriveMap*>{&data, &arrayData, &spare, &arraySpare, &activeSpare})
+    {
+        removeDrives(transient, *taken);
+    }
 
     const bool hba = hbaMode(*controller);
     const bool hbaPending = hbaModePending(*controller);
@@ -309,9 +281,9 @@ void DiscoverPhysicalDrive::markLogicalDriveMembers(Interface::SysMod::BMICDevic
             continue;
         }
         ++found;
-        orInto(data, LogicalDriveConfigDriveAssignmentMap(transport, configuration.reply()));
-        orInto(spare, LogicalDriveConfigSpareAssignmentMap(transport, configuration.reply()));
-        orInto(activeSpare, LogicalDriveStatusActiveSpareMap(transport, status.reply()));
+        addDrives(data, LogicalDriveConfigDriveAssignmentMap(transport, configuration.reply()));
+        addDrives(spare, LogicalDriveConfigSpareAssignmentMap(transport, configuration.reply()));
+        addDrives(activeSpare, LogicalDriveStatusActiveSpareMap(transport, status.reply()));
         if ((configuration.reply()->bConfigurationFlags & HasOriginalConfiguration) == 0)
         {
             continue;
@@ -320,7 +292,7 @@ void DiscoverPhysicalDrive::markLogicalDriveMembers(Interface::SysMod::BMICDevic
         if (executeAndReport(previous, transport, result) && result.isSuccess() &&
             previous.reply()->wAssignedDrives.value() != 0)
         {
-            orInto(original, LogicalDriveConfigDriveAssignmentMap(transport, previous.reply()));
+            addDrives(original, LogicalDriveConfigDriveAssignmentMap(transport, previous.reply()));
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/OperationNames.h"
+#include "operations/AttributeWriting.h"
 #include "operations/RunFlags.h"
 #include "operations/discover/DiscoverPortsFilter.h"
 #include "operations/discover/KeepChildren.h"
@@ -27,11 +28,6 @@ namespace
 constexpr std::size_t ConnectorTableEntries = 8;
 
 using PortList = std::vector<Common::shared_ptr<Core::Device>>;
-
-void add(Core::AttributeSource& device, const char* name, const std::string& value)
-{
-    device.addAttribute(Core::Attribute(name, value));
-}
 
 // A connector name field: the characters before its first NUL, without
 // leading and trailing white space or NULs.

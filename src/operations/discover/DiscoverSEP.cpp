@@ -137,9 +137,15 @@ Core::OperationReturn DiscoverSEP::createSeps(Core::Device& parent,
         const Common::shared_ptr<Core::Device> sep(new Schema::SEP(*it, false, std::string()));
         const Core::OperationReturn published =
             publishSepAttributes(parent, *controller, transport, sep, box, !listed);
-        // A listed SEP that fails is left out quietly; the full walk reports
-        // the first failure and goes on with the next SEP.
-        if (!listed && !published.isSuccess() && result.isSuccess())
+        if (published.isSuccess())
+        {
+            continue;
+        }
+        // The SEP could not be read: the one found before stays as it was,
+        // and the first failure is reported while the walk goes on.
+        keepChildren<Schema::SEP>(*this, parent,
+                                  [&sep](const Schema::SEP& known) { return sep->IsSameDevice(known); });
+        if (result.isSuccess())
         {
             result = published;
         }

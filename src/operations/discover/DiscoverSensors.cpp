@@ -3,6 +3,7 @@
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/OperationNames.h"
+#include "operations/AttributeWriting.h"
 #include "operations/RunFlags.h"
 #include "operations/discover/DiscoverSensorsFilter.h"
 #include "operations/discover/KeepChildren.h"
@@ -21,11 +22,6 @@ namespace
 constexpr std::uint8_t AsicLocation = 1;
 constexpr std::uint8_t CacheLocation = 6;
 constexpr std::uint8_t CapacitorLocation = 7;
-
-void add(Core::AttributeSource& device, const char* name, const Core::AttributeValue& value)
-{
-    device.addAttribute(Core::Attribute(name, value));
-}
 
 } // namespace
 

@@ -14,11 +14,13 @@
 #include "core/vocabulary/DeviceTypes.h"
 #include "core/vocabulary/OperationNames.h"
 #include "core/vocabulary/StatusValues.h"
+#include "operations/AttributeWriting.h"
 #include "operations/RunFlags.h"
 #include "operations/discover/CsmiDeviceKey.h"
 #include "operations/discover/DiscoverStorageEnclosureFilter.h"
 #include "operations/discover/EnclosureMarketingName.h"
 #include "operations/discover/MultiPathFields.h"
+#include "operations/discover/ProbeBoxes.h"
 #include "schema/ArrayController.h"
 #include "schema/HostBusAdapter.h"
 #include "schema/SEP.h"
@@ -41,7 +43,6 @@ using Interface::SysMod::ChildKind::Expander;
 using Interface::SysMod::ChildKind::PhysicalDrive;
 using Interface::SysMod::ChildKind::Sep;
 
-constexpr std::uint8_t LastBox = 15;
 constexpr std::size_t SerialNumberSize = 24;
 constexpr std::uint16_t ExternalBox = 0x0001;
 constexpr std::uint16_t CablingNotRecommended = 0x6000;
@@ -53,16 +54,6 @@ constexpr std::size_t InquiryRevision = 32;
 constexpr std::uint32_t SerialPageTimeoutSeconds = 15;
 constexpr std::size_t SerialPageLength = 3;
 constexpr std::size_t SerialPageFirst = 4;
-
-void add(Core::AttributeSource& device, const char* name, const std::string& value)
-{
-    device.addAttribute(Core::Attribute(name, value));
-}
-
-void set(Core::AttributeSource& device, const char* name, const Core::AttributeValue& value)
-{
-    device.setAttribute(Core::Attribute(name, value));
-}
 
 std::string text(const std::uint8_t* bytes, std::size_t size)
 {
@@ -180,17 +171,19 @@ Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::ArrayController& c
         return result;
     }
 
-    const unsigned count = identify.reply()->bEnclosureCount;
     Common::list<std::string> keys;
-    unsigned found = 0;
-    for (unsigned box = 0; box <= LastBox && found < count; ++box)
-    {
-        if (createEnclosureForBox(controller, controller, static_cast<std::uint8_t>(box), 0, keys, known,
-                                  result))
+    probeBoxes(
+        controller, identify.reply()->bEnclosureCount,
+        [&](std::uint8_t box, const BusParametersCommand& command)
+        { createEnclosureForBox(controller, box, 0, *command.reply(), keys, known); },
+        [&](std::uint8_t box, const BusParametersCommand& command)
         {
-            ++found;
-        }
-    }
+            if (result.isSuccess())
+            {
+                ExecuteAndReportDetail::reportFailure(command, result);
+            }
+            return keepEnclosuresOfBox(controller, box, 0, keys, known);
+        });
     for (const Common::shared_ptr<Core::Device>& enclosure : known)
     {
         removeStaleEnclosure(controller, enclosure);
@@ -198,47 +191,36 @@ Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::ArrayController& c
     return result;
 }
 
-bool DiscoverStorageEnclosure::createEnclosureForBox(Schema::ArrayController& controller,
-                                                     Interface::SysMod::BMICDevice& transport,
-                                                     std::uint8_t box, std::uint8_t selector,
-                                                     Common::list<std::string>& keys, DeviceList& known,
-                                                     Core::OperationReturn& result)
+bool DiscoverStorageEnclosure::keepEnclosuresOfBox(Schema::ArrayController& controller, std::uint8_t box,
+                                                   std::uint8_t selector, Common::list<std::string>& keys,
+                                                   DeviceList& known)
 {
-    SenseControllerCommand<SenseBusParametersTrait> busParameters(static_cast<std::uint32_t>(selector) << 8 |
-                                                                  box);
-    if (!busParameters.execute(transport))
+    bool kept = false;
+    for (auto it = known.begin(); it != known.end();)
     {
-        if (result.isSuccess())
+        const auto* enclosure = dynamic_cast<const Schema::StorageEnclosure*>(it->get());
+        const auto& boxes = enclosure->GetBoxes();
+        if (std::find(boxes.begin(), boxes.end(), Schema::StorageEnclosure::Box(box, selector)) ==
+            boxes.end())
         {
-            ExecuteAndReportDetail::reportFailure(busParameters, result);
+            ++it;
+            continue;
         }
-        bool kept = false;
-        for (auto it = known.begin(); it != known.end();)
+        if (!contains(keys, enclosure->GetSerialNumber()))
         {
-            const auto* enclosure = dynamic_cast<const Schema::StorageEnclosure*>(it->get());
-            const auto& boxes = enclosure->GetBoxes();
-            if (std::find(boxes.begin(), boxes.end(), Schema::StorageEnclosure::Box(box, selector)) ==
-                boxes.end())
-            {
-                ++it;
-                continue;
-            }
-            if (!contains(keys, enclosure->GetSerialNumber()))
-            {
-                keys.push_back(enclosure->GetSerialNumber());
-            }
-            keepEnclosure(controller, *it);
-            it = known.erase(it);
-            kept = true;
+            keys.push_back(enclosure->GetSerialNumber());
         }
-        return kept;
+        keepEnclosure(controller, *it);
+        it = known.erase(it);
+        kept = true;
     }
-    const SENSE_BUS_PARAMETERS& reply = *busParameters.reply();
-    if (reply.bInquiryValid == 0 && reply.bBayCount == 0 && reply.bExpanderCount == 0)
-    {
-        return false;
-    }
+    return kept;
+}
 
+void DiscoverStorageEnclosure::createEnclosureForBox(Schema::ArrayController& controller, std::uint8_t box,
+                                                     std::uint8_t selector, const SENSE_BUS_PARAMETERS& reply,
+                                                     Common::list<std::string>& keys, DeviceList& known)
+{
     const BOX_INQUIRY_DATA& inquiry = reply.boxInquiryData;
     const std::string serialNumber = fixedFieldToString(reply.sChassisSerialNumber, SerialNumberSize);
     std::string key = Common::trim(serialNumber);
@@ -253,7 +235,7 @@ bool DiscoverStorageEnclosure::createEnclosureForBox(Schema::ArrayController& co
     if (contains(keys, key))
     {
         mergeBox(controller, key, box, selector, health);
-        return true;
+        return;
     }
     keys.push_back(key);
 
@@ -299,7 +281,6 @@ bool DiscoverStorageEnclosure::createEnclosureForBox(Schema::ArrayController& co
             break;
         }
     }
-    return true;
 }
 
 void DiscoverStorageEnclosure::mergeBox(Schema::ArrayController& controller, const std::string& key,

@@ -57,12 +57,15 @@ protected:
     Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 
 private:
-    // Probes one box; true when it is present (or, when its bus parameters
-    // could not be read, when an enclosure of the last pass covered it and
-    // is kept). A failed read goes into the result.
-    bool createEnclosureForBox(Schema::ArrayController& controller, Interface::SysMod::BMICDevice& transport,
-                               std::uint8_t box, std::uint8_t selector, Common::list<std::string>& keys,
-                               DeviceList& known, Core::OperationReturn& result);
+    // Creates the enclosure of a box present (or adds the box to the
+    // enclosure of this visit with the same key).
+    void createEnclosureForBox(Schema::ArrayController& controller, std::uint8_t box, std::uint8_t selector,
+                               const SENSE_BUS_PARAMETERS& reply, Common::list<std::string>& keys,
+                               DeviceList& known);
+    // A box whose bus parameters could not be read: the enclosures of the
+    // last pass that cover it are kept; true when there was one.
+    bool keepEnclosuresOfBox(Schema::ArrayController& controller, std::uint8_t box, std::uint8_t selector,
+                             Common::list<std::string>& keys, DeviceList& known);
     // Adds a box whose key an enclosure of this visit already has.
     void mergeBox(Schema::ArrayController& controller, const std::string& key, std::uint8_t box,
                   std::uint8_t selector, const EnclosureHealth& health);

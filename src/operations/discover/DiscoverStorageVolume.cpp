@@ -4,6 +4,7 @@
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/OperationNames.h"
+#include "operations/AttributeWriting.h"
 #include "operations/RunFlags.h"
 #include "operations/discover/DiscoverStorageVolumeFilter.h"
 #include "schema/ArrayController.h"
@@ -43,11 +44,6 @@ const char* busTypeValue(const std::string& busType)
         return ATTR_VALUE_VOLUME_BUS_TYPE_NVME;
     }
     return ATTR_VALUE_VOLUME_BUS_TYPE_OTHER;
-}
-
-void set(Core::AttributeSource& device, const char* name, const std::string& value)
-{
-    device.setAttribute(Core::Attribute(name, value));
 }
 
 // The capacity values the read marked valid, in the order the volume

@@ -4,6 +4,7 @@
 #include "commands/ControllerCommandTraits.h"
 #include "commands/DriveMap.h"
 #include "commands/DriveMapInstances.h"
+#include "commands/DriveMapSets.h"
 #include "commands/ExecuteAndReport.h"
 #include "commands/PhysicalDeviceAddressMap.h"
 #include "common/Any.h"
@@ -15,10 +16,12 @@
 #include "core/vocabulary/DeviceTypes.h"
 #include "core/vocabulary/OperationNames.h"
 #include "core/vocabulary/StatusValues.h"
+#include "operations/AttributeWriting.h"
 #include "operations/RunFlags.h"
 #include "operations/discover/CommonDiscoveryFilter.h"
 #include "operations/discover/KeepChildren.h"
 #include "operations/discover/MultiPathFields.h"
+#include "operations/discover/ProbeBoxes.h"
 #include "schema/ArrayController.h"
 #include "schema/DriveCage.h"
 #include "schema/IdentifyPhysicalDrive.h"
@@ -46,7 +49,6 @@ class DiscoverTapeDriveFilter : public CommonDiscoveryFilter
 {
 };
 
-constexpr unsigned MaxEnclosures = 16;
 constexpr std::size_t LegacyBitmapBytes = 16;
 constexpr std::uint16_t LegacyPhysicalDevices = 128;
 constexpr std::size_t DevicesPerCage = 16;
@@ -69,16 +71,6 @@ public:
         describe(0, bytes, false, 0);
         allocate();
     }
-
-    // ORs the map in over the shorter of the two lengths.
-    void add(std::span<const std::uint8_t> map)
-    {
-        const std::span<std::uint8_t> own = bytes();
-        for (std::size_t i = 0; i < std::min(map.size(), own.size()); ++i)
-        {
-            own[i] = static_cast<std::uint8_t>(own[i] | map[i]);
-        }
-    }
 };
 
 // The bitmap's length: 16 bytes up to 128 physical devices, else one bit
@@ -90,27 +82,15 @@ std::size_t bitmapBytes(Interface::SysMod::BMICDevice& transport)
 }
 
 // The devices behind the controller's enclosures: the bus maps of the boxes
-// present, probed from box 0 up to box 15 until as many as the controller
-// counts have answered. A box that fails to answer is passed over.
+// present. A box that fails to answer is passed over.
 DriveMap enclosureDevices(Interface::SysMod::BMICDevice& transport, std::uint8_t enclosureCount)
 {
     DeviceBitmap bitmap(bitmapBytes(transport));
-    unsigned found = 0;
-    for (unsigned box = 0; box < MaxEnclosures && found < enclosureCount; ++box)
-    {
-        SenseControllerCommand<SenseBusParametersTrait> busParameters(box);
-        if (!busParameters.execute(transport))
-        {
-            continue;
-        }
-        const SENSE_BUS_PARAMETERS& reply = *busParameters.reply();
-        if (reply.bInquiryValid == 0 && reply.bBayCount == 0 && reply.bExpanderCount == 0)
-        {
-            continue;
-        }
-        bitmap.add(SenseBusParametersBusMap(transport, busParameters.reply()).bytes());
-        ++found;
-    }
+    probeBoxes(
+        transport, enclosureCount,
+        [&](std::uint8_t, const BusParametersCommand& command)
+        { addDrives(bitmap, SenseBusParametersBusMap(transport, command.reply())); },
+        [](std::uint8_t, const BusParametersCommand&) { return false; });
     return bitmap;
 }
 
@@ -124,18 +104,15 @@ DriveMap cageDevices(const Schema::DriveCage& cage, std::uint8_t drivesPerBus,
         return cage.GetPhysicalDriveMap();
     }
     DeviceBitmap bitmap(bitmapBytes(transport));
-    const auto first = static_cast<std::uint8_t>(
+    // At most (15 x 255 + 255) x 16: the number fits 16 bits; numbers
+    // beyond the bitmap are no devices of this controller.
+    const auto first = static_cast<std::uint16_t>(
         ((drivesPerBus / 16) * cage.GetBusByte() + cage.GetCageByte()) * DevicesPerCage);
     for (std::size_t n = 0; n < DevicesPerCage; ++n)
     {
-        bitmap.set(first + n);
+        bitmap.set(std::uint64_t{first} + n);
     }
     return bitmap;
-}
-
-void add(Core::AttributeSource& device, const char* name, const std::string& value)
-{
-    device.addAttribute(Core::Attribute(name, value));
 }
 
 std::string locationText(std::uint8_t value, const char* unknown)

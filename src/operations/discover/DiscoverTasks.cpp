@@ -7,6 +7,7 @@
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/DeviceTypes.h"
 #include "core/vocabulary/OperationNames.h"
+#include "operations/AttributeWriting.h"
 #include "operations/RunFlags.h"
 #include "operations/discover/DiscoverTasksFilter.h"
 #include "schema/ArrayController.h"
@@ -21,11 +22,6 @@ namespace
 {
 
 constexpr std::size_t SurfaceDelayEnd = offsetof(SURFACE_STATUS, wSurfaceDelay) + sizeof(Layout::Word);
-
-void add(Core::AttributeSource& device, const char* name, const char* value)
-{
-    device.addAttribute(Core::Attribute(name, value));
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "common/HexConversion.h"
 #include "core/vocabulary/AttributeNames.h"
+#include "operations/AttributeWriting.h"
 #include "sysmod/FixedFieldText.h"
 
 namespace Operations
@@ -15,11 +16,6 @@ constexpr std::size_t VendorIdSize = 8;
 constexpr std::size_t ProductIdOffset = 8;
 constexpr std::size_t ProductIdSize = 16;
 constexpr std::size_t WwidSize = 8;
-
-void add(Core::AttributeSource& device, const char* name, const std::string& value)
-{
-    device.addAttribute(Core::Attribute(name, value));
-}
 
 } // namespace
 

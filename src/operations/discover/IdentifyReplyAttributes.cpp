@@ -4,6 +4,7 @@
 #include "common/TextUtil.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
+#include "operations/AttributeWriting.h"
 #include "operations/discover/IdentifiedDeviceIdentity.h"
 #include "operations/discover/MultiPathFields.h"
 
@@ -14,11 +15,6 @@ namespace
 {
 
 constexpr char UnknownPort[] = "??";
-
-void add(Core::AttributeSource& device, const char* name, const std::string& value)
-{
-    device.addAttribute(Core::Attribute(name, value));
-}
 
 } // namespace
 

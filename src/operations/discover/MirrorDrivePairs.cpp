@@ -1,6 +1,7 @@
 #include "operations/discover/MirrorDrivePairs.h"
 
 #include "commands/ControllerCommandTraits.h"
+#include "commands/ExecuteAndReport.h"
 #include "commands/LogicalDriveCommand.h"
 #include "common/Log.h"
 #include "common/NumberConversion.h"
@@ -23,7 +24,8 @@ const Schema::Array* arrayAbove(const Core::Device& device)
     return nullptr;
 }
 
-std::optional<MirrorDrivePairs> MirrorDrivePairs::read(Schema::LogicalDrive& logicalDrive)
+std::optional<MirrorDrivePairs> MirrorDrivePairs::read(Schema::LogicalDrive& logicalDrive,
+                                                       Core::OperationReturn& result)
 {
     const Schema::Array* array = arrayAbove(logicalDrive);
     if (array == nullptr)
@@ -32,7 +34,7 @@ std::optional<MirrorDrivePairs> MirrorDrivePairs::read(Schema::LogicalDrive& log
     }
     const std::uint16_t number = Schema::getLogicalDriveNumber(logicalDrive);
     SenseLogicalDriveCommand<MirrorDrivePairInfoTrait> pairInfo(number);
-    if (!pairInfo.execute(logicalDrive) || !pairInfo.reply())
+    if (!executeAndReport(pairInfo, logicalDrive, result) || !result.isSuccess() || !pairInfo.reply())
     {
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Device.h"
+#include "core/OperationReturn.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,11 +27,12 @@ public:
     static constexpr std::size_t TableDrives = 256;
 
     // Sends Mirror Drive Pair Info for the logical drive through its own
-    // transport. Nothing when the logical drive hangs below no array or the
-    // command fails; a failure is not reported. An array holding a drive
-    // beyond the reply's table gives nothing either (its word cannot be
+    // transport. Nothing when the logical drive hangs below no array, or when
+    // the command fails, whose failure goes into `result`. An array holding a
+    // drive beyond the reply's table gives nothing either (its word cannot be
     // read), with a line in the discovery log.
-    static std::optional<MirrorDrivePairs> read(Schema::LogicalDrive& logicalDrive);
+    static std::optional<MirrorDrivePairs> read(Schema::LogicalDrive& logicalDrive,
+                                                Core::OperationReturn& result);
 
     // The data drives of the array, ascending.
     const std::vector<std::uint16_t>& drives() const { return m_drives; }

@@ -5,11 +5,13 @@
 #include "common/TextUtil.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
+#include "operations/AttributeWriting.h"
 #include "platform/StorageIoRecords.h"
 #include "schema/DriveCapacity.h"
 #include "sysmod/FixedFieldText.h"
 #include "sysmod/SysModDeviceRecord.h"
 
+#include <limits>
 #include <string_view>
 
 namespace Operations
@@ -58,11 +60,6 @@ constexpr std::size_t NvmeFirmwareSize = 4;
 
 constexpr std::uint32_t LargeBlock = 4096;
 constexpr std::uint32_t SmallBlock = 512;
-
-void add(Core::AttributeSource& device, const char* name, const Core::AttributeValue& value)
-{
-    device.addAttribute(Core::Attribute(name, value));
-}
 
 // A fixed text field cut at its first NUL.
 std::string field(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t size)
@@ -129,10 +126,29 @@ std::string drivePathKey(const std::string& devicePath)
     return key;
 }
 
+std::string capacityKilobytes(std::uint64_t blocks, std::uint32_t blockSize)
+{
+    // Up to 96 bits of bytes: counted in 128 bits, written out digit by digit.
+    unsigned __int128 kilobytes = (static_cast<unsigned __int128>(blocks) * blockSize) >> 10;
+    std::string text;
+    do
+    {
+        text.insert(text.begin(), static_cast<char>('0' + static_cast<int>(kilobytes % 10)));
+        kilobytes /= 10;
+    } while (kilobytes != 0);
+    return text;
+}
+
+std::uint64_t blockCountFromLastAddress(std::uint64_t lastAddress)
+{
+    // One more than the last address, which cannot be all ones.
+    return lastAddress == std::numeric_limits<std::uint64_t>::max() ? 0 : lastAddress + 1;
+}
+
 void publishDriveCapacity(Core::Device& drive, std::uint64_t blocks, std::uint32_t blockSize)
 {
     add(drive, ATTR_NAME_TOTAL_BLOCKS, uint64ToString(blocks));
-    add(drive, ATTR_NAME_TOTAL_KB, static_cast<unsigned long long>((blocks * blockSize) >> 10));
+    add(drive, ATTR_NAME_TOTAL_KB, capacityKilobytes(blocks, blockSize));
     add(drive, ATTR_NAME_BLOCK_SIZE, Common::uintToString(blockSize));
 }
 
@@ -160,7 +176,7 @@ std::string publishAtaIdentify(Core::Device& drive, std::span<const std::uint8_t
     const std::uint32_t blockSize = large ? LargeBlock : SmallBlock;
     add(drive, ATTR_NAME_TOTAL_BLOCKS, uint64ToString(blocks));
     add(drive, ATTR_NAME_BLOCK_SIZE, Common::uintToString(blockSize));
-    add(drive, ATTR_NAME_TOTAL_KB, static_cast<unsigned long long>((blocks * blockSize) >> 10));
+    add(drive, ATTR_NAME_TOTAL_KB, capacityKilobytes(blocks, blockSize));
     add(drive, ATTR_NAME_MARKETING_BLOCKS, Schema::normalizeDriveCapacity(drive));
     add(drive, ATTR_NAME_DRIVE_MODEL, Common::trim(field(identify, AtaModel, AtaModelSize)));
     add(drive, ATTR_NAME_SERIAL_NUMBER, serialNumber);

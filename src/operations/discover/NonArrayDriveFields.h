@@ -42,6 +42,12 @@ std::string publishAtaIdentify(Core::Device& drive, std::span<const std::uint8_t
 // drive's identifier.
 std::string publishNvmeIdentify(Core::Device& drive, std::span<const std::uint8_t, 4096> identify);
 
+// A capacity in KB as decimal text, exact whatever the block count and size.
+std::string capacityKilobytes(std::uint64_t blocks, std::uint32_t blockSize);
+// The block count of a drive whose last block has that address; 0 (no
+// capacity) for an all-ones address, which no drive can have.
+std::uint64_t blockCountFromLastAddress(std::uint64_t lastAddress);
+
 // Publishes the capacity attributes of a drive: blocks, size in KB, block
 // size and nominal blocks.
 void publishDriveCapacity(Core::Device& drive, std::uint64_t blocks, std::uint32_t blockSize);

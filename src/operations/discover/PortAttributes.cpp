@@ -8,6 +8,7 @@
 #include "common/TextUtil.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
+#include "operations/AttributeWriting.h"
 #include "sysmod/FixedFieldText.h"
 
 #include <algorithm>
@@ -23,11 +24,6 @@ namespace
 
 constexpr std::size_t ConnectorTableEntries = 8;
 constexpr std::size_t ConnectorModeEntries = sizeof(CONTROLLER_PARAMETERS::bConnectorMode);
-
-void add(Core::AttributeSource& device, const char* name, const std::string& value)
-{
-    device.addAttribute(Core::Attribute(name, value));
-}
 
 void addFlag(Core::AttributeSource& device, const char* name, const char* whenTrue, const char* whenFalse,
              bool flag)
@@ -147,13 +143,15 @@ void publishPortModeAttributes(const Core::Device& controller, Core::Device& por
     add(port, ATTR_NAME_SAS_ADDRESS, bytesToHexString(entry.bSASAddress, sizeof(entry.bSASAddress), ""));
     if (!controller.isAttributeTrue(ATTR_NAME_HBA_MIXED_MODE_SUPPORTED))
     {
-        add(port, ATTR_NAME_PORT_CONNECTION_NUMBER, Common::uintToString(portNumber));
+        port.addAttribute(
+            Core::Attribute(ATTR_NAME_PORT_CONNECTION_NUMBER, static_cast<unsigned char>(portNumber)));
         return;
     }
     const std::uint8_t connection = entry.bConnectionNumber;
     const unsigned current = modeClass(entry.bConnectionMode);
     const std::optional<std::uint8_t> pending = pendingMode(parameters, connection);
-    add(port, ATTR_NAME_PORT_CONNECTION_NUMBER, Common::uintToString(connection));
+    // An 8-bit value, as the port association reads it.
+    port.addAttribute(Core::Attribute(ATTR_NAME_PORT_CONNECTION_NUMBER, connection));
     add(port, ATTR_NAME_PORT_MODE, portModeText(current));
     if (pending && !controller.isAttributeTrue(ATTR_NAME_CONNECTOR_MODE_RUNTIME_CHANGE_SUPPORTED))
     {

@@ -4,6 +4,7 @@
 #include "commands/EnclosureVersionCommands.h"
 #include "common/TextUtil.h"
 #include "core/vocabulary/AttributeNames.h"
+#include "operations/AttributeWriting.h"
 #include "schema/EnclosureProductId.h"
 
 #include <algorithm>
@@ -50,11 +51,6 @@ constexpr std::array<const char*, ReadEnclosureSubcomponentVersions2::TypeCount>
     ATTR_NAME_MIDPLANE_TEMPERATURE_SENSOR_VERSION,
     ATTR_NAME_POWER_CONVERTER_BOX_VERSION,
 };
-
-void add(Core::Device& sep, const char* name, const std::string& value)
-{
-    sep.addAttribute(Core::Attribute(name, value));
-}
 
 void readSingleCommandVersions(Schema::SEP& sep)
 {

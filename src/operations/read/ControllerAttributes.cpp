@@ -1,19 +1,11 @@
 #include "operations/read/ControllerAttributes.h"
 
+#include "operations/AttributeWriting.h"
+
 #include <string_view>
 
 namespace Operations
 {
-
-void addValue(Core::AttributeSource& target, const std::string& name, const Core::AttributeValue& value)
-{
-    target.addAttribute(Core::Attribute(name, value));
-}
-
-void publishTextAttribute(Core::AttributeSource& target, const std::string& name, const std::string& value)
-{
-    target.setAttribute(Core::Attribute(name, Core::AttributeValue(value)));
-}
 
 std::string booleanValue(const std::string& name, bool flag)
 {
@@ -25,7 +17,7 @@ std::string booleanValue(const std::string& name, bool flag)
 
 void publishBoolean(Core::AttributeSource& target, const std::string& name, bool flag)
 {
-    publishTextAttribute(target, name, booleanValue(name, flag));
+    set(target, name, booleanValue(name, flag));
 }
 
 } // namespace Operations

@@ -6,6 +6,7 @@
 #include "commands/ExecuteAndReport.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
+#include "operations/AttributeWriting.h"
 #include "operations/read/ControllerAttributes.h"
 #include "schema/ArrayController.h"
 
@@ -62,7 +63,7 @@ void publishOFAStatus(Schema::ArrayController& controller, Core::OperationReturn
     }
     if (!controller.isAttributeTrue(ATTR_NAME_CONTROLLER_OFA_ENABLED))
     {
-        publishTextAttribute(controller, ATTR_NAME_OFA_STATUS, ATTR_VALUE_OFA_STATUS_NOT_ENABLED);
+        set(controller, ATTR_NAME_OFA_STATUS, ATTR_VALUE_OFA_STATUS_NOT_ENABLED);
         return;
     }
     for (const char* name : {ATTR_NAME_OFA_STATUS, ATTR_NAME_OFA_STATUS_PERCENT_COMPLETE,
@@ -75,12 +76,12 @@ void publishOFAStatus(Schema::ArrayController& controller, Core::OperationReturn
     executeAndReport(command, controller, result);
     if (!result.isSuccess())
     {
-        publishTextAttribute(controller, ATTR_NAME_OFA_STATUS, ATTR_VALUE_OFA_STATUS_UNKNOWN);
+        set(controller, ATTR_NAME_OFA_STATUS, ATTR_VALUE_OFA_STATUS_UNKNOWN);
         return;
     }
     const OFA_INITIATE_STATUS_DATA& status = *command.reply();
     const std::uint8_t code = status.bCurrentStatus;
-    publishTextAttribute(controller, ATTR_NAME_OFA_STATUS, statusText(code));
+    set(controller, ATTR_NAME_OFA_STATUS, statusText(code));
     if (code <= InitiateDelaying)
     {
         controller.setAttribute(

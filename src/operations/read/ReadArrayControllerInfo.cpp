@@ -21,6 +21,7 @@
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/OperationNames.h"
 #include "core/vocabulary/StatusValues.h"
+#include "operations/AttributeWriting.h"
 #include "operations/RunFlags.h"
 #include "operations/discover/ControllerIdentification.h"
 #include "operations/discover/ControllerMarketingName.h"
@@ -80,16 +81,6 @@ std::uint32_t extraFlags(const Identify& identify)
 std::uint8_t feature(const Identify& identify, std::size_t i)
 {
     return identify->pbFeaturesSupported[i];
-}
-
-void set(Core::AttributeSource& target, const char* name, const Core::AttributeValue& value)
-{
-    target.setAttribute(Core::Attribute(name, value));
-}
-
-void add(Core::AttributeSource& target, const char* name, const Core::AttributeValue& value)
-{
-    target.addAttribute(Core::Attribute(name, value));
 }
 
 void flag(Core::AttributeSource& target, const char* name, bool value)
@@ -250,7 +241,7 @@ Core::OperationReturn ReadArrayControllerInfo::visit(Schema::ArrayController& co
         // keeps a flash away.
         flag(controller, ATTR_NAME_ZONING_ENABLED, true);
         flag(controller, ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED, true);
-        publishTextAttribute(controller, ATTR_NAME_OFA_STATUS, ATTR_VALUE_OFA_STATUS_UNKNOWN);
+        set(controller, ATTR_NAME_OFA_STATUS, ATTR_VALUE_OFA_STATUS_UNKNOWN);
     }
     return result;
 }
@@ -441,21 +432,20 @@ void ReadArrayControllerInfo::readControllerMode(Schema::ArrayController& contro
     flag(controller, ATTR_NAME_HBA_MIXED_MODE_SUPPORTED, mixedSupported);
     if (mixedSupported)
     {
-        publishTextAttribute(controller, ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_MIXED);
+        set(controller, ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_MIXED);
     }
     else if (Schema::identifyReportsControllerMode(bytesOf(identify)))
     {
         switch (Schema::controllerModeOfByte(identify->bCurrentControllerMode))
         {
         case Schema::ControllerMode::Raid:
-            publishTextAttribute(controller, ATTR_NAME_CONTROLLER_MODE,
-                                 ATTR_VALUE_CONTROLLER_MODE_OSTRELARRAY);
+            set(controller, ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_OSTRELARRAY);
             break;
         case Schema::ControllerMode::Hba:
-            publishTextAttribute(controller, ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_HBA);
+            set(controller, ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_HBA);
             break;
         case Schema::ControllerMode::Unknown:
-            publishTextAttribute(controller, ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_UNKNOWN);
+            set(controller, ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_UNKNOWN);
             return;
         }
     }
@@ -502,7 +492,7 @@ void ReadArrayControllerInfo::readControllerMode(Schema::ArrayController& contro
         {
             pending = ATTR_VALUE_PENDING_CONTROLLER_MODE_HBA;
         }
-        publishTextAttribute(controller, ATTR_NAME_PENDING_CONTROLLER_MODE, pending);
+        set(controller, ATTR_NAME_PENDING_CONTROLLER_MODE, pending);
     }
     else
     {
@@ -533,8 +523,8 @@ void ReadArrayControllerInfo::readLogicalDriveAbnormalState(Schema::ArrayControl
     }
     if (found || bit(identify->wYetMoreSwappedCableFlags, 11))
     {
-        publishTextAttribute(controller, ATTR_NAME_HAS_LOGICAL_DRIVE_WITH_ABNORMAL_STATE,
-                             ATTR_VALUE_HAS_LOGICAL_DRIVE_WITH_ABNORMAL_STATE_TRUE);
+        set(controller, ATTR_NAME_HAS_LOGICAL_DRIVE_WITH_ABNORMAL_STATE,
+            ATTR_VALUE_HAS_LOGICAL_DRIVE_WITH_ABNORMAL_STATE_TRUE);
     }
 }
 
@@ -709,7 +699,7 @@ void ReadArrayControllerInfo::readIdentifyControllerInfo(Schema::ArrayController
         const std::uint8_t generation = identify->bPCIEGeneration;
         if (generation >= 1 && generation <= 3)
         {
-            publishTextAttribute(controller, ATTR_NAME_PCIE_GEN, generations[generation - 1]);
+            set(controller, ATTR_NAME_PCIE_GEN, generations[generation - 1]);
             if (identify->bPCIEWidth != 0)
             {
                 set(controller, ATTR_NAME_PCIE_WIDTH, static_cast<unsigned char>(identify->bPCIEWidth));
@@ -732,9 +722,9 @@ void ReadArrayControllerInfo::readIdentifyControllerInfo(Schema::ArrayController
         flag(controller, ATTR_NAME_RECOVERY_ROM_SUPPORTED, !bit(rom, 4));
         if (!bit(rom, 4))
         {
-            publishTextAttribute(controller, ATTR_NAME_RECOVERY_ROM_ACTIVE_IMAGE,
-                                 bit(rom, 0) ? ATTR_VALUE_RECOVERY_ROM_ACTIVE_IMAGE_B
-                                             : ATTR_VALUE_RECOVERY_ROM_ACTIVE_IMAGE_A);
+            set(controller, ATTR_NAME_RECOVERY_ROM_ACTIVE_IMAGE,
+                bit(rom, 0) ? ATTR_VALUE_RECOVERY_ROM_ACTIVE_IMAGE_B
+                            : ATTR_VALUE_RECOVERY_ROM_ACTIVE_IMAGE_A);
         }
         const std::uint16_t drivesPerArray = identify->wMaximumPhysicalDrivesPerLogicalUnit;
         set(controller, ATTR_NAME_MAX_DRIVES_PER_ARRAY,
@@ -800,11 +790,11 @@ void ReadArrayControllerInfo::readIdentifyControllerInfo(Schema::ArrayController
     const std::string plov(identify->sPLOVVersion, sizeof(identify->sPLOVVersion));
     if (plov == "0101" || plov == "0201")
     {
-        publishTextAttribute(controller, ATTR_NAME_PLOV_VERSION, ATTR_VALUE_PLOV_VERSION_SAS_ONLY);
+        set(controller, ATTR_NAME_PLOV_VERSION, ATTR_VALUE_PLOV_VERSION_SAS_ONLY);
     }
     else if (plov == "0102" || plov == "0202")
     {
-        publishTextAttribute(controller, ATTR_NAME_PLOV_VERSION, ATTR_VALUE_PLOV_VERSION_SAS_AND_SATA);
+        set(controller, ATTR_NAME_PLOV_VERSION, ATTR_VALUE_PLOV_VERSION_SAS_AND_SATA);
     }
 }
 
@@ -914,14 +904,14 @@ void ReadArrayControllerInfo::readEncryptionStatus(Schema::ArrayController& cont
     const std::uint32_t mode = static_cast<std::uint32_t>(identify->dwExtraControllerFlags) & 3u;
     if (mode < modes.size())
     {
-        publishTextAttribute(controller, ATTR_NAME_ENCRYPTION_MODE, modes[mode]);
+        set(controller, ATTR_NAME_ENCRYPTION_MODE, modes[mode]);
     }
 
     const std::uint32_t state = identify->dwEncryptionStatus;
     const bool recoveryParamsSet = bit(state, 16);
     const bool standalone = bit(state, 2);
     auto passFail = [&controller, state](const char* name, unsigned n, const char* failed, const char* passed)
-    { publishTextAttribute(controller, name, bit(state, n) ? failed : passed); };
+    { set(controller, name, bit(state, n) ? failed : passed); };
     flag(controller, ATTR_NAME_ENCRYPTION_ENABLED, bit(state, 0));
     flag(controller, ATTR_NAME_ENCRYPTION_STANDALONE_MODE_ENABLED, standalone);
     passFail(ATTR_NAME_ENCRYPTION_SELFTEST_STATUS, 3, ATTR_VALUE_ENCRYPTION_SELFTEST_STATUS_FAILED,
@@ -944,9 +934,8 @@ void ReadArrayControllerInfo::readEncryptionStatus(Schema::ArrayController& cont
         ATTR_VALUE_ENCRYPTION_REASON_RTF_SRAM_POWER_LOST,
         ATTR_VALUE_ENCRYPTION_REASON_RTF_CACHE_MODULE_CHANGED, ATTR_VALUE_ENCRYPTION_REASON_RTF_XRV_MODE};
     const std::uint32_t reason = (state >> 20) & 0xFu;
-    publishTextAttribute(controller, ATTR_NAME_ENCRYPTION_REASON_RTF,
-                         reason < reasons.size() ? reasons[reason]
-                                                 : ATTR_VALUE_ENCRYPTION_REASON_RTF_UNKNOWN);
+    set(controller, ATTR_NAME_ENCRYPTION_REASON_RTF,
+        reason < reasons.size() ? reasons[reason] : ATTR_VALUE_ENCRYPTION_REASON_RTF_UNKNOWN);
     flag(controller, ATTR_NAME_ENCRYPTION_VOLUME_CREATION_ENABLED, !bit(state, 24));
     flag(controller, ATTR_NAME_ENCRYPTION_CONTROLLER_PASSWORD_ENABLED, bit(state, 25));
     flag(controller, ATTR_NAME_ENCRYPTION_REMOTE_MODE_KEY_MISMATCH, bit(state, 26));
@@ -1078,13 +1067,11 @@ void ReadArrayControllerInfo::readEncryptionStatus(Schema::ArrayController& cont
         const std::uint8_t connectionStatus = keyManager.reply()->bConnectionStatus;
         if (retrievalStatus < retrieval.size())
         {
-            publishTextAttribute(controller, ATTR_NAME_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS,
-                                 retrieval[retrievalStatus]);
+            set(controller, ATTR_NAME_ENCRYPTION_KEY_MANAGER_RETRIEVAL_STATUS, retrieval[retrievalStatus]);
         }
         if (retrievalStatus == 3 && connectionStatus < connection.size())
         {
-            publishTextAttribute(controller, ATTR_NAME_ENCRYPTION_KEY_MANAGER_CONNECTION_STATUS,
-                                 connection[connectionStatus]);
+            set(controller, ATTR_NAME_ENCRYPTION_KEY_MANAGER_CONNECTION_STATUS, connection[connectionStatus]);
         }
     }
 
@@ -1121,12 +1108,11 @@ void ReadArrayControllerInfo::readEncryptionStatus(Schema::ArrayController& cont
         if (readEncryption(initialKey, controller))
         {
             const ENCRYPTION_IKEK_STATUS& reply = *initialKey.reply();
-            publishTextAttribute(controller, ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK,
-                                 initialKeyStatus(reply.bIkek));
-            publishTextAttribute(controller, ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK_RESET,
-                                 initialKeyStatus(reply.bIkekReset));
-            publishTextAttribute(controller, ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK_CONTROLLER_KEY,
-                                 initialKeyStatus(reply.bControllerKey));
+            set(controller, ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK, initialKeyStatus(reply.bIkek));
+            set(controller, ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK_RESET,
+                initialKeyStatus(reply.bIkekReset));
+            set(controller, ATTR_NAME_ENCRYPTION_INITIAL_STATUS_IKEK_CONTROLLER_KEY,
+                initialKeyStatus(reply.bControllerKey));
         }
     }
 
@@ -1378,7 +1364,7 @@ void ReadArrayControllerInfo::readConnectivityFeatures(Schema::ArrayController& 
         default:
             break;
         }
-        publishTextAttribute(controller, ATTR_NAME_CONTROLLER_PORT_RATE_LIMIT_DEFAULT, rate);
+        set(controller, ATTR_NAME_CONTROLLER_PORT_RATE_LIMIT_DEFAULT, rate);
         set(controller, ATTR_NAME_CONTROLLER_PORT_RATE_LIMIT_BITMAP, static_cast<unsigned int>(page.byte(7)));
     }
     flag(controller, ATTR_NAME_BOOT_CONNECTOR_SUPPORTED, withPages && bit(second, 4));
@@ -2001,11 +1987,9 @@ void ReadArrayControllerInfo::readCacheStatus(Schema::ArrayController& controlle
         {
             readCacheSizes(controller, cache, identify, pages, featurePagesSupported, splitCache);
         }
-        const std::uint32_t memory = controller.GetExpansionMemorySize();
-        publishTextAttribute(controller, ATTR_NAME_TRANSFORMATION_CACHE_SIZE,
-                             Common::uintToString(memory * 2u));
-        publishTextAttribute(controller, ATTR_NAME_TRANSFORMATION_CACHE_SIZE_KB,
-                             Common::uintToString(memory));
+        const std::uint64_t memory = controller.GetExpansionMemorySize();
+        set(controller, ATTR_NAME_TRANSFORMATION_CACHE_SIZE, uint64ToString(memory * 2u));
+        set(controller, ATTR_NAME_TRANSFORMATION_CACHE_SIZE_KB, uint64ToString(memory));
         flag(controller, ATTR_NAME_POWERLESS_TRANSFORMATION_SUPPORT, controller.GetExpansionSupportFlag());
     }
 }
@@ -2058,18 +2042,15 @@ void ReadArrayControllerInfo::readBackupPowerStatus(Schema::ArrayController& con
         ATTR_VALUE_BACKUP_POWER_STATUS_NOT_CHARGED,    ATTR_VALUE_BACKUP_POWER_STATUS_HOT_REMOVED,
         ATTR_VALUE_BACKUP_POWER_STATUS_CHARGE_TIMEOUT, ATTR_VALUE_BACKUP_POWER_STATUS_FAILURE};
     const std::uint8_t power = reply.bBackupPowerStatus;
-    publishTextAttribute(controller, ATTR_NAME_BACKUP_POWER_STATUS,
-                         power < powerStatus.size() ? powerStatus[power] : "");
-    publishTextAttribute(controller, ATTR_NAME_TOTAL_NUMBER_OF_BACKUPS,
-                         Common::uintToString(static_cast<std::uint16_t>(reply.wTotalNumberOfBackups)));
-    publishTextAttribute(controller, ATTR_NAME_LAST_BACKUP_TIME,
-                         Common::uintToString(reply.dwLastBackupTime));
-    publishTextAttribute(controller, ATTR_NAME_LAST_RESTORE_TIME,
-                         Common::uintToString(reply.dwLastRestoreTime));
-    publishTextAttribute(controller, ATTR_NAME_GREEN_BACKUP_VERSION_MAJOR,
-                         Common::uintToString(reply.bGreenBackupProcessorVersionMajor));
-    publishTextAttribute(controller, ATTR_NAME_GREEN_BACKUP_VERSION_MINOR,
-                         Common::uintToString(reply.bGreenBackupProcessorVersionMinor));
+    set(controller, ATTR_NAME_BACKUP_POWER_STATUS, power < powerStatus.size() ? powerStatus[power] : "");
+    set(controller, ATTR_NAME_TOTAL_NUMBER_OF_BACKUPS,
+        Common::uintToString(static_cast<std::uint16_t>(reply.wTotalNumberOfBackups)));
+    set(controller, ATTR_NAME_LAST_BACKUP_TIME, Common::uintToString(reply.dwLastBackupTime));
+    set(controller, ATTR_NAME_LAST_RESTORE_TIME, Common::uintToString(reply.dwLastRestoreTime));
+    set(controller, ATTR_NAME_GREEN_BACKUP_VERSION_MAJOR,
+        Common::uintToString(reply.bGreenBackupProcessorVersionMajor));
+    set(controller, ATTR_NAME_GREEN_BACKUP_VERSION_MINOR,
+        Common::uintToString(reply.bGreenBackupProcessorVersionMinor));
     static constexpr std::array<const char*, 8> hardwareErrors = {
         ATTR_VALUE_BACKUP_HARDWARE_ERROR_NOT_RESPONDING,
         ATTR_VALUE_BACKUP_HARDWARE_ERROR_REGION_ERROR,
@@ -2087,7 +2068,7 @@ void ReadArrayControllerInfo::readBackupPowerStatus(Schema::ArrayController& con
         error = low != 0 ? hardwareErrors[static_cast<std::size_t>(std::countr_zero(low))]
                          : ATTR_VALUE_BACKUP_HARDWARE_ERROR_UNKNOWN_ERROR;
     }
-    publishTextAttribute(controller, ATTR_NAME_BACKUP_HARDWARE_ERROR, error);
+    set(controller, ATTR_NAME_BACKUP_HARDWARE_ERROR, error);
     flag(controller, ATTR_NAME_GREEN_BACKUP_PRESERVATION_ENABLE, bit(reply.bGreenBackupFlags, 0));
     flag(controller, ATTR_NAME_GREEN_BACKUP_PRESERVATION_SET, bit(reply.bGreenBackupFlags, 1));
 }

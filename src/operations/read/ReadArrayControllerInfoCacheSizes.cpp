@@ -6,6 +6,7 @@
 #include "common/NumberConversion.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
+#include "operations/AttributeWriting.h"
 #include "operations/read/ControllerAttributes.h"
 #include "operations/read/ControllerInfoDecoding.h"
 #include "operations/read/FeaturePageView.h"
@@ -161,8 +162,8 @@ void ReadArrayControllerInfo::readCacheSizes(Schema::ArrayController& controller
     {
         blocks = LimitedBlocks;
     }
-    publishTextAttribute(controller, ATTR_NAME_TRANSFORMATION_CACHE_SIZE, uint64ToString(blocks));
-    publishTextAttribute(controller, ATTR_NAME_TRANSFORMATION_CACHE_SIZE_KB, uint64ToString(blocks >> 1));
+    set(controller, ATTR_NAME_TRANSFORMATION_CACHE_SIZE, uint64ToString(blocks));
+    set(controller, ATTR_NAME_TRANSFORMATION_CACHE_SIZE_KB, uint64ToString(blocks >> 1));
     publishBoolean(controller, ATTR_NAME_CACHE_HAS_BBWC, kb.batteryBacked != 0);
 
     const auto skipped = Catalogue::cacheRatioSkippedControllerNames();
@@ -180,7 +181,7 @@ void ReadArrayControllerInfo::readCacheRatio(Schema::ArrayController& controller
     const CacheKilobytes kb = kilobytesOf(reply);
     const std::string defaultRatio = defaultCacheRatio(
         kb.total, kb.nonBatteryBacked, reply.bDefaultPercentReadCache, reply.bDefaultPercentWriteCache);
-    publishTextAttribute(controller, ATTR_NAME_DEFAULT_CACHE_RATIO, defaultRatio);
+    set(controller, ATTR_NAME_DEFAULT_CACHE_RATIO, defaultRatio);
     CacheRatioInput input;
     input.logicalDrives = logicalDriveCount(identify);
     input.percentRead = reply.bPercentReadCache;

@@ -7,6 +7,7 @@
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/DeviceTypes.h"
+#include "operations/AttributeWriting.h"
 #include "operations/read/ControllerAttributes.h"
 #include "operations/read/ReadArrayControllerInfo.h"
 #include "operations/read/SaturatingCount.h"
@@ -114,16 +115,16 @@ void ReadArrayControllerInfo::readArrayAndDriveCounts(Schema::ArrayController& c
             acceleratedLogical.add();
         }
     }
-    addValue(controller, ATTR_NAME_ARRAY_COUNT, text(arrays));
-    addValue(controller, ATTR_NAME_DATA_LOGICAL_DRIVE_COUNT, text(dataLogical));
-    addValue(controller, ATTR_NAME_CACHED_DATA_LOGICAL_DRIVE_COUNT, text(acceleratedLogical));
-    addValue(controller, ATTR_NAME_CACHE_ARRAY_COUNT, text(cacheArrays));
-    addValue(controller, ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT, text(cacheLogical));
-    addValue(controller, ATTR_NAME_ENCRYPTED_DATA_LOGICAL_DRIVE_COUNT, text(encryptedLogical));
+    add(controller, ATTR_NAME_ARRAY_COUNT, text(arrays));
+    add(controller, ATTR_NAME_DATA_LOGICAL_DRIVE_COUNT, text(dataLogical));
+    add(controller, ATTR_NAME_CACHED_DATA_LOGICAL_DRIVE_COUNT, text(acceleratedLogical));
+    add(controller, ATTR_NAME_CACHE_ARRAY_COUNT, text(cacheArrays));
+    add(controller, ATTR_NAME_CACHE_LOGICAL_DRIVE_COUNT, text(cacheLogical));
+    add(controller, ATTR_NAME_ENCRYPTED_DATA_LOGICAL_DRIVE_COUNT, text(encryptedLogical));
     controller.removeAttribute(ATTR_NAME_CACHE_ARRAY_COUNT_ERROR);
     if (cacheArrays.value() > 1)
     {
-        addValue(controller, ATTR_NAME_CACHE_ARRAY_COUNT_ERROR, ATTR_VALUE_CACHE_ARRAY_COUNT_ERROR_TRUE);
+        add(controller, ATTR_NAME_CACHE_ARRAY_COUNT_ERROR, ATTR_VALUE_CACHE_ARRAY_COUNT_ERROR_TRUE);
     }
 
     for (const Common::shared_ptr<Core::Device>& drive : Core::findPhysicalDrives(self))
@@ -153,14 +154,14 @@ void ReadArrayControllerInfo::readArrayAndDriveCounts(Schema::ArrayController& c
             }
         }
     }
-    addValue(controller, ATTR_NAME_DATA_PHYSICAL_DRIVE_COUNT, text(dataPhysical));
-    addValue(controller, ATTR_NAME_CACHE_PHYSICAL_DRIVE_COUNT, text(cachePhysical));
-    addValue(controller, ATTR_NAME_SPARE_PHYSICAL_DRIVE_COUNT, text(sparePhysical));
-    addValue(controller, ATTR_NAME_UNASSIGNED_PHYSICAL_DRIVE_COUNT, text(unassignedPhysical));
-    addValue(controller, ATTR_NAME_HBA_MODE_PHYSICAL_DRIVE_COUNT, text(hbaPhysical));
+    add(controller, ATTR_NAME_DATA_PHYSICAL_DRIVE_COUNT, text(dataPhysical));
+    add(controller, ATTR_NAME_CACHE_PHYSICAL_DRIVE_COUNT, text(cachePhysical));
+    add(controller, ATTR_NAME_SPARE_PHYSICAL_DRIVE_COUNT, text(sparePhysical));
+    add(controller, ATTR_NAME_UNASSIGNED_PHYSICAL_DRIVE_COUNT, text(unassignedPhysical));
+    add(controller, ATTR_NAME_HBA_MODE_PHYSICAL_DRIVE_COUNT, text(hbaPhysical));
     if (controller.attributeEquals(ATTR_NAME_ENCRYPTION_ENABLED, ATTR_VALUE_ENCRYPTION_ENABLED_TRUE))
     {
-        addValue(controller, ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT, text(encryptedDrives));
+        add(controller, ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT, text(encryptedDrives));
     }
 
     controller.removeAttribute(ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING);
@@ -175,8 +176,8 @@ void ReadArrayControllerInfo::readArrayAndDriveCounts(Schema::ArrayController& c
             if (logicalDrive->attributeEquals(ATTR_NAME_CACHE_WRITE_POLICY,
                                               ATTR_VALUE_CACHE_WRITE_POLICY_WRITEBACK))
             {
-                addValue(controller, ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING,
-                         ATTR_VALUE_SSD_CACHING_NOBATTERY_WARNING_TRUE);
+                add(controller, ATTR_NAME_SSD_CACHING_NOBATTERY_WARNING,
+                    ATTR_VALUE_SSD_CACHING_NOBATTERY_WARNING_TRUE);
                 break;
             }
         }

@@ -1,6 +1,7 @@
 // Controller parameters: port mode agreement, POST prompt, boot volumes,
 // port-mode change warnings, sanitize lock, drive write cache and the
 // RAID-mode tuning settings.
+#include "operations/AttributeWriting.h"
 #include "operations/read/ReadArrayControllerInfo.h"
 
 #include "common/HexConversion.h"
@@ -22,11 +23,6 @@ namespace Operations
 
 namespace
 {
-
-void add(Core::AttributeSource& target, const char* name, const std::string& value)
-{
-    target.addAttribute(Core::Attribute(name, value));
-}
 
 void addFlag(Core::AttributeSource& target, const char* name, bool value)
 {

@@ -6,6 +6,7 @@
 #include "commands/ExecuteAndReport.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
+#include "operations/AttributeWriting.h"
 #include "operations/read/ControllerAttributes.h"
 #include "operations/read/ControllerInfoDecoding.h"
 #include "operations/read/FeaturePageView.h"
@@ -61,7 +62,7 @@ void publishMode(Schema::ArrayController& controller, const char* name, std::uin
     const std::string text = powerModeText(mode);
     if (!text.empty())
     {
-        publishTextAttribute(controller, name, text);
+        set(controller, name, text);
     }
 }
 
@@ -123,15 +124,14 @@ void ReadArrayControllerInfo::readPowerManagement(Schema::ArrayController& contr
             }
             if (!defaultMode.empty())
             {
-                publishTextAttribute(controller, ATTR_NAME_POWER_MODE_DEFAULT, defaultMode);
+                set(controller, ATTR_NAME_POWER_MODE_DEFAULT, defaultMode);
             }
 
             const std::uint32_t warnings = reply.dwWarningMap;
             publishBoolean(controller, ATTR_NAME_POWER_MODE_WARNING_TEMPERATURE, isBitSet(warnings, 1));
             publishBoolean(controller, ATTR_NAME_POWER_MODE_WARNING_CHANGED_MODE, isBitSet(warnings, 2));
             publishBoolean(controller, ATTR_NAME_POWER_MODE_WARNING_CHANGED_DRIVE, isBitSet(warnings, 3));
-            publishTextAttribute(controller, ATTR_NAME_POWER_MODE_WARNING_REBOOT,
-                                 powerModeRebootWarning(warnings));
+            set(controller, ATTR_NAME_POWER_MODE_WARNING_REBOOT, powerModeRebootWarning(warnings));
         }
     }
     publishBoolean(controller, ATTR_NAME_SURVIVAL_MODE_SUPPORTED, s.survivalSupported);

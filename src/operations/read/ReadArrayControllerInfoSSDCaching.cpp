@@ -1,5 +1,6 @@
 // SSD caching: support, version, cacheable RAID levels, memory, caching
 // algorithms, cache-line sizes and strip and stripe limits.
+#include "operations/AttributeWriting.h"
 #include "operations/read/ReadArrayControllerInfo.h"
 
 #include "commands/ControllerCommandClasses.h"
@@ -22,11 +23,6 @@ namespace Operations
 
 namespace
 {
-
-void set(Core::AttributeSource& target, const char* name, const Core::AttributeValue& value)
-{
-    target.setAttribute(Core::Attribute(name, value));
-}
 
 // The six attribute names of one algorithm descriptor, in the order of its
 // fields.

@@ -1,6 +1,7 @@
 // Subsystem information: world-wide name, serial numbers, HBA-mode
 // revisions, driver version, port counts, temperatures and the port modes
 // the ports support.
+#include "operations/AttributeWriting.h"
 #include "operations/read/ReadArrayControllerInfo.h"
 
 #include "commands/ControllerCommand.h"
@@ -33,11 +34,6 @@ template <std::size_t N, class Char>
 std::string fieldText(const Char (&field)[N])
 {
     return Common::trim(fixedFieldToString(reinterpret_cast<const char*>(field), N));
-}
-
-void add(Core::AttributeSource& target, const char* name, const std::string& value)
-{
-    target.addAttribute(Core::Attribute(name, value));
 }
 
 bool familyIn(const std::string& family, std::initializer_list<std::string_view> families)
@@ -74,9 +70,8 @@ void ReadArrayControllerInfo::readSubsystemInformation(
     const std::string family = controller.getAttributeString(ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY);
     if (family == ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_ROSSEK)
     {
-        publishTextAttribute(controller, ATTR_NAME_ROSSEK_HBA_FIRMWARE_REV, fieldText(reply.sHBAFirmwareRev));
-        publishTextAttribute(controller, ATTR_NAME_ROSSEK_HBA_MODE_OPTION_ROM_REV,
-                             fieldText(reply.sHBAModeOptionROMRev));
+        set(controller, ATTR_NAME_ROSSEK_HBA_FIRMWARE_REV, fieldText(reply.sHBAFirmwareRev));
+        set(controller, ATTR_NAME_ROSSEK_HBA_MODE_OPTION_ROM_REV, fieldText(reply.sHBAModeOptionROMRev));
     }
     const std::string driver = controller.getAttributeString(ATTR_NAME_DRIVER_NAME);
     const std::string driverVersion = fieldText(reply.sDriverVersion);
@@ -84,7 +79,7 @@ void ReadArrayControllerInfo::readSubsystemInformation(
          driver == Platform::DriverServiceNames::PqiMaker) &&
         !driverVersion.empty())
     {
-        publishTextAttribute(controller, ATTR_NAME_DRIVER_VERSION, driverVersion);
+        set(controller, ATTR_NAME_DRIVER_VERSION, driverVersion);
     }
 
     const unsigned internal = reply.bInternalPortCount;

@@ -1,5 +1,6 @@
 // The last topics: surface analysis delay and parallel scans, the
 // monitoring (MNP) delay, and the I2C and MCTP management interfaces.
+#include "operations/AttributeWriting.h"
 #include "operations/read/ReadArrayControllerInfo.h"
 
 #include "commands/ControllerCommandClasses.h"
@@ -22,11 +23,6 @@ namespace Operations
 
 namespace
 {
-
-void add(Core::AttributeSource& target, const char* name, const Core::AttributeValue& value)
-{
-    target.addAttribute(Core::Attribute(name, value));
-}
 
 // The reply as its structure, as far as the bytes received reach; the rest
 // reads as zero.

@@ -1,4 +1,5 @@
 #include "operations/read/ReadArrayInfo.h"
+#include "operations/AttributeWriting.h"
 
 #include "common/NumberConversion.h"
 #include "core/DeviceFinder.h"
@@ -144,7 +145,7 @@ Core::OperationReturn ReadArrayInfo::visit(Schema::Array& array)
         {
             status = ATTR_VALUE_STATUS_HAS_INITIALIZING_LOGICAL_DRIVE;
         }
-        addValue(array, ATTR_NAME_STATUS, status);
+        add(array, ATTR_NAME_STATUS, status);
     }
     const Common::shared_ptr<Core::Device> controller = Core::findParentController(array.GetSharedPtr());
     if (controller && controller->attributeEquals(ATTR_NAME_PREDICTIVE_SPARE_REBUILD,
@@ -203,8 +204,8 @@ void ReadArrayInfo::readArrayNumberAndLabel(Schema::Array& array)
 {
     if (array.hasAttribute(ATTR_NAME_ARRAY_NUMBER))
     {
-        addValue(array, ATTR_NAME_ARRAY_LABEL,
-                 arrayLabel(Common::stringToShort(array.getAttributeString(ATTR_NAME_ARRAY_NUMBER))));
+        add(array, ATTR_NAME_ARRAY_LABEL,
+            arrayLabel(Common::stringToShort(array.getAttributeString(ATTR_NAME_ARRAY_NUMBER))));
     }
 }
 
@@ -273,8 +274,8 @@ bool ReadArrayInfo::readDriveProperties(Schema::Array& array, bool& erasing)
             reserved = 0;
             if (drive.bLastFailureReason == HotPlugFailure)
             {
-                addValue(array, ATTR_NAME_ARRAY_HAS_HOTPLUG_ERROR_DRIVE,
-                         ATTR_VALUE_ARRAY_HAS_HOTPLUG_ERROR_DRIVE_TRUE);
+                add(array, ATTR_NAME_ARRAY_HAS_HOTPLUG_ERROR_DRIVE,
+                    ATTR_VALUE_ARRAY_HAS_HOTPLUG_ERROR_DRIVE_TRUE);
             }
             else
             {
@@ -312,16 +313,16 @@ bool ReadArrayInfo::readDriveProperties(Schema::Array& array, bool& erasing)
         // No data drive: no blocks per drive, never the all-ones value.
         smallest = 0;
     }
-    addValue(array, ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE, uint64ToString(smallest));
-    addValue(array, ATTR_NAME_TOTAL_KB_PER_PHYSICAL_DRIVE,
-             static_cast<unsigned long long>((size * smallest) >> 10));
-    addValue(array, ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE, Common::uintToString(reserved));
-    addValue(array, ATTR_NAME_RIS_KB_PER_PHYSICAL_DRIVE,
-             static_cast<unsigned long long>((std::uint64_t{size} * reserved) >> 10));
-    addValue(array, ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE, Common::uintToString(size));
-    addValue(array, ATTR_NAME_INTERFACE, interface);
-    addValue(array, ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, recording);
-    addValue(array, ATTR_NAME_ALIGNMENT_SIZE, uint64ToString(align));
+    add(array, ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE, uint64ToString(smallest));
+    add(array, ATTR_NAME_TOTAL_KB_PER_PHYSICAL_DRIVE,
+        static_cast<unsigned long long>((size * smallest) >> 10));
+    add(array, ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE, Common::uintToString(reserved));
+    add(array, ATTR_NAME_RIS_KB_PER_PHYSICAL_DRIVE,
+        static_cast<unsigned long long>((std::uint64_t{size} * reserved) >> 10));
+    add(array, ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE, Common::uintToString(size));
+    add(array, ATTR_NAME_INTERFACE, interface);
+    add(array, ATTR_NAME_SHINGLED_MAGNETIC_RECORDING_SUPPORT, recording);
+    add(array, ATTR_NAME_ALIGNMENT_SIZE, uint64ToString(align));
     return usable;
 }
 

@@ -11,6 +11,7 @@
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/DeviceTypes.h"
 #include "core/vocabulary/StatusValues.h"
+#include "operations/AttributeWriting.h"
 #include "operations/read/ControllerAttributes.h"
 #include "operations/read/LogicalDriveProgress.h"
 #include "operations/read/ReadArrayInfo.h"
@@ -106,17 +107,16 @@ void ReadArrayInfo::readSpaceAndAlignment(Schema::Array& array, bool propsFailed
                 unsignedAttribute(array, ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE) -
                 std::min<std::uint64_t>(unsignedAttribute(array, ATTR_NAME_TOTAL_BLOCKS_PER_PHYSICAL_DRIVE),
                                         unsignedAttribute(array, ATTR_NAME_RIS_BLOCKS_PER_PHYSICAL_DRIVE));
-            addValue(array, ATTR_NAME_NEXT_DATA_OFFSET, "0");
-            addValue(array, ATTR_NAME_FREE_BLOCKS, uint64ToString(dataDrives * usable));
-            addValue(array, ATTR_NAME_FREE_KB,
-                     static_cast<unsigned long long>((bs * dataDrives * usable) >> 10));
-            addValue(array, ATTR_NAME_USED_KB, 0);
-            addValue(array, ATTR_NAME_PERCENT_USED, "0.00");
-            addValue(array, ATTR_NAME_PERCENT_FREE, "100.00");
+            add(array, ATTR_NAME_NEXT_DATA_OFFSET, "0");
+            add(array, ATTR_NAME_FREE_BLOCKS, uint64ToString(dataDrives * usable));
+            add(array, ATTR_NAME_FREE_KB, static_cast<unsigned long long>((bs * dataDrives * usable) >> 10));
+            add(array, ATTR_NAME_USED_KB, 0);
+            add(array, ATTR_NAME_PERCENT_USED, "0.00");
+            add(array, ATTR_NAME_PERCENT_FREE, "100.00");
         }
-        addValue(array, ATTR_NAME_ACCELERATION_MODE,
-                 array.IsIoBypassEnabled() ? ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH
-                                           : ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT);
+        add(array, ATTR_NAME_ACCELERATION_MODE,
+            array.IsIoBypassEnabled() ? ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH
+                                      : ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT);
         return;
     }
 
@@ -226,13 +226,11 @@ void ReadArrayInfo::readSpaceAndAlignment(Schema::Array& array, bool propsFailed
 
     if (multipath)
     {
-        publishTextAttribute(array, ATTR_NAME_MULTI_DOMAIN_STATUS,
-                             pathFailure ? ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE
-                                         : ATTR_VALUE_MULTI_DOMAIN_STATUS_OK);
+        set(array, ATTR_NAME_MULTI_DOMAIN_STATUS,
+            pathFailure ? ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE : ATTR_VALUE_MULTI_DOMAIN_STATUS_OK);
     }
-    publishTextAttribute(array, ATTR_NAME_SPARE_REBUILD_MODE,
-                         roaming ? ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING
-                                 : ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED);
+    set(array, ATTR_NAME_SPARE_REBUILD_MODE,
+        roaming ? ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING : ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED);
 
     if (result.isSuccess())
     {
@@ -249,7 +247,7 @@ void ReadArrayInfo::readSpaceAndAlignment(Schema::Array& array, bool propsFailed
                     bs != 0 && it->second.alignment / bs > 0 ? it->second.alignment / bs - 1 : 0;
                 if (gap > tolerance)
                 {
-                    addValue(array, ATTR_NAME_ARRAY_HAS_GAPS, ATTR_VALUE_ARRAY_HAS_GAPS_TRUE);
+                    add(array, ATTR_NAME_ARRAY_HAS_GAPS, ATTR_VALUE_ARRAY_HAS_GAPS_TRUE);
                     gapFound = true;
                 }
                 largestGap = std::max(largestGap, gap);
@@ -271,20 +269,20 @@ void ReadArrayInfo::readSpaceAndAlignment(Schema::Array& array, bool propsFailed
             packedEnd = roundedUp(packedEnd, ab);
         }
 
-        addValue(array, ATTR_NAME_HAS_FAULT_TOLERANT_DRIVE, faultTolerant);
-        addValue(array, ATTR_NAME_IS_ARRAY_TRANSFORMING, transforming);
-        addValue(array, ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE, Common::uintToString(lastLogicalDrive));
+        add(array, ATTR_NAME_HAS_FAULT_TOLERANT_DRIVE, faultTolerant);
+        add(array, ATTR_NAME_IS_ARRAY_TRANSFORMING, transforming);
+        add(array, ATTR_NAME_LAST_DELETEABLE_LOGICAL_DRIVE, Common::uintToString(lastLogicalDrive));
         publishBoolean(array, ATTR_NAME_ARRAY_HAS_UNALIGNED_LOGICAL_DRIVES, unaligned);
-        addValue(array, ATTR_NAME_NEXT_DATA_OFFSET,
-                 uint64ToString(bs != 0 ? roundedUp(lastStart + lastBlocks, ab) : lastStart + lastBlocks));
-        addValue(array, ATTR_NAME_MAX_ALIGNED_PHYSICAL_DRIVE_BLOCK_SIZE, uint64ToString(maxAligned));
-        addValue(array, ATTR_NAME_ALIGNMENT_LARGEST_GAP_BLOCKS, static_cast<unsigned long long>(largestGap));
+        add(array, ATTR_NAME_NEXT_DATA_OFFSET,
+            uint64ToString(bs != 0 ? roundedUp(lastStart + lastBlocks, ab) : lastStart + lastBlocks));
+        add(array, ATTR_NAME_MAX_ALIGNED_PHYSICAL_DRIVE_BLOCK_SIZE, uint64ToString(maxAligned));
+        add(array, ATTR_NAME_ALIGNMENT_LARGEST_GAP_BLOCKS, static_cast<unsigned long long>(largestGap));
 
         if (propsFailed)
         {
-            addValue(array, ATTR_NAME_FREE_BLOCKS, "0");
-            addValue(array, ATTR_NAME_PERCENT_USED, "0");
-            addValue(array, ATTR_NAME_PERCENT_FREE, "0");
+            add(array, ATTR_NAME_FREE_BLOCKS, "0");
+            add(array, ATTR_NAME_PERCENT_USED, "0");
+            add(array, ATTR_NAME_PERCENT_FREE, "0");
         }
         else
         {
@@ -305,17 +303,17 @@ void ReadArrayInfo::readSpaceAndAlignment(Schema::Array& array, bool propsFailed
             {
                 used = 100.0;
             }
-            addValue(array, ATTR_NAME_FREE_BLOCKS, uint64ToString(free));
-            addValue(array, ATTR_NAME_FREE_KB, static_cast<unsigned long long>(freeKb));
-            addValue(array, ATTR_NAME_USED_KB, static_cast<unsigned long long>(totalKb - freeKb));
-            addValue(array, ATTR_NAME_TOTAL_KB, static_cast<unsigned long long>(totalKb));
-            addValue(array, ATTR_NAME_PERCENT_USED, percentText(used));
-            addValue(array, ATTR_NAME_PERCENT_FREE, percentText(100.0 - used));
+            add(array, ATTR_NAME_FREE_BLOCKS, uint64ToString(free));
+            add(array, ATTR_NAME_FREE_KB, static_cast<unsigned long long>(freeKb));
+            add(array, ATTR_NAME_USED_KB, static_cast<unsigned long long>(totalKb - freeKb));
+            add(array, ATTR_NAME_TOTAL_KB, static_cast<unsigned long long>(totalKb));
+            add(array, ATTR_NAME_PERCENT_USED, percentText(used));
+            add(array, ATTR_NAME_PERCENT_FREE, percentText(100.0 - used));
         }
     }
-    addValue(array, ATTR_NAME_ACCELERATION_MODE,
-             array.IsIoBypassEnabled() ? ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH
-                                       : ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT);
+    add(array, ATTR_NAME_ACCELERATION_MODE,
+        array.IsIoBypassEnabled() ? ATTR_VALUE_ACCELERATION_MODE_ACCELERATED_IO_PATH
+                                  : ATTR_VALUE_ACCELERATION_MODE_INDEPENDENT);
 }
 
 } // namespace Operations

@@ -4,6 +4,7 @@
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/DeviceTypes.h"
+#include "operations/AttributeWriting.h"
 #include "operations/read/ControllerAttributes.h"
 #include "operations/read/LogicalDriveProgress.h"
 #include "operations/read/ReadArrayInfo.h"
@@ -108,11 +109,11 @@ void ReadArrayInfo::readArrayType(Schema::Array& array)
             type = backup ? ATTR_VALUE_ARRAY_TYPE_SPLIT_MIRROR_SET_BACKUP_ORPHAN : ATTR_VALUE_ARRAY_TYPE_DATA;
             for (const Common::shared_ptr<Core::Device>& logicalDrive : logicalDrives)
             {
-                addValue(*logicalDrive, ATTR_NAME_LOGICAL_DRIVE_TYPE, ldType);
+                add(*logicalDrive, ATTR_NAME_LOGICAL_DRIVE_TYPE, ldType);
             }
         }
     }
-    addValue(array, ATTR_NAME_ARRAY_TYPE, type);
+    add(array, ATTR_NAME_ARRAY_TYPE, type);
 }
 
 } // namespace Operations

@@ -1,4 +1,5 @@
 #include "operations/read/ReadExpandRebuildInfo.h"
+#include "operations/AttributeWriting.h"
 
 #include "commands/ControllerCommandTraits.h"
 #include "commands/ExecuteAndReport.h"
@@ -27,8 +28,8 @@ namespace
 void publishBoth(Schema::LogicalDrive& drive, Core::OperationReturn& result, const char* name,
                  const std::string& value)
 {
-    addValue(drive, name, value);
-    addValue(result, name, value);
+    add(drive, name, value);
+    add(result, name, value);
 }
 
 } // namespace
@@ -80,7 +81,7 @@ Core::OperationReturn ReadExpandRebuildInfo::visit(Schema::LogicalDrive& drive)
     {
         return result;
     }
-    addValue(drive, ATTR_NAME_STATUS, Schema::logicalDriveStatusText(command.reply()));
+    add(drive, ATTR_NAME_STATUS, Schema::logicalDriveStatusText(command.reply()));
     const std::uint64_t left = blocksLeftToRecover(command.reply());
     const std::string status = drive.getAttributeString(ATTR_NAME_STATUS);
     if (status == ATTR_VALUE_STATUS_RECOVERING)

@@ -1,4 +1,5 @@
 #include "operations/read/ReadLogicalDriveInfo.h"
+#include "operations/AttributeWriting.h"
 
 #include "commands/ControllerCommand.h"
 #include "commands/ControllerCommandTraits.h"
@@ -123,12 +124,12 @@ void ReadLogicalDriveInfo::readEraseProgress(Schema::LogicalDrive& drive)
     const auto bytes = words.bytes();
     const auto word = static_cast<std::uint16_t>(bytes[2 * number] | (bytes[2 * number + 1] << 8));
     const unsigned state = word & 7;
-    addValue(drive, ATTR_NAME_ERASE_STATUS,
-             state >= 1 && state <= 5 ? EraseStatuses[state - 1] : ATTR_VALUE_ERASE_STATUS_ERASING);
+    add(drive, ATTR_NAME_ERASE_STATUS,
+        state >= 1 && state <= 5 ? EraseStatuses[state - 1] : ATTR_VALUE_ERASE_STATUS_ERASING);
     if (state == 1 || state == 2)
     {
-        addValue(drive, ATTR_NAME_ERASE_PATTERN, ErasePatterns[(word >> 5) & 7]);
-        addValue(drive, ATTR_NAME_ERASE_PERCENT_COMPLETE, static_cast<unsigned char>((word >> 8) & 0x7F));
+        add(drive, ATTR_NAME_ERASE_PATTERN, ErasePatterns[(word >> 5) & 7]);
+        add(drive, ATTR_NAME_ERASE_PERCENT_COMPLETE, static_cast<unsigned char>((word >> 8) & 0x7F));
     }
 }
 
@@ -148,7 +149,7 @@ void ReadLogicalDriveInfo::readBootTarget(Schema::LogicalDrive& drive)
     if (controller->getAttributeString(ATTR_NAME_BOOT_VOLUME_PRIMARY) == identifier ||
         controller->getAttributeString(ATTR_NAME_BOOT_VOLUME_SECONDARY) == identifier)
     {
-        addValue(drive, ATTR_NAME_BOOT_TARGET, ATTR_VALUE_BOOT_TARGET_TRUE);
+        add(drive, ATTR_NAME_BOOT_TARGET, ATTR_VALUE_BOOT_TARGET_TRUE);
     }
 }
 
@@ -201,7 +202,7 @@ void ReadLogicalDriveInfo::readLogicalDriveType(Schema::LogicalDrive& drive)
             }
         }
     }
-    addValue(drive, ATTR_NAME_LOGICAL_DRIVE_TYPE, type);
+    add(drive, ATTR_NAME_LOGICAL_DRIVE_TYPE, type);
 }
 
 } // namespace Operations

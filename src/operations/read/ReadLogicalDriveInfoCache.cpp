@@ -9,6 +9,7 @@
 #include "core/DeviceSearch.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
+#include "operations/AttributeWriting.h"
 #include "operations/read/ControllerAttributes.h"
 #include "operations/read/LogicalDriveProgress.h"
 #include "operations/read/ReadLogicalDriveInfo.h"
@@ -138,9 +139,9 @@ bool arrayAcceleratorEnabled(Schema::LogicalDrive& drive, const Core::Device* co
 void publishAssociation(Schema::LogicalDrive& drive, const char* association, std::uint16_t primary,
                         std::uint16_t cache)
 {
-    addValue(drive, ATTR_NAME_CACHING_ASSOCIATION, association);
-    addValue(drive, ATTR_NAME_PRIMARY_LUN, primary);
-    addValue(drive, ATTR_NAME_CACHE_LUN, cache);
+    add(drive, ATTR_NAME_CACHING_ASSOCIATION, association);
+    add(drive, ATTR_NAME_PRIMARY_LUN, primary);
+    add(drive, ATTR_NAME_CACHE_LUN, cache);
 }
 
 } // namespace
@@ -150,8 +151,8 @@ void ReadLogicalDriveInfo::readCacheInfo(Schema::LogicalDrive& drive, const Conf
     const std::uint16_t number = Schema::getLogicalDriveNumber(drive);
     const Common::shared_ptr<Core::Device> controller = Core::findParentArrayController(drive.GetSharedPtr());
     const bool accelerator = arrayAcceleratorEnabled(drive, controller.get(), number);
-    addValue(drive, ATTR_NAME_ARRAY_ACCELERATOR,
-             accelerator ? ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED : ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED);
+    add(drive, ATTR_NAME_ARRAY_ACCELERATOR,
+        accelerator ? ATTR_VALUE_ARRAY_ACCELERATOR_ENABLED : ATTR_VALUE_ARRAY_ACCELERATOR_DISABLED);
 
     const bool ssdCaching = controller && controller->attributeEquals(ATTR_NAME_SSD_CACHING_SUPPORTED,
                                                                       ATTR_VALUE_SSD_CACHING_SUPPORTED_TRUE);
@@ -184,28 +185,28 @@ void ReadLogicalDriveInfo::readCacheInfo(Schema::LogicalDrive& drive, const Conf
                 destroyed = state == Destroyed;
                 if (!destroyed || cacheUnit)
                 {
-                    addValue(drive, ATTR_NAME_LU_CACHE_STATE, cacheStateText(state));
+                    add(drive, ATTR_NAME_LU_CACHE_STATE, cacheStateText(state));
                 }
                 const std::uint32_t dirty = stats.dwDirtyCacheLines;
                 const std::uint32_t starting = stats.dwStartingDirtyCacheLines;
                 if (cacheUnit || (!destroyed && primaryUnit))
                 {
-                    addValue(drive, ATTR_NAME_DIRTY_CACHE_LINES, Common::uintToString(dirty));
+                    add(drive, ATTR_NAME_DIRTY_CACHE_LINES, Common::uintToString(dirty));
                 }
                 if ((cacheUnit || !destroyed) && starting > 0)
                 {
-                    addValue(drive, ATTR_NAME_STARTING_DIRTY_CACHE_LINES, Common::uintToString(starting));
+                    add(drive, ATTR_NAME_STARTING_DIRTY_CACHE_LINES, Common::uintToString(starting));
                     // A percentage, as the name says; more dirty lines than
                     // at the start count as nothing flushed.
-                    addValue(drive, ATTR_NAME_CACHE_FLUSH_PROGRESS_PERCENT,
-                             Common::doubleToString(percentDone(starting, dirty)));
+                    add(drive, ATTR_NAME_CACHE_FLUSH_PROGRESS_PERCENT,
+                        Common::doubleToString(percentDone(starting, dirty)));
                 }
             }
             if (destroyed)
             {
                 if (primaryUnit)
                 {
-                    addValue(drive, ATTR_NAME_CACHING_ASSOCIATION, ATTR_VALUE_CACHING_ASSOCIATION_NONE);
+                    add(drive, ATTR_NAME_CACHING_ASSOCIATION, ATTR_VALUE_CACHING_ASSOCIATION_NONE);
                 }
                 pair = false;
             }
@@ -225,28 +226,28 @@ void ReadLogicalDriveInfo::readCacheInfo(Schema::LogicalDrive& drive, const Conf
         }
         else
         {
-            addValue(drive, ATTR_NAME_CACHING_ASSOCIATION, ATTR_VALUE_CACHING_ASSOCIATION_NONE);
+            add(drive, ATTR_NAME_CACHING_ASSOCIATION, ATTR_VALUE_CACHING_ASSOCIATION_NONE);
         }
         if (pair)
         {
-            addValue(drive, ATTR_NAME_CACHE_WRITE_POLICY, writePolicyText(config->bLUCacheWritePolicy));
+            add(drive, ATTR_NAME_CACHE_WRITE_POLICY, writePolicyText(config->bLUCacheWritePolicy));
             SenseControllerCacheConfigSettings settings(primaryUnit ? other : number);
             if (settings.execute(drive) && !controller->attributeEquals(ATTR_NAME_SSD_CACHING_VERSION, "1"))
             {
                 const LU_CACHE_SENSE& sense = *settings.reply();
-                addValue(drive, ATTR_NAME_CACHE_WRITE_POLICY_STATUS,
-                         writePolicyStatusText(sense.bWritePolicyReason));
-                addValue(drive, ATTR_NAME_CACHE_WRITE_POLICY_REQUESTED,
-                         requestedWritePolicyText(sense.bRequestedWritePolicy));
+                add(drive, ATTR_NAME_CACHE_WRITE_POLICY_STATUS,
+                    writePolicyStatusText(sense.bWritePolicyReason));
+                add(drive, ATTR_NAME_CACHE_WRITE_POLICY_REQUESTED,
+                    requestedWritePolicyText(sense.bRequestedWritePolicy));
             }
-            addValue(drive, ATTR_NAME_CACHE_ALGORITHM, algorithmText(config->bLUCacheCachingAlgorithm));
-            addValue(drive, ATTR_NAME_SSD_CACHING_CACHE_LINE_SIZE_KB,
-                     static_cast<unsigned int>(config->dwCacheLineSizeBlocks >> 1));
+            add(drive, ATTR_NAME_CACHE_ALGORITHM, algorithmText(config->bLUCacheCachingAlgorithm));
+            add(drive, ATTR_NAME_SSD_CACHING_CACHE_LINE_SIZE_KB,
+                static_cast<unsigned int>(config->dwCacheLineSizeBlocks >> 1));
         }
     }
     else if (config->dwFixedStructureLength <= LuCacheFieldsAt || bits == 0)
     {
-        addValue(drive, ATTR_NAME_CACHING_ASSOCIATION, ATTR_VALUE_CACHING_ASSOCIATION_NONE);
+        add(drive, ATTR_NAME_CACHING_ASSOCIATION, ATTR_VALUE_CACHING_ASSOCIATION_NONE);
     }
     else if (cacheUnit || primaryUnit)
     {
@@ -259,7 +260,7 @@ void ReadLogicalDriveInfo::readCacheInfo(Schema::LogicalDrive& drive, const Conf
             ssdCached = true;
             publishAssociation(drive, ATTR_VALUE_CACHING_ASSOCIATION_PRIMARY_LUN, number, other);
         }
-        addValue(drive, ATTR_NAME_CACHE_WRITE_POLICY, writePolicyText(config->bLUCacheWritePolicy));
+        add(drive, ATTR_NAME_CACHE_WRITE_POLICY, writePolicyText(config->bLUCacheWritePolicy));
     }
 
     const char* logicalDriveAccelerator = ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_ALL_DISABLED;
@@ -275,7 +276,7 @@ void ReadLogicalDriveInfo::readCacheInfo(Schema::LogicalDrive& drive, const Conf
     {
         logicalDriveAccelerator = ATTR_VALUE_LOGICAL_DRIVE_ACCELERATOR_IO_BYPASS;
     }
-    addValue(drive, ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR, logicalDriveAccelerator);
+    add(drive, ATTR_NAME_LOGICAL_DRIVE_ACCELERATOR, logicalDriveAccelerator);
 }
 
 } // namespace Operations

@@ -8,6 +8,7 @@
 #include "core/DeviceSearch.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
+#include "operations/AttributeWriting.h"
 #include "operations/read/ControllerAttributes.h"
 #include "operations/read/LogicalDriveProgress.h"
 #include "operations/read/ReadLogicalDriveInfo.h"
@@ -96,47 +97,45 @@ bool isMirrorOrStripe(const std::string& level)
 
 void ReadLogicalDriveInfo::readConfiguration(Schema::LogicalDrive& drive, const Config& config)
 {
-    addValue(drive, ATTR_NAME_SIGNATURE, Common::uintToString(config->dwSignature));
-    addValue(drive, ATTR_NAME_SIGNATURE_OTHER, Common::uintToString(config->dwOtherVolumeSignature));
-    addValue(drive, ATTR_NAME_IS_VOLUME_HIDDEN,
-             booleanValue(ATTR_NAME_IS_VOLUME_HIDDEN, (config->bBIOSDisableFlag & VolumeHidden) != 0));
-    addValue(drive, ATTR_NAME_DRIVE_MIX, booleanValue(ATTR_NAME_DRIVE_MIX, config->bDriveTypeMixFlag == 1));
-    addValue(drive, ATTR_NAME_DRIVE_MIX_FLAG, static_cast<unsigned char>(config->bDriveTypeMixFlag));
+    add(drive, ATTR_NAME_SIGNATURE, Common::uintToString(config->dwSignature));
+    add(drive, ATTR_NAME_SIGNATURE_OTHER, Common::uintToString(config->dwOtherVolumeSignature));
+    add(drive, ATTR_NAME_IS_VOLUME_HIDDEN,
+        booleanValue(ATTR_NAME_IS_VOLUME_HIDDEN, (config->bBIOSDisableFlag & VolumeHidden) != 0));
+    add(drive, ATTR_NAME_DRIVE_MIX, booleanValue(ATTR_NAME_DRIVE_MIX, config->bDriveTypeMixFlag == 1));
+    add(drive, ATTR_NAME_DRIVE_MIX_FLAG, static_cast<unsigned char>(config->bDriveTypeMixFlag));
     const std::string level =
         Schema::raidLevelText(static_cast<std::uint8_t>(config->wFaultToleranceMode & 0xFF),
                               config->bDataDistributionMode, config->wDrivesConsumedForFaultTolerance);
-    addValue(drive, ATTR_NAME_RAID, level);
+    add(drive, ATTR_NAME_RAID, level);
 
     drive.removeAttribute(ATTR_NAME_PARITY_GROUP_COUNT);
     if (config->bDataDistributionMode == ParityGroups)
     {
-        addValue(drive, ATTR_NAME_PARITY_GROUP_COUNT,
-                 static_cast<unsigned char>(config->bNumberOfParityGroups));
+        add(drive, ATTR_NAME_PARITY_GROUP_COUNT, static_cast<unsigned char>(config->bNumberOfParityGroups));
     }
 
     const std::uint32_t stripe = config->wDistributionBlocks;
-    addValue(drive, ATTR_NAME_STRIPE_SIZE, static_cast<unsigned int>(stripe));
-    addValue(drive, ATTR_NAME_STRIPE_SIZE_KB, static_cast<unsigned int>((config->wBlockSize * stripe) >> 10));
+    add(drive, ATTR_NAME_STRIPE_SIZE, static_cast<unsigned int>(stripe));
+    add(drive, ATTR_NAME_STRIPE_SIZE_KB, static_cast<unsigned int>((config->wBlockSize * stripe) >> 10));
 
     std::uint64_t dataOffset = 0;
     std::uint64_t blocksPerDrive = 0;
     drive.ReadBlockCounts(config, dataOffset, blocksPerDrive);
-    addValue(drive, ATTR_NAME_DATA_OFFSET, uint64ToString(dataOffset));
-    addValue(drive, ATTR_NAME_DRIVES_FOR_FAULT_TOLERANCE,
-             Common::uintToString(config->wDrivesConsumedForFaultTolerance));
+    add(drive, ATTR_NAME_DATA_OFFSET, uint64ToString(dataOffset));
+    add(drive, ATTR_NAME_DRIVES_FOR_FAULT_TOLERANCE,
+        Common::uintToString(config->wDrivesConsumedForFaultTolerance));
 
     drive.removeAttribute(ATTR_NAME_PARITY_SHIFT);
     drive.removeAttribute(ATTR_NAME_PARITY_DISTRIBUTION);
     if (!isMirrorOrStripe(level))
     {
-        addValue(drive, ATTR_NAME_PARITY_SHIFT, parityShiftText(config->bParityShiftFactor));
-        addValue(drive, ATTR_NAME_PARITY_DISTRIBUTION,
-                 ParityDistributions[config->bParityDistributionMode & 3]);
+        add(drive, ATTR_NAME_PARITY_SHIFT, parityShiftText(config->bParityShiftFactor));
+        add(drive, ATTR_NAME_PARITY_DISTRIBUTION, ParityDistributions[config->bParityDistributionMode & 3]);
     }
 
-    addValue(drive, ATTR_NAME_BOOT_SUPPORT,
-             (config->bBIOSDisableFlag & BootDisabled) != 0 ? ATTR_VALUE_BOOT_SUPPORT_DISABLED
-                                                            : ATTR_VALUE_BOOT_SUPPORT_ENABLED);
+    add(drive, ATTR_NAME_BOOT_SUPPORT,
+        (config->bBIOSDisableFlag & BootDisabled) != 0 ? ATTR_VALUE_BOOT_SUPPORT_DISABLED
+                                                       : ATTR_VALUE_BOOT_SUPPORT_ENABLED);
     if ((config->bConfigurationFlags & PotentialStripeSizeLockUp) != 0)
     {
         drive.AddState(ATTR_VALUE_STATE_POTENTIAL_STRIPE_SIZE_LOCK_UP);
@@ -149,11 +148,11 @@ void ReadLogicalDriveInfo::readConfiguration(Schema::LogicalDrive& drive, const 
     if (identify.execute(drive))
     {
         const IDENTIFY_LOGICAL_DRIVE& reply = *identify.reply();
-        addValue(drive, ATTR_NAME_LOGICAL_DRIVE_NAME, labelText(reply.sVolumeLabel));
+        add(drive, ATTR_NAME_LOGICAL_DRIVE_NAME, labelText(reply.sVolumeLabel));
         const std::span<const std::uint8_t> page83(reply.bPage83Identifier);
         if (std::any_of(page83.begin(), page83.end(), [](std::uint8_t b) { return b != 0; }))
         {
-            addValue(drive, ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, bytesToHexString(page83, ""));
+            add(drive, ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, bytesToHexString(page83, ""));
         }
     }
     if (!drive.hasAttribute(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER))
@@ -162,18 +161,17 @@ void ReadLogicalDriveInfo::readConfiguration(Schema::LogicalDrive& drive, const 
         VolumeIdentification volume(identifiers);
         if (volume.execute(static_cast<Interface::SysMod::SCSIDevice&>(drive)))
         {
-            addValue(drive, ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, bytesToHexString(identifiers.naa, ""));
+            add(drive, ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, bytesToHexString(identifiers.naa, ""));
         }
     }
 
     if (config->dwVTLScratchPadBackupTimestamp != 0)
     {
-        addValue(drive, ATTR_NAME_BACKUP_TIMESTAMP,
-                 backupTimestampText(config->dwVTLScratchPadBackupTimestamp));
+        add(drive, ATTR_NAME_BACKUP_TIMESTAMP, backupTimestampText(config->dwVTLScratchPadBackupTimestamp));
     }
-    addValue(drive, ATTR_NAME_SPARE_REBUILD_MODE,
-             (config->bMoreUnitFlags & SpareRebuildRoaming) != 0 ? ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING
-                                                                 : ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED);
+    add(drive, ATTR_NAME_SPARE_REBUILD_MODE,
+        (config->bMoreUnitFlags & SpareRebuildRoaming) != 0 ? ATTR_VALUE_SPARE_REBUILD_MODE_ROAMING
+                                                            : ATTR_VALUE_SPARE_REBUILD_MODE_DEDICATED);
     // Published once the status step has read this run's encryption state.
     drive.removeAttribute(ATTR_NAME_ENCRYPTION_VELTRO_MIXING_WARNING);
 }
@@ -190,34 +188,34 @@ void ReadLogicalDriveInfo::readMixingWarning(Schema::LogicalDrive& drive)
         controller->attributeEquals(ATTR_NAME_ENCRYPTION_VELTRO_MIXING_SUPPORTED,
                                     ATTR_VALUE_ENCRYPTION_VELTRO_MIXING_SUPPORTED_FALSE))
     {
-        addValue(drive, ATTR_NAME_ENCRYPTION_VELTRO_MIXING_WARNING,
-                 ATTR_VALUE_ENCRYPTION_VELTRO_MIXING_WARNING_TRUE);
+        add(drive, ATTR_NAME_ENCRYPTION_VELTRO_MIXING_WARNING,
+            ATTR_VALUE_ENCRYPTION_VELTRO_MIXING_WARNING_TRUE);
     }
 }
 
 void ReadLogicalDriveInfo::readAlignment(Schema::LogicalDrive& drive, const Config& config)
 {
     const DRIVE_PARAM_TABLE& geometry = config->logicalDriveParamTable;
-    addValue(drive, ATTR_NAME_HEADS, Common::ucharToString(geometry.bMaxHeads));
-    addValue(drive, ATTR_NAME_SECTORS, Common::ucharToString(geometry.bSectorsPerTrack));
-    addValue(drive, ATTR_NAME_CYLINDERS, Common::uintToString(geometry.wMaxCylinders));
+    add(drive, ATTR_NAME_HEADS, Common::ucharToString(geometry.bMaxHeads));
+    add(drive, ATTR_NAME_SECTORS, Common::ucharToString(geometry.bSectorsPerTrack));
+    add(drive, ATTR_NAME_CYLINDERS, Common::uintToString(geometry.wMaxCylinders));
 
     std::uint64_t dataOffset = 0;
     std::uint64_t blocksPerDrive = 0;
     drive.ReadBlockCounts(config, dataOffset, blocksPerDrive);
-    addValue(drive, ATTR_NAME_TOTAL_BLOCKS, uint64ToString(config->wAssignedDrives * blocksPerDrive));
-    addValue(drive, ATTR_NAME_BLOCKS_PER_DRIVE, uint64ToString(blocksPerDrive));
-    addValue(drive, ATTR_NAME_BLOCK_SIZE, Common::uintToString(config->wBlockSize));
+    add(drive, ATTR_NAME_TOTAL_BLOCKS, uint64ToString(config->wAssignedDrives * blocksPerDrive));
+    add(drive, ATTR_NAME_BLOCKS_PER_DRIVE, uint64ToString(blocksPerDrive));
+    add(drive, ATTR_NAME_BLOCK_SIZE, Common::uintToString(config->wBlockSize));
 
     const std::uint64_t usable = config->dwBlocksOnVolume == 0xFFFFFFFFU
                                      ? config->qwBigBlocksInLogicalDrive.value()
                                      : config->dwBlocksOnVolume;
-    addValue(drive, ATTR_NAME_USEABLE_BLOCKS, static_cast<unsigned long long>(usable));
-    addValue(drive, ATTR_NAME_VOLUME_SIZE_KB,
-             static_cast<unsigned long long>((usable * config->wBlockSize) >> 10));
+    add(drive, ATTR_NAME_USEABLE_BLOCKS, static_cast<unsigned long long>(usable));
+    add(drive, ATTR_NAME_VOLUME_SIZE_KB,
+        static_cast<unsigned long long>((usable * config->wBlockSize) >> 10));
     if ((config->bVTLScratchPadLogicalDriveProperty & BigLogicalDrive) != 0)
     {
-        addValue(drive, ATTR_NAME_IS_BIG_LOGICAL_DRIVE, ATTR_VALUE_IS_BIG_LOGICAL_DRIVE_TRUE);
+        add(drive, ATTR_NAME_IS_BIG_LOGICAL_DRIVE, ATTR_VALUE_IS_BIG_LOGICAL_DRIVE_TRUE);
     }
 
     const Common::shared_ptr<Core::Device> array = findParentArray(drive.GetSharedPtr());
@@ -225,8 +223,7 @@ void ReadLogicalDriveInfo::readAlignment(Schema::LogicalDrive& drive, const Conf
     {
         const std::uint64_t alignment = unsignedAttribute(*array, ATTR_NAME_ALIGNMENT_SIZE);
         const std::uint64_t blockSize = unsignedAttribute(*array, ATTR_NAME_PHYSICAL_DRIVE_BLOCK_SIZE);
-        addValue(
-            drive, ATTR_NAME_ALIGNED,
+        add(drive, ATTR_NAME_ALIGNED,
             booleanValue(ATTR_NAME_ALIGNED, alignment == 0 || (blockSize * dataOffset) % alignment == 0));
     }
 }
@@ -242,9 +239,8 @@ void ReadLogicalDriveInfo::readTransformLimits(Schema::LogicalDrive& drive, cons
         static_cast<std::uint64_t>(std::max<std::int64_t>(0, drive.GetDataDrivesPerGroup(0, "", 0xFFFF)));
     const std::uint64_t stripeKb = unsignedAttribute(drive, ATTR_NAME_STRIPE_SIZE_KB);
     const std::uint64_t stripe = unsignedAttribute(drive, ATTR_NAME_STRIPE_SIZE);
-    addValue(drive, ATTR_NAME_STRIPE_SIZE_FULL_VOLUME, static_cast<unsigned long long>(stripe * perGroup));
-    addValue(drive, ATTR_NAME_STRIPE_SIZE_FULL_VOLUME_KB,
-             static_cast<unsigned long long>(stripeKb * perGroup));
+    add(drive, ATTR_NAME_STRIPE_SIZE_FULL_VOLUME, static_cast<unsigned long long>(stripe * perGroup));
+    add(drive, ATTR_NAME_STRIPE_SIZE_FULL_VOLUME_KB, static_cast<unsigned long long>(stripeKb * perGroup));
     if ((config->bVTLScratchPadLogicalDriveProperty & CacheDrive) != 0 || !controller)
     {
         return;
@@ -253,8 +249,8 @@ void ReadLogicalDriveInfo::readTransformLimits(Schema::LogicalDrive& drive, cons
     if (cache != 0)
     {
         const std::uint64_t drives = drive.GetUsableDriveCount(0, "", 0xFFFF);
-        addValue(drive, ATTR_NAME_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM,
-                 booleanValue(ATTR_NAME_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM, stripeKb * drives > cache));
+        add(drive, ATTR_NAME_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM,
+            booleanValue(ATTR_NAME_STRIPE_SIZE_TOO_LARGE_FOR_TRANSFORM, stripeKb * drives > cache));
     }
 }
 

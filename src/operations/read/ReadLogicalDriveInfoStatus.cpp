@@ -12,6 +12,7 @@
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/DeviceTypes.h"
 #include "core/vocabulary/StatusValues.h"
+#include "operations/AttributeWriting.h"
 #include "operations/read/ControllerAttributes.h"
 #include "operations/read/LogicalDriveProgress.h"
 #include "operations/read/ReadLogicalDriveInfo.h"
@@ -112,15 +113,15 @@ const char* parityInitialisationState(std::uint8_t status)
 void ReadLogicalDriveInfo::readStatus(Schema::LogicalDrive& drive, const Status& status)
 {
     const Common::shared_ptr<Core::Device> controller = Core::findParentArrayController(drive.GetSharedPtr());
-    addValue(drive, ATTR_NAME_STATUS, Schema::logicalDriveStatusText(status));
+    add(drive, ATTR_NAME_STATUS, Schema::logicalDriveStatusText(status));
 
     const std::uint8_t encryption = status->bEncryptionFlags;
     if (controller &&
         controller->attributeEquals(ATTR_NAME_ENCRYPTION_ENABLED, ATTR_VALUE_ENCRYPTION_ENABLED_TRUE))
     {
-        publishTextAttribute(drive, ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION,
-                             (encryption & EncryptionOn) != 0 ? ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON
-                                                              : ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_OFF);
+        set(drive, ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION,
+            (encryption & EncryptionOn) != 0 ? ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_ON
+                                             : ATTR_VALUE_LOGICAL_DRIVE_ENCRYPTION_OFF);
         // A configuration that cannot be read counts as no cache drive.
         Core::OperationReturn own;
         SenseLogicalDriveCommand<SenseLogicalDriveConfigurationTrait> configuration(
@@ -141,19 +142,19 @@ void ReadLogicalDriveInfo::readStatus(Schema::LogicalDrive& drive, const Status&
                 publishBoolean(drive, ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_BACKUP,
                                bit(additional, 1));
                 const unsigned keyStatus = (additional >> 2) & 7;
-                publishTextAttribute(drive, ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS,
-                                     keyStatus < VolatileKeyStatuses.size() ? VolatileKeyStatuses[keyStatus]
-                                                                            : VolatileKeyStatuses[0]);
+                set(drive, ATTR_NAME_LOGICAL_DRIVE_ENCRYPTION_DATA_KEYS_VOLATILE_STATUS,
+                    keyStatus < VolatileKeyStatuses.size() ? VolatileKeyStatuses[keyStatus]
+                                                           : VolatileKeyStatuses[0]);
             }
         }
     }
     if (controller &&
         controller->attributeEquals(ATTR_NAME_MULTI_PATH_SUPPORTED, ATTR_VALUE_MULTI_PATH_SUPPORTED_TRUE))
     {
-        publishTextAttribute(drive, ATTR_NAME_MULTI_DOMAIN_STATUS,
-                             (status->bRedundantCablingFlags & RedundantPathFailed) != 0
-                                 ? ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE
-                                 : ATTR_VALUE_MULTI_DOMAIN_STATUS_OK);
+        set(drive, ATTR_NAME_MULTI_DOMAIN_STATUS,
+            (status->bRedundantCablingFlags & RedundantPathFailed) != 0
+                ? ATTR_VALUE_MULTI_DOMAIN_STATUS_PATH_FAILURE
+                : ATTR_VALUE_MULTI_DOMAIN_STATUS_OK);
     }
 
     readProgress(drive, status);
@@ -161,23 +162,22 @@ void ReadLogicalDriveInfo::readStatus(Schema::LogicalDrive& drive, const Status&
     drive.removeAttribute(ATTR_NAME_MEDIA_EXCHANGE_READY);
     if (status->bMediaExchanged != 0)
     {
-        addValue(drive, ATTR_NAME_MEDIA_EXCHANGE_READY, ATTR_VALUE_MEDIA_EXCHANGE_READY_TRUE);
+        add(drive, ATTR_NAME_MEDIA_EXCHANGE_READY, ATTR_VALUE_MEDIA_EXCHANGE_READY_TRUE);
     }
     drive.removeAttribute(ATTR_NAME_EXPAND_FAILURE);
     if (status->bExpandFailure != 0)
     {
-        addValue(drive, ATTR_NAME_EXPAND_FAILURE, ATTR_VALUE_EXPAND_FAILURE_TRUE);
+        add(drive, ATTR_NAME_EXPAND_FAILURE, ATTR_VALUE_EXPAND_FAILURE_TRUE);
     }
     if ((!controller || !controller->attributeEquals(ATTR_NAME_SSD_CACHING_SUPPORTED,
                                                      ATTR_VALUE_SSD_CACHING_SUPPORTED_TRUE)) &&
         !drive.attributeEquals(ATTR_NAME_CACHING_ASSOCIATION, ATTR_VALUE_CACHING_ASSOCIATION_NONE))
     {
-        addValue(drive, ATTR_NAME_STATUS, ATTR_VALUE_STATUS_UNSUPPORTED_ON_THIS_CONTROLLER);
+        add(drive, ATTR_NAME_STATUS, ATTR_VALUE_STATUS_UNSUPPORTED_ON_THIS_CONTROLLER);
     }
     if (controller && controller->isAttributeTrue(ATTR_NAME_MISSING_DRIVE_COUNT_SUPPORTED))
     {
-        addValue(drive, ATTR_NAME_MISSING_DRIVE_COUNT,
-                 static_cast<unsigned short>(status->wMissingDriveCount));
+        add(drive, ATTR_NAME_MISSING_DRIVE_COUNT, static_cast<unsigned short>(status->wMissingDriveCount));
     }
 }
 
@@ -217,39 +217,38 @@ void ReadLogicalDriveInfo::readProgress(Schema::LogicalDrive& drive, const Statu
                 }
             }
         }
-        addValue(drive, ATTR_NAME_BLOCKS_LEFT_TO_REBUILD, uint64ToString(left));
+        add(drive, ATTR_NAME_BLOCKS_LEFT_TO_REBUILD, uint64ToString(left));
         const double rebuild = percentDone(perDrive, left);
-        addValue(drive, ATTR_NAME_REBUILD_PERCENT_COMPLETE, Common::doubleToString(rebuild));
+        add(drive, ATTR_NAME_REBUILD_PERCENT_COMPLETE, Common::doubleToString(rebuild));
         const std::optional<double> tolerance = faultTolerancePercent(
             Common::stringToShort(drive.getAttributeString(ATTR_NAME_DRIVES_FOR_FAULT_TOLERANCE)),
             replacements.count(), rebuild);
         if (tolerance)
         {
-            addValue(drive, ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE,
-                     Common::doubleToString(*tolerance));
+            add(drive, ATTR_NAME_REBUILD_FAULT_TOLERANCE_PERCENT_COMPLETE,
+                Common::doubleToString(*tolerance));
         }
     }
     else if (state == ATTR_VALUE_STATUS_READY_FOR_RECOVERY)
     {
-        addValue(drive, ATTR_NAME_BLOCKS_LEFT_TO_REBUILD, uint64ToString(left));
-        addValue(drive, ATTR_NAME_REBUILD_PERCENT_COMPLETE, Common::doubleToString(0.0));
+        add(drive, ATTR_NAME_BLOCKS_LEFT_TO_REBUILD, uint64ToString(left));
+        add(drive, ATTR_NAME_REBUILD_PERCENT_COMPLETE, Common::doubleToString(0.0));
     }
     else if (isOneOf(state, {ATTR_VALUE_STATUS_EXPANDING, ATTR_VALUE_STATUS_ENCRYPTED_VOLUME_REKEYING,
                              ATTR_VALUE_STATUS_ENCRYPTION_MIGRATION}))
     {
-        addValue(drive, ATTR_NAME_BLOCKS_LEFT_TO_EXPAND, uint64ToString(left));
-        addValue(
-            drive, ATTR_NAME_EXPAND_PERCENT_COMPLETE,
+        add(drive, ATTR_NAME_BLOCKS_LEFT_TO_EXPAND, uint64ToString(left));
+        add(drive, ATTR_NAME_EXPAND_PERCENT_COMPLETE,
             Common::doubleToString(percentDone(unsignedAttribute(drive, ATTR_NAME_USEABLE_BLOCKS), left)));
     }
     else if (state == ATTR_VALUE_STATUS_QUEUED_FOR_EXPANSION)
     {
-        addValue(drive, ATTR_NAME_BLOCKS_LEFT_TO_EXPAND, uint64ToString(left));
-        addValue(drive, ATTR_NAME_EXPAND_PERCENT_COMPLETE, Common::doubleToString(0.0));
+        add(drive, ATTR_NAME_BLOCKS_LEFT_TO_EXPAND, uint64ToString(left));
+        add(drive, ATTR_NAME_EXPAND_PERCENT_COMPLETE, Common::doubleToString(0.0));
     }
     else if (state == ATTR_VALUE_STATUS_RPI_IN_PROGRESS)
     {
-        addValue(drive, ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE_EXTENDED, percentDone(perDrive, left));
+        add(drive, ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE_EXTENDED, percentDone(perDrive, left));
     }
 }
 
@@ -258,7 +257,7 @@ void ReadLogicalDriveInfo::readMemberDriveRebuildState(Common::shared_ptr<Core::
 {
     if (const Common::shared_ptr<Core::Device> drive = physicalDrive(controller, rebuilding))
     {
-        addValue(*drive, ATTR_NAME_STATUS, ATTR_VALUE_STATUS_REBUILDING);
+        add(*drive, ATTR_NAME_STATUS, ATTR_VALUE_STATUS_REBUILDING);
     }
     for (std::uint64_t i = 0; i < replacements.bitCount(); ++i)
     {
@@ -269,7 +268,7 @@ void ReadLogicalDriveInfo::readMemberDriveRebuildState(Common::shared_ptr<Core::
         const Common::shared_ptr<Core::Device> drive = physicalDrive(controller, i);
         if (drive && drive->attributeEquals(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_OK))
         {
-            addValue(*drive, ATTR_NAME_STATUS, ATTR_VALUE_STATUS_REBUILD_WAIT);
+            add(*drive, ATTR_NAME_STATUS, ATTR_VALUE_STATUS_REBUILD_WAIT);
         }
     }
 }
@@ -282,17 +281,16 @@ void ReadLogicalDriveInfo::readPredictiveSpareRebuild(Schema::LogicalDrive& driv
     {
         for (unsigned i = 0; i < ExperimentalSpareFlags.size(); ++i)
         {
-            addValue(drive, ExperimentalSpareFlags[i],
-                     booleanValue(ExperimentalSpareFlags[i], bit(spare, i)));
+            add(drive, ExperimentalSpareFlags[i], booleanValue(ExperimentalSpareFlags[i], bit(spare, i)));
         }
     }
     if (controller && controller->attributeEquals(ATTR_NAME_PREDICTIVE_SPARE_REBUILD,
                                                   ATTR_VALUE_PREDICTIVE_SPARE_REBUILD_ENABLED))
     {
-        addValue(drive, ATTR_NAME_VOLUME_SPARE_STATUS_PREDICTIVE_REBUILD_ACTIVE,
-                 booleanValue(ATTR_NAME_VOLUME_SPARE_STATUS_PREDICTIVE_REBUILD_ACTIVE, bit(spare, 6)));
-        addValue(drive, ATTR_NAME_VOLUME_SPARE_STATUS_PREDICTIVE_REBUILD_COMPLETE,
-                 booleanValue(ATTR_NAME_VOLUME_SPARE_STATUS_PREDICTIVE_REBUILD_COMPLETE, bit(spare, 7)));
+        add(drive, ATTR_NAME_VOLUME_SPARE_STATUS_PREDICTIVE_REBUILD_ACTIVE,
+            booleanValue(ATTR_NAME_VOLUME_SPARE_STATUS_PREDICTIVE_REBUILD_ACTIVE, bit(spare, 6)));
+        add(drive, ATTR_NAME_VOLUME_SPARE_STATUS_PREDICTIVE_REBUILD_COMPLETE,
+            booleanValue(ATTR_NAME_VOLUME_SPARE_STATUS_PREDICTIVE_REBUILD_COMPLETE, bit(spare, 7)));
     }
 }
 
@@ -331,7 +329,7 @@ void ReadLogicalDriveInfo::readParityInitAndSurfaceAnalysis(Schema::LogicalDrive
     {
         error = ATTR_VALUE_SURFACE_ANALYSIS_UNCORRECTED_ERROR_PREVIOUS_PASS;
     }
-    addValue(drive, ATTR_NAME_SURFACE_ANALYSIS_UNCORRECTED_ERROR, error);
+    add(drive, ATTR_NAME_SURFACE_ANALYSIS_UNCORRECTED_ERROR, error);
 
     if (!isOneOf(level, {ATTR_VALUE_RAID_1, ATTR_VALUE_RAID_10, ATTR_VALUE_RAID_1E, ATTR_VALUE_RAID_1ADM,
                          ATTR_VALUE_RAID_10ADM}))
@@ -344,17 +342,17 @@ void ReadLogicalDriveInfo::readParityInitAndSurfaceAnalysis(Schema::LogicalDrive
                 const SurfaceStatusInitializationPercentComplete percentages(drive, surface);
                 if (number < percentages.bitCount())
                 {
-                    addValue(drive, ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE,
-                             static_cast<unsigned char>(percentages.bytes()[number]));
+                    add(drive, ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE,
+                        static_cast<unsigned char>(percentages.bytes()[number]));
                 }
             }
             else if (surface->wCurrentVolume == number)
             {
-                addValue(drive, ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE,
-                         static_cast<unsigned char>(surface->bInitializationPercentageComplete));
+                add(drive, ATTR_NAME_PARITY_INITIALIZATION_PERCENTAGE,
+                    static_cast<unsigned char>(surface->bInitializationPercentageComplete));
             }
         }
-        addValue(drive, ATTR_NAME_PARITY_INITIALIZATION_STATUS, parityInitialisationState(status));
+        add(drive, ATTR_NAME_PARITY_INITIALIZATION_STATUS, parityInitialisationState(status));
     }
 
     const SurfaceStatusSurfaceAnalysisPassTime times(drive, surface);
@@ -370,9 +368,9 @@ void ReadLogicalDriveInfo::readParityInitAndSurfaceAnalysis(Schema::LogicalDrive
         {
             const auto bytes = map->bytes();
             const std::size_t at = 4 * std::size_t{number};
-            addValue(drive, name,
-                     static_cast<unsigned int>(bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
-                                               (static_cast<std::uint32_t>(bytes[at + 3]) << 24)));
+            add(drive, name,
+                static_cast<unsigned int>(bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) |
+                                          (static_cast<std::uint32_t>(bytes[at + 3]) << 24)));
         }
     }
 }

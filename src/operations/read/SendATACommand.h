@@ -1,16 +1,16 @@
 #pragma once
 
 #include "core/DeviceOperation.h"
-#include "operations/NotYetBuilt.h"
 
 #include <string>
 
 namespace Operations
 {
 
-// Sends a client's ATA command to a drive.
-// Not built yet: every run answers ATTR_VALUE_STATUS_FAILURE.
-class SendATACommand : public Core::DeviceOperation, public NotYetBuilt
+// Sends a client's ATA request record (ATTR_NAME_ATA_REQUEST, an ATARequest*) or command object
+// (ATTR_NAME_ATA_COMMAND, an ATACommand*) to a SATA drive; reports success or failure and the
+// registers the drive returned.
+class SendATACommand : public Core::DeviceOperation
 {
 public:
     SendATACommand();
@@ -18,6 +18,7 @@ public:
     std::string name() const override;
     EnAction action() const override;
     Core::OperationReturn visit(Core::Device& device) override;
+    Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 };
 
 } // namespace Operations

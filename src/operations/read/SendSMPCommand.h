@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/DeviceOperation.h"
-#include "operations/NotYetBuilt.h"
 #include "schema/VisitorExpander.h"
 
 #include <string>
@@ -9,16 +8,19 @@
 namespace Operations
 {
 
-// Sends a client's SMP request to an expander.
-// Not built yet: every run answers ATTR_VALUE_STATUS_FAILURE.
-class SendSMPCommand : public Schema::VisitorExpander, public Core::DeviceOperation, public NotYetBuilt
+// Sends a client's SMP request record (ATTR_NAME_SMP_REQUEST, an SMPRequest*) or command object
+// (ATTR_NAME_SMP_COMMAND, an SMPCommand*) to an expander through its SCSI transport; reports success or
+// failure.
+class SendSMPCommand : public Schema::VisitorExpander, public Core::DeviceOperation
 {
 public:
     SendSMPCommand();
 
     std::string name() const override;
     EnAction action() const override;
+    using Core::DeviceOperation::visit;
     Core::OperationReturn visit(Schema::Expander& expander) override;
+    Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 };
 
 } // namespace Operations

@@ -1,6 +1,7 @@
 #include "operations/write/ControllerFirmwareRule.h"
 
 #include "catalogue/ControllerCatalogue.h"
+#include "common/VersionText.h"
 #include "core/DeviceFinder.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
@@ -44,13 +45,13 @@ const Alternative SharedAlternatives[] = {
 
 float firmwareVersion(const Core::Device& controller)
 {
-    return firmwareRevisionNumber(controller.getAttributeString(ATTR_NAME_FIRMWARE_VERSION));
+    return Common::versionTextToFloat(controller.getAttributeString(ATTR_NAME_FIRMWARE_VERSION));
 }
 
 bool holds(const Alternative& alternative, const Core::Device& controller, float version)
 {
     return controller.attributeEquals(alternative.attribute, alternative.value) &&
-           (!alternative.minimum || version >= *alternative.minimum);
+           (!alternative.minimum || !Common::versionLower(version, *alternative.minimum));
 }
 
 bool holdsShared(const Core::Device& controller, float version)
@@ -68,7 +69,7 @@ bool holdsShared(const Core::Device& controller, float version)
 bool namedFrom(std::span<const std::string_view> names, const Core::Device& controller, float version,
                float minimum)
 {
-    if (version < minimum)
+    if (Common::versionLower(version, minimum))
     {
         return false;
     }

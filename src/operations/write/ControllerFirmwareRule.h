@@ -8,8 +8,8 @@ namespace Operations
 
 // The controller firmware an enclosure flash needs. Each rule is a list of
 // alternatives: a controller of that name or firmware family whose
-// ATTR_NAME_FIRMWARE_VERSION, read as the C library's atof reads it in single
-// precision (0 when absent), is at least the alternative's minimum (some
+// ATTR_NAME_FIRMWARE_VERSION, read by Common::versionTextToFloat (0 when
+// absent or not a number), is at least the alternative's minimum (some
 // families take any version). A controller that matches no alternative needs
 // a firmware upgrade first.
 

@@ -1,49 +1,13 @@
 #include "operations/write/FlashImageArguments.h"
 
+#include "common/NumberConversion.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/StatusValues.h"
 
-#include <charconv>
-#include <limits>
 #include <string>
 
 namespace Operations
 {
-
-namespace
-{
-
-// A decimal size with nothing but optional blanks around it.
-std::optional<std::uint32_t> parseSize(const std::string& text)
-{
-    const std::optional<std::uint64_t> value = parsePlainDecimal(text);
-    if (!value || *value > std::numeric_limits<std::uint32_t>::max())
-    {
-        return std::nullopt;
-    }
-    return static_cast<std::uint32_t>(*value);
-}
-
-} // namespace
-
-std::optional<std::uint64_t> parsePlainDecimal(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    const std::size_t last = text.find_last_not_of(' ');
-    if (first == std::string_view::npos)
-    {
-        return std::nullopt;
-    }
-    std::uint64_t value = 0;
-    const char* begin = text.data() + first;
-    const char* end = text.data() + last + 1;
-    const auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec != std::errc() || ptr != end)
-    {
-        return std::nullopt;
-    }
-    return value;
-}
 
 bool hasImageArguments(const Core::DeviceOperation& operation)
 {
@@ -61,7 +25,8 @@ std::optional<FlashImage> readImageArguments(const Core::DeviceOperation& operat
         Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_BUFFER_ADDRESS, result);
         return std::nullopt;
     }
-    const std::optional<std::uint32_t> size = parseSize(operation.getArgumentString(ATTR_NAME_BUFFER_SIZE));
+    const std::optional<std::uint32_t> size =
+        Common::strictDecimal(operation.getArgumentString(ATTR_NAME_BUFFER_SIZE));
     if (!size || *size > flashImage.image->size())
     {
         Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_BUFFER_SIZE, result);

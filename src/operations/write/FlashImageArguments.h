@@ -22,10 +22,6 @@ struct FlashImage
     std::span<const std::uint8_t> bytes;
 };
 
-// A decimal number with nothing but blanks around it; none for any other
-// text (a sign included) or a number beyond 64 bits.
-std::optional<std::uint64_t> parsePlainDecimal(std::string_view text);
-
 // True when both buffer arguments are present.
 bool hasImageArguments(const Core::DeviceOperation& operation);
 

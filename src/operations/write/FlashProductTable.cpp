@@ -1,13 +1,13 @@
 #include "operations/write/FlashProductTable.h"
 
 #include "catalogue/EnclosureCatalogue.h"
+#include "common/VersionText.h"
 #include "core/CapabilityMaskFlags.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "schema/EnclosureProductId.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <map>
 #include <span>
 
@@ -112,7 +112,8 @@ bool meetsMinimumSEPFirmware(Common::shared_ptr<Core::Device> sep)
     {
         return true;
     }
-    return *minimum <= firmwareRevisionNumber(sep->getAttributeString(ATTR_NAME_FIRMWARE_REVISION));
+    return !Common::versionLower(
+        Common::versionTextToFloat(sep->getAttributeString(ATTR_NAME_FIRMWARE_REVISION)), *minimum);
 }
 
 bool isSEPResettable(Common::shared_ptr<Core::Device> sep)
@@ -148,11 +149,6 @@ bool isSameModelRediscoveryProductId(std::string_view productId)
 bool isAddressShiftProductId(std::string_view productId)
 {
     return productId == Catalogue::addressShiftProductId();
-}
-
-float firmwareRevisionNumber(const std::string& text)
-{
-    return static_cast<float>(std::atof(text.c_str()));
 }
 
 } // namespace Operations

@@ -28,7 +28,8 @@ std::string flashProductId(Common::shared_ptr<Core::Device> sep);
 // The SEP's model has a row.
 bool isSEPFlashable(Common::shared_ptr<Core::Device> sep);
 // The SEP runs at least its model's minimum firmware (its
-// ATTR_NAME_FIRMWARE_REVISION read as a number, 0 when absent); true when the
+// ATTR_NAME_FIRMWARE_REVISION read by Common::versionTextToFloat, 0 when
+// absent or not a number); true when the
 // model has no minimum or a minimum of 0.
 bool meetsMinimumSEPFirmware(Common::shared_ptr<Core::Device> sep);
 // Flashable, at its minimum and of a model flashed in the 0xEF mode.
@@ -41,9 +42,5 @@ bool isBladeSwitchProductId(std::string_view productId);
 bool isRawDownloadProductId(std::string_view productId);
 bool isSameModelRediscoveryProductId(std::string_view productId);
 bool isAddressShiftProductId(std::string_view productId);
-
-// A firmware revision text read as the C library's atof reads it, in single
-// precision.
-float firmwareRevisionNumber(const std::string& text);
 
 } // namespace Operations

@@ -7,6 +7,7 @@
 #include "common/Log.h"
 #include "common/NumberConversion.h"
 #include "common/Sleep.h"
+#include "common/Stopwatch.h"
 #include "common/ThreadGroup.h"
 #include "common/ThreadHandle.h"
 #include "core/DeviceAttributeOrder.h"
@@ -31,6 +32,7 @@ namespace
 using Common::Log;
 
 constexpr char UnknownProductId[] = "UNKNOWN";
+constexpr char NotBackAfterReset[] = "SEP not found after its reset";
 constexpr std::uint16_t ResetCapableBatch = 8;
 constexpr std::uint32_t ResetCapableSettleMs = 2000;
 
@@ -116,9 +118,10 @@ Core::OperationReturn MultiSEPFlashRun::run(Core::OperationReturn result, std::s
         {
             if (m_operation.hasArgument(ATTR_NAME_RESCAN_DELAY))
             {
-                m_info.m_waitMs = static_cast<std::uint32_t>(Common::stringToInt(
-                                      m_operation.getArgumentString(ATTR_NAME_RESCAN_DELAY))) *
-                                  1000;
+                // Checked to lie within 0 to 3600 seconds before the run.
+                m_info.m_waitMs =
+                    Common::strictDecimal(m_operation.getArgumentString(ATTR_NAME_RESCAN_DELAY)).value_or(0) *
+                    1000;
             }
             order();
         }
@@ -144,9 +147,13 @@ Core::OperationReturn MultiSEPFlashRun::run(Core::OperationReturn result, std::s
     {
         Log::printf(Log::FlashProgress, "Issuing resume background activity");
         NoTransferControllerCommand<ResumeBackgroundActivityTrait> resume(0);
-        if (!resume.execute(*m_bmic) && result.isSuccess())
+        if (!resume.execute(*m_bmic))
         {
-            ExecuteAndReportDetail::reportFailure(resume, result);
+            // Reported beside any failed download: a controller left paused
+            // must not go unnoticed.
+            Core::OperationReturn refused;
+            ExecuteAndReportDetail::reportFailure(resume, refused);
+            Core::addFailure(result, refused);
         }
         Log::printf(Log::FlashProgress, "Resume background activity completed");
     }
@@ -174,6 +181,7 @@ void MultiSEPFlashRun::select(Core::OperationReturn& result)
             return;
         }
         m_productId = flashProductId(m_selected.front());
+        refuseMixedModels(ATTR_NAME_PRODUCT_ID, result);
         return;
     }
     for (auto it = m_operation.argumentsBegin(); it != m_operation.argumentsEnd() && result.isSuccess(); ++it)
@@ -204,6 +212,29 @@ void MultiSEPFlashRun::select(Core::OperationReturn& result)
     {
         // Unique ids only a client's own arguments may carry.
         Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_MISSING, ATTR_NAME_UNIQUE_ID, result);
+        return;
+    }
+    refuseMixedModels(ATTR_NAME_UNIQUE_ID, result);
+}
+
+void MultiSEPFlashRun::refuseMixedModels(const char* argument, Core::OperationReturn& result)
+{
+    if (!result.isSuccess() || m_selected.empty())
+    {
+        return;
+    }
+    // One run downloads in one model's mode with one model's parameters:
+    // SEPs of another model would take an image in a mode they do not know.
+    const std::string model = flashProductId(m_selected.front());
+    for (const Common::shared_ptr<Core::Device>& sep : m_selected)
+    {
+        if (flashProductId(sep) != model)
+        {
+            Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID, argument, result);
+            m_selected.clear();
+            m_productId = UnknownProductId;
+            return;
+        }
     }
 }
 
@@ -292,7 +323,10 @@ void MultiSEPFlashRun::serialFlash()
         if (m_behindController)
         {
             rescan();
-            worker->isBackOnline();
+            if (!worker->isBackOnline())
+            {
+                worker->fail(NotBackAfterReset);
+            }
         }
     }
 }
@@ -307,6 +341,11 @@ void MultiSEPFlashRun::parallelFlash(Core::OperationReturn& result)
         for (const std::unique_ptr<SEPFlashThreadable>& worker : m_workers)
         {
             threads.push_back(std::make_unique<Common::Synchronization::ThreadHandle>(*worker));
+            if (!threads.back()->hasThread())
+            {
+                // Nothing of this SEP ran: neither its download nor its reset.
+                worker->fail("Flash thread could not be started");
+            }
             group.add(threads.back().get());
             ++started;
             if (m_batch != 0 && started % m_batch == 0)
@@ -350,7 +389,13 @@ void MultiSEPFlashRun::parallelFlash(Core::OperationReturn& result)
         {
             worker->resetSEP();
         }
-        worker->resumeActivity();
+    }
+    // The SEPs restart together: below an adapter each resume waits for its
+    // SEP within one shared minute, not a minute each.
+    const Common::Stopwatch restarting;
+    for (const std::unique_ptr<SEPFlashThreadable>& worker : m_workers)
+    {
+        worker->resumeActivity(restarting);
     }
     Log::printf(Log::FlashProgress, "Waiting for the SEP to come back online after reset");
     Common::sleep(m_info.m_waitMs);
@@ -359,7 +404,10 @@ void MultiSEPFlashRun::parallelFlash(Core::OperationReturn& result)
     {
         for (const std::unique_ptr<SEPFlashThreadable>& worker : m_workers)
         {
-            worker->isBackOnline();
+            if (!worker->isBackOnline())
+            {
+                worker->fail(NotBackAfterReset);
+            }
         }
     }
 }

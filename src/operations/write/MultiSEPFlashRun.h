@@ -24,15 +24,18 @@ namespace Operations
 
 // One flash of the SEPs below an array controller or a host bus adapter, as
 // the SEP firmware flash operation asks for it: select the SEPs (by product
-// id, or by the unique ids given, in their order), pause the controller's
+// id, or by the unique ids given, in their order; all of one flash model), pause the controller's
 // background activity, make one worker per flashable SEP in box order, run
 // them one after the other or in parallel batches of threads, reset, wait
 // and rescan when asked, resume, and report every failed SEP at once
 // (ATTR_VALUE_STATUS_OPERATION_RETURN_LIST).
 //
 // Each worker decides its own reset from its own result. A pause or resume
-// the controller refuses fails the run (a refused pause flashes nothing); the
-// rescan's outcome is not examined. The run owns its workers and threads and
+// the controller refuses fails the run (a refused pause flashes nothing; a
+// refused resume is listed beside the SEPs' failures); the rescan's outcome
+// is not examined. A SEP not found again after its reset, and a SEP whose
+// thread could not be started, are failures of that SEP. Below an adapter the
+// SEPs reset in one parallel run share one wait for their return. The run owns its workers and threads and
 // joins every thread before it reads a result.
 class MultiSEPFlashRun
 {
@@ -47,6 +50,9 @@ public:
 
 private:
     void select(Core::OperationReturn& result);
+    // Refuses (ARGUMENT_INVALID on `argument`) a selection of SEPs of more
+    // than one flash model, and forgets it.
+    void refuseMixedModels(const char* argument, Core::OperationReturn& result);
     void order();
     void makeWorkers(std::span<const std::uint8_t> image);
     void serialFlash();

@@ -1,16 +1,15 @@
 #pragma once
 
 #include "core/DeviceOperation.h"
-#include "operations/NotYetBuilt.h"
 
 #include <string>
 
 namespace Operations
 {
 
-// Sends a client's controller command that reads data.
-// Not built yet: every run answers ATTR_VALUE_STATUS_FAILURE.
-class ReadBMICCommand : public Core::DeviceOperation, public NotYetBuilt
+// Sends a client's controller command object (ATTR_NAME_BMIC_COMMAND, a BmicCommand*) through
+// the controller's transport; the client reads the reply and the completion record from the object.
+class ReadBMICCommand : public Core::DeviceOperation
 {
 public:
     ReadBMICCommand();
@@ -18,6 +17,7 @@ public:
     std::string name() const override;
     EnAction action() const override;
     Core::OperationReturn visit(Core::Device& device) override;
+    Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 };
 
 } // namespace Operations

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "core/DeviceOperation.h"
-#include "operations/NotYetBuilt.h"
 
 #include <string>
 
 namespace Operations
 {
 
-// Sends a client's SCSI command that reads data.
-// Not built yet: every run answers ATTR_VALUE_STATUS_FAILURE.
-class ReadSCSICommand : public Core::DeviceOperation, public NotYetBuilt
+// Sends a client's SCSI request record (ATTR_NAME_SCSI_REQUEST, a SCSIRequest*, past the command
+// read cache) or command object (ATTR_NAME_SCSI_COMMAND, a ScsiCommand*) through the device's SCSI
+// transport; for a record it reports the SCSI status and, after a non-zero one, the sense.
+class ReadSCSICommand : public Core::DeviceOperation
 {
 public:
     ReadSCSICommand();
@@ -18,6 +18,7 @@ public:
     std::string name() const override;
     EnAction action() const override;
     Core::OperationReturn visit(Core::Device& device) override;
+    Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 };
 
 } // namespace Operations

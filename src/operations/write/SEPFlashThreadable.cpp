@@ -41,11 +41,15 @@ void SEPFlashThreadable::pauseActivity()
 
 void SEPFlashThreadable::resumeActivity()
 {
+    resumeActivity(Common::Stopwatch());
+}
+
+void SEPFlashThreadable::resumeActivity(const Common::Stopwatch& waited)
+{
     if (m_restarting && !sendActivityControl(CSMIPauseResumeActivity::Resume))
     {
         Common::Log::printf(Common::Log::FlashProgress,
                             "Waiting for the SEP to come back online after reset");
-        const Common::Stopwatch waited;
         while (waited.elapsed() * 1000.0f < static_cast<float>(RestartWaitMs))
         {
             Common::sleep(RestartPollMs);
@@ -99,6 +103,17 @@ void SEPFlashThreadable::downloadInPieces(std::uint32_t mode, std::uint32_t chun
     addUniqueId(m_result);
     // Mode 7 activates the image after its last piece: the SEP restarts.
     m_restarting = mode == FlashSESFirmware::ModeOffsetsAndSave && !m_image.empty() && m_result.isSuccess();
+}
+
+void SEPFlashThreadable::fail(const char* why)
+{
+    Common::Log::printf(Common::Log::FlashProgress, "%s : SEP %s", why,
+                        m_sep->getAttributeString(ATTR_NAME_UNIQUE_ID).c_str());
+    if (m_result.isSuccess())
+    {
+        m_result = Core::OperationReturn(ATTR_VALUE_STATUS_FAILURE);
+        addUniqueId(m_result);
+    }
 }
 
 void SEPFlashThreadable::addUniqueId(Core::OperationReturn& result) const

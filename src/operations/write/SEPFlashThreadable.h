@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/SharedPtr.h"
+#include "common/Stopwatch.h"
 #include "common/Threadable.h"
 #include "core/AttributePublisher.h"
 #include "core/Device.h"
@@ -47,9 +48,16 @@ public:
     // cannot take the resume until it is back: the resume is then tried
     // again every 15 seconds for up to 60 seconds before it counts as
     // refused.
-    virtual void resumeActivity();
+    void resumeActivity();
+    // The same, with the 60 seconds counted on `waited`: SEPs reset together
+    // share one wait.
+    void resumeActivity(const Common::Stopwatch& waited);
 
     Core::OperationReturn result() const { return m_result; }
+    // The SEP failed outside its own commands (it did not come back after
+    // its reset, or its thread could not be started): a failure with its
+    // unique id, unless the result already holds one.
+    void fail(const char* why);
 
 protected:
     static constexpr std::uint32_t RestartWaitMs = 60000;

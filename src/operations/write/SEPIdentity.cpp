@@ -3,6 +3,7 @@
 #include "commands/PhysicalDeviceAddressMap.h"
 #include "common/HexConversion.h"
 #include "common/NumberConversion.h"
+#include "common/VersionText.h"
 #include "core/DeviceFinder.h"
 #include "core/DeviceSearch.h"
 #include "core/vocabulary/AttributeNames.h"
@@ -133,7 +134,7 @@ void SEPIdentity::captureFromController()
     capturePartners();
     if (m_modelRules && isAddressShiftProductId(m_productId))
     {
-        m_firmwareRevision = firmwareRevisionNumber(
+        m_firmwareRevision = Common::versionTextToFloat(
             fixedFieldToString(drive.sDriveFirmwareRevision, sizeof(drive.sDriveFirmwareRevision)));
     }
     if (m_port.empty() || m_box == 0)
@@ -201,7 +202,7 @@ void SEPIdentity::captureFromAttributes()
     m_activePathPort = m_port;
     m_activePathBox = m_box;
     m_inquiryProductId = m_sep->getAttributeString(ATTR_NAME_PRODUCT_ID);
-    m_firmwareRevision = firmwareRevisionNumber(m_sep->getAttributeString(ATTR_NAME_FIRMWARE_REVISION));
+    m_firmwareRevision = Common::versionTextToFloat(m_sep->getAttributeString(ATTR_NAME_FIRMWARE_REVISION));
 }
 
 std::string SEPIdentity::location() const

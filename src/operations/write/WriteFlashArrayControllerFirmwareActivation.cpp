@@ -97,15 +97,15 @@ void WriteFlashArrayControllerFirmware::ofaInitiate(Schema::ArrayController& con
     {
         // A plain number of minutes; more than the request holds is cut to
         // the most it holds.
-        const std::optional<std::uint64_t> given =
-            parsePlainDecimal(getArgumentString(ATTR_NAME_OFA_INITIATE_DELAY));
+        const std::optional<std::uint32_t> given =
+            Common::strictDecimal(getArgumentString(ATTR_NAME_OFA_INITIATE_DELAY));
         if (!given)
         {
             Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_OFA_INITIATE_DELAY,
                                         result);
             return;
         }
-        delay = static_cast<std::uint16_t>(std::min<std::uint64_t>(*given, MaximumInitiateDelay));
+        delay = static_cast<std::uint16_t>(std::min<std::uint32_t>(*given, MaximumInitiateDelay));
     }
     Common::copy_ptr<OFA_INITIATE_DATA> data = Common::copy_ptr<OFA_INITIATE_DATA>::element();
     data->wDelayTimeMinutes = delay;

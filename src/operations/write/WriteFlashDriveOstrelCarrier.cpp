@@ -2,14 +2,13 @@
 
 #include "commands/ControllerCommandTraits.h"
 #include "common/NumberConversion.h"
-#include "core/DeviceSearch.h"
 #include "core/Filter.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
-#include "core/vocabulary/DeviceTypes.h"
 #include "core/vocabulary/OperationNames.h"
 #include "core/vocabulary/StatusValues.h"
 #include "operations/RunFlags.h"
+#include "operations/write/DriveArrayController.h"
 #include "operations/write/FlashFilterChain.h"
 #include "operations/write/ModuleImageFlash.h"
 #include "schema/ArrayController.h"
@@ -21,39 +20,13 @@ namespace Operations
 namespace
 {
 
-// The array controller that programs the drive's carrier: the first array
-// controller at or below the drive's nearest controller; empty when there
-// is none.
-Common::shared_ptr<Core::Device> carrierController(const Common::shared_ptr<Core::Device>& drive)
-{
-    const Common::shared_ptr<Core::Device> parent = Core::findParentController(drive);
-    if (!parent)
-    {
-        return Common::shared_ptr<Core::Device>();
-    }
-    if (dynamic_cast<Schema::ArrayController*>(parent.get()) != nullptr)
-    {
-        return parent;
-    }
-    const Core::DeviceList controllers =
-        Core::findDevices(parent, Core::Attribute(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_ARRAY_CONTROLLER));
-    for (const Common::shared_ptr<Core::Device>& controller : controllers)
-    {
-        if (dynamic_cast<Schema::ArrayController*>(controller.get()) != nullptr)
-        {
-            return controller;
-        }
-    }
-    return Common::shared_ptr<Core::Device>();
-}
-
 class WriteFlashDriveOstrelCarrierFilter : public Core::Filter
 {
 protected:
     Core::FilterReturn applyImpl(Common::shared_ptr<Core::Device> device) const override
     {
         Core::FilterReturn verdict;
-        const Common::shared_ptr<Core::Device> controller = carrierController(device);
+        const Common::shared_ptr<Core::Device> controller = driveArrayController(device);
         if (!controller)
         {
             verdict.setUnavailable(ATTR_VALUE_UNAVAILABLE_REASON_OPERATION_NOT_APPLICABLE);
@@ -107,7 +80,7 @@ WriteFlashDriveOstrelCarrier::capability(Common::shared_ptr<Core::Device>)
 
 Core::OperationReturn WriteFlashDriveOstrelCarrier::visit(Schema::PhysicalDrive& drive)
 {
-    const Common::shared_ptr<Core::Device> found = carrierController(drive.GetSharedPtr());
+    const Common::shared_ptr<Core::Device> found = driveArrayController(drive.GetSharedPtr());
     auto* controller = dynamic_cast<Schema::ArrayController*>(found.get());
     if (controller == nullptr)
     {

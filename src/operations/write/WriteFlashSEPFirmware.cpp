@@ -253,6 +253,15 @@ Core::OperationReturn WriteFlashSEPFirmware::validateControllerArguments() const
     {
         Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_MISSING, ATTR_NAME_UNIQUE_ID, result);
     }
+    if (hasArgument(ATTR_NAME_RESCAN_DELAY))
+    {
+        const std::optional<std::uint32_t> delay =
+            Common::strictDecimal(getArgumentString(ATTR_NAME_RESCAN_DELAY));
+        if (!delay || *delay > MaxRescanDelaySeconds)
+        {
+            Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_RESCAN_DELAY, result);
+        }
+    }
     if (uniqueIds && productId)
     {
         result = Core::OperationReturn(ATTR_VALUE_STATUS_FAILURE);
@@ -365,6 +374,7 @@ Core::OperationReturn WriteFlashSEPFirmware::flashSEP(Schema::SEP& sep, std::spa
                         {
                             Common::Log::printf(Common::Log::FlashProgress,
                                                 "WARNING: Device did not answer ping after 60 seconds!");
+                            worker.fail("SEP not found after its reset");
                             break;
                         }
                         Common::sleep(BackOnlinePollMs);
@@ -393,9 +403,12 @@ Core::OperationReturn WriteFlashSEPFirmware::flashSEP(Schema::SEP& sep, std::spa
         // Whatever the download did, the activity paused for it resumes.
         Common::Log::printf(Common::Log::FlashProgress, "Issuing resume background activity");
         NoTransferControllerCommand<ResumeBackgroundActivityTrait> resume(0);
-        if (!resume.execute(sep) && result.isSuccess())
+        if (!resume.execute(sep))
         {
-            ExecuteAndReportDetail::reportFailure(resume, result);
+            // Reported beside a failed download too.
+            Core::OperationReturn refused;
+            ExecuteAndReportDetail::reportFailure(resume, refused);
+            Core::addFailure(result, refused);
         }
         Common::Log::printf(Common::Log::FlashProgress, "Resume background activity completed");
     }

@@ -29,16 +29,17 @@ namespace Operations
 // on a SEP instead ATTR_NAME_FIRMWARE_FILE_NAME, an image file. Below a
 // controller: ATTR_NAME_PRODUCT_ID or ATTR_NAME_UNIQUE_ID (repeatable) to
 // select, ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE, ATTR_NAME_FLASH_TYPE,
-// ATTR_NAME_RESCAN_DELAY. Everywhere: ATTR_NAME_RESET_SEP and
+// ATTR_NAME_RESCAN_DELAY (0 to 3600 seconds). Everywhere: ATTR_NAME_RESET_SEP and
 // ATTR_NAME_DISABLE_HOTPLUG_EVENTS, TRUE unless given with another value.
 //
 // On one SEP the controller's background activity is paused (controller
 // commands below an array controller, CSMI below an adapter) and always
 // resumed after the download, whatever its outcome; a pause or resume the
-// controller or driver refuses fails the run. A 0xEF-mode SEP is activated
-// after the download when a reset is asked for (after a flash error only
-// where its model allows it) and then looked for until it answers again, for
-// at most 60 seconds.
+// controller or driver refuses fails the run (a refused resume is reported
+// beside a failed download). A 0xEF-mode SEP is activated after the download
+// when a reset is asked for (after a flash error only where its model allows
+// it) and then looked for until it answers again, for at most 60 seconds; a
+// SEP not found by then fails the flash.
 class WriteFlashSEPFirmware : public Schema::VisitorArrayController,
                               public Schema::VisitorSEP,
                               public Schema::VisitorHostBusAdapter,
@@ -50,6 +51,9 @@ public:
     // long between two looks.
     static constexpr std::uint32_t BackOnlineBudgetMs = 60000;
     static constexpr std::uint32_t BackOnlinePollMs = 15000;
+    // The longest wait after resets a caller may ask for (ATTR_NAME_RESCAN_DELAY,
+    // in seconds); anything else is an invalid argument.
+    static constexpr std::uint32_t MaxRescanDelaySeconds = 3600;
 
     WriteFlashSEPFirmware();
 

@@ -14,6 +14,7 @@
 #include "core/vocabulary/OperationNames.h"
 #include "core/vocabulary/StatusValues.h"
 #include "operations/RunFlags.h"
+#include "operations/write/DriverTransferLimit.h"
 #include "operations/write/FlashImageArguments.h"
 #include "operations/write/SEPIdentity.h"
 #include "operations/write/WriteFlashSESFirmwareFilter.h"
@@ -33,12 +34,6 @@ using Common::Log;
 // The modes in the order the capability lists them.
 constexpr std::uint8_t CapabilityModes[] = {1, 5, 7, 14, WriteFlashSESFirmware::ModeDeferThenActivate, 15};
 
-// The largest transfer the drivers of two controller families take; others
-// take what the 24-bit length field of WRITE BUFFER holds.
-constexpr std::uint32_t SmallTransferLimit = 258048;
-constexpr std::uint32_t TransferLimit = 16777215;
-constexpr const char* SmallTransferDrivers[] = {"archba.sys", "aacraid"};
-
 bool isKnownMode(std::uint8_t mode)
 {
     for (std::uint8_t known : CapabilityModes)
@@ -49,23 +44,6 @@ bool isKnownMode(std::uint8_t mode)
         }
     }
     return false;
-}
-
-std::uint32_t transferLimit(const Common::shared_ptr<Core::Device>& device)
-{
-    const Common::shared_ptr<Core::Device> controller = Core::findParentArrayController(device);
-    if (controller)
-    {
-        const std::string driver = controller->getAttributeString(ATTR_NAME_DRIVER_NAME);
-        for (const char* name : SmallTransferDrivers)
-        {
-            if (driver == name)
-            {
-                return SmallTransferLimit;
-            }
-        }
-    }
-    return TransferLimit;
 }
 
 Common::shared_ptr<Core::Capability> numericClass(const char* attributeName)
@@ -231,7 +209,7 @@ Core::OperationReturn WriteFlashSESFirmware::visit(Schema::SEP& sep)
 Common::shared_ptr<Core::Capability>
 WriteFlashSESFirmware::capability(Common::shared_ptr<Core::Device> device)
 {
-    const std::uint32_t limit = transferLimit(device);
+    const std::uint32_t limit = driverTransferLimit(device);
     Common::shared_ptr<Core::Capability> root(new Core::Capability());
 
     Common::shared_ptr<Core::Capability> bufferId = numericClass(ATTR_NAME_SCSI_WRITE_BUFFER_ID);

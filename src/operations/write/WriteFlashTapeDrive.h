@@ -2,7 +2,6 @@
 
 #include "core/CapabilityPublisher.h"
 #include "core/DeviceOperation.h"
-#include "operations/NotYetBuilt.h"
 #include "schema/VisitorTapeDrive.h"
 
 #include <string>
@@ -10,19 +9,32 @@
 namespace Operations
 {
 
-// Writes firmware to a tape drive.
-// Not built yet: every run answers ATTR_VALUE_STATUS_FAILURE.
+// Writes firmware to a tape drive behind a RAID controller with WRITE
+// BUFFER through the tape drive's SCSI transport: modes 4 and 5 in one
+// command, 6, 7 and 14 in pieces, 239 for mode 14 then the activation (mode
+// 15); the buffer id of ATTR_NAME_SCSI_WRITE_BUFFER_ID (default 0) in every
+// command. After each command its completion record goes to the log.
+//
+// Arguments as for the physical drive's SCSI path; the piece length
+// (ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE) defaults to 32768, the default the
+// capability shows; 0 is ATTR_VALUE_STATUS_ARGUMENT_INVALID.
 class WriteFlashTapeDrive : public Schema::VisitorTapeDrive,
                             public Core::DeviceOperation,
-                            public Core::CapabilityPublisher,
-                            public NotYetBuilt
+                            public Core::CapabilityPublisher
 {
 public:
     WriteFlashTapeDrive();
 
+    Common::shared_ptr<Core::Capability> capability(Common::shared_ptr<Core::Device> device) override;
     std::string name() const override;
     EnAction action() const override;
-    Core::OperationReturn visit(Schema::TapeDrive& tapeDrive) override;
+    Core::OperationReturn visit(Schema::TapeDrive& tape) override;
+
+    static Common::shared_ptr<Core::Capability>
+    transferSizeCapability(const Common::shared_ptr<Core::Device>& tape);
+
+private:
+    Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 };
 
 } // namespace Operations

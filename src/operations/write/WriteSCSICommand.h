@@ -1,16 +1,15 @@
 #pragma once
 
 #include "core/DeviceOperation.h"
-#include "operations/NotYetBuilt.h"
 
 #include <string>
 
 namespace Operations
 {
 
-// Sends a client's SCSI command that writes data.
-// Not built yet: every run answers ATTR_VALUE_STATUS_FAILURE.
-class WriteSCSICommand : public Core::DeviceOperation, public NotYetBuilt
+// Sends a client's SCSI request record (ATTR_NAME_SCSI_REQUEST, a SCSIRequest*) or command object
+// (ATTR_NAME_SCSI_COMMAND, a ScsiCommand*) through the device's SCSI transport.
+class WriteSCSICommand : public Core::DeviceOperation
 {
 public:
     WriteSCSICommand();
@@ -18,6 +17,7 @@ public:
     std::string name() const override;
     EnAction action() const override;
     Core::OperationReturn visit(Core::Device& device) override;
+    Common::shared_ptr<Core::Filter> pFilterImpl() const override;
 };
 
 } // namespace Operations

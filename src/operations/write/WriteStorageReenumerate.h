@@ -2,18 +2,17 @@
 
 #include "core/CapabilityPublisher.h"
 #include "core/DeviceOperation.h"
-#include "operations/NotYetBuilt.h"
 
 #include <string>
 
 namespace Operations
 {
 
-// Refreshes the device tree below an array controller on a client's request.
-// Not built yet: every run answers ATTR_VALUE_STATUS_FAILURE.
-class WriteStorageReenumerate : public Core::DeviceOperation,
-                                public Core::CapabilityPublisher,
-                                public NotYetBuilt
+// Refreshes the device tree below an array controller on a client's request, in the depth
+// ATTR_NAME_REENUMERATE_TYPE names: the whole subtree (default), the logical side only (arrays and logical
+// drives found again, the physical topology kept), or the physical side (the controller read again and
+// its storage enclosures found and re-enumerated again).
+class WriteStorageReenumerate : public Core::DeviceOperation, public Core::CapabilityPublisher
 {
 public:
     WriteStorageReenumerate();
@@ -21,6 +20,13 @@ public:
     std::string name() const override;
     EnAction action() const override;
     Core::OperationReturn visit(Core::Device& device) override;
+    Common::shared_ptr<Core::Capability> capability(Common::shared_ptr<Core::Device> device) override;
+    Common::shared_ptr<Core::Filter> pFilterImpl() const override;
+
+    // Finds the device's storage enclosures again (when it offers their
+    // discovery) and re-enumerates each; true when the discovery and every
+    // re-enumeration succeeded.
+    static bool rediscoverStorageEnclosures(Core::Device& device);
 };
 
 } // namespace Operations

@@ -113,6 +113,27 @@ bool createDirectory(const std::string& hostPath)
     return ::mkdir(localPath(hostPath).c_str(), 0777) == 0;
 }
 
+bool createPrivateDirectory(const std::string& hostPath)
+{
+    const std::string path = localPath(hostPath);
+    if (::mkdir(path.c_str(), S_IRWXU) == 0)
+    {
+        return true;
+    }
+    if (errno != EEXIST)
+    {
+        return false;
+    }
+    struct stat status = {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() ||
+        (status.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    {
+        errno = EACCES;
+        return false;
+    }
+    return true;
+}
+
 std::FILE* openFile(const std::string& hostPath, const char* mode)
 {
     std::string posixMode;

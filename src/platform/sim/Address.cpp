@@ -84,4 +84,23 @@ bool isZero(const Address8& address)
     return true;
 }
 
+Address8 locallyAssignedAddress(std::uint64_t value)
+{
+    return addressFromNumber(std::uint64_t{NaaLocallyAssigned} << 60 | (value & 0x0FFFFFFFFFFFFFFFULL));
+}
+
+Address8 companyAddress(std::uint64_t value, std::uint8_t naa)
+{
+    return addressFromNumber(std::uint64_t{naa} << 60 | std::uint64_t{SimCompanyId} << 36 |
+                             (value & 0xFFFFFFFFFULL));
+}
+
+bool isMadeUpAddress(const Address8& address)
+{
+    const std::uint64_t value = addressToNumber(address);
+    const auto naa = static_cast<std::uint8_t>(value >> 60);
+    return naa == NaaLocallyAssigned || ((naa == NaaRegistered || naa == NaaRegisteredExtended) &&
+                                         ((value >> 36) & 0xFFFFFF) == SimCompanyId);
+}
+
 } // namespace Platform::Sim

@@ -96,15 +96,22 @@ constexpr std::size_t ActiveSpareMap = 494;
 constexpr std::size_t SpareStatus = 498;
 constexpr std::size_t MediaExchanged = 535;
 constexpr std::size_t ExpandFailure = 537;
+constexpr std::size_t SpareToReplaceMap = 499; // one byte per drive below 32
 constexpr std::size_t BigDriveFailureMap = 539;
 constexpr std::size_t BigReplacementDriveMap = 811;
 constexpr std::size_t BigActiveSpareMap = 827;
 constexpr std::size_t BigDriveRebuilding = 987;
 constexpr std::size_t BigBlocksLeftToRecover = 988;
 constexpr std::size_t ExtendedDriveRebuilding = 1002;
+constexpr std::size_t BigSpareToReplaceMap = 843; // one byte per drive below 128
+constexpr std::size_t SpareToReplaceEntries = 32;
+constexpr std::size_t BigSpareToReplaceEntries = 128;
+// The entry of an active spare that stands in for no drive.
+constexpr std::uint16_t NoDrive = 0xFFFF;
 constexpr std::size_t OffsetToExtendedDriveFailureMap = 1004;
 constexpr std::size_t OffsetToExtendedReplacementDriveMap = 1006;
 constexpr std::size_t OffsetToExtendedActiveSpareMap = 1008;
+constexpr std::size_t OffsetToExtendedSpareToReplaceMap = 1012; // two bytes per drive
 constexpr std::size_t MaximumPhysicalDevices = 1018;
 constexpr std::size_t TotalStructureLength = 1020;
 constexpr std::size_t EncryptionFlags = 1026;
@@ -306,6 +313,45 @@ CdbResult configuration(const BmicCall& call, bool original)
     return CdbResult::good(reply.take());
 }
 
+// Which drive each active spare stands in for: a byte per spare in the two
+// legacy arrays (as far as they reach and the drive fits a byte) and, on a
+// controller with more than 128 physical devices, a 16-bit entry per device
+// in an array past the reply's maps, located by its offset field.
+void writeSpareToReplace(Bytes& reply, const Adapter& adapter, const ArrayLayout& layout)
+{
+    namespace F = StatusField;
+    const bool extended = adapter.maxPhysicalDevices > Bmic::LegacyPhysicalDevices;
+    const std::size_t at = reply.size();
+    if (extended)
+    {
+        reply.resize(at + 2 * static_cast<std::size_t>(adapter.maxPhysicalDevices), 0);
+        Io::writeLe16(reply, F::OffsetToExtendedSpareToReplaceMap, static_cast<std::uint16_t>(at));
+        Io::writeLe32(reply, F::TotalStructureLength, static_cast<std::uint32_t>(reply.size()));
+    }
+    for (std::size_t i = 0; i < layout.activeSpares.size(); ++i)
+    {
+        const std::uint16_t spare = layout.activeSpares[i];
+        const std::uint16_t replaced = i < layout.failedDrives.size() ? layout.failedDrives[i] : F::NoDrive;
+        if (replaced <= 0xFF && spare < F::SpareToReplaceEntries)
+        {
+            Io::writeU8(reply, F::SpareToReplaceMap + spare, static_cast<std::uint8_t>(replaced));
+        }
+        if (replaced <= 0xFF && spare < F::BigSpareToReplaceEntries)
+        {
+            Io::writeU8(reply, F::BigSpareToReplaceMap + spare, static_cast<std::uint8_t>(replaced));
+        }
+        if (replaced > 0xFF && spare < F::BigSpareToReplaceEntries)
+        {
+            // No legacy entry names a drive above 255.
+            Io::writeU8(reply, F::BigSpareToReplaceMap + spare, 0xFF);
+        }
+        if (extended && spare < adapter.maxPhysicalDevices)
+        {
+            Io::writeLe16(reply, at + 2 * static_cast<std::size_t>(spare), replaced);
+        }
+    }
+}
+
 CdbResult status(const BmicCall& call)
 {
     namespace F = StatusField;
@@ -341,7 +387,9 @@ CdbResult status(const BmicCall& call)
               layout.failedDrives);
     reply.map(F::ActiveSpareMap, F::BigActiveSpareMap, F::OffsetToExtendedActiveSpareMap, 1,
               layout.activeSpares);
-    return CdbResult::good(reply.take());
+    Bytes taken = reply.take();
+    writeSpareToReplace(taken, call.cdb.adapter, layout);
+    return CdbResult::good(std::move(taken));
 }
 
 CdbResult mirrorDrivePairs(const BmicCall& call)

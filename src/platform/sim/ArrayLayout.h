@@ -13,8 +13,8 @@ class Adapter;
 class Machine;
 
 // How a RAID controller lays one logical drive out on its drives, from the
-// topology's logical drive entry (docs/architecture.md, "Arrays and logical
-// drives"). Drives are the controller's physical drive numbers (the drives'
+// topology's logical drive entry (docs/simulated-machine.md, "The topology
+// schema"). Drives are the controller's physical drive numbers (the drives'
 // device indexes). Logical drives whose data drives meet form one array.
 struct ArrayLayout
 {
@@ -34,6 +34,8 @@ struct ArrayLayout
     std::uint8_t parityGroups = 2;
     std::vector<std::uint16_t> dataDrives;
     std::vector<std::uint16_t> spares;
+    // Active spare i stands in for failed drive i (for no drive when there is
+    // no failed drive i).
     std::vector<std::uint16_t> activeSpares;
     std::vector<std::uint16_t> failedDrives;
     // The data drives of the configuration before a change that is still

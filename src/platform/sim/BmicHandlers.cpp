@@ -5,6 +5,7 @@
 #include "platform/sim/BoxRecords.h"
 #include "platform/sim/ControllerActivity.h"
 #include "platform/sim/ControllerInfoHandlers.h"
+#include "platform/sim/DriveStateHandlers.h"
 #include "platform/sim/HandlerTable.h"
 #include "platform/sim/Machine.h"
 
@@ -85,7 +86,6 @@ constexpr std::size_t PhyConnectedDeviceType = 196;   // 256 bytes
 constexpr std::size_t PhyToAttachedDeviceIndex = 708; // 256 16-bit words
 constexpr std::size_t MaxPhys = 256;
 constexpr std::uint8_t NothingAttached = 0xFF;
-constexpr std::uint32_t SpinningRpm = 7200;
 } // namespace PhysicalDriveField
 
 namespace SenseBusField
@@ -326,19 +326,6 @@ CdbResult identifyController(const BmicCall& call)
     return CdbResult::good(std::move(bytes));
 }
 
-// The device a drive number names; null when the controller has none.
-const Target* physicalDevice(const Machine& machine, const Adapter& adapter, std::uint16_t number)
-{
-    for (const Target* target : machine.targetsOf(adapter))
-    {
-        if (target->deviceIndex == number && target->kind != DeviceKind::LogicalDrive)
-        {
-            return target;
-        }
-    }
-    return nullptr;
-}
-
 std::uint8_t attachedDeviceType(const Target& target)
 {
     switch (target.kind)
@@ -357,10 +344,15 @@ CdbResult identifyPhysicalDrive(const BmicCall& call)
     namespace F = PhysicalDriveField;
     const Machine& machine = call.cdb.machine;
     const Adapter& adapter = call.cdb.adapter;
-    const Target* device = physicalDevice(machine, adapter, Bmic::driveNumber(call.index, call.extension));
+    const Target* device =
+        Bmic::physicalDevice(machine, adapter, Bmic::driveNumber(call.index, call.extension));
     if (!device)
     {
         return CdbResult::invalidField();
+    }
+    if (device->kind == DeviceKind::Drive && device->persona.identifyFails)
+    {
+        return CdbResult::checkCondition(0x04, 0x44, 0x00); // hardware error, internal target failure
     }
     Reply reply(Bmic::IdentifyPhysicalDriveSize);
     reply.u8(F::ScsiBus, static_cast<std::uint8_t>(device->deviceIndex >> 8));
@@ -371,7 +363,7 @@ CdbResult identifyPhysicalDrive(const BmicCall& call)
         reply.le32(F::TotalBlocks,
                    static_cast<std::uint32_t>(std::min<std::uint64_t>(device->blockCount, 0xFFFFFFFF)));
         reply.le64(F::BigTotalBlockCount, device->blockCount);
-        reply.le32(F::Rpm, device->kind == DeviceKind::Drive ? F::SpinningRpm : 0);
+        reply.le32(F::Rpm, device->kind == DeviceKind::Drive ? device->persona.rpm : 0);
     }
     // Model: vendor (8) and product (16). An expander reports its product
     // where drives report their serial number.
@@ -426,6 +418,10 @@ CdbResult identifyPhysicalDrive(const BmicCall& call)
 
     Bytes bytes = reply.take();
     writeDevicePaths(bytes, machine, adapter, *device);
+    if (device->kind == DeviceKind::Drive)
+    {
+        writeDriveState(bytes, machine, adapter, *device);
+    }
     return CdbResult::good(std::move(bytes));
 }
 
@@ -570,6 +566,18 @@ BmicHandler backgroundActivity(bool pause)
 
 namespace Bmic
 {
+
+Target* physicalDevice(const Machine& machine, const Adapter& adapter, std::uint16_t number)
+{
+    for (Target* target : machine.targetsOf(adapter))
+    {
+        if (target->deviceIndex == number && target->kind != DeviceKind::LogicalDrive)
+        {
+            return target;
+        }
+    }
+    return nullptr;
+}
 
 std::uint16_t driveNumber(std::uint32_t index, std::uint8_t extension)
 {

@@ -11,6 +11,9 @@ namespace Platform::Sim
 {
 
 class HandlerTable;
+class Machine;
+class Adapter;
+class Target;
 
 // The controller commands (BMIC) a RAID controller answers, filled from the
 // topology; the feature pages and the reports of the controller's state are
@@ -54,6 +57,8 @@ constexpr std::uint16_t LegacyPhysicalDevices = 128;
 // Identify Physical Drive addresses a device by its number: low byte in the
 // index's most significant byte, high byte in the extension byte.
 std::uint16_t driveNumber(std::uint32_t index, std::uint8_t extension);
+// The device a drive number names; null when the controller has none.
+Target* physicalDevice(const Machine& machine, const Adapter& adapter, std::uint16_t number);
 
 // A fault that answers the controller's commands (one opcode, or all) with
 // CHECK CONDITION and fixed-format sense, `count` times (-1: without end).

@@ -50,6 +50,9 @@ constexpr std::size_t NegotiatedLogicalLinkRate = 1224;
 constexpr std::size_t MaxLinkRate = 2031;
 constexpr std::size_t NegotiatedPhysicalLinkRate = 2287;
 constexpr std::size_t MaxPhys = 256;
+constexpr std::size_t ConnectorInfo = 1947; // 4 connection numbers
+constexpr std::size_t ConnectorInfoEntries = 4;
+constexpr std::uint8_t NoConnector = 0xFF;
 constexpr std::uint8_t NothingAttached = 0xFF;
 } // namespace Identify
 
@@ -170,6 +173,24 @@ void completeIdentifyPhysicalDrive(const BmicCall& call, Bytes& reply)
     if (!device || device->paths.empty())
     {
         return;
+    }
+    // The connection numbers (the ports' places in the adapter's list) of
+    // the connectors the device's paths run through; unused entries name none.
+    for (std::size_t i = 0; i < F::ConnectorInfoEntries; ++i)
+    {
+        std::uint8_t connection = F::NoConnector;
+        if (i < device->paths.size())
+        {
+            const auto& ports = call.cdb.adapter.ports;
+            for (std::size_t p = 0; p < ports.size() && p < F::NoConnector; ++p)
+            {
+                if (ports[p].name == device->paths[i].port)
+                {
+                    connection = static_cast<std::uint8_t>(p);
+                }
+            }
+        }
+        Io::writeU8(reply, F::ConnectorInfo + i, connection);
     }
     const std::size_t phys = std::min<std::size_t>(Io::readLe16(reply, F::PhyCount), F::MaxPhys);
     for (std::size_t i = 0; i < phys; ++i)

@@ -18,7 +18,9 @@ class HandlerTable;
 //   connection number (the mode in force unless the port names another);
 // - the feature pages (0x61): the per-connector rate limit bit of the
 //   connectivity page (5/1) when the controller has "portRateLimits";
-// - Identify Physical Drive (0x15): the link rates of every phy with
+// - Identify Physical Drive (0x15): the connection numbers (the ports' places
+//   in the adapter's list) of the connectors the device's paths run through,
+//   0xFF for none, and the link rates of every phy with
 //   something attached: negotiated at 6 Gb/s, or at the rate limit of the
 //   connector the device is reached through when that is lower, with 12 Gb/s
 //   as the phy's maximum.

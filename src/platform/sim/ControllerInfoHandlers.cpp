@@ -22,7 +22,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 namespace IdentifyField
 {
-constexpr std::size_t FeaturesSupported = 118; // 11 bytes
+constexpr std::size_t FeaturesSupported = 118;     // 11 bytes
+constexpr std::size_t DeferredUpdateVersion = 148; // 4 characters
 constexpr std::size_t YetMoreControllerFlags = 184;
 constexpr std::size_t EvenMoreControllerFlags = 268;
 constexpr std::size_t EncryptionStatus = 282;
@@ -227,6 +228,10 @@ void applyControllerState(const Adapter& adapter, std::span<std::uint8_t> identi
     setBit(identify, F::ExtraControllerFlags, 12, state.mode == Mode::Mixed);
     const std::uint8_t modeByte = state.mode == Mode::Hba ? 1 : state.mode == Mode::Unknown ? 2 : 0;
     Io::writeU8(identify, F::CurrentControllerMode, modeByte);
+    if (!state.deferredUpdateVersion.empty())
+    {
+        Io::writeText(identify, F::DeferredUpdateVersion, 4, state.deferredUpdateVersion);
+    }
 
     const ControllerState::Encryption& encryption = state.encryption;
     setByteBit(identify, F::FeaturesSupported + 8, 0, encryption.supported);

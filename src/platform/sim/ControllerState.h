@@ -13,8 +13,8 @@ namespace Platform::Sim
 {
 
 // What a RAID controller reports about itself beyond its identity: the
-// topology's "controller" section of an adapter (docs/architecture.md, "The
-// simulated machine"). The defaults describe a healthy controller in RAID mode
+// topology's "controller" section of an adapter (docs/simulated-machine.md,
+// "The topology schema"). The defaults describe a healthy controller in RAID mode
 // with feature pages, a cache with one charged battery, no encryption and no
 // online firmware activation.
 struct ControllerState
@@ -74,6 +74,11 @@ struct ControllerState
     // The controller queries a device again on request (Perform Device
     // Management), and says so on feature page 14/2.
     bool requery = false;
+
+    // The version of the deferred drive updates the controller runs
+    // (DeferredDriveUpdates), as its identify data reports it: "0101" SAS
+    // drives only, "0102" SAS and SATA drives; empty: none.
+    std::string deferredUpdateVersion;
 
     // The devices blinking their identify LEDs, as the maintenance report
     // tells them: the duration asked for, the time elapsed (the controller's
@@ -203,6 +208,20 @@ struct ControllerState
     // whose writes are taken but change nothing (ControllerNvram.h).
     std::vector<std::uint8_t> nvramIds = {4, 5, 8};
     std::vector<std::uint8_t> writeProtectedNvramIds;
+    // What the controller reports of its drives (the drive feature page 6/1
+    // and the sanitize bits of the background pages 4/1 and 4/2); none of
+    // the pages' bits without a "driveFeatures" section.
+    struct DriveFeatures
+    {
+        bool reported = false;
+        bool wearGauge = false;
+        bool authentication = false;
+        bool largeDrives = false;
+        bool exposureHint = false;
+        bool sanitize = false;
+        bool sanitizeLocks = false;
+        bool rapidParity = false;
+    } driveFeatures;
 };
 
 } // namespace Platform::Sim

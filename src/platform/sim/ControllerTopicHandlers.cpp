@@ -25,30 +25,13 @@ const ControllerState& stateOf(const BmicCall& call)
     return call.cdb.adapter.controllerState;
 }
 
-// Appends a page of `length` data bytes behind the last page of a feature
-// pages reply; answers the offset of its first data byte, or 0 when the
-// reply has no room.
-std::size_t appendPage(Bytes& reply, std::uint8_t code, std::uint8_t subCode, std::uint16_t length)
-{
-    const std::size_t end = Io::readLe16(reply, 2);
-    if (end + 4 + length > reply.size())
-    {
-        return 0;
-    }
-    Io::writeU8(reply, end, code);
-    Io::writeU8(reply, end + 1, subCode);
-    Io::writeLe16(reply, end + 2, length);
-    Io::writeLe16(reply, 2, static_cast<std::uint16_t>(end + 4 + length));
-    return end + 4;
-}
-
 void completeFeaturePages(const BmicCall& call, Bytes& reply)
 {
     const ControllerState& state = stateOf(call);
     if (state.ssdCaching.supported)
     {
         const ControllerState::SsdCaching& ssd = state.ssdCaching;
-        if (const std::size_t at = appendPage(reply, 1, 2, 20))
+        if (const std::size_t at = appendFeaturePage(reply, 1, 2, 20))
         {
             Io::writeU8(reply, at,
                         static_cast<std::uint8_t>(ssd.levels | 0x20 | (ssd.lineSizes != 0 ? 0x80 : 0)));
@@ -62,7 +45,7 @@ void completeFeaturePages(const BmicCall& call, Bytes& reply)
     }
     if (state.power.supported)
     {
-        if (const std::size_t at = appendPage(reply, 9, 1, 3))
+        if (const std::size_t at = appendFeaturePage(reply, 9, 1, 3))
         {
             Io::writeU8(reply, at, state.power.modes);
             Io::writeU8(reply, at + 1, state.power.survival);
@@ -277,6 +260,20 @@ BmicHandler completingBmic(const BmicHandler& original, const BmicCompletion& co
         }
         return result;
     };
+}
+
+std::size_t appendFeaturePage(Bytes& reply, std::uint8_t code, std::uint8_t subCode, std::uint16_t length)
+{
+    const std::size_t end = Io::readLe16(reply, 2);
+    if (end + 4 + length > reply.size())
+    {
+        return 0;
+    }
+    Io::writeU8(reply, end, code);
+    Io::writeU8(reply, end + 1, subCode);
+    Io::writeLe16(reply, end + 2, length);
+    Io::writeLe16(reply, 2, static_cast<std::uint16_t>(end + 4 + length));
+    return end + 4;
 }
 
 std::size_t findFeaturePage(const std::vector<std::uint8_t>& reply, std::uint8_t code, std::uint8_t subCode)

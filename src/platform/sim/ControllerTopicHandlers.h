@@ -37,6 +37,12 @@ void installControllerTopicHandlers(HandlerTable& table);
 using BmicCompletion = std::function<void(const BmicCall&, std::vector<std::uint8_t>&)>;
 BmicHandler completingBmic(const BmicHandler& original, const BmicCompletion& complete);
 
+// Appends a page of `length` data bytes behind the pages of a Sense Feature
+// Pages reply; answers the offset of its first data byte, or 0 when the
+// reply has no room.
+std::size_t appendFeaturePage(std::vector<std::uint8_t>& reply, std::uint8_t code, std::uint8_t subCode,
+                              std::uint16_t length);
+
 // The first data byte of a page of a Sense Feature Pages reply, or 0 when the
 // reply has none.
 std::size_t findFeaturePage(const std::vector<std::uint8_t>& reply, std::uint8_t code, std::uint8_t subCode);

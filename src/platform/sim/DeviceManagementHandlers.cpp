@@ -20,32 +20,6 @@ namespace
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::uint16_t LegacyPhysicalDevices = 128;
-
-CdbResult senseMaintenance(const BmicCall& call)
-{
-    const Adapter& adapter = call.cdb.adapter;
-    const ControllerState::Identify& identify = adapter.controllerState.identify;
-    const bool extended = adapter.maxPhysicalDevices > LegacyPhysicalDevices;
-    const std::size_t flags = extended ? D::MaintenanceFixedSize : D::LegacyFlags;
-    const std::size_t devices = extended ? adapter.maxPhysicalDevices : LegacyPhysicalDevices;
-    Bytes reply(extended ? D::MaintenanceFixedSize + devices : D::MaintenanceFixedSize, 0);
-    Io::writeLe32(reply, 0, identify.duration);
-    Io::writeLe32(reply, 4, identify.elapsed);
-    Io::writeLe16(reply, D::ExtendedFlagsOffset, static_cast<std::uint16_t>(extended ? flags : 0));
-    Io::writeLe16(reply, 266, adapter.maxPhysicalDevices);
-    Io::writeLe32(reply, 268, static_cast<std::uint32_t>(reply.size()));
-    Io::writeLe32(reply, 272, static_cast<std::uint32_t>(D::MaintenanceFixedSize));
-    for (std::uint16_t device : identify.devices)
-    {
-        if (device < devices)
-        {
-            reply[flags + device] = 1;
-        }
-    }
-    return CdbResult::good(std::move(reply));
-}
-
 CdbResult performDeviceManagement(const BmicCall& call)
 {
     const Adapter& adapter = call.cdb.adapter;
@@ -96,7 +70,6 @@ void completeFeaturePages(const BmicCall& call, Bytes& reply)
 void installDeviceManagementHandlers(HandlerTable& table)
 {
     constexpr DeviceKind Controller = DeviceKind::RaidController;
-    table.addBmic(Controller, D::SenseMaintenance, senseMaintenance);
     table.addBmic(Controller, D::PerformDeviceManagement, performDeviceManagement);
     table.addBmic(Controller, Bmic::SenseFeaturePages,
                   completingBmic(table.bmic(Controller, Bmic::SenseFeaturePages), completeFeaturePages));

@@ -71,7 +71,8 @@ CdbResult modeSense10(const CdbCall& call)
     data[8] = A::RigidDiskGeometryPage;
     data[9] = 22;
     const Target* target = targetOf(call);
-    Io::writeBe16(data, 8 + 20, target && target->solidState ? A::SolidStateRotationRate : A::RotationRate);
+    Io::writeBe16(data, 8 + 20,
+                  target && target->isSolidState() ? A::SolidStateRotationRate : A::RotationRate);
     return cutTo(std::move(data), Io::readBe16(call.cdb, 7));
 }
 
@@ -118,7 +119,7 @@ Bytes ataIdentifyData(const Machine& machine, const Target& drive)
     {
         putWord(data, 108 + i, static_cast<std::uint16_t>(drive.wwid[2 * i] << 8 | drive.wwid[2 * i + 1]));
     }
-    putWord(data, 217, drive.solidState ? A::SolidStateRotationRate : A::RotationRate);
+    putWord(data, 217, drive.isSolidState() ? A::SolidStateRotationRate : A::RotationRate);
     return data;
 }
 

@@ -48,11 +48,11 @@ CdbResult mediaPages(const CdbCall& call, const Target& drive, const CdbHandler&
     {
         CdbResult standard = before(call);
         Bytes pages = {0x00, 0x80, 0x83};
-        if (drive.sata)
+        if (drive.isSata())
         {
             pages.push_back(H::AtaInformationPage);
         }
-        if (drive.solidState)
+        if (drive.isSolidState())
         {
             pages.push_back(H::CharacteristicsPage);
         }
@@ -60,7 +60,7 @@ CdbResult mediaPages(const CdbCall& call, const Target& drive, const CdbHandler&
         data.insert(data.end(), pages.begin(), pages.end());
         return standard.scsiStatus == 0 ? cutTo(std::move(data), allocation) : standard;
     }
-    if (code == H::AtaInformationPage && drive.sata)
+    if (code == H::AtaInformationPage && drive.isSata())
     {
         Bytes data(0x238 + 4, 0);
         data[0] = peripheral;
@@ -68,7 +68,7 @@ CdbResult mediaPages(const CdbCall& call, const Target& drive, const CdbHandler&
         Io::writeBe16(data, 2, 0x238);
         return cutTo(std::move(data), allocation);
     }
-    if (code == H::CharacteristicsPage && drive.solidState)
+    if (code == H::CharacteristicsPage && drive.isSolidState())
     {
         Bytes data(64, 0);
         data[0] = peripheral;
@@ -104,7 +104,7 @@ CdbResult logSense(const CdbCall& call)
     if (page == H::SupportedPages)
     {
         data.insert(data.end(), {H::SupportedPages, H::InformationalExceptions});
-        if (drive->solidState)
+        if (drive->isSolidState())
         {
             data.push_back(H::WearLevelling);
         }
@@ -126,7 +126,7 @@ CdbResult logSense(const CdbCall& call)
         data.insert(data.end(), {0x00, 0x04, 0x03, 0x04, 0, 0, 0, 0});
         Io::writeBe32(data, 8, health.powerCycles);
     }
-    else if (page == H::WearLevelling && drive->solidState)
+    else if (page == H::WearLevelling && drive->isSolidState())
     {
         data.resize(H::WearPageSize, 0);
         putWear(data, health);
@@ -146,7 +146,7 @@ CdbResult readLogExt(const CdbCall& call, const Target& drive)
     const std::uint8_t log = call.cdb[8];
     const std::uint16_t page = static_cast<std::uint16_t>(call.cdb[10] | call.cdb[11] << 8);
     const std::uint16_t count = static_cast<std::uint16_t>(call.cdb[6] | call.cdb[5] << 8);
-    if (page != 0 || count != 1 || !drive.sata)
+    if (page != 0 || count != 1 || !drive.isSata())
     {
         return DriveAnswers::ataCompletion(AbortedCommand, 0x04, 0x51);
     }
@@ -155,12 +155,12 @@ CdbResult readLogExt(const CdbCall& call, const Target& drive)
     {
         Io::writeLe16(data, 0, 1);
         Io::writeLe16(data, 2 * H::AtaDeviceStatistics, 8);
-        if (drive.solidState)
+        if (drive.isSolidState())
         {
             Io::writeLe16(data, 2 * H::AtaWearLevellingLog, 1);
         }
     }
-    else if (log == H::AtaWearLevellingLog && drive.solidState)
+    else if (log == H::AtaWearLevellingLog && drive.isSolidState())
     {
         putWear(data, drive.health);
     }
@@ -203,7 +203,7 @@ void installDriveHealthHandlers(HandlerTable& table)
                  {
                      const Target* drive = targetOf(call);
                      if (!drive || call.cdb.size() < 6 || (call.cdb[1] & Evpd) == 0 ||
-                         (!drive->solidState && !drive->sata))
+                         (!drive->isSolidState() && !drive->isSata()))
                      {
                          return inquiry(call);
                      }

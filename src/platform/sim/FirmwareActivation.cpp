@@ -103,6 +103,14 @@ FirmwareActivation::Status FirmwareActivation::status(const Adapter& controller)
     return current(controller).status;
 }
 
+void FirmwareActivation::putInState(const Adapter& controller, std::uint8_t state, std::uint8_t percentComplete)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Status& status = current(controller).status;
+    status.state = state;
+    status.percentComplete = percentComplete;
+}
+
 std::uint16_t FirmwareActivation::lastDelay(const std::string& controllerId) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

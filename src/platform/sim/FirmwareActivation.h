@@ -85,6 +85,10 @@ public:
     explicit FirmwareActivation(ControllerFirmwareStore& store) : m_store(store) {}
 
     Status status(const Adapter& controller);
+    // Puts the controller's activation in a state with its progress, as a
+    // controller found in the middle of an activation reports it; the delays
+    // stay.
+    void putInState(const Adapter& controller, std::uint8_t state, std::uint8_t percentComplete);
     // The delay the last initiation carried, and the count of initiations
     // and aborts the controller took.
     std::uint16_t lastDelay(const std::string& controllerId) const;

@@ -19,7 +19,6 @@ namespace
 constexpr std::size_t CdbLength = 6;
 constexpr std::uint8_t Evpd = 0x01;
 constexpr std::size_t CdbAllocationLength = 3; // 2, most significant byte first
-constexpr std::uint8_t Spc4 = 0x06;
 constexpr std::uint8_t ResponseFormat = 0x02;
 constexpr std::uint8_t Removable = 0x80;
 constexpr std::uint8_t EnclosureServices = 0x40;
@@ -38,7 +37,7 @@ CdbResult inquiry(const CdbCall& call)
     std::vector<std::uint8_t> data(Inquiry::StandardSize, 0);
     data[0] = target->peripheralType();
     data[1] = target->kind == DeviceKind::TapeDrive ? Removable : 0;
-    data[2] = Spc4;
+    data[2] = target->inquiryVersion;
     data[3] = ResponseFormat;
     data[4] = static_cast<std::uint8_t>(Inquiry::StandardSize - 5);
     data[6] = target->kind == DeviceKind::Sep ? EnclosureServices : 0;

@@ -75,32 +75,6 @@ CdbResult identifyLogicalDrive(const BmicCall& call)
     return CdbResult::good(std::move(reply));
 }
 
-// Erase words from offset 32 on, one per logical drive the controller
-// supports.
-CdbResult driveEraseProgress(const BmicCall& call)
-{
-    constexpr std::size_t Words = 32;
-    if (call.write)
-    {
-        return CdbResult::invalidOpcode();
-    }
-    const std::uint16_t maxLogical = call.cdb.adapter.maxLogicalDevices;
-    Bytes reply(std::max<std::size_t>(1024, Words + 2 * std::size_t{maxLogical}), 0);
-    Io::writeLe32(reply, 4, Words);
-    Io::writeLe16(reply, 8, call.cdb.adapter.maxPhysicalDevices);
-    Io::writeLe16(reply, 10, maxLogical);
-    Io::writeLe32(reply, 12, static_cast<std::uint32_t>(reply.size()));
-    Io::writeLe32(reply, 16, Words);
-    for (const auto& [number, drive] : logicalDrivesOf(call))
-    {
-        if (number < maxLogical)
-        {
-            Io::writeLe16(reply, Words + 2 * std::size_t{number}, drive.details.eraseWord);
-        }
-    }
-    return CdbResult::good(std::move(reply));
-}
-
 // The statistics (selector 1) or settings (selector 0) page of a logical
 // unit in an SSD caching pair.
 CdbResult logicalUnitCachePage(const BmicCall& call)
@@ -208,28 +182,6 @@ void completeSurfaceStatus(const BmicCall& call, Bytes& reply)
     }
 }
 
-// Identify Physical Drive: a drive (one reporting blocks) is usable unless a
-// logical drive lists it as failed.
-void completeDeviceFlags(const BmicCall& call, Bytes& reply)
-{
-    constexpr std::size_t DeviceFlags = 103;
-    constexpr std::uint8_t Usable = 0x01;
-    if (Io::readLe32(reply, 4) == 0 && Io::readLe64(reply, 122) == 0)
-    {
-        return;
-    }
-    const std::uint16_t number = Bmic::driveNumber(call.index, call.extension);
-    for (const auto& [ld, drive] : logicalDrivesOf(call))
-    {
-        const std::vector<std::uint16_t>& failed = drive.layout.failedDrives;
-        if (std::find(failed.begin(), failed.end(), number) != failed.end())
-        {
-            return;
-        }
-    }
-    Io::writeU8(reply, DeviceFlags, static_cast<std::uint8_t>(Io::readU8(reply, DeviceFlags) | Usable));
-}
-
 } // namespace
 
 void installLogicalDriveHandlers(HandlerTable& table)
@@ -238,7 +190,6 @@ void installLogicalDriveHandlers(HandlerTable& table)
     namespace L = LogicalDriveCommands;
     constexpr DeviceKind Controller = DeviceKind::RaidController;
     table.addBmic(Controller, L::IdentifyLogicalDrive, identifyLogicalDrive);
-    table.addBmic(Controller, L::SenseDriveEraseProgress, driveEraseProgress);
     const BmicHandler cache = table.bmic(Controller, C::SenseCacheConfiguration);
     const BmicHandler cacheConfiguration = completingBmic(cache, completeCacheDisabledMap);
     table.addBmic(Controller, C::SenseCacheConfiguration,
@@ -252,8 +203,6 @@ void installLogicalDriveHandlers(HandlerTable& table)
                   });
     table.addBmic(Controller, C::SenseSurfaceStatus,
                   completingBmic(table.bmic(Controller, C::SenseSurfaceStatus), completeSurfaceStatus));
-    table.addBmic(Controller, Bmic::IdentifyPhysicalDrive,
-                  completingBmic(table.bmic(Controller, Bmic::IdentifyPhysicalDrive), completeDeviceFlags));
 }
 
 } // namespace Platform::Sim

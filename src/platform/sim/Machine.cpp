@@ -439,6 +439,7 @@ void Machine::record(Exchange& exchange, const IoControlResult& result, bool fau
     entry.node = std::move(exchange.node);
     entry.transport = std::move(exchange.transport);
     entry.command = std::move(exchange.command);
+    entry.dataOutLength = exchange.dataOut.size();
     if (m_log.keepsData())
     {
         entry.dataOut.assign(exchange.dataOut.begin(), exchange.dataOut.end());

@@ -6,12 +6,16 @@
 #include "platform/sim/ControllerActivity.h"
 #include "platform/sim/ControllerFirmwareStore.h"
 #include "platform/sim/ControllerNvram.h"
+#include "platform/sim/DeferredDriveUpdates.h"
+#include "platform/sim/DriveFirmware.h"
 #include "platform/sim/Enclosure.h"
 #include "platform/sim/FaultInjector.h"
 #include "platform/sim/FirmwareActivation.h"
 #include "platform/sim/HandlerFailure.h"
 #include "platform/sim/HandlerTable.h"
 #include "platform/sim/ModuleFirmwareStore.h"
+#include "platform/sim/MaintenanceHandlers.h"
+#include "platform/sim/ScriptedAnswers.h"
 #include "platform/sim/SepFirmware.h"
 #include "platform/sim/Target.h"
 
@@ -123,6 +127,14 @@ public:
     FirmwareActivation& firmwareActivation() { return m_firmwareActivation; }
     ControllerNvram& controllerNvram() { return m_controllerNvram; }
     ModuleFirmwareStore& moduleFirmware() { return m_moduleFirmware; }
+    // What the RAID controllers blink (MaintenanceHandlers.h).
+    ControllerMaintenance& maintenance() { return m_maintenance; }
+    // What devices answer to the commands of ScriptedAnswers.h.
+    ScriptedAnswers& scriptedAnswers() { return m_scriptedAnswers; }
+    // Deferred drive updates the RAID controllers keep for their next
+    // reboot, and the firmware downloads of the drives and tape drives.
+    DeferredDriveUpdates& deferredUpdates() { return m_deferredUpdates; }
+    DriveFirmware& driveFirmware() { return m_driveFirmware; }
 
     // Runs a handler for a request to `device`. A handler that throws is a
     // fault of the machine: it is recorded (handlerFailures) and written to
@@ -221,6 +233,10 @@ private:
     FirmwareActivation m_firmwareActivation{m_controllerFirmware};
     ControllerNvram m_controllerNvram;
     ModuleFirmwareStore m_moduleFirmware;
+    ControllerMaintenance m_maintenance;
+    ScriptedAnswers m_scriptedAnswers;
+    DeferredDriveUpdates m_deferredUpdates;
+    DriveFirmware m_driveFirmware;
 
     mutable std::mutex m_failureMutex;
     std::vector<HandlerFailure> m_handlerFailures;

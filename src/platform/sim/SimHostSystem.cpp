@@ -442,7 +442,10 @@ bool SimHostSystem::readPlatformRecord(const std::string& name, std::span<std::u
 DeviceOpenResult SimHostSystem::open(const std::string& path, DeviceAccess access)
 {
     NodeKind kind = NodeKind::Machine;
-    if (const SimDisk* disk = m_model.diskByInterface(path))
+    // An adapter's node, the node most opened, is found by key; the lists
+    // of disks and volumes are searched only for other paths.
+    const bool adapterNode = m_machine->adapterByNode(path) != nullptr;
+    if (const SimDisk* disk = adapterNode ? nullptr : m_model.diskByInterface(path))
     {
         SimDiskDriver driver(*m_machine, m_model);
         if (std::uint32_t error = driver.openDisk(*disk, path))
@@ -451,7 +454,7 @@ DeviceOpenResult SimHostSystem::open(const std::string& path, DeviceAccess acces
         }
         kind = NodeKind::Disk;
     }
-    else if (m_model.volumeByNode(path) != nullptr)
+    else if (!adapterNode && m_model.volumeByNode(path) != nullptr)
     {
         kind = NodeKind::Volume;
     }

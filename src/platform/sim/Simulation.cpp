@@ -2,8 +2,10 @@
 
 #include "platform/Clock.h"
 #include "platform/DeviceIo.h"
+#include "platform/SystemSetup.h"
 #include "platform/sim/Machine.h"
 #include "platform/sim/SimHostSystem.h"
+#include "platform/sim/SimSystemSetup.h"
 #include "platform/sim/Topology.h"
 
 #include <cstdlib>
@@ -50,6 +52,11 @@ std::shared_ptr<Machine> Simulation::installFromEnvironment()
     {
         machine->useStateFile(state);
     }
+    const std::string commandLog = environment(CommandLogVariable);
+    if (!commandLog.empty())
+    {
+        machine->log().writeTo(commandLog);
+    }
     install(machine);
     return machine;
 }
@@ -58,12 +65,16 @@ void Simulation::install(std::shared_ptr<Machine> machine)
 {
     // The host system around the machine answers the operating system's
     // queries and passes the machine's device nodes through.
-    SimHostSystem::install(std::make_shared<SimHostSystem>(std::move(machine)));
+    auto system = std::make_shared<SimHostSystem>(std::move(machine));
+    // Its registry, services and present devices for the installer code.
+    SystemSetup::installBackend(SimSystemSetup::fromModel(system->model()));
+    SimHostSystem::install(std::move(system));
 }
 
 void Simulation::uninstall()
 {
     SimHostSystem::uninstall();
+    SystemSetup::installBackend(nullptr);
 }
 
 } // namespace Platform::Sim

@@ -16,17 +16,20 @@ class Machine;
 //                      second); unset: the topology's "timeScale" (default 1000)
 //   EF_SIM_STATE       state file that keeps firmware revisions between runs;
 //                      unset: nothing is kept
+//   EF_SIM_COMMAND_LOG file the machine appends a line to for every request it
+//                      serves (CommandLog::fileLine); unset: none
 class Simulation
 {
 public:
     static constexpr const char* TopologyVariable = "EF_SIM_TOPOLOGY";
     static constexpr const char* TimeScaleVariable = "EF_SIM_TIME_SCALE";
     static constexpr const char* StateVariable = "EF_SIM_STATE";
+    static constexpr const char* CommandLogVariable = "EF_SIM_COMMAND_LOG";
 
     // Builds the machine the environment names, sets the clock's time scale
     // and installs the machine as the device I/O backend. Throws
     // TopologyError when the topology file is unusable or the time scale is
-    // not a number.
+    // not a number, std::runtime_error when the command log cannot be opened.
     static std::shared_ptr<Machine> installFromEnvironment();
     // Installs a given machine, with the host system around it
     // (SimHostSystem.h), and sets the clock to its time scale.

@@ -5,6 +5,8 @@
 #include "platform/sim/ConnectorHandlers.h"
 #include "platform/sim/ControllerActivity.h"
 #include "platform/sim/ControllerFirmwareStore.h"
+#include "platform/sim/DeferredDriveUpdates.h"
+#include "platform/sim/DriveFirmware.h"
 #include "platform/sim/ControllerInfoHandlers.h"
 #include "platform/sim/ControllerNvram.h"
 #include "platform/sim/ControllerSensors.h"
@@ -12,6 +14,7 @@
 #include "platform/sim/DeviceManagementHandlers.h"
 #include "platform/sim/DriveHandlers.h"
 #include "platform/sim/DriveHealthHandlers.h"
+#include "platform/sim/DriveStateHandlers.h"
 #include "platform/sim/EnclosurePageHandlers.h"
 #include "platform/sim/ExternalControllers.h"
 #include "platform/sim/FirmwareActivation.h"
@@ -19,8 +22,10 @@
 #include "platform/sim/InquiryHandlers.h"
 #include "platform/sim/LogicalDriveHandlers.h"
 #include "platform/sim/ModuleFirmwareStore.h"
+#include "platform/sim/MaintenanceHandlers.h"
 #include "platform/sim/ReportLunsHandlers.h"
 #include "platform/sim/RescanHandlers.h"
+#include "platform/sim/ScriptedAnswers.h"
 #include "platform/sim/SmpHandlers.h"
 #include "platform/sim/SpecialInquiryHandlers.h"
 #include "platform/sim/VpdHandlers.h"
@@ -44,6 +49,8 @@ void installStandardHandlers(HandlerTable& table)
     installSpecialInquiryHandlers(table);
     installControllerActivityHandlers(table);
     installControllerFirmwareHandlers(table);
+    installDeferredUpdateHandlers(table);
+    installDriveFirmwareHandlers(table);
     installFirmwareActivationHandlers(table);
     installControllerNvramHandlers(table);
     installModuleFirmwareHandlers(table);
@@ -57,6 +64,9 @@ void installStandardHandlers(HandlerTable& table)
     installWriteBufferHandlers(table);
     installRescanHandlers(table);
     installExternalControllerHandlers(table);
+    installDriveStateHandlers(table);
+    installMaintenanceHandlers(table);
+    installScriptedAnswerHandlers(table);
 }
 
 } // namespace Platform::Sim

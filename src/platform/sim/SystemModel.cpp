@@ -164,7 +164,11 @@ private:
             disk.blockSize = t.blockSize;
             disk.physicalBlockSize = t.blockSize;
             disk.scsiAddress = ScsiAddress{0, static_cast<std::uint8_t>(t.logicalDriveNumber), 0};
-            disk.identifiers = {{Id::CodeSetBinary, Id::TypeNaa, Id::AssociationDevice, bytesOf(t.wwid)}};
+            // The logical unit's designator as its device identification
+            // page carries it: the WWID followed by the LUN address.
+            std::vector<std::uint8_t> naa = bytesOf(t.wwid);
+            naa.insert(naa.end(), t.lunAddress.begin(), t.lunAddress.end());
+            disk.identifiers = {{Id::CodeSetBinary, Id::TypeNaa, Id::AssociationDevice, std::move(naa)}};
             addDisk(std::move(disk), true);
             return;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/sim/Device.h"
+#include "platform/sim/DrivePersona.h"
 
 #include <cstdint>
 #include <optional>
@@ -55,12 +56,20 @@ public:
     // A host-managed zoned disk: its controller lists it among its non-disk
     // devices.
     bool zoned = false;
+    // A drive's condition and abilities beyond its identity.
+    DrivePersona persona;
     // A solid-state drive: rotation rate 1 wherever it reports one, and a
     // wear-levelling log.
-    bool solidState = false;
-    // A SATA drive behind the adapter's translation layer: it lists the ATA
-    // information page and its logs are read through ATA pass-through.
-    bool sata = false;
+    bool isSolidState() const { return persona.solidState; }
+    // A SATA drive (behind a host bus adapter, behind the adapter's
+    // translation layer: it lists the ATA information page and its logs are
+    // read through ATA pass-through).
+    bool isSata() const { return persona.interface == DrivePersona::Interface::Sata; }
+    // The VERSION of its standard INQUIRY (6: SPC-4).
+    std::uint8_t inquiryVersion = 6;
+    // The ACTIVATE MICROCODE field (0 to 3) of its Extended INQUIRY Data
+    // page; none: the drive has no such page.
+    std::optional<std::uint8_t> activateMicrocode;
 
     // Expanders.
     std::uint8_t phyCount = 0;

@@ -139,6 +139,17 @@ void readControllerTopics(const Json& c, ControllerState& state, const std::stri
     state.portModes = byteList(c, "portModes", {}, where);
     state.portModeSupport = u8(c, "portModeSupport", state.portModeSupport);
 
+    const Json f = c.value("driveFeatures", Json::object());
+    ControllerState::DriveFeatures& drives = state.driveFeatures;
+    drives.reported = c.contains("driveFeatures");
+    drives.wearGauge = flag(f, "wearGauge", false, where);
+    drives.authentication = flag(f, "authentication", false, where);
+    drives.largeDrives = flag(f, "largeDrives", false, where);
+    drives.exposureHint = flag(f, "exposureHint", false, where);
+    drives.sanitize = flag(f, "sanitize", false, where);
+    drives.sanitizeLocks = flag(f, "sanitizeLocks", false, where);
+    drives.rapidParity = flag(f, "rapidParity", false, where);
+
     const Json d = c.value("ssdCaching", Json::object());
     ControllerState::SsdCaching& ssd = state.ssdCaching;
     ssd.supported = flag(d, "supported", !d.empty(), where);
@@ -313,6 +324,7 @@ ControllerState controllerState(const Json& c, bool cabledDualDomain, const std:
     state.cache.failedBatteries = static_cast<std::uint16_t>(number(k, "failedBatteries", 0, 0xFFFF, where));
     state.cache.backupPowerStatus = static_cast<std::uint8_t>(number(k, "backupPowerStatus", 3, 0xFF, where));
     state.requery = flag(c, "requery", false, where);
+    state.deferredUpdateVersion = text(c, "deferredUpdateVersion", "", where);
     const Json i = c.value("identify", Json::object());
     state.identify.duration = static_cast<std::uint32_t>(number(i, "duration", 0, 0xFFFFFFFF, where));
     state.identify.elapsed = static_cast<std::uint32_t>(number(i, "elapsed", 0, 0xFFFFFFFF, where));
@@ -444,8 +456,16 @@ private:
         }
     }
 
-    Address8 nextSasAddress() { return addressFromNumber(0x50000EF000000000ULL + (++m_sasCounter) * 4); }
-    Address8 nextWwid() { return addressFromNumber(0x60000EF000000000ULL + (++m_wwidCounter)); }
+    Address8 nextSasAddress() { return companyAddress(++m_sasCounter * 4); }
+    // World wide ids: NAA 3, but where the field asks for a company id (a
+    // drive's, a logical drive's) in that NAA, after the SAS addresses'
+    // range of the company's numbers.
+    Address8 nextWwid(std::uint8_t naa = NaaLocallyAssigned)
+    {
+        ++m_wwidCounter;
+        return naa == NaaLocallyAssigned ? locallyAssignedAddress(m_wwidCounter)
+                                         : companyAddress(WwidBase + m_wwidCounter, naa);
+    }
     std::string nextSerial(const char* prefix)
     {
         char out[32];
@@ -468,13 +488,14 @@ private:
     }
 
     void identity(Device& device, const Json& object, const std::string& product, const std::string& revision,
-                  const char* serialPrefix, const std::string& where, bool withWwid)
+                  const char* serialPrefix, const std::string& where, bool withWwid,
+                  std::uint8_t naa = NaaLocallyAssigned)
     {
         device.vendor = text(object, "vendor", SimVendorText, where);
         device.product = text(object, "product", product, where);
         device.revision = text(object, "revision", revision, where);
         device.serial = text(object, "serial", nextSerial(serialPrefix), where);
-        device.wwid = address(object, "wwid", withWwid ? nextWwid() : Address8{}, where);
+        device.wwid = address(object, "wwid", withWwid ? nextWwid(naa) : Address8{}, where);
         if (device.vendor.size() > 8 || device.product.size() > 16 || device.revision.size() > 4)
         {
             fail(where, "vendor, product and revision hold at most 8, 16 and 4 characters");
@@ -911,13 +932,21 @@ private:
     {
         const bool tape = target.kind == DeviceKind::TapeDrive;
         identity(target, object, tape ? "ST-700" : "SD-1200", tape ? "A120" : "0103", tape ? "TAP" : "DRV",
-                 where, true);
+                 where, true, NaaRegistered);
         target.blockCount = number(object, "blocks", tape ? 0 : 2344225968ULL, ~0ULL, where);
         target.blockSize = static_cast<std::uint32_t>(number(object, "blockSize", 512, 65536, where));
         target.zoned = !tape && flag(object, "zoned", false, where);
-        target.solidState = !tape && flag(object, "solidState", false, where);
-        target.sata = !tape && flag(object, "sata", false, where);
+        target.inquiryVersion = static_cast<std::uint8_t>(number(object, "inquiryVersion", 6, 0xFF, where));
+        if (object.contains("activateMicrocode"))
+        {
+            target.activateMicrocode =
+                static_cast<std::uint8_t>(number(object, "activateMicrocode", 0, 3, where));
+        }
         target.health = driveHealth(object, where);
+        if (!tape)
+        {
+            target.persona = readDrivePersona(object, where);
+        }
     }
 
     void directDevice(Adapter& adapter, const Json& object)
@@ -979,7 +1008,7 @@ private:
         const std::string id = text(object, "id", adapter.id + ".ld" + std::to_string(number16), where);
         unique(id, where);
         auto target = std::make_unique<Target>(id, DeviceKind::LogicalDrive);
-        identity(*target, object, "SR-LD", "4.11", "LD", where, true);
+        identity(*target, object, "SR-LD", "4.11", "LD", where, true, NaaRegisteredExtended);
         target->logicalDriveNumber = number16;
         ControllerState::LogicalDrive& state = adapter.controllerState.logicalDrives[number16];
         state.unitStatus = static_cast<std::uint8_t>(number(object, "unitStatus", 0, 0xFF, where));
@@ -1082,6 +1111,8 @@ private:
 
     Machine& m_machine;
     unsigned m_adapterIndex = 0;
+    // World wide ids with the company id start half-way up its 36 bits.
+    static constexpr std::uint64_t WwidBase = 0x800000000ULL;
     std::uint64_t m_sasCounter = 0;
     std::uint64_t m_wwidCounter = 0;
     unsigned m_serialCounter = 0;

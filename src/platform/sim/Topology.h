@@ -19,7 +19,7 @@ public:
 };
 
 // Builds simulated machines from topology documents (JSON; the schema is in
-// docs/architecture.md, "The simulated machine"). Values a document leaves
+// docs/simulated-machine.md, "The topology schema"). Values a document leaves
 // out are derived: PCI and instance ids, device node paths, SAS addresses,
 // WWIDs, serial numbers, LUN and SCSI addresses, device indexes, boxes.
 // The shape of a generated machine: RAID controllers, each with its

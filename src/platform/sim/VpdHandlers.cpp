@@ -21,6 +21,10 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t CdbLength = 6;
 constexpr std::uint8_t Evpd = 0x01;
+// Extended INQUIRY Data page: its ACTIVATE MICROCODE field is bits 7-6 of
+// page byte 4, the first byte after the page header.
+constexpr std::uint8_t ExtendedInquiryData = 0x86;
+constexpr std::size_t ExtendedInquiryDataLength = 60;
 constexpr std::size_t CdbAllocationLength = 3; // 2 bytes, most significant first
 
 // Identification descriptor fields.
@@ -94,6 +98,18 @@ CdbResult Vpd::vitalProductData(const CdbCall& call, std::uint8_t peripheral, co
     case Vpd::DeviceIdentification:
         data = page(peripheral, Vpd::DeviceIdentification, identification);
         break;
+    case ExtendedInquiryData:
+    {
+        const auto* target = dynamic_cast<const Target*>(&call.device);
+        if (target == nullptr || !target->activateMicrocode)
+        {
+            return CdbResult::invalidField();
+        }
+        Bytes body(ExtendedInquiryDataLength, 0);
+        body[0] = static_cast<std::uint8_t>(*target->activateMicrocode << 6);
+        data = page(peripheral, ExtendedInquiryData, body);
+        break;
+    }
     default:
         return CdbResult::invalidField();
     }

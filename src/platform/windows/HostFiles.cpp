@@ -4,10 +4,13 @@
 #include "platform/LockedValue.h"
 #include "platform/windows/WideText.h"
 
+#include <aclapi.h>
 #include <cctype>
+#include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <io.h>
+#include <sddl.h>
 #include <sys/stat.h>
 
 // On Windows the host paths are the machine's own: the drives are the real
@@ -102,6 +105,62 @@ std::string localPath(const std::string& hostPath)
 bool createDirectory(const std::string& hostPath)
 {
     return ::_wmkdir(widePath(hostPath).c_str()) == 0;
+}
+
+bool createPrivateDirectory(const std::string& hostPath)
+{
+    const std::wstring path = widePath(hostPath);
+    // Full access for the owner and the system alone, inherited by what the
+    // folder holds; nothing inherited from the folder above.
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;OICI;FA;;;OW)(A;OICI;FA;;;SY)",
+                                                                SDDL_REVISION_1, &descriptor, nullptr))
+    {
+        errno = EACCES;
+        return false;
+    }
+    SECURITY_ATTRIBUTES attributes = {sizeof(attributes), descriptor, FALSE};
+    const bool made = ::CreateDirectoryW(path.c_str(), &attributes) != 0;
+    const DWORD error = made ? ERROR_SUCCESS : ::GetLastError();
+    ::LocalFree(descriptor);
+    if (made)
+    {
+        return true;
+    }
+    if (error != ERROR_ALREADY_EXISTS)
+    {
+        errno = ENOENT;
+        return false;
+    }
+    // An existing folder is taken only when it is a real folder (no link)
+    // that this user owns.
+    const DWORD kind = ::GetFileAttributesW(path.c_str());
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR existing = nullptr;
+    bool own = false;
+    if (kind != INVALID_FILE_ATTRIBUTES && (kind & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+        (kind & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
+        ::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                                nullptr, nullptr, &existing) == ERROR_SUCCESS)
+    {
+        HANDLE token = nullptr;
+        if (::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+        {
+            alignas(TOKEN_USER) unsigned char buffer[256] = {};
+            DWORD size = 0;
+            if (::GetTokenInformation(token, TokenUser, buffer, sizeof(buffer), &size))
+            {
+                own = ::EqualSid(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, owner) != 0;
+            }
+            ::CloseHandle(token);
+        }
+        ::LocalFree(existing);
+    }
+    if (!own)
+    {
+        errno = EACCES;
+    }
+    return own;
 }
 
 std::FILE* openFile(const std::string& hostPath, const char* mode)

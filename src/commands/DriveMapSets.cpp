@@ -1,9 +1,6 @@
-#include "schema/ArrayDriveMaps.h"
+#include "commands/DriveMapSets.h"
 
 #include <algorithm>
-
-namespace Schema
-{
 
 namespace
 {
@@ -53,5 +50,3 @@ DriveMap emptyLike(const DriveMap& map)
     std::ranges::fill(empty.bytes(), std::uint8_t{0});
     return empty;
 }
-
-} // namespace Schema

@@ -2,11 +2,8 @@
 
 #include "commands/DriveMap.h"
 
-namespace Schema
-{
-
-// Set operations on the drive bitmaps of arrays, each over the shorter of the
-// two maps: bytes beyond it are left as they are.
+// Set operations on drive bitmaps, each over the shorter of the two maps:
+// bytes beyond it are left as they are.
 
 // Some drive is set in both maps.
 bool shareADrive(const DriveMap& map, const DriveMap& other);
@@ -16,5 +13,3 @@ void addDrives(DriveMap& target, const DriveMap& source);
 void removeDrives(DriveMap& target, const DriveMap& source);
 // A map of the same layout and length with no drive set.
 DriveMap emptyLike(const DriveMap& map);
-
-} // namespace Schema

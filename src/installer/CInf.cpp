@@ -1,0 +1,894 @@
+#include "installer/CInf.h"
+
+#include "installer/RegistryKey.h"
+#include "installer/ServiceControl.h"
+
+#include "common/UtfConversion.h"
+#include "platform/Environment.h"
+#include "platform/HostFiles.h"
+#include "platform/SystemSetup.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <system_error>
+
+namespace
+{
+
+constexpr std::uint32_t FileNotFound = 2;
+constexpr std::uint32_t PathNotFound = 3;
+constexpr std::uint32_t AccessDenied = 5;
+constexpr std::uint32_t SharingViolation = 32;
+constexpr std::uint32_t LockViolation = 33;
+constexpr std::uint32_t FileExists = 80;
+constexpr std::uint32_t AlreadyExists = 183;
+constexpr std::uint32_t UserMappedFile = 1224;
+constexpr std::uint32_t ServiceExists = 1073;
+constexpr std::uint32_t DuplicateServiceName = 1078;
+constexpr std::size_t MaxPath = 260;
+
+std::vector<CStr> g_errorMessages;
+bool g_errorFlag = false;
+bool g_quietDelete = false;
+
+std::string host(const CStr& text)
+{
+    return util::u16tou8(text, '\x1A');
+}
+
+std::filesystem::path local(const CStr& hostPath)
+{
+    return Platform::HostFiles::localPath(host(hostPath));
+}
+
+std::optional<std::int64_t> integer(const CStr& text)
+{
+    if (text.empty())
+    {
+        return std::nullopt;
+    }
+    const std::string narrow = host(text);
+    char* end = nullptr;
+    const long long value = std::strtoll(narrow.c_str(), &end, 0);
+    return end != nullptr && *end == '\0' ? std::optional<std::int64_t>(value) : std::nullopt;
+}
+
+bool inUse(const CStr& path)
+{
+    return Platform::SystemSetup::backend()->fileInUse(host(path));
+}
+
+// The file operations of the host, with its error codes.
+std::uint32_t copyFile(const CStr& source, const CStr& target, bool failIfExists)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(local(source), error))
+    {
+        return FileNotFound;
+    }
+    if (std::filesystem::exists(local(target), error))
+    {
+        if (failIfExists)
+        {
+            return FileExists;
+        }
+        if (inUse(target))
+        {
+            return SharingViolation;
+        }
+    }
+    std::filesystem::copy_file(local(source), local(target),
+                               std::filesystem::copy_options::overwrite_existing, error);
+    return error ? (error == std::errc::no_such_file_or_directory ? PathNotFound : AccessDenied) : 0;
+}
+
+std::uint32_t deleteFile(const CStr& path)
+{
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(local(path), error);
+    if (!std::filesystem::exists(status))
+    {
+        return std::filesystem::exists(local(path).parent_path(), error) ? FileNotFound : PathNotFound;
+    }
+    if (inUse(path))
+    {
+        return SharingViolation;
+    }
+    std::filesystem::remove(local(path), error);
+    return error ? AccessDenied : 0;
+}
+
+std::uint32_t moveFile(const CStr& from, const CStr& to)
+{
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(local(from), error)))
+    {
+        return FileNotFound;
+    }
+    if (std::filesystem::exists(std::filesystem::symlink_status(local(to), error)))
+    {
+        return AlreadyExists;
+    }
+    if (inUse(from))
+    {
+        return SharingViolation;
+    }
+    std::filesystem::rename(local(from), local(to), error);
+    return error ? AccessDenied : 0;
+}
+
+CStr upper(CStr text)
+{
+    text.makeUpper();
+    return text;
+}
+
+} // namespace
+
+const std::vector<CStr>& CInf::errorMessages()
+{
+    return g_errorMessages;
+}
+
+bool CInf::errorFlag()
+{
+    return g_errorFlag;
+}
+
+CStr CInf::joinPath(const CStr& folder, const CStr& name)
+{
+    if (folder.empty())
+    {
+        return name;
+    }
+    if (folder.back() == u'\\' || (!name.empty() && name.front() == u'\\'))
+    {
+        if (folder.back() == u'\\' && !name.empty() && name.front() == u'\\')
+        {
+            return CStr(folder + name.substr(1));
+        }
+        return CStr(folder + name);
+    }
+    return CStr(folder + u"\\" + name);
+}
+
+CInf::CInf(const CStr& infFile)
+{
+    CStr full = infFile;
+    const bool rooted =
+        (full.size() >= 2 && full[1] == u':') || (!full.empty() && (full[0] == u'\\' || full[0] == u'/'));
+    if (!rooted)
+    {
+        std::error_code error;
+        full =
+            joinPath(CStr(util::u8tou16(std::filesystem::current_path(error).string(), u'\uFFFD')), infFile);
+    }
+    if (full.size() > MaxPath)
+    {
+        full.resize(MaxPath);
+    }
+    m_infPath = full;
+    const std::size_t last = full.find_last_of(u"\\/");
+    m_infFolder = last == std::u16string::npos ? CStr() : CStr(full.substr(0, last + 1));
+    g_errorFlag = false;
+    g_quietDelete = false;
+    m_inf = InfFile::read(host(m_infPath));
+    readVersionSection();
+}
+
+int CInf::readVersionSection()
+{
+    if (!isOpen())
+    {
+        return 0;
+    }
+    int result = 0;
+    if (const InfFile::Line* signature = m_inf->line(CStr(u"Version"), CStr(u"Signature"));
+        signature && signature->field(1))
+    {
+        m_signature = *signature->field(1);
+        if (const InfFile::Line* cls = m_inf->line(CStr(u"Version"), CStr(u"Class")); cls && cls->field(1))
+        {
+            m_className = *cls->field(1);
+            if (const InfFile::Line* guid = m_inf->line(CStr(u"Version"), CStr(u"ClassGUID"));
+                guid && guid->field(1))
+            {
+                m_classGuid = *guid->field(1);
+                result = 1;
+            }
+        }
+    }
+    for (const InfFile::Section& section : m_inf->sections())
+    {
+        if (m_inf->line(section.name, CStr(u"CopyFiles")) != nullptr)
+        {
+            m_copySections.push_back(section.name);
+        }
+        if (m_inf->line(section.name, CStr(u"AddService")) != nullptr)
+        {
+            m_serviceSections.push_back(section.name);
+        }
+        if (section.name.findNoCase(u".SoftwareSettings") >= 0)
+        {
+            m_softwareSettingsSections.push_back(section.name);
+        }
+    }
+    return result;
+}
+
+int CInf::finish(int result, int* rebootNeeded)
+{
+    createStartMenuItems();
+    if (g_errorFlag)
+    {
+        result = 0;
+    }
+    if (result == 1 && m_reboot != 0 && rebootNeeded != nullptr)
+    {
+        *rebootNeeded = 1;
+    }
+    return result;
+}
+
+bool CInf::installLegacyIfMissing(int* rebootNeeded)
+{
+    CStr service;
+    getServiceName(nullptr, service, 255);
+    ServiceControl control(service);
+    if (!control.hasLegacyInstance() && getClass() != nullptr && getClassGuid() != nullptr)
+    {
+        return installLegacyDevice(rebootNeeded) != 0;
+    }
+    return true;
+}
+
+int CInf::install(int* rebootNeeded)
+{
+    if (!isOpen())
+    {
+        return 0;
+    }
+    if (rebootNeeded != nullptr)
+    {
+        *rebootNeeded = 0;
+    }
+    g_errorMessages.clear();
+    int result = 1;
+    for (const CStr& section : m_copySections)
+    {
+        result &= installSection(section, CStr(u"HKLM"));
+    }
+    int legacyReboot = 0;
+    result &= installLegacyIfMissing(&legacyReboot) ? 1 : 0;
+    m_reboot |= legacyReboot;
+    for (const CStr& section : m_serviceSections)
+    {
+        result &= installServices(section);
+    }
+    for (const CStr& section : m_softwareSettingsSections)
+    {
+        result &= writeDeviceParameters(section);
+    }
+    return finish(result, rebootNeeded);
+}
+
+int CInf::installSections(const CStr& section, int* rebootNeeded, bool quietDelete)
+{
+    if (!isOpen())
+    {
+        return 0;
+    }
+    g_quietDelete = quietDelete;
+    if (rebootNeeded != nullptr)
+    {
+        *rebootNeeded = 0;
+    }
+    g_errorMessages.clear();
+    const CStr services(section + u".Services");
+    const CStr settings(section + u".SoftwareSettings");
+    int result = installSection(section, CStr(u"HKLM"));
+    int legacyReboot = 0;
+    result &= installLegacyIfMissing(&legacyReboot) ? 1 : 0;
+    m_reboot |= legacyReboot;
+    for (const InfFile::Section& candidate : m_inf->sections())
+    {
+        const bool holdsServices = m_inf->line(candidate.name, CStr(u"AddService")) != nullptr ||
+                                   m_inf->line(candidate.name, CStr(u"DelService")) != nullptr;
+        if (holdsServices && candidate.name.compareNoCase(services.c_str()) == 0)
+        {
+            result &= installServices(candidate.name);
+            break;
+        }
+    }
+    for (const CStr& candidate : m_softwareSettingsSections)
+    {
+        if (candidate.findNoCase(settings.c_str()) >= 0)
+        {
+            result &= writeDeviceParameters(settings);
+            break;
+        }
+    }
+    return finish(result, rebootNeeded);
+}
+
+int CInf::installSection(const CStr& section, const CStr& rootKey)
+{
+    if (section.empty() || rootKey.empty() || !isOpen())
+    {
+        return 0;
+    }
+    if (copyFiles(section) == 0 || deleteFiles(section) == 0 || renameFiles(section) == 0)
+    {
+        return 0;
+    }
+    return applyRegistry(section, CStr());
+}
+
+int CInf::runFileLines(const CStr& section, const char16_t* key, int (CInf::*perFileList)(const CStr&))
+{
+    if (readDestinationDirs() == 0)
+    {
+        return 0;
+    }
+    int result = 1;
+    for (const InfFile::Line* line : m_inf->lines(section, CStr(key)))
+    {
+        for (std::size_t field = 1; field < line->fields.size(); ++field)
+        {
+            result &= (this->*perFileList)(line->fields[field]);
+        }
+    }
+    return result;
+}
+
+int CInf::copyFiles(const CStr& section)
+{
+    return runFileLines(section, u"CopyFiles", &CInf::copySectionFiles);
+}
+
+int CInf::deleteFiles(const CStr& section)
+{
+    return runFileLines(section, u"DelFiles", &CInf::deleteSectionFiles);
+}
+
+int CInf::renameFiles(const CStr& section)
+{
+    return runFileLines(section, u"RenFiles", &CInf::renameSectionFiles);
+}
+
+int CInf::deferToRestart(const CStr& from, const CStr* to)
+{
+    // The host keeps the operations it runs at the next restart as pairs of
+    // texts in one value; an empty target deletes the file.
+    RegistryKey key(CStr(u"System\\CurrentControlSet\\Control\\Session Manager"));
+    std::vector<std::uint8_t> data(1024);
+    std::uint32_t size = static_cast<std::uint32_t>(data.size());
+    if (key.readValue(CStr(u"PendingFileRenameOperations"), data.data(), size) == 0)
+    {
+        if (size > data.size())
+        {
+            data.resize(size);
+            if (key.readValue(CStr(u"PendingFileRenameOperations"), data.data(), size) == 0)
+            {
+                return 0;
+            }
+        }
+        else
+        {
+            size = 0;
+        }
+    }
+    data.resize(size);
+    // Drop the list's closing empty text before appending.
+    if (data.size() >= 2 && data[data.size() - 1] == 0 && data[data.size() - 2] == 0 &&
+        data.size() % 2 == 0 &&
+        (data.size() == 2 || (data[data.size() - 3] == 0 && data[data.size() - 4] == 0)))
+    {
+        data.resize(data.size() - 2);
+    }
+    auto append = [&data](const std::u16string& text)
+    {
+        for (char16_t c : text)
+        {
+            data.push_back(static_cast<std::uint8_t>(c & 0xFF));
+            data.push_back(static_cast<std::uint8_t>(c >> 8));
+        }
+        data.push_back(0);
+        data.push_back(0);
+    };
+    append(u"\\??\\" + from);
+    append(to ? u"!\\??\\" + *to : std::u16string());
+    data.push_back(0);
+    data.push_back(0);
+    if (key.writeBytes(CStr(u"PendingFileRenameOperations"), data, Platform::RegistryType::MultiString) == 0)
+    {
+        return 0;
+    }
+    m_reboot = 1;
+    return 1;
+}
+
+int CInf::copySectionFiles(const CStr& fileList)
+{
+    const InfFile::Section* section = m_inf ? m_inf->section(fileList) : nullptr;
+    if (section == nullptr)
+    {
+        return 1;
+    }
+    for (const InfFile::Line& line : section->lines)
+    {
+        const CStr name = line.field(1).value_or(CStr());
+        CStr folder;
+        if (name.empty() || getDestinationDir(fileList, folder) == 0)
+        {
+            return 0;
+        }
+        const CStr target = joinPath(folder, name);
+        if (createFileDirectory(target) == 0)
+        {
+            return 0;
+        }
+        const std::optional<CStr> sourceName = line.field(2);
+        const CStr source(m_infFolder + (sourceName && !sourceName->empty() ? *sourceName : name));
+        const std::int64_t flags = line.field(4) ? integer(*line.field(4)).value_or(0) : 0;
+        const bool noOverwrite = flags == 0x10 || flags == 0x10000;
+        const std::uint32_t error = copyFile(source, target, noOverwrite);
+        if (error == 0 || (error == FileExists && noOverwrite))
+        {
+            continue;
+        }
+        if (error == AccessDenied || error == SharingViolation || error == LockViolation ||
+            error == UserMappedFile)
+        {
+            CStr temporary;
+            if (copyToTempFile(source, temporary) != 0 && deferToRestart(temporary, &target) != 0)
+            {
+                continue;
+            }
+        }
+        g_errorMessages.emplace_back(u"File Copy Error: " + source + u" --> " + target);
+        return 0;
+    }
+    return 1;
+}
+
+int CInf::copyToTempFile(const CStr& source, CStr& temporary)
+{
+    const std::size_t slash = source.find_last_of(u'\\');
+    const CStr folder = slash == std::u16string::npos ? CStr() : CStr(source.substr(0, slash + 1));
+    const CStr file = slash == std::u16string::npos ? source : CStr(source.substr(slash + 1));
+    const std::size_t dot = file.find_last_of(u'.');
+    const CStr base = dot == std::u16string::npos ? file : CStr(file.substr(0, dot));
+    const CStr extension = dot == std::u16string::npos ? CStr() : CStr(file.substr(dot));
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        const CStr candidate(folder + base + util::u8tou16(std::to_string(random() % 100000), u'?') +
+                             extension);
+        std::error_code error;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(local(candidate), error)))
+        {
+            temporary = candidate;
+            return copyFile(source, temporary, true) == 0 ? 1 : 0;
+        }
+    }
+    return 0;
+}
+
+int CInf::deleteSectionFiles(const CStr& fileList)
+{
+    const InfFile::Section* section = m_inf ? m_inf->section(fileList) : nullptr;
+    CStr folder;
+    if (getDestinationDir(fileList, folder) == 0)
+    {
+        return 0;
+    }
+    if (section == nullptr)
+    {
+        return 1;
+    }
+    for (const InfFile::Line& line : section->lines)
+    {
+        const std::optional<CStr> name = line.field(1);
+        if (!name || name->empty())
+        {
+            return 0;
+        }
+        const CStr path = joinPath(folder, *name);
+        const std::int64_t flags = line.field(4) ? integer(*line.field(4)).value_or(0) : 0;
+        const std::uint32_t error = flags == 1 || flags == 0x10000 ? AccessDenied : deleteFile(path);
+        if (error == 0 || error == FileNotFound || error == PathNotFound)
+        {
+            continue;
+        }
+        if ((error == AccessDenied || error == SharingViolation || error == LockViolation) &&
+            deferToRestart(path, nullptr) != 0)
+        {
+            continue;
+        }
+        if (!g_quietDelete)
+        {
+            g_errorMessages.emplace_back(u"File Delete Error: " + path);
+        }
+        return 0;
+    }
+    return 1;
+}
+
+int CInf::renameSectionFiles(const CStr& fileList)
+{
+    const InfFile::Section* section = m_inf ? m_inf->section(fileList) : nullptr;
+    CStr folder;
+    if (getDestinationDir(fileList, folder) == 0)
+    {
+        return 0;
+    }
+    if (section == nullptr)
+    {
+        return 1;
+    }
+    for (const InfFile::Line& line : section->lines)
+    {
+        if (line.fieldCount() != 2)
+        {
+            return 0;
+        }
+        const CStr newPath = joinPath(folder, line.fields[1]);
+        const CStr oldPath = joinPath(folder, line.fields[2]);
+        const std::uint32_t error = moveFile(oldPath, newPath);
+        if (error == 0)
+        {
+            continue;
+        }
+        if ((error == AccessDenied || error == SharingViolation || error == LockViolation) &&
+            deferToRestart(oldPath, &newPath) != 0)
+        {
+            continue;
+        }
+        return 0;
+    }
+    return 1;
+}
+
+int CInf::readDestinationDirs()
+{
+    if (!m_destinationDirs.empty())
+    {
+        return 1;
+    }
+    const InfFile::Section* section = m_inf ? m_inf->section(CStr(u"DestinationDirs")) : nullptr;
+    if (section == nullptr)
+    {
+        return 0;
+    }
+    for (const InfFile::Line& line : section->lines)
+    {
+        CStr folder;
+        for (std::size_t field = 1; field < line.fields.size(); ++field)
+        {
+            const std::optional<std::int64_t> id = integer(line.fields[field]);
+            const CStr piece = id ? dirIdToPath(static_cast<std::uint32_t>(*id)) : line.fields[field];
+            if (piece.empty())
+            {
+                continue;
+            }
+            folder = folder.empty() ? piece : joinPath(folder, piece);
+        }
+        if (!folder.empty())
+        {
+            m_destinationDirs.emplace_back(line.key(), folder);
+        }
+    }
+    return m_destinationDirs.empty() ? 0 : 1;
+}
+
+int CInf::getDestinationDir(const CStr& fileList, CStr& folder)
+{
+    folder.clear();
+    if (readDestinationDirs() == 0)
+    {
+        return 0;
+    }
+    if (m_destinationDirs.size() == 1)
+    {
+        folder = m_destinationDirs.front().second;
+        return 1;
+    }
+    for (const char16_t* key : {fileList.c_str(), u"DefaultDestDir"})
+    {
+        for (const auto& [name, path] : m_destinationDirs)
+        {
+            if (name == key)
+            {
+                folder = path;
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
+
+int CInf::createFileDirectory(const CStr& filePath)
+{
+    const std::size_t slash = filePath.find_last_of(u'\\');
+    return slash == std::u16string::npos ? 1 : createDirectoryTree(CStr(filePath.substr(0, slash + 1)));
+}
+
+int CInf::createDirectoryTree(const CStr& folder)
+{
+    CStr path = folder;
+    if (!path.empty() && path.back() == u'\\')
+    {
+        path.pop_back();
+    }
+    if (path.empty() || (path.size() == 2 && path[1] == u':'))
+    {
+        return 1;
+    }
+    std::error_code error;
+    const std::filesystem::path made = local(path);
+    if (std::filesystem::is_directory(made, error))
+    {
+        return 1;
+    }
+    const std::size_t slash = path.find_last_of(u'\\');
+    if (slash != std::u16string::npos && !std::filesystem::exists(made.parent_path(), error) &&
+        createDirectoryTree(CStr(path.substr(0, slash))) == 0)
+    {
+        return 0;
+    }
+    return std::filesystem::create_directory(made, error) || std::filesystem::is_directory(made, error) ? 1
+                                                                                                        : 0;
+}
+
+CStr CInf::dirIdToPath(std::uint32_t directoryId) const
+{
+    struct Folder
+    {
+        std::uint32_t id;
+        const char* variable;
+        const char16_t* suffix;
+    };
+    static constexpr Folder Folders[] = {
+        {10, "SystemRoot", u""},
+        {11, "SystemRoot", u"\\system32"},
+        {12, "SystemRoot", u"\\system32\\drivers"},
+        {17, "SystemRoot", u"\\inf"},
+        {18, "SystemRoot", u"\\help"},
+        {20, "SystemRoot", u"\\fonts"},
+        {24, "SystemDrive", u""},
+        {50, "SystemRoot", u"\\system"},
+        {16406, "ALLUSERSPROFILE", u""},
+        {16407, "ALLUSERSPROFILE", u"\\Start Menu\\Programs"},
+        {16409, "ALLUSERSPROFILE", u"\\Desktop"},
+        {16415, "ALLUSERSPROFILE", u"\\Favorites"},
+        {16419, "ALLUSERSPROFILE", u"\\Application Data"},
+        {16422, "ProgramFiles", u""},
+        {16427, "ProgramFiles", u"\\Common"},
+    };
+    for (const Folder& folder : Folders)
+    {
+        if (folder.id == directoryId)
+        {
+            const std::optional<std::string> value = Platform::Environment::variable(folder.variable);
+            return value ? CStr(util::u8tou16(*value, u'\uFFFD') + folder.suffix) : CStr();
+        }
+    }
+    return CStr();
+}
+
+CStr CInf::expandDirIds(const CStr& text) const
+{
+    std::u16string expanded;
+    for (std::size_t at = 0; at < text.size(); ++at)
+    {
+        const std::size_t end = text[at] == u'%' ? text.find(u'%', at + 1) : std::u16string::npos;
+        const std::optional<std::int64_t> id =
+            end == std::u16string::npos ? std::nullopt : integer(CStr(text.substr(at + 1, end - at - 1)));
+        if (!id)
+        {
+            expanded += text[at];
+            continue;
+        }
+        expanded += dirIdToPath(static_cast<std::uint32_t>(*id));
+        at = end;
+    }
+    return CStr(expanded);
+}
+
+int CInf::getServiceName(const CStr* section, CStr& name, std::size_t capacity) const
+{
+    if (!isOpen() || (section == nullptr && m_serviceSections.empty()))
+    {
+        return 0;
+    }
+    const InfFile::Line* line =
+        m_inf->line(section != nullptr ? *section : m_serviceSections.front(), CStr(u"AddService"));
+    if (line == nullptr || !line->field(1) || capacity == 0)
+    {
+        return 0;
+    }
+    name = *line->field(1);
+    if (name.size() >= capacity)
+    {
+        name.resize(capacity - 1);
+    }
+    return 1;
+}
+
+int CInf::getServiceStartType(const CStr* section, std::uint32_t& startType) const
+{
+    if (!isOpen() || (section == nullptr && m_serviceSections.empty()))
+    {
+        return 0;
+    }
+    const InfFile::Line* line =
+        m_inf->line(section != nullptr ? *section : m_serviceSections.front(), CStr(u"AddService"));
+    if (line == nullptr || !line->field(3))
+    {
+        return 0;
+    }
+    const InfFile::Line* start = m_inf->line(*line->field(3), CStr(u"StartType"));
+    const std::optional<std::int64_t> value =
+        start && start->field(1) ? integer(*start->field(1)) : std::nullopt;
+    if (!value)
+    {
+        return 0;
+    }
+    startType = static_cast<std::uint32_t>(*value);
+    return 1;
+}
+
+int CInf::installServices(const CStr& section)
+{
+    if (section.empty() || !isOpen())
+    {
+        return 0;
+    }
+    for (const InfFile::Line* line : m_inf->lines(section, CStr(u"DelService")))
+    {
+        ServiceControl(line->field(1).value_or(CStr())).remove(true);
+    }
+    for (const InfFile::Line* line : m_inf->lines(section, CStr(u"AddService")))
+    {
+        const CStr name = line->field(1).value_or(CStr());
+        const CStr install = line->field(3).value_or(CStr());
+        auto value = [&](const char16_t* key)
+        {
+            const InfFile::Line* found = m_inf->line(install, CStr(key));
+            return found && found->field(1) ? *found->field(1) : CStr();
+        };
+        const auto serviceType = static_cast<std::uint32_t>(integer(value(u"ServiceType")).value_or(1));
+        const auto startType = static_cast<std::uint32_t>(integer(value(u"StartType")).value_or(3));
+        ServiceControl service(name);
+        if (service.create(value(u"DisplayName"), expandDirIds(value(u"ServiceBinary")), serviceType,
+                           startType, value(u"LoadOrderGroup"), CStr()) == 0 &&
+            service.lastError() != ServiceExists && service.lastError() != DuplicateServiceName)
+        {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int CInf::installLegacyDevice(int* rebootNeeded)
+{
+    CStr service;
+    if (getServiceName(nullptr, service, 255) == 0 || service.empty() || getClass() == nullptr)
+    {
+        return 0;
+    }
+    bool reboot = false;
+    const std::uint32_t error = Platform::SystemSetup::backend()->installRootDevice(
+        *getClass(), u"LEGACY_" + upper(service), host(m_infPath), reboot);
+    if (rebootNeeded != nullptr)
+    {
+        *rebootNeeded = reboot ? 1 : 0;
+    }
+    return error == 0 ? 1 : 0;
+}
+
+int CInf::writeDeviceParameters(const CStr& section)
+{
+    CStr service;
+    if (section.empty() || getServiceName(nullptr, service, 2048) == 0 || service.empty())
+    {
+        return 0;
+    }
+    const CStr device(u"System\\CurrentControlSet\\Services\\" + service + u"\\Device0");
+    RegistryKey key(device);
+    if (key.create() == 0)
+    {
+        return 0;
+    }
+    return applyRegistry(section, device);
+}
+
+int CInf::applyRegistry(const CStr& section, const CStr& relativeRoot)
+{
+    // Registry entries: "AddReg" and "DelReg" name sections whose lines are
+    // root, subkey, value name, flags, value. Roots: HKLM, and HKR (the
+    // key being written) where one is given.
+    int result = 1;
+    auto keyOf = [&](const InfFile::Line& line) -> std::optional<CStr>
+    {
+        const CStr root = line.field(1).value_or(CStr());
+        const CStr subKey = line.field(2).value_or(CStr());
+        if (root.compareNoCase(u"HKLM") == 0 || root.compareNoCase(u"HKEY_LOCAL_MACHINE") == 0)
+        {
+            return subKey;
+        }
+        if (root.compareNoCase(u"HKR") == 0 && !relativeRoot.empty())
+        {
+            return subKey.empty() ? relativeRoot : joinPath(relativeRoot, subKey);
+        }
+        return std::nullopt;
+    };
+    for (const InfFile::Line* add : m_inf->lines(section, CStr(u"AddReg")))
+    {
+        for (std::size_t field = 1; field < add->fields.size(); ++field)
+        {
+            const InfFile::Section* list = m_inf->section(add->fields[field]);
+            for (const InfFile::Line& line : list ? list->lines : std::vector<InfFile::Line>())
+            {
+                const std::optional<CStr> path = keyOf(line);
+                if (!path || path->empty())
+                {
+                    result = 0;
+                    continue;
+                }
+                RegistryKey key(*path);
+                const CStr name = line.field(3).value_or(CStr());
+                const std::int64_t flags = line.field(4) ? integer(*line.field(4)).value_or(0) : 0;
+                const CStr data = expandDirIds(line.field(5).value_or(CStr()));
+                int written = 0;
+                if ((flags & 0x10001) == 0x10001)
+                {
+                    written = key.writeDword(name, static_cast<std::uint32_t>(integer(data).value_or(0)));
+                }
+                else if ((flags & 0x10000) != 0)
+                {
+                    std::vector<CStr> texts;
+                    for (std::size_t at = 5; at < line.fields.size(); ++at)
+                    {
+                        texts.push_back(expandDirIds(line.fields[at]));
+                    }
+                    written = key.writeMultiString(name, texts);
+                }
+                else
+                {
+                    written = key.writeValue(name, data,
+                                             (flags & 0x20000) != 0 ? Platform::RegistryType::ExpandString
+                                                                    : Platform::RegistryType::String);
+                }
+                result &= written;
+            }
+        }
+    }
+    for (const InfFile::Line* del : m_inf->lines(section, CStr(u"DelReg")))
+    {
+        for (std::size_t field = 1; field < del->fields.size(); ++field)
+        {
+            const InfFile::Section* list = m_inf->section(del->fields[field]);
+            for (const InfFile::Line& line : list ? list->lines : std::vector<InfFile::Line>())
+            {
+                const std::optional<CStr> path = keyOf(line);
+                if (!path)
+                {
+                    continue;
+                }
+                RegistryKey key(*path);
+                if (line.field(3))
+                {
+                    key.deleteValue(*line.field(3));
+                }
+                else
+                {
+                    result &= key.deleteKey();
+                }
+            }
+        }
+    }
+    return result;
+}

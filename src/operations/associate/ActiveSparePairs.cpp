@@ -1,0 +1,56 @@
+#include "operations/associate/ActiveSparePairs.h"
+
+#include "core/DeviceFinder.h"
+#include "core/vocabulary/AttributeNames.h"
+#include "core/vocabulary/DeviceTypes.h"
+#include "operations/associate/ActiveSpareMap.h"
+
+namespace Operations
+{
+
+ActiveSparePairs::Pairs ActiveSparePairs::read(const Common::shared_ptr<Core::Device>& controller)
+{
+    Pairs pairs;
+    Core::DeviceList logicalDrives;
+    Core::DeviceFinder finder(controller);
+    finder.addCriterion(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_LOGICAL_DRIVE);
+    finder.find(logicalDrives, Core::DeviceFinder::MODE_DOWN);
+    for (const Common::shared_ptr<Core::Device>& logicalDrive : logicalDrives)
+    {
+        const ActiveSpareMap spares = readActiveSpareMap(logicalDrive);
+        for (auto it = spares.begin(); it != spares.end(); ++it)
+        {
+            pairs.emplace(it->first, it->second);
+        }
+    }
+    return pairs;
+}
+
+bool ActiveSparePairs::holds(const Common::shared_ptr<Core::Device>& controller, std::uint16_t spare,
+                             std::uint16_t drive, const Common::shared_ptr<Core::ReenumerateContext>& context)
+{
+    if (!controller)
+    {
+        return false;
+    }
+    const std::pair<std::uint16_t, std::uint16_t> pair(spare, drive);
+    if (!context || context.get() == Core::ReenumerateContext::defaultContext().get())
+    {
+        return read(controller).contains(pair);
+    }
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_context.get() != context.get())
+    {
+        m_context = context;
+        m_pairs.clear();
+    }
+    const std::string key = controller->GetUniqueId();
+    auto found = m_pairs.find(key);
+    if (found == m_pairs.end())
+    {
+        found = m_pairs.emplace(key, read(controller)).first;
+    }
+    return found->second.contains(pair);
+}
+
+} // namespace Operations

@@ -1,0 +1,278 @@
+// The component base class's install state and base installation over the
+// installer library on the simulated host, for a component that overrides
+// neither.
+
+#include "InstallerFixture.h"
+#include "installer/CBaseComponent.h"
+#include "installer/ServiceControl.h"
+
+#include "common/UtfConversion.h"
+#include "platform/HostSystem.h"
+#include "platform/sim/Machine.h"
+#include "platform/sim/SimHostSystem.h"
+
+#include <cstring>
+#include <optional>
+#include <vector>
+
+using namespace InstallerTest;
+
+namespace
+{
+
+constexpr const char16_t* SupportedId = u"PCI\\VEN_1234&DEV_0001";
+constexpr const char* DriverFile = "C:\\Windows\\system32\\drivers\\zdrv.sys";
+
+// A component of the base class as an installer component uses it; only the
+// version comparison can be replaced, to reach the state no comparison of
+// the base class gives.
+class TestComponent : public CBaseComponent
+{
+public:
+    std::optional<int> comparison;
+
+    int compareInstalledVersion() override
+    {
+        return comparison ? *comparison : CBaseComponent::compareInstalledVersion();
+    }
+};
+
+enum class Service
+{
+    None,
+    Active,
+    PendingDeletion,
+};
+
+struct StateCase
+{
+    const char* name;
+    bool hardware;
+    Service service;
+    std::uint32_t installedLs; // version 2.x.y.z of the driver file: least significant word
+    std::uint32_t installedMs;
+    std::optional<int> comparison;
+    std::uint32_t diskKiB;
+    std::int32_t state;
+    const char16_t* text;
+};
+
+void PrintTo(const StateCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class BaseComponentFixture : public InstallerFixture
+{
+protected:
+    void SetUp() override
+    {
+        InstallerFixture::SetUp();
+        write(folder() / "zrpkg.xml",
+              "<?xml version=\"1.0\"?><zyr_package><version value=\"2.10\"/></zyr_package>");
+        write(folder() / "drv.inf", "[Version]\nSignature=\"$Windows NT$\"\n"
+                                    "[DestinationDirs]\nDefaultDestDir=12\n"
+                                    "[Install]\nCopyFiles=Files\n[Files]\nzdrv.sys\n"
+                                    "[Install.Services]\nAddService=zsvc,2,Svc\n"
+                                    "[Svc]\nServiceType=1\nStartType=3\nServiceBinary=%12%\\zdrv.sys\n");
+        write(folder() / "zdrv.sys", "driver");
+    }
+
+    void TearDown() override
+    {
+        Platform::HostSystem::installBackend(nullptr);
+        InstallerFixture::TearDown();
+    }
+
+    void installedDriverVersion(std::uint32_t ms, std::uint32_t ls)
+    {
+        Platform::Sim::SystemModel model;
+        Platform::FileVersionResource resource;
+        resource.fileVersionMs = ms;
+        resource.fileVersionLs = ls;
+        model.files[DriverFile] = resource;
+        Platform::HostSystem::installBackend(std::make_shared<Platform::Sim::SimHostSystem>(
+            std::make_shared<Platform::Sim::Machine>(), std::move(model)));
+        write(driveC("Windows/system32/drivers/zdrv.sys"), "installed");
+    }
+
+    void presentDevice()
+    {
+        Platform::SetupDevice device;
+        device.instanceId = u"PCI\\VEN_1234&DEV_0001\\1";
+        device.hardwareIds =
+            std::u16string(SupportedId) + u"&SUBSYS_00000000" + u'\0' + SupportedId + u'\0' + u'\0';
+        host().addDevice(device);
+    }
+
+    void service(Service kind)
+    {
+        if (kind == Service::None)
+        {
+            return;
+        }
+        Platform::ServiceConfig config;
+        config.name = u"zsvc";
+        host().addService(config, Platform::ServiceState::Running);
+        if (kind == Service::PendingDeletion)
+        {
+            host().putValue(localKey(u"System\\CurrentControlSet\\Services\\zsvc"), u"DeleteFlag", dword(1));
+        }
+    }
+
+    void prepare(TestComponent& component, std::uint32_t infType)
+    {
+        ASSERT_EQ(component.Initialize(), 1);
+        component.setInfFile(CStr(u"drv.inf"), infType);
+        component.setExpectedFilePath(CStr(util::u8tou16(DriverFile, u'?')));
+        component.addSupportedDevice(CStr(SupportedId));
+    }
+};
+
+class InstallStateTest : public BaseComponentFixture, public ::testing::WithParamInterface<StateCase>
+{
+};
+
+TEST_P(InstallStateTest, GivesTheStateOfTheMachine)
+{
+    const StateCase& c = GetParam();
+    if (c.hardware)
+    {
+        presentDevice();
+    }
+    service(c.service);
+    if (c.installedMs != 0)
+    {
+        installedDriverVersion(c.installedMs, c.installedLs);
+    }
+    TestComponent component;
+    prepare(component, 1);
+    component.comparison = c.comparison;
+    component.setRequiredDiskSpace(c.diskKiB);
+
+    std::vector<std::uint8_t> record(CBaseComponent::InstallStateRecordSize, 0xEE);
+    ASSERT_EQ(component.GetProperty(Zyr::PropertyInstallState, record.data(),
+                                    static_cast<std::uint32_t>(record.size()), u"en"),
+              1);
+    std::int32_t state = 0;
+    std::memcpy(&state, record.data(), sizeof(state));
+    EXPECT_EQ(state, c.state);
+    const std::u16string text(reinterpret_cast<const char16_t*>(record.data() + 4));
+    EXPECT_EQ(text, c.text);
+}
+
+constexpr std::uint32_t V2 = 0x00020000;
+constexpr std::uint32_t V2_10 = 0x0002000A;
+
+INSTANTIATE_TEST_SUITE_P(
+    States, InstallStateTest,
+    ::testing::Values(
+        StateCase{"SameVersion1", true, Service::Active, 0, V2_10, std::nullopt, 0, 1, u""},
+        StateCase{"OlderInstalled2", true, Service::Active, 0, 0x00020009, std::nullopt, 0, 2, u""},
+        StateCase{"NewerInstalled3", true, Service::Active, 1, V2_10, std::nullopt, 0, 3, u""},
+        StateCase{"NoHardwareDriverInstalled4", false, Service::Active, 0, V2_10, std::nullopt, 0, 4, u""},
+        StateCase{"NotInstalled5", true, Service::None, 0, 0, std::nullopt, 0, 5, u""},
+        StateCase{"NothingThere6", false, Service::None, 0, 0, std::nullopt, 0, 6, u""},
+        StateCase{"RemovalPending7", true, Service::PendingDeletion, 0, V2_10, std::nullopt, 0, 7,
+                  messageText(InstallMessage::RemovalPending, 0)},
+        StateCase{"NoDiskSpace7", true, Service::Active, 0, V2_10, std::nullopt, 0xFFFFFFFF, 7,
+                  messageText(InstallMessage::DiskSpace, 0)},
+        StateCase{"UnknownComparison8", true, Service::Active, 0, V2, 5, 0, 8, u""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class ServiceForHardwareTest : public BaseComponentFixture
+{
+protected:
+    void enumerated(std::uint32_t count, const std::u16string& first)
+    {
+        const auto key = localKey(u"System\\CurrentControlSet\\Services\\zsvc\\Enum");
+        host().putValue(key, u"Count", dword(count));
+        Platform::RegistryValue text{Platform::RegistryType::String, {}};
+        for (char16_t c : first + u'\0')
+        {
+            text.data.push_back(static_cast<std::uint8_t>(c));
+            text.data.push_back(0);
+        }
+        host().putValue(key, u"0", text);
+    }
+};
+
+TEST_F(ServiceForHardwareTest, CountsTheServicesDevicesAgainstThePresentIds)
+{
+    TestComponent component;
+    EXPECT_EQ(component.isServiceForHardware(CStr(u"zsvc")), 1); // no supported ids
+    presentDevice();
+    prepare(component, 2);
+    EXPECT_EQ(component.isServiceForHardware(CStr(u"zsvc")), 0); // no Enum key
+    enumerated(1, u"Root\\LEGACY_ZSVC\\0000");
+    EXPECT_EQ(component.isServiceForHardware(CStr(u"zsvc")), 0);
+    enumerated(1, u"PCI\\VEN_1234&DEV_0001\\1");
+    EXPECT_EQ(component.isServiceForHardware(CStr(u"zsvc")), 1);
+    component.addSupportedDevice(CStr(u"PCI\\VEN_1234"));
+    EXPECT_EQ(component.isServiceForHardware(CStr(u"zsvc")), 0); // two present ids, one device
+}
+
+class BaseInstallTest : public BaseComponentFixture
+{
+protected:
+    static inline std::vector<std::u16string> s_messages;
+    static void callback(const char16_t* text) { s_messages.emplace_back(text); }
+    void SetUp() override
+    {
+        BaseComponentFixture::SetUp();
+        s_messages.clear();
+    }
+};
+
+TEST_F(BaseInstallTest, ALegacyInfInstallsItsFilesAndService)
+{
+    TestComponent component;
+    prepare(component, 1);
+    char16_t text[256] = {};
+    EXPECT_EQ(component.Install(0, &BaseInstallTest::callback, text, 256, u"en"), 1);
+    EXPECT_EQ(read(driveC("Windows/system32/drivers/zdrv.sys")), "driver");
+    EXPECT_TRUE(ServiceControl(CStr(u"zsvc")).isInstalled());
+    EXPECT_TRUE(s_messages.empty());
+}
+
+TEST_F(BaseInstallTest, AFileInUseMakesTheInstallAskForARestart)
+{
+    write(driveC("Windows/system32/drivers/zdrv.sys"), "old");
+    host().setFileInUse(DriverFile);
+    TestComponent component;
+    prepare(component, 1);
+    char16_t text[256] = {};
+    EXPECT_EQ(component.Install(0, &BaseInstallTest::callback, text, 256, u"en"), 2);
+}
+
+TEST_F(BaseInstallTest, AFailedInfInstallHandsItsErrorsToTheHost)
+{
+    std::filesystem::remove(folder() / "zdrv.sys");
+    TestComponent component;
+    prepare(component, 1);
+    char16_t text[256] = {};
+    EXPECT_EQ(component.Install(0, &BaseInstallTest::callback, text, 256, u"en"), 0);
+    ASSERT_EQ(s_messages.size(), 1u);
+    EXPECT_EQ(s_messages.front().rfind(u"File Copy Error: ", 0), 0u);
+}
+
+TEST_F(BaseInstallTest, APnpDriverIsUpdatedOnThePresentDevices)
+{
+    presentDevice();
+    TestComponent component;
+    prepare(component, 2);
+    char16_t text[256] = {};
+    EXPECT_EQ(component.Install(0, &BaseInstallTest::callback, text, 256, u"en"), 1);
+    EXPECT_EQ(host().deviceDriver(u"PCI\\VEN_1234&DEV_0001\\1"), "C:\\ZYRSYSTEM\\pnpdrvs\\drv.inf");
+}
+
+TEST_F(BaseInstallTest, APnpDriverWithoutItsDeviceIsNotInstalled)
+{
+    TestComponent component;
+    prepare(component, 2);
+    char16_t text[256] = {};
+    EXPECT_EQ(component.Install(0, &BaseInstallTest::callback, text, 256, u"en"), 0);
+    EXPECT_EQ(std::u16string(text), messageText(InstallMessage::NoDevices, 0));
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/HostFiles.h"
+#include "platform/SystemSetup.h"
+#include "platform/sim/SimSystemSetup.h"
+#include "xml/CStr.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <system_error>
+
+namespace InstallerTest
+{
+
+inline Platform::RegistryKeyName localKey(const std::u16string& path)
+{
+    return {Platform::RegistryRoot::LocalMachine, {}, path};
+}
+
+inline Platform::RegistryValue dword(std::uint32_t number)
+{
+    Platform::RegistryValue value{Platform::RegistryType::Dword, {}};
+    for (int i = 0; i < 4; ++i)
+    {
+        value.data.push_back(static_cast<std::uint8_t>(number >> (8 * i)));
+    }
+    return value;
+}
+
+// A simulated host for the installer code: its registry, services and
+// devices (SimSystemSetup), drives below a fresh folder that is also the
+// current folder, "SystemRoot" C:\Windows, and a clock whose sleeps return
+// at once.
+class InstallerFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/installer-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_folder = pattern;
+        m_previousFolder = std::filesystem::current_path();
+        std::filesystem::current_path(m_folder);
+        Platform::HostFiles::setDriveRoot((m_folder / "drives").string());
+        std::filesystem::create_directories(m_folder / "drives" / "C" / "Windows" / "system32");
+        ::setenv("SystemRoot", "C:\\Windows", 1);
+        ::setenv("SystemDrive", "C:", 1);
+        m_host = std::make_shared<Platform::Sim::SimSystemSetup>();
+        Platform::SystemSetup::installBackend(m_host);
+        m_previousScale = Platform::Clock::timeScale();
+        Platform::Clock::setTimeScale(0);
+    }
+
+    void TearDown() override
+    {
+        Platform::Clock::setTimeScale(m_previousScale);
+        Platform::SystemSetup::installBackend(nullptr);
+        Platform::HostFiles::resetDriveRoot();
+        std::filesystem::current_path(m_previousFolder);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+    // The file of drive C at the host path below its root ("Windows\x").
+    std::filesystem::path driveC(const std::string& rest) const
+    {
+        return std::filesystem::path(Platform::HostFiles::localPath("C:\\" + rest));
+    }
+
+    void write(const std::filesystem::path& path, const std::string& text) const
+    {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    static std::string read(const std::filesystem::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    Platform::Sim::SimSystemSetup& host() { return *m_host; }
+    const std::filesystem::path& folder() const { return m_folder; }
+
+private:
+    std::filesystem::path m_folder;
+    std::filesystem::path m_previousFolder;
+    std::shared_ptr<Platform::Sim::SimSystemSetup> m_host;
+    double m_previousScale = 1.0;
+};
+
+} // namespace InstallerTest

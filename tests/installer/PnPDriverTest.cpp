@@ -1,0 +1,107 @@
+// Driver packages staged and installed for present devices.
+
+#include "InstallerFixture.h"
+#include "installer/CWin2000PnPDriver.h"
+
+#include <sys/stat.h>
+
+using namespace InstallerTest;
+
+namespace
+{
+
+class PnPDriverTest : public InstallerFixture
+{
+protected:
+    void SetUp() override
+    {
+        InstallerFixture::SetUp();
+        // The package: the INF and its files in the current folder (the
+        // library's folder is the test program's; the INF is read there
+        // too).
+        write(folder() / "drv.inf", "[Version]\nSignature=\"$Windows NT$\"\nCatalogFile=drv.cat\n"
+                                    "[Install]\nCopyFiles=Drv.Files, @single.dll\n"
+                                    "[Drv.Files]\ndrv.sys\n[Empty.Files]\n");
+        for (const char* name :
+             {"drv.in_", "drv.cat", "drv.ca_", "drv.sys", "drv.sy_", "single.dll", "single.dl_"})
+        {
+            write(folder() / name, name);
+        }
+    }
+
+    void addDevice(const std::u16string& id, bool inUse = false)
+    {
+        Platform::SetupDevice device;
+        device.instanceId = u"PCI\\" + id + u"\\1";
+        device.hardwareIds = id + u'\0' + u'\0';
+        host().addDevice(device, inUse);
+    }
+};
+
+TEST_F(PnPDriverTest, StagedNamesCarryTheirCompressedNames)
+{
+    CWin2000PnPDriver driver(CStr(u"drv.inf"), true);
+    driver.addStagedFile(CStr(u"driver.sys"));
+    driver.addStagedFile(CStr(u"a.in"));
+    driver.addStagedFile(CStr(u"noext"));
+    driver.addStagedFile(CStr(u"driver.sys"));
+    driver.addStagedFile(CStr());
+    EXPECT_EQ(driver.stagedFiles(),
+              (std::vector<CStr>{CStr(u"driver.sys"), CStr(u"driver.sy_"), CStr(u"a.in"), CStr(u"a.in_"),
+                                 CStr(u"noext"), CStr(u"noext._")}));
+}
+
+TEST_F(PnPDriverTest, StagesTheInfItsCatalogueAndItsFilesInAPrivateFolder)
+{
+    CWin2000PnPDriver driver(CStr(u"drv.inf"), true);
+    const CStr staging = CWin2000PnPDriver::stagingFolder();
+    EXPECT_EQ(staging, CStr(u"C:\\ZYRSYSTEM\\pnpdrvs"));
+    EXPECT_EQ(driver.stageInfFiles(staging), 1);
+    EXPECT_EQ(
+        driver.stagedFiles(),
+        (std::vector<CStr>{CStr(u"drv.inf"), CStr(u"drv.in_"), CStr(u"drv.cat"), CStr(u"drv.ca_"),
+                           CStr(u"single.dll"), CStr(u"single.dl_"), CStr(u"drv.sys"), CStr(u"drv.sy_")}));
+    const std::filesystem::path folder = driveC("ZYRSYSTEM/pnpdrvs");
+    for (const char* name : {"drv.inf", "drv.in_", "drv.cat", "drv.sys", "single.dl_"})
+    {
+        EXPECT_TRUE(std::filesystem::is_regular_file(folder / name)) << name;
+    }
+    struct stat status = {};
+    ASSERT_EQ(::stat(folder.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+
+    // A file that is missing makes the staging fail; the others are staged.
+    std::filesystem::remove(this->folder() / "drv.sy_");
+    CWin2000PnPDriver again(CStr(u"drv.inf"), true);
+    EXPECT_EQ(again.stageInfFiles(staging), 0);
+}
+
+TEST_F(PnPDriverTest, UpdatesEachListedIdOnceAndReportsTheReboot)
+{
+    addDevice(u"PCI\\VEN_1234&DEV_0001", true);
+    addDevice(u"PCI\\VEN_1234&DEV_0002");
+    CWin2000PnPDriver driver(CStr(u"drv.inf"), true);
+    EXPECT_EQ(driver.updateDriver(), CWin2000PnPDriver::NoHardwareIds);
+    driver.addHardwareId(CStr(u"PCI\\VEN_1234&DEV_0001"));
+    driver.addHardwareId(CStr(u"PCI\\VEN_1234&DEV_0001"));
+    driver.addSupportedDevice(CStr(u"12340002"));
+    EXPECT_EQ(driver.hardwareIds().size(), 2u);
+    EXPECT_EQ(driver.updateDriver(), CWin2000PnPDriver::Updated);
+    EXPECT_EQ(driver.rebootRequired(), 1);
+    EXPECT_EQ(host().deviceDriver(u"PCI\\PCI\\VEN_1234&DEV_0002\\1"), "C:\\ZYRSYSTEM\\pnpdrvs\\drv.inf");
+
+    driver.addHardwareId(CStr(u"PCI\\VEN_9999&DEV_0001"));
+    EXPECT_EQ(driver.updateDriver(), CWin2000PnPDriver::UpdateFailed);
+}
+
+TEST_F(PnPDriverTest, AStagingFolderOthersMayWriteIsRefused)
+{
+    const std::filesystem::path staging = driveC("ZYRSYSTEM/pnpdrvs");
+    std::filesystem::create_directories(staging);
+    ::chmod(staging.c_str(), 0777);
+    CWin2000PnPDriver driver(CStr(u"drv.inf"), true);
+    EXPECT_EQ(driver.stageInfFiles(CWin2000PnPDriver::stagingFolder()), 0);
+    EXPECT_FALSE(std::filesystem::exists(staging / "drv.inf"));
+}
+
+} // namespace
