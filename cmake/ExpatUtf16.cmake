@@ -1,16 +1,26 @@
 # EXPAT::EXPATW: the UTF-16 build of Expat (its XML_Char a 2-byte unit), the
 # library the XML reader parses with. It is found beside the library that
 # find_package(EXPAT) finds. Only this build is linked: both builds export the
-# same symbol names, so a program cannot hold the two at once.
-find_package(EXPAT REQUIRED)
+# same symbol names, so a program cannot hold the two at once. A build for
+# Windows may have the UTF-16 build alone, as a static library (its users
+# then define XML_STATIC).
 if(NOT TARGET EXPAT::EXPATW)
-  get_filename_component(_ef_expat_dir "${EXPAT_LIBRARY}" DIRECTORY)
+  find_package(EXPAT QUIET)
+  set(_ef_expat_dir)
+  if(EXPAT_FOUND)
+    get_filename_component(_ef_expat_dir "${EXPAT_LIBRARY}" DIRECTORY)
+  endif()
+  find_path(EXPATW_INCLUDE_DIR expat.h HINTS ${EXPAT_INCLUDE_DIRS} REQUIRED)
   find_library(EXPATW_LIBRARY NAMES expatw HINTS "${_ef_expat_dir}" REQUIRED)
+  set(_ef_expatw_definitions XML_UNICODE)
+  if(WIN32 AND EXPATW_LIBRARY MATCHES "\\.a$" AND NOT EXPATW_LIBRARY MATCHES "\\.dll\\.a$")
+    list(APPEND _ef_expatw_definitions XML_STATIC)
+  endif()
 
   include(CheckCSourceRuns)
-  set(CMAKE_REQUIRED_INCLUDES ${EXPAT_INCLUDE_DIRS})
+  set(CMAKE_REQUIRED_INCLUDES ${EXPATW_INCLUDE_DIR})
   set(CMAKE_REQUIRED_LIBRARIES ${EXPATW_LIBRARY})
-  set(CMAKE_REQUIRED_DEFINITIONS -DXML_UNICODE)
+  list(TRANSFORM _ef_expatw_definitions PREPEND -D OUTPUT_VARIABLE CMAKE_REQUIRED_DEFINITIONS)
   check_c_source_runs([=[
 #include <expat.h>
 int main(void)
@@ -36,6 +46,6 @@ int main(void)
   add_library(EXPAT::EXPATW UNKNOWN IMPORTED)
   set_target_properties(EXPAT::EXPATW PROPERTIES
     IMPORTED_LOCATION "${EXPATW_LIBRARY}"
-    INTERFACE_INCLUDE_DIRECTORIES "${EXPAT_INCLUDE_DIRS}"
-    INTERFACE_COMPILE_DEFINITIONS XML_UNICODE)
+    INTERFACE_INCLUDE_DIRECTORIES "${EXPATW_INCLUDE_DIR}"
+    INTERFACE_COMPILE_DEFINITIONS "${_ef_expatw_definitions}")
 endif()

@@ -118,7 +118,10 @@ endfunction()
 # threads. A ThreadSanitizer build (EF_SANITIZE_THREAD) builds only the
 # executables that have such tests, from the sources that define them and the
 # folder's helpers, runs only those tests, labelled "threaded", and the target
-# threaded_tests builds them (see tests/CMakeLists.txt).
+# threaded_tests builds them (see tests/CMakeLists.txt). Tests run in the
+# build tree's root, where the sources are compiled: a source path that a
+# compiler cache has made relative (__FILE__, golden files beside a test)
+# is found from there.
 function(ef_test name)
   cmake_parse_arguments(T "" "DIR" "DEPS;THREADED" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${T_DIR}/*.cpp")
@@ -137,10 +140,11 @@ function(ef_test name)
   if(EF_SANITIZE_THREAD)
     set_property(GLOBAL APPEND PROPERTY EF_THREADED_TEST_TARGETS ${name})
     list(JOIN T_THREADED ":" filter)
-    add_test(NAME ${name} COMMAND ${name} --gtest_filter=${filter} --gtest_brief=1)
+    add_test(NAME ${name} COMMAND ${name} --gtest_filter=${filter} --gtest_brief=1
+             WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES TIMEOUT 1800 LABELS threaded)
   else()
-    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
   endif()
 endfunction()

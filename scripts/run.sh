@@ -6,6 +6,7 @@
 # keeps its SEP revisions in a state file between the runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$(pwd)
 scripts/deps.sh
 build=${BUILD_DIR:-build/release}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DEF_BUILD_TESTS=OFF
@@ -24,35 +25,9 @@ unset EF_SIM_TOPOLOGY SYSTEMDRIVE
 # EF_SIM_TIME_SCALE says otherwise: the three-minute wait after the SEPs
 # restart lasts 0.18 s.
 
-# The DE-12 SEP takes its image as S-record text.
-"$bin/ef-sim-image" "DE-12 SEP" 1.50 "$demo/package/de12sep-1.50.srec" --srecords
-cat >"$demo/package/zrsepflash.xml" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<zyr_package>
-  <name><name_xlate lang="en">DE-12 enclosure SEP firmware 1.50</name_xlate></name>
-  <description>
-    <description_xlate lang="en"><![CDATA[Updates the storage enclosure processors of DE-12 enclosures.]]></description_xlate>
-  </description>
-  <version value="1.50"/>
-  <alt_name><alt_name_xlate lang="en">DE-12 SEP firmware</alt_name_xlate></alt_name>
-  <installation><install><install_caps silent="yes"/><reboot_required value="no"/></install></installation>
-</zyr_package>
-XML
-
 cd "$demo/package"
-host=("$bin/ostrel-host" "$bin/ostrel-sep-flash.so")
-step() {
-  echo
-  echo "######## $1"
-  shift
-  local code=0
-  "${host[@]}" "$@" || code=$?
-  echo "######## exit code $code"
-}
-step "query: what would be flashed" -q -t DE-12 -v 1.50 -i de12sep-1.50.srec
-step "flash" -s -t DE-12 -v 1.50 -i de12sep-1.50.srec
-step "query: the new revisions" -q -t DE-12 -v 1.50
-echo
-echo "SEP revisions kept by the simulated machine ($EF_SIM_STATE):"
-cat "$EF_SIM_STATE"
-echo
+# The DE-12 SEP takes its image as S-record text.
+"$bin/ef-sim-image" "DE-12 SEP" 1.50 de12sep-1.50.srec --srecords
+source "$root/scripts/demo-steps.sh"
+demo_package
+demo_runs "$EF_SIM_STATE" "$bin/ostrel-host" "$bin/ostrel-sep-flash.so"

@@ -1,5 +1,7 @@
 #include "commands/Mirel.h"
 
+#include "platform/Clock.h"
+
 #include "common/NumberConversion.h"
 #include "core/LibraryVersion.h"
 
@@ -489,13 +491,10 @@ void Mirel::setRequestFlags(bool callerFlag)
 
 void Mirel::setRequestDateTime()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    write32(StatusRequestDate, static_cast<std::uint32_t>((local.tm_year + 1900) << 16 |
-                                                          (local.tm_mon + 1) << 8 | local.tm_mday));
+    const Platform::Clock::LocalTime local = Platform::Clock::localTime();
+    write32(StatusRequestDate, static_cast<std::uint32_t>(local.year << 16 | local.month << 8 | local.day));
     write32(StatusRequestTime,
-            static_cast<std::uint32_t>(local.tm_hour << 16 | local.tm_min << 8 | local.tm_sec));
+            static_cast<std::uint32_t>(local.hour << 16 | local.minute << 8 | local.second));
 }
 
 std::uint32_t Mirel::read32(std::size_t offset) const

@@ -28,7 +28,7 @@ public:
     }
 
     // Builds the error with the formatted message, prints it and throws it.
-    [[noreturn]] static void raise(const char* format, ...) __attribute__((format(printf, 1, 2)))
+    [[noreturn]] static void raise(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)))
     {
         va_list args;
         va_start(args, format);

@@ -10,6 +10,6 @@ namespace util
 // length limit). A formatting error gives the empty text.
 std::string vformat(const char* format, va_list arguments);
 
-std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
 
 } // namespace util

@@ -9,7 +9,7 @@
 // from start-up ahead of the first one; a run of identical lines is written
 // once, followed by a "{do}" line carrying the number of the last repeat.
 // Nothing is reported to the caller.
-void ocFunctionTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void ocFunctionTrace(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
 
 // Marks the end of the engine's start-up (whether or not it succeeded).
 void ocFunctionTraceStartupEnded();

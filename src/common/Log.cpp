@@ -47,7 +47,7 @@ Registry& registry()
 }
 
 // Formats into the zero-filled buffer (cut to fit) and writes the line.
-__attribute__((format(printf, 2, 0))) void formatLine(int mask, const char* format, va_list args)
+__attribute__((format(gnu_printf, 2, 0))) void formatLine(int mask, const char* format, va_list args)
 {
     char buffer[Log::BufferSize] = {};
     std::vsnprintf(buffer, sizeof(buffer), format, args);

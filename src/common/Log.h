@@ -45,9 +45,9 @@ public:
     // no stream takes is neither formatted nor written.
     static bool isActive(int mask);
 
-    static void printf(int mask, const char* format, ...) __attribute__((format(printf, 2, 3)));
+    static void printf(int mask, const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
     // printf with mask General.
-    static void print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    static void print(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
     static void writeLine(int mask, const char* text, bool timeStamp, bool newline);
     // Writes the bytes as a hexadecimal dump: two header lines, then one line
     // of up to 16 bytes each with its offset, the bytes in hexadecimal and

@@ -29,9 +29,9 @@ public:
     // The enabled flag gates only printfIfEnabled and util::trace.
     virtual void setEnabled(bool enabled);
     virtual bool isEnabled() const;
-    virtual void printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    virtual void vprintf(const char* format, va_list args) __attribute__((format(printf, 2, 0)));
-    virtual void printfIfEnabled(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    virtual void printf(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
+    virtual void vprintf(const char* format, va_list args) __attribute__((format(gnu_printf, 2, 0)));
+    virtual void printfIfEnabled(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
     // Sets the descriptor the lines go to; -1 drops them.
     virtual void setOutput(int descriptor);
     // Stops the output (the descriptor itself stays open).
@@ -45,8 +45,8 @@ private:
 };
 
 // Prints one line through the printer, enabled or not.
-void print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void print(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
 // Prints one line only while the printer is enabled.
-void trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void trace(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
 
 } // namespace util

@@ -22,7 +22,7 @@ public:
     // Builds the error with the formatted message, prints it and throws it.
     [[noreturn]] static void raise(const std::string& operation, const std::string& object,
                                    std::uint32_t systemError, const char* format, ...)
-        __attribute__((format(printf, 4, 5)))
+        __attribute__((format(gnu_printf, 4, 5)))
     {
         va_list args;
         va_start(args, format);

@@ -47,11 +47,11 @@ public:
     // through the console printer.
     void printBanner(const std::string& text);
     // Standard output unless silent, and the setup log when it is a file.
-    void printConsole(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void printConsole(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
     // The setup log and the console printer.
-    void printLogAndTrace(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void printLogAndTrace(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
     // The setup log only (standard error when no setup log file opened).
-    void printLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void printLog(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
     void logCommandLine(int argc, const char* const* argv);
     void addSwKey(const std::string& keyName, const std::string& expectedPath);
 

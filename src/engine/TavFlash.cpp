@@ -19,7 +19,7 @@ constexpr const char* EngineBuild = "14";
 
 // One message line: formatted into the message buffer (a longer text is cut
 // to what it holds) and ended with a newline.
-__attribute__((format(printf, 1, 0))) std::string messageLine(const char* format, va_list args)
+__attribute__((format(gnu_printf, 1, 0))) std::string messageLine(const char* format, va_list args)
 {
     char buffer[MessageSize];
     const int formatted = std::vsnprintf(buffer, sizeof(buffer), format, args);

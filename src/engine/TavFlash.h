@@ -57,10 +57,10 @@ public:
 
     // One message line of the given type, formatted into 500 bytes and ended
     // with a newline.
-    void printMessage(int type, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    void printMessage(int type, const char* format, ...) __attribute__((format(gnu_printf, 3, 4)));
     // A message of the help text or of a command-line error: standard
     // output whatever -s says (they come before silence matters).
-    void printUsage(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void printUsage(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
     // A line of width copies of the character.
     void printSeparator(int type, char character, int width);
 
@@ -159,7 +159,7 @@ public:
     void writeXmlHead();
     void writeXmlDevice(const std::string& productId, const std::string& firmware);
     void closeDiscoveryXml();
-    void writeXml(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void writeXml(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
     std::string tagListText() const;
 
     // Display names from the product name tables.

@@ -9,12 +9,12 @@
 #include "common/UtfConversion.h"
 #include "platform/Environment.h"
 #include "platform/HostFiles.h"
+#include "platform/LibraryLoader.h"
 #include "platform/Process.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -120,7 +120,7 @@ void hostMessage(const char16_t* text)
 template <typename Function>
 bool lookUp(void* library, const char* name, Function& function)
 {
-    function = reinterpret_cast<Function>(::dlsym(library, name));
+    function = reinterpret_cast<Function>(Platform::LibraryLoader::symbol(library, name));
     if (function == nullptr)
     {
         std::fprintf(stderr, "ostrel-host: the library does not export %s\n", name);
@@ -261,7 +261,7 @@ int main(int argc, char** argv)
     }
     // The library sees the program and the arguments after its path.
     const std::string ownArguments = std::to_string(index);
-    ::setenv(Platform::Process::HostOwnArgumentsVariable, ownArguments.c_str(), 1);
+    Platform::Environment::setVariable(Platform::Process::HostOwnArgumentsVariable, ownArguments);
     // The machine's system drive exists, so that the log folder can be made
     // on it.
     std::error_code error;
@@ -270,10 +270,11 @@ int main(int argc, char** argv)
 
     std::printf("ostrel-host: loading %s\n", libraryPath.c_str());
     std::fflush(stdout);
-    void* library = ::dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    std::string loadError;
+    void* library = Platform::LibraryLoader::load(libraryPath, loadError);
     if (library == nullptr)
     {
-        std::fprintf(stderr, "ostrel-host: cannot load %s: %s\n", libraryPath.c_str(), ::dlerror());
+        std::fprintf(stderr, "ostrel-host: cannot load %s: %s\n", libraryPath.c_str(), loadError.c_str());
         return HostFailure;
     }
     Exports exports;
@@ -283,7 +284,7 @@ int main(int argc, char** argv)
         !lookUp(library, Zyr::ExportNames::Install, exports.install) ||
         !lookUp(library, Zyr::ExportNames::WrapUp, exports.wrapUp))
     {
-        ::dlclose(library);
+        Platform::LibraryLoader::unload(library);
         return HostFailure;
     }
 
@@ -346,7 +347,7 @@ int main(int argc, char** argv)
     const int wrappedUp = exports.wrapUp();
     const int detached = exports.entryPoint(library, Zyr::ProcessDetach, nullptr);
     log.stop();
-    ::dlclose(library);
+    Platform::LibraryLoader::unload(library);
 
     std::printf("\n== outcome\n");
     std::printf("attach %d, interface version %d (result %d), wrap-up %d, detach %d\n", attached,

@@ -1,5 +1,7 @@
 #include "installer/FileVersionInfo.h"
 
+#include "platform/Clock.h"
+
 #include "installer/InstallerSystem.h"
 
 #include "common/UtfConversion.h"
@@ -117,11 +119,15 @@ int FileVersionInfo::readVersionResource()
             const auto system = std::chrono::time_point_cast<std::chrono::system_clock::duration>(
                 std::chrono::file_clock::to_sys(written));
             const std::time_t seconds = std::chrono::system_clock::to_time_t(system);
-            std::tm local{};
-            localtime_r(&seconds, &local);
+            const Platform::Clock::LocalTime local = Platform::Clock::localTimeOf(seconds);
             // The local time as the host counts file times: 100-nanosecond
             // intervals since 1601.
-            const std::int64_t localSeconds = static_cast<std::int64_t>(seconds) + local.tm_gmtoff;
+            const std::chrono::sys_days localDay{std::chrono::year(local.year) /
+                                                 std::chrono::month(static_cast<unsigned>(local.month)) /
+                                                 std::chrono::day(static_cast<unsigned>(local.day))};
+            const std::int64_t localSeconds =
+                static_cast<std::int64_t>(localDay.time_since_epoch().count()) * 86400 + local.hour * 3600 +
+                local.minute * 60 + local.second;
             const std::uint64_t ticks =
                 EpochDifference + static_cast<std::uint64_t>(localSeconds) * 10000000ULL;
             m_timeHigh = static_cast<std::uint32_t>(ticks >> 32);
@@ -129,9 +135,10 @@ int FileVersionInfo::readVersionResource()
             m_timeRead = true;
             char date[32] = {};
             char time[32] = {};
-            std::snprintf(date, sizeof(date), "%d/%d/%04d", local.tm_mon + 1, local.tm_mday,
-                          local.tm_year + 1900);
-            std::strftime(time, sizeof(time), "%I:%M %p", &local);
+            std::snprintf(date, sizeof(date), "%d/%d/%04d", local.month, local.day, local.year);
+            const int hour12 = local.hour % 12 == 0 ? 12 : local.hour % 12;
+            std::snprintf(time, sizeof(time), "%02d:%02d %s", hour12, local.minute,
+                          local.hour < 12 ? "AM" : "PM");
             m_dateText = CStr(util::u8tou16(date, u'\uFFFD'));
             m_timeText = CStr(util::u8tou16(time, u'\uFFFD'));
         }

@@ -1,13 +1,11 @@
 #include "platform/Clock.h"
 
+#include "platform/HostClock.h"
+
 #include <algorithm>
 #include <ctime>
 #include <mutex>
 #include <thread>
-
-#ifdef __linux__
-#include <sys/prctl.h>
-#endif
 
 namespace Platform
 {
@@ -84,23 +82,6 @@ std::chrono::system_clock::time_point wallNow()
 // sleep still never ends before its time: only its lateness shrinks.
 constexpr std::chrono::milliseconds TightWakeUpFrom{10};
 
-void setTightWakeUps(bool tight)
-{
-#ifdef __linux__
-    thread_local bool current = false;
-    if (tight != current)
-    {
-        // A refusal leaves the default slack: sleeps are late, never short.
-        if (::prctl(PR_SET_TIMERSLACK, tight ? 1UL : 0UL, 0UL, 0UL, 0UL) == 0)
-        {
-            current = tight;
-        }
-    }
-#else
-    (void)tight;
-#endif
-}
-
 } // namespace
 
 void Clock::sleep(std::chrono::nanoseconds duration)
@@ -121,7 +102,7 @@ void Clock::sleep(std::chrono::nanoseconds duration)
             return;
         }
     }
-    setTightWakeUps(scale > 1.0 && duration >= TightWakeUpFrom);
+    HostClock::setTightWakeUps(scale > 1.0 && duration >= TightWakeUpFrom);
     std::this_thread::sleep_for(toNanoseconds(static_cast<double>(duration.count()) / scale));
 }
 
@@ -153,23 +134,12 @@ std::int64_t Clock::epochSeconds()
 
 Clock::LocalTime Clock::localTime()
 {
-    auto sinceEpoch = wallNow().time_since_epoch();
-    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch);
-    auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch - seconds);
-    std::time_t t = static_cast<std::time_t>(seconds.count());
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    LocalTime lt;
-    lt.year = tm.tm_year + 1900;
-    lt.month = tm.tm_mon + 1;
-    lt.day = tm.tm_mday;
-    lt.hour = tm.tm_hour;
-    lt.minute = tm.tm_min;
-    lt.second = tm.tm_sec;
-    lt.millisecond = static_cast<int>(millis.count());
-    lt.weekday = tm.tm_wday;
-    lt.yearDay = tm.tm_yday;
-    return lt;
+    const auto sinceEpoch = wallNow().time_since_epoch();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch);
+    LocalTime local = localTimeOf(seconds.count());
+    local.millisecond =
+        static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch - seconds).count());
+    return local;
 }
 
 void Clock::setTimeScale(double scale)
@@ -195,6 +165,24 @@ double Clock::timeScale()
     auto& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     return s.scale;
+}
+
+Clock::LocalTime Clock::localTimeOf(std::int64_t epochSeconds)
+{
+    std::tm tm{};
+    LocalTime local;
+    if (HostClock::localCalendar(static_cast<std::time_t>(epochSeconds), tm))
+    {
+        local.year = tm.tm_year + 1900;
+        local.month = tm.tm_mon + 1;
+        local.day = tm.tm_mday;
+        local.hour = tm.tm_hour;
+        local.minute = tm.tm_min;
+        local.second = tm.tm_sec;
+        local.weekday = tm.tm_wday;
+        local.yearDay = tm.tm_yday;
+    }
+    return local;
 }
 
 } // namespace Platform

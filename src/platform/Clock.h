@@ -40,6 +40,9 @@ public:
     static LocalTime localTime();
     // Seconds since the epoch of the same virtual wall clock.
     static std::int64_t epochSeconds();
+    // The local calendar time of a moment given in seconds since the epoch
+    // (a file's time, say); all zero when the system cannot give it.
+    static LocalTime localTimeOf(std::int64_t epochSeconds);
 
     // The fastest scale: a million virtual seconds per wall second.
     static constexpr double MaxTimeScale = 1e6;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,9 @@ std::string localPath(const std::string& hostPath);
 bool createDirectory(const std::string& hostPath);
 // The C runtime's fopen; a "t" or "b" in the mode changes nothing here.
 std::FILE* openFile(const std::string& hostPath, const char* mode);
+// The C runtime's fopen of a path of this machine, taken as it is (no drive
+// is mapped); the path's own characters reach the system whole.
+std::FILE* openLocalFile(const std::filesystem::path& path, const char* mode);
 // A descriptor for writing at the end of the file, created with read and
 // write permission for the owner when missing; -1 when it cannot be opened.
 int openAppendDescriptor(const std::string& hostPath);

@@ -12,13 +12,13 @@ namespace
 // unit as it is.
 char16_t lowerUnit(char16_t unit)
 {
-    std::wint_t mapped = std::towlower(unit);
+    const unsigned long mapped = std::towlower(unit);
     return mapped <= 0xFFFF ? static_cast<char16_t>(mapped) : unit;
 }
 
 char16_t upperUnit(char16_t unit)
 {
-    std::wint_t mapped = std::towupper(unit);
+    const unsigned long mapped = std::towupper(unit);
     return mapped <= 0xFFFF ? static_cast<char16_t>(mapped) : unit;
 }
 

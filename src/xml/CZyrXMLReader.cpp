@@ -2,13 +2,15 @@
 
 #include "xml/CStr.h"
 
+#include "platform/HostFiles.h"
+#include "platform/JapaneseCodePage.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <exception>
 #include <expat.h>
-#include <iconv.h>
 #include <new>
 #include <system_error>
 #include <type_traits>
@@ -174,30 +176,14 @@ void XMLCALL onEndCdata(void* userData)
     TreeBuilder::guarded(userData, [](TreeBuilder& builder) { builder.endCdata(); });
 }
 
-// Two-byte Shift_JIS characters are converted by the C library's iconv with
-// the Windows Japanese code page, the variant Shift_JIS files are written in.
-// A pair it cannot convert is an invalid character: the document fails.
-int XMLCALL shiftJisConvert(void* data, const char* bytes)
+// Two-byte Shift_JIS characters are converted with the host system's
+// Japanese code page, the variant Shift_JIS files are written in. A pair it
+// cannot convert is an invalid character: the document fails.
+int XMLCALL shiftJisConvert(void*, const char* bytes)
 {
-    auto converter = static_cast<iconv_t>(data);
-    char in[2] = {bytes[0], bytes[1]};
-    unsigned char out[8] = {};
-    char* inNext = in;
-    char* outNext = reinterpret_cast<char*>(out);
-    std::size_t inLeft = sizeof(in);
-    std::size_t outLeft = sizeof(out);
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(converter, &inNext, &inLeft, &outNext, &outLeft) == static_cast<std::size_t>(-1) ||
-        inLeft != 0 || sizeof(out) - outLeft != 4)
-    {
-        return -1;
-    }
-    return out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24;
-}
-
-void XMLCALL shiftJisRelease(void* data)
-{
-    iconv_close(static_cast<iconv_t>(data));
+    const auto character = Platform::JapaneseCodePage::character(static_cast<std::uint8_t>(bytes[0]),
+                                                                 static_cast<std::uint8_t>(bytes[1]));
+    return character ? static_cast<int>(*character) : -1;
 }
 
 bool isShiftJisName(const XML_Char* name)
@@ -228,15 +214,6 @@ int XMLCALL shiftJisEncodingHandler(void*, const XML_Char* name, XML_Encoding* i
     {
         return XML_STATUS_ERROR;
     }
-    iconv_t converter = iconv_open("UTF-32LE", "CP932");
-    if (converter == reinterpret_cast<iconv_t>(-1))
-    {
-        converter = iconv_open("UTF-32LE", "SHIFT_JIS");
-        if (converter == reinterpret_cast<iconv_t>(-1))
-        {
-            return XML_STATUS_ERROR;
-        }
-    }
     for (int byte = 0; byte < 256; ++byte)
     {
         int& entry = info->map[byte];
@@ -257,9 +234,9 @@ int XMLCALL shiftJisEncodingHandler(void*, const XML_Char* name, XML_Encoding* i
             entry = -2;
         }
     }
-    info->data = converter;
+    info->data = nullptr;
     info->convert = shiftJisConvert;
-    info->release = shiftJisRelease;
+    info->release = nullptr;
     return XML_STATUS_OK;
 }
 
@@ -302,7 +279,7 @@ void CZyrXMLReader::clear()
 int CZyrXMLReader::loadFile(const std::filesystem::path& path)
 {
     reset();
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    std::unique_ptr<std::FILE, FileCloser> file(Platform::HostFiles::openLocalFile(path, "rb"));
     if (!file)
     {
         m_error = "cannot open " + path.string() + ": " + errnoText(errno);

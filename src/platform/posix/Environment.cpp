@@ -9,8 +9,7 @@ namespace Environment
 
 std::optional<std::string> variable(const std::string& name)
 {
-    // A name with '=' or a zero character names no variable.
-    if (name.empty() || name.find('=') != std::string::npos || name.find('\0') != std::string::npos)
+    if (!isVariableName(name))
     {
         return std::nullopt;
     }
@@ -20,6 +19,12 @@ std::optional<std::string> variable(const std::string& name)
         return std::nullopt;
     }
     return std::string(value);
+}
+
+bool setVariable(const std::string& name, const std::string& value)
+{
+    return isVariableName(name) && value.find('\0') == std::string::npos &&
+           ::setenv(name.c_str(), value.c_str(), 1) == 0;
 }
 
 } // namespace Environment

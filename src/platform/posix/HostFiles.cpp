@@ -147,6 +147,11 @@ std::FILE* openFile(const std::string& hostPath, const char* mode)
     return std::fopen(localPath(hostPath).c_str(), posixMode.c_str());
 }
 
+std::FILE* openLocalFile(const std::filesystem::path& path, const char* mode)
+{
+    return std::fopen(path.c_str(), mode);
+}
+
 int openAppendDescriptor(const std::string& hostPath)
 {
     return ::open(localPath(hostPath).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# The Windows build: cross-builds the plug-in DLL, the stand-in host, the
+# simulated machine's tools and the Windows tests with Debian's mingw-w64 tool
+# chain, runs the tests under Wine, then the main job's query, flash and
+# second query on the default simulated machine under Wine (as scripts/run.sh
+# does on Linux). Expat (its UTF-16 build) and GoogleTest are cross-built from
+# Debian's own sources, once, below build/windows/deps.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+out=$root/${WINDOWS_BUILD_DIR:-build/windows}
+deps=$out/deps
+prefix=$deps/prefix
+SUDO=""
+if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
+
+# --- The packages: the tool chain, zlib for Windows, Wine, and what fetches
+# and unpacks Debian's sources.
+scripts/deps.sh
+packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 dpkg-dev googletest nlohmann-json3-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
+done
+# Debian's source packages come from the archive the machine already uses: a
+# source entry beside each of its package entries, added once.
+if ! grep -rqs "^[^#]*deb-src" /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [[ -e $f ]] || continue
+    # Each stanza of Debian's archive whose type is "deb", once more as
+    # "deb-src".
+    awk 'BEGIN { RS = ""; ORS = "\n\n" }
+      /(^|\n)Types:[ \t]*deb[ \t]*(\n|$)/ && /(^|\n)URIs:[^\n]*debian/ { sub(/Types:[ \t]*deb/, "Types: deb-src"); print }' "$f"
+  done | $SUDO tee /etc/apt/sources.list.d/ef-debian-sources.sources >/dev/null
+  [[ -s /etc/apt/sources.list.d/ef-debian-sources.sources ]] || $SUDO rm -f /etc/apt/sources.list.d/ef-debian-sources.sources
+  if [[ -f /etc/apt/sources.list ]]; then
+    sed -n 's/^[ \t]*deb\([ \t][^#]*debian\)/deb-src\1/p' /etc/apt/sources.list |
+      $SUDO tee /etc/apt/sources.list.d/ef-debian-sources.list >/dev/null
+    [[ -s /etc/apt/sources.list.d/ef-debian-sources.list ]] || $SUDO rm -f /etc/apt/sources.list.d/ef-debian-sources.list
+  fi
+  missing+=(update-only)
+fi
+if ((${#missing[@]})); then
+  $SUDO apt-get update
+  real=()
+  for p in "${missing[@]}"; do [[ $p == update-only ]] || real+=("$p"); done
+  if ((${#real[@]})); then
+    echo "installing: ${real[*]}"
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${real[@]}"
+  fi
+fi
+
+export WINEDEBUG=-all WINEPREFIX=$deps/wine
+toolchain=$root/cmake/MinGW64Toolchain.cmake
+jobs=${BUILD_JOBS:-$(nproc)}
+
+# --- Expat, its UTF-16 build (XML_Char a 2-byte wchar_t), as a static
+# library, from Debian's source package.
+if [[ ! -f $prefix/lib/libexpatw.a ]]; then
+  rm -rf "$deps/expat-source" && mkdir -p "$deps/expat-source"
+  # The newest version first; a mirror that lacks the source of one (a
+  # security update, say) may have an older one.
+  fetched=""
+  for version in $(apt-cache showsrc expat | awk '/^Version:/ { print $2 }' | sort -r -V -u); do
+    if (cd "$deps/expat-source" && apt-get source "expat=$version"); then
+      fetched=$version
+      break
+    fi
+  done
+  [[ -n $fetched ]] || { echo "no source of expat could be fetched" >&2; exit 1; }
+  expat=$(find "$deps/expat-source" -mindepth 2 -maxdepth 2 -name expat -type d | head -1)
+  # Debian's patches test "XML_DTD == 1", as its own build (autotools)
+  # defines it; Expat's CMake build defines it empty unless told its value.
+  sed -i 's/^#cmakedefine XML_DTD$/#cmakedefine XML_DTD 1/' "$expat/expat_config.h.cmake"
+  cmake -S "$expat" -B "$deps/expat-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DEXPAT_CHAR_TYPE=wchar_t \
+    -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF \
+    -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF
+  cmake --build "$deps/expat-build" -j "$jobs" --target install
+fi
+
+# --- GoogleTest, from the source the googletest package ships.
+if [[ ! -f $prefix/lib/libgtest.a ]]; then
+  cmake -S /usr/src/googletest -B "$deps/googletest-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -Dgtest_disable_pthreads=OFF
+  cmake --build "$deps/googletest-build" -j "$jobs" --target install
+fi
+
+# --- The JSON library is headers only: the same headers, found below the
+# prefix.
+if [[ ! -d $prefix/share/cmake/nlohmann_json ]]; then
+  mkdir -p "$prefix/include" "$prefix/share/cmake"
+  cp -r /usr/include/nlohmann "$prefix/include/"
+  cp -r /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
+fi
+
+# --- The system, for Windows, on the simulated machine.
+build=$out/build
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DEF_WINDOWS_PREFIX="$prefix" \
+  -DCMAKE_BUILD_TYPE=Release -DEF_BUILD_BENCHMARKS=OFF
+cmake --build "$build" -j "$jobs"
+
+# --- The DLLs export the entry point and the four functions, nothing else,
+# and need no DLL but the system's.
+for dll in "$build/bin/ostrel-sep-flash.dll" "$build/bin/ostrel-sep-flash-windows.dll"; do
+  table=$(x86_64-w64-mingw32-objdump -p "$dll")
+  exports=$(awk '/\[Ordinal\/Name Pointer\] Table/ { on = 1; next } on && /^\t\[/ { print $NF; next } { on = 0 }' \
+    <<<"$table" | sort | tr '\n' ' ')
+  expected="GetInterfaceVersion GetProperty Install WrapUp ZyrEntryPoint "
+  if [[ $exports != "$expected" ]]; then
+    echo "$(basename "$dll") exports: $exports (expected: $expected)" >&2
+    exit 1
+  fi
+  imports=$(awk '/DLL Name:/ { print $3 }' <<<"$table" | sort -u | tr '\n' ' ')
+  echo "$(basename "$dll"): exports $exports; imports $imports"
+done
+
+# --- The tests under Wine.
+ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$jobs"
+
+# --- The main job under Wine: query, flash, query.
+bin=$build/bin
+demo=$out/demo
+rm -rf "$demo"
+mkdir -p "$demo/package"
+cd "$demo/package"
+# The Windows programs see this machine's folders through Wine's drive Z:.
+export EF_DRIVE_ROOT=$(winepath -w "$demo/drives" 2>/dev/null)
+export EF_SIM_STATE=$(winepath -w "$demo/machine-state.json" 2>/dev/null)
+unset EF_SIM_TOPOLOGY SYSTEMDRIVE
+# Under Wine the machine's clock runs 100 times faster than wall time (not
+# the 1000 of the Linux demo): the programs run slower there, and the host's
+# one-hour wait for the flash run must outlast the run in wall time too on a
+# busy machine. The three-minute wait after the SEPs restart lasts 1.8 s.
+export EF_SIM_TIME_SCALE=${EF_SIM_TIME_SCALE:-100}
+wine "$bin/ef-sim-image.exe" "DE-12 SEP" 1.50 de12sep-1.50.srec --srecords
+source "$root/scripts/demo-steps.sh"
+demo_package
+demo_runs "$demo/machine-state.json" wine "$bin/ostrel-host.exe" "$(winepath -w "$bin/ostrel-sep-flash.dll" 2>/dev/null)"

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <ctime>
+
+// What Platform::Clock asks of the operating system underneath; each
+// operating system's folder (posix/, windows/) answers it.
+namespace Platform::HostClock
+{
+// Asks that the calling thread's sleeps end on time (true) or with the
+// system's default lateness (false). A refusal leaves the default: sleeps are
+// late, never short.
+void setTightWakeUps(bool tight);
+// The local calendar time of the seconds since the epoch; false when it
+// cannot be had.
+bool localCalendar(std::time_t seconds, std::tm& calendar);
+} // namespace Platform::HostClock

@@ -1,0 +1,163 @@
+// Host files, environment, command line and module paths on Windows itself.
+
+#include "platform/Environment.h"
+#include "platform/HostFiles.h"
+#include "platform/LibraryLoader.h"
+#include "platform/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <windows.h>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+// A folder of its own in the temporary folder, named by its real Windows
+// path (a drive letter and backslashes).
+class WindowsFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Platform::HostFiles::resetDriveRoot();
+        ::SetEnvironmentVariableW(L"EF_DRIVE_ROOT", nullptr);
+        m_folder =
+            fs::temp_directory_path() / ("ef-windows-files-" + std::to_string(::GetCurrentProcessId()));
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override
+    {
+        Platform::HostFiles::resetDriveRoot();
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+
+    std::string path(const std::string& name) const { return m_folder.string() + "\\" + name; }
+
+    fs::path m_folder;
+};
+
+} // namespace
+
+TEST_F(WindowsFilesTest, DrivePathsAreTheMachinesOwn)
+{
+    EXPECT_EQ(Platform::HostFiles::driveRoot(), "");
+    EXPECT_EQ(Platform::HostFiles::localPath("C:\\zyrsystem\\log\\"), "C:\\zyrsystem\\log\\");
+    EXPECT_EQ(Platform::HostFiles::localPath("\\pkg"), "\\pkg");
+}
+
+TEST_F(WindowsFilesTest, ADriveRootTakesTheDrivesIntoAFolder)
+{
+    const std::string root = m_folder.string();
+    Platform::HostFiles::setDriveRoot(root);
+    EXPECT_EQ(Platform::HostFiles::localPath("C:\\zyrsystem\\log\\"), root + "\\C\\zyrsystem\\log\\");
+    EXPECT_EQ(Platform::HostFiles::localPath("d:setup"), root + "\\D\\setup");
+    EXPECT_EQ(Platform::HostFiles::localPath("\\pkg\\a.xml"), root + "\\C\\pkg\\a.xml");
+    EXPECT_EQ(Platform::HostFiles::localPath("\\\\server\\share"), "\\\\server\\share");
+    EXPECT_TRUE(fs::is_directory(m_folder / "C"));
+}
+
+TEST_F(WindowsFilesTest, CreatesWritesReadsRenamesAndRemoves)
+{
+    const std::string folder = path("log");
+    EXPECT_TRUE(Platform::HostFiles::createDirectory(folder));
+    EXPECT_FALSE(Platform::HostFiles::createDirectory(folder));
+
+    const std::string file = folder + "\\component.log";
+    const int out = Platform::HostFiles::openAppendDescriptor(file);
+    ASSERT_GE(out, 0);
+    const std::string line = "line one\r\n";
+    ASSERT_TRUE(Platform::HostFiles::descriptorSize(out).has_value());
+    EXPECT_EQ(::_write(out, line.data(), static_cast<unsigned>(line.size())), static_cast<int>(line.size()));
+    EXPECT_EQ(Platform::HostFiles::descriptorSize(out), line.size());
+    Platform::HostFiles::closeDescriptor(out);
+
+    const int in = Platform::HostFiles::openReadDescriptor(file);
+    ASSERT_GE(in, 0);
+    // Binary: the carriage return is kept.
+    EXPECT_EQ(Platform::HostFiles::descriptorSize(in), line.size());
+    Platform::HostFiles::closeDescriptor(in);
+
+    std::FILE* stream = Platform::HostFiles::openFile(file, "rt");
+    ASSERT_NE(stream, nullptr);
+    char text[32] = {};
+    ASSERT_NE(std::fgets(text, sizeof(text), stream), nullptr);
+    std::fclose(stream);
+    // Text mode: the line ends in a line feed alone.
+    EXPECT_EQ(std::string(text), "line one\n");
+
+    const std::string moved = folder + "\\component.old";
+    EXPECT_TRUE(Platform::HostFiles::renameFile(file, moved));
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(Platform::HostFiles::removeFile(moved));
+    EXPECT_FALSE(Platform::HostFiles::removeFile(moved));
+    EXPECT_EQ(Platform::HostFiles::openReadDescriptor(moved), -1);
+}
+
+TEST_F(WindowsFilesTest, NamesOutsideTheSystemCodePageSurvive)
+{
+    // "Flash" in Japanese katakana, as UTF-8.
+    const std::string name = path("\xE3\x83\x95\xE3\x83\xA9\xE3\x83\x83\xE3\x82\xB7\xE3\x83\xA5.txt");
+    std::FILE* stream = Platform::HostFiles::openFile(name, "wb");
+    ASSERT_NE(stream, nullptr);
+    std::fclose(stream);
+    EXPECT_TRUE(fs::exists(m_folder /
+                           fs::u8path("\xE3\x83\x95\xE3\x83\xA9\xE3\x83\x83\xE3\x82\xB7\xE3\x83\xA5.txt")));
+}
+
+TEST(WindowsEnvironment, SetsAndReadsVariables)
+{
+    EXPECT_TRUE(Platform::Environment::setVariable("EF_WINDOWS_TEST", "value \xC3\xA9"));
+    EXPECT_EQ(Platform::Environment::variable("EF_WINDOWS_TEST"), "value \xC3\xA9");
+    // The C runtime's copy sees it too (in the system's code page).
+    EXPECT_TRUE(Platform::Environment::setVariable("EF_WINDOWS_TEST", "plain"));
+    EXPECT_STREQ(std::getenv("EF_WINDOWS_TEST"), "plain");
+
+    // Longer than the first guess of the reading.
+    const std::string longValue(5000, 'x');
+    EXPECT_TRUE(Platform::Environment::setVariable("EF_WINDOWS_TEST", longValue));
+    EXPECT_EQ(Platform::Environment::variable("EF_WINDOWS_TEST"), longValue);
+
+    EXPECT_EQ(Platform::Environment::variable("EF_WINDOWS_TEST_MISSING"), std::nullopt);
+    EXPECT_FALSE(Platform::Environment::setVariable("A=B", "x"));
+    EXPECT_FALSE(Platform::Environment::setVariable("", "x"));
+    EXPECT_EQ(Platform::Environment::variable("A=B"), std::nullopt);
+}
+
+TEST(WindowsProcess, CommandLineProgramAndModules)
+{
+    const std::vector<std::string> arguments = Platform::Process::commandLine();
+    ASSERT_FALSE(arguments.empty());
+    const std::string program = Platform::Process::hostProgramPath();
+    EXPECT_NE(program.find(".exe"), std::string::npos) << program;
+    EXPECT_NE(program.find("test_platform_windows"), std::string::npos) << program;
+
+    // A loading host's own arguments are not the system's.
+    Platform::Environment::setVariable(Platform::Process::HostOwnArgumentsVariable, "0");
+    EXPECT_EQ(Platform::Process::commandLine(), arguments);
+
+    std::string error;
+    void* kernel = Platform::LibraryLoader::load("kernel32.dll", error);
+    ASSERT_NE(kernel, nullptr) << error;
+    EXPECT_NE(Platform::LibraryLoader::symbol(kernel, "GetCurrentThreadId"), nullptr);
+    EXPECT_EQ(Platform::LibraryLoader::symbol(kernel, "NoSuchExport"), nullptr);
+    std::string kernelPath = Platform::Process::modulePath(kernel);
+    for (char& c : kernelPath)
+    {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    EXPECT_NE(kernelPath.find("kernel32.dll"), std::string::npos) << kernelPath;
+    EXPECT_EQ(Platform::Process::modulePath(nullptr), "");
+
+    EXPECT_EQ(Platform::LibraryLoader::load("no-such-library.dll", error), nullptr);
+    EXPECT_NE(error.find("126"), std::string::npos) << error;
+}
