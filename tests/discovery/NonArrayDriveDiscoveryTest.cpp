@@ -342,9 +342,9 @@ protected:
 
 TEST_F(IdeChannelDisks, AreIdentifiedByWorldWideNameElseSerialNumber)
 {
-    disk(1).ataIdentify = identify("ATA000", 0x502EF10000000A01);
+    disk(1).ataIdentify = identify("ATA000", 0x3000000000000A01);
     disk(0).ataIdentify = identify("ATA001", 0);
-    EXPECT_EQ(discover(), (std::vector<std::string>{"NONOAPD:502EF10000000A01", "NONOAPD:ATA001"}));
+    EXPECT_EQ(discover(), (std::vector<std::string>{"NONOAPD:3000000000000A01", "NONOAPD:ATA001"}));
 }
 
 TEST_F(IdeChannelDisks, WithoutIdentityEachKeepsAKeyOfItsPath)

@@ -47,7 +47,7 @@ const std::vector<std::uint8_t> LuNaa = {0x50, 0x2E, 0xF1, 0x00, 0x00, 0x00, 0x0
 const std::vector<std::uint8_t> PortNaa = {0x50, 0x2E, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x99};
 const std::vector<std::uint8_t> OtherPortNaa = {0x50, 0x2E, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x9A};
 const std::vector<std::uint8_t> DeviceNaa = {0x50, 0x2E, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x55};
-const std::vector<std::uint8_t> Eui = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77};
+const std::vector<std::uint8_t> Eui = {0x02, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77};
 
 struct IdentifierCase
 {
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         IdentifierCase{"NaaInTextIsNoNaa",
                        {designator(Ascii, Naa, LogicalUnit, {'N', 'A', 'A'}),
                         designator(Binary, Eui64, LogicalUnit, Eui)},
-                       "0011223344556677"},
+                       "0211223344556677"},
         IdentifierCase{"ScsiNameStringCutAtNul",
                        {designator(Binary, Vendor, LogicalUnit, {1, 2, 3, 4}),
                         designator(Utf8, ScsiName, LogicalUnit, {'n', 'a', 'a', '.', '5', 0, 'x'}),
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         IdentifierCase{"FirstOfNameAndEui",
                        {designator(Binary, Eui64, LogicalUnit, Eui),
                         designator(Ascii, ScsiName, LogicalUnit, {'n', 'a', 'm', 'e'})},
-                       "0011223344556677"},
+                       "0211223344556677"},
         IdentifierCase{"VendorSpecificOnly", {designator(Binary, Vendor, LogicalUnit, {1, 2, 3, 4})}, ""},
         IdentifierCase{"NoDesignators", {}, ""}),
     [](const ::testing::TestParamInfo<IdentifierCase>& info) { return std::string(info.param.name); });
@@ -122,7 +122,7 @@ struct AtaDrive
     std::string model = "SIMATA SD-500";
     std::string serial = "  ATA0001  ";
     std::string firmware = "0103";
-    std::array<std::uint8_t, 8> worldWideName{0x50, 0x2E, 0xF1, 0x00, 0x00, 0x00, 0x0A, 0x01};
+    std::array<std::uint8_t, 8> worldWideName{0x30, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0A, 0x01};
     std::uint64_t blocks = 976773168;
     bool largeSectors = false;
     bool solidState = false;
@@ -189,8 +189,8 @@ TEST(AtaIdentifyFields, ASataDiskWithAWorldWideName)
 {
     Published p;
     publishAta(p, AtaDrive{});
-    EXPECT_EQ(p.identifier, "502EF10000000A01");
-    EXPECT_EQ(p[ATTR_NAME_WWID], "502EF10000000A01");
+    EXPECT_EQ(p.identifier, "3000000000000A01");
+    EXPECT_EQ(p[ATTR_NAME_WWID], "3000000000000A01");
     EXPECT_EQ(p[ATTR_NAME_INTERFACE], ATTR_VALUE_INTERFACE_SATA);
     EXPECT_EQ(p[ATTR_NAME_PROTOCOL], ATTR_VALUE_PROTOCOL_SATA);
     EXPECT_EQ(p[ATTR_NAME_MEDIA_TYPE], ATTR_VALUE_MEDIA_TYPE_HDD);

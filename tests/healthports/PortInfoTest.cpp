@@ -22,11 +22,11 @@ using Attributes = std::map<std::string, std::string>;
 // mixed-mode controller that limits rates.
 constexpr const char* Connectors = R"({
   "adapters": [{
-    "id": "raid1", "kind": "raidController", "sasAddress": "50000EF000000100",
+    "id": "raid1", "kind": "raidController", "sasAddress": "3000000000000100",
     "controller": {"mode": "mixed", "portModes": [0, 1, 2, 1], "portRateLimits": true},
     "ports": [{"name": "2I", "phys": 4, "rateLimit": 9, "boot": true},
               {"name": "1I", "phys": 4},
-              {"name": "1E", "phys": 4, "sasAddress": "50000EF0000001A0",
+              {"name": "1E", "phys": 4, "sasAddress": "30000000000001A0",
                "cable": {"state": 1, "partNumber": "CBL-2M", "revision": "B1", "serialNumber": "CS0001",
                          "length": 200}},
               {"name": "2E", "phys": 4}]
@@ -86,13 +86,13 @@ TEST_F(PortInfo, ReadsTheConnectorsStateNowFromItsOwnEntry)
     reenumerate();
     EXPECT_EQ(connectorOf(port(0)),
               (Attributes{{ATTR_NAME_PORT_PHY_RATE_MAX_LIMIT, ATTR_VALUE_PORT_PHY_RATE_MAX_LIMIT_3GB},
-                          {ATTR_NAME_SAS_ADDRESS, "50000EF000000100"},
+                          {ATTR_NAME_SAS_ADDRESS, "3000000000000100"},
                           {ATTR_NAME_PORT_CONNECTION_NUMBER, "0"},
                           {ATTR_NAME_PORT_MODE, ATTR_VALUE_PORT_MODE_OSTRELARRAY},
                           {ATTR_NAME_PORT_IS_BOOT_CONNECTOR, ATTR_VALUE_PORT_IS_BOOT_CONNECTOR_TRUE}}));
 
     simPort("2I").connector.rateLimit = 11;
-    simPort("1E").connector.sasAddress = *Sim::addressFromHex("50000EF0000001B0");
+    simPort("1E").connector.sasAddress = *Sim::addressFromHex("30000000000001B0");
     simPort("1E").connector.cable.reset();
     simPort("2E").connector.cable = Sim::ManagedCable{1, "CBL-1M", "A0", "CS0002", 100};
     for (unsigned number : {0u, 2u, 3u})
@@ -103,14 +103,14 @@ TEST_F(PortInfo, ReadsTheConnectorsStateNowFromItsOwnEntry)
               ATTR_VALUE_PORT_PHY_RATE_MAX_LIMIT_12GB);
     EXPECT_EQ(connectorOf(port(2)),
               (Attributes{{ATTR_NAME_PORT_PHY_RATE_MAX_LIMIT, ATTR_VALUE_PORT_PHY_RATE_MAX_LIMIT_DISABLE},
-                          {ATTR_NAME_SAS_ADDRESS, "50000EF0000001B0"},
+                          {ATTR_NAME_SAS_ADDRESS, "30000000000001B0"},
                           {ATTR_NAME_PORT_CONNECTION_NUMBER, "2"},
                           {ATTR_NAME_PORT_MODE, ATTR_VALUE_PORT_MODE_MIXED},
                           {ATTR_NAME_PORT_IS_BOOT_CONNECTOR, ATTR_VALUE_PORT_IS_BOOT_CONNECTOR_FALSE},
                           {ATTR_NAME_MANAGED_CABLE_CONNECTED, ATTR_VALUE_MANAGED_CABLE_CONNECTED_FALSE}}));
     EXPECT_EQ(connectorOf(port(3)),
               (Attributes{{ATTR_NAME_PORT_PHY_RATE_MAX_LIMIT, ATTR_VALUE_PORT_PHY_RATE_MAX_LIMIT_DISABLE},
-                          {ATTR_NAME_SAS_ADDRESS, "50000EF000000100"},
+                          {ATTR_NAME_SAS_ADDRESS, "3000000000000100"},
                           {ATTR_NAME_PORT_CONNECTION_NUMBER, "3"},
                           {ATTR_NAME_PORT_MODE, ATTR_VALUE_PORT_MODE_HBA},
                           {ATTR_NAME_PORT_IS_BOOT_CONNECTOR, ATTR_VALUE_PORT_IS_BOOT_CONNECTOR_FALSE},

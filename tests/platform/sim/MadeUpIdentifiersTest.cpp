@@ -77,7 +77,7 @@ TEST(MadeUpIdentifiers, TheFormsAreTheTwoOfTheMachine)
     EXPECT_TRUE(isMadeUpAddress(*addressFromHex("3000000000000001")));
     EXPECT_TRUE(isMadeUpAddress(*addressFromHex("502EF10000000001")));
     EXPECT_TRUE(isMadeUpAddress(*addressFromHex("602EF10000000001")));
-    for (const char* other : {"50000EF000000004", "5000C50012345678", "600EF10000000001", "702EF10000000001",
+    for (const char* other : {"502EF20000000004", "50AEF20012345678", "600EF10000000001", "702EF10000000001",
                               "502EF11000000001", "0000000000000001"})
     {
         EXPECT_FALSE(isMadeUpAddress(*addressFromHex(other))) << other;
