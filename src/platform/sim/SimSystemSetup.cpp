@@ -241,18 +241,10 @@ std::uint32_t SimSystemSetup::setValue(const RegistryKeyName& key, const std::u1
                                        const RegistryValue& value)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!reachable(key.machine))
+    Key* found = nullptr;
+    if (const std::uint32_t error = existingKey(key, true, found); error != Success)
     {
-        return SystemSetup::NoRegistry;
-    }
-    Key* found = findKey(key);
-    if (found == nullptr)
-    {
-        return FileNotFound;
-    }
-    if (found->isProtected)
-    {
-        return AccessDenied;
+        return error;
     }
     found->values[lower(name)] = {name, value};
     return Success;
@@ -261,18 +253,10 @@ std::uint32_t SimSystemSetup::setValue(const RegistryKeyName& key, const std::u1
 std::uint32_t SimSystemSetup::deleteValue(const RegistryKeyName& key, const std::u16string& name)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (!reachable(key.machine))
+    Key* found = nullptr;
+    if (const std::uint32_t error = existingKey(key, true, found); error != Success)
     {
-        return SystemSetup::NoRegistry;
-    }
-    Key* found = findKey(key);
-    if (found == nullptr)
-    {
-        return FileNotFound;
-    }
-    if (found->isProtected)
-    {
-        return AccessDenied;
+        return error;
     }
     return found->values.erase(lower(name)) != 0 ? Success : FileNotFound;
 }
@@ -453,6 +437,25 @@ SimSystemSetup::Service* SimSystemSetup::findService(const std::u16string& machi
     advance(lower(name));
     auto it = m_services.find(lower(name));
     return it == m_services.end() ? nullptr : &it->second;
+}
+
+std::uint32_t SimSystemSetup::existingKey(const RegistryKeyName& key, bool forChange, Key*& found)
+{
+    found = nullptr;
+    if (!reachable(key.machine))
+    {
+        return SystemSetup::NoRegistry;
+    }
+    found = findKey(key);
+    if (found == nullptr)
+    {
+        return FileNotFound;
+    }
+    if (forChange && found->isProtected)
+    {
+        return AccessDenied;
+    }
+    return Success;
 }
 
 std::uint32_t SimSystemSetup::localService(const std::u16string& machine, const std::u16string& name,

@@ -135,6 +135,10 @@ private:
     const Key* findKey(const RegistryKeyName& key) const;
     Key& makeKey(const RegistryKeyName& key);
     Service* findService(const std::u16string& machine, const std::u16string& name);
+    // The existing key, or the error that stands for it: no registry on an
+    // unreachable machine, no such key, or (for a change) a protected key.
+    // m_mutex held.
+    std::uint32_t existingKey(const RegistryKeyName& key, bool forChange, Key*& found);
     // The named service of this machine, or the error that stands for it:
     // no service manager for another machine, no such service, or (when
     // refusing those) a service marked for deletion. m_mutex held.
