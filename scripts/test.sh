@@ -3,14 +3,17 @@
 # runs every test; then builds the tests that run several threads with
 # ThreadSanitizer, in a tree of their own, and runs those. Each test program
 # is one test of CTest. The sanitizer trees keep line tables only (-g1): stack
-# traces name file and line, and the trees build in less time.
+# traces name file and line, and the trees build in less time. The layers'
+# archives are thin (they name the object files instead of holding copies),
+# which saves the disk a copy of every object.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/windows-compile-check.sh
+thin=(-DCMAKE_CXX_ARCHIVE_CREATE="<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>")
 build=${BUILD_DIR:-build/test}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DEF_SANITIZE=ON -DEF_BUILD_BENCHMARKS=OFF \
-  -DCMAKE_CXX_FLAGS_DEBUG=-g1
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 "${thin[@]}"
 cmake --build "$build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -18,7 +21,7 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 
 tsan=${TSAN_BUILD_DIR:-build/tsan}
 cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DEF_SANITIZE_THREAD=ON -DEF_BUILD_BENCHMARKS=OFF \
-  -DCMAKE_CXX_FLAGS_DEBUG=-g1
+  -DCMAKE_CXX_FLAGS_DEBUG=-g1 "${thin[@]}"
 cmake --build "$tsan" --target threaded_tests
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 ctest --test-dir "$tsan" -L threaded --output-on-failure -j "$(nproc)"
