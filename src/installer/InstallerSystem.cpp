@@ -7,6 +7,7 @@
 #include "platform/ChildProcess.h"
 #include "platform/Environment.h"
 #include "platform/HostFiles.h"
+#include "platform/HostSystem.h"
 #include "platform/Process.h"
 
 #include <algorithm>
@@ -182,7 +183,14 @@ int hasProductSuite(const std::string& suiteName)
 
 int isTerminalServicesSuite()
 {
-    return 0;
+    const std::optional<Platform::OperatingSystemVersion> system =
+        Platform::HostSystem::operatingSystemVersion();
+    if (!system || !system->ntPlatform || system->major < 5)
+    {
+        return 0;
+    }
+    constexpr std::uint16_t Suite = Platform::ProductSuite::TerminalServices;
+    return (system->suiteMask & Suite) == Suite ? 1 : 0;
 }
 
 int isHealthDriverPresent()

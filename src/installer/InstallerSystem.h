@@ -34,8 +34,8 @@ std::uint16_t languageIdentifier(const CStr& code);
 // 1 when the "ProductSuite" list of the local machine's product options
 // holds the name.
 int hasProductSuite(const std::string& suiteName);
-// The system's version check for the terminal-services suite; the host here
-// reports no system version, so 0.
+// 1 when the running system carries the terminal-services suite; 0 below
+// version 5, on a system of another family, or when the system cannot tell.
 int isTerminalServicesSuite();
 // 1 when the health driver's device opens.
 int isHealthDriverPresent();

@@ -412,6 +412,11 @@ std::optional<FileVersionResource> SimHostSystem::fileVersionResource(const std:
     return resource ? std::optional<FileVersionResource>(*resource) : std::nullopt;
 }
 
+std::optional<OperatingSystemVersion> SimHostSystem::operatingSystemVersion()
+{
+    return m_model.operatingSystem;
+}
+
 bool SimHostSystem::platformRecordSourceAvailable()
 {
     return m_model.platformRecordSource;
