@@ -23,6 +23,9 @@ int fileExists(const CStr& path);
 // Free bytes available to the caller on the folder's volume, or on the
 // system drive's root when no folder is given; 0 when the system cannot tell.
 std::uint64_t getFreeDiskSpace(const CStr* folder);
+// Replaces each %NAME% by the environment variable's value; unknown names
+// stay as written.
+std::u16string expandEnvironment(const std::u16string& text);
 // The edition mask of the running system from its product type and its
 // second-server-release flag.
 std::uint16_t getSystemEditionMask(std::uint32_t productType, bool secondRelease);
