@@ -547,7 +547,18 @@ int CBaseComponent::isDriverInstalled()
         const CStr service = m_serviceName.empty() ? *infService : m_serviceName;
         if (!service.empty())
         {
-            return installerLibrary().isServiceActive(service) ? 1 : 0;
+            if (!installerLibrary().isServiceActive(service))
+            {
+                return 0;
+            }
+            // A Plug and Play driver counts as installed only when its service
+            // drives the supported devices.
+            const std::optional<InstallerLibrary::OperatingSystem> os = installerLibrary().operatingSystem();
+            if (os && os->major >= 5 && m_installType == 2 && installerLibrary().infHasDeviceClass(m_infFile))
+            {
+                return isServiceForHardware(service);
+            }
+            return 1;
         }
     }
     return fileExists(m_expectedFilePath);

@@ -85,6 +85,12 @@ public:
         return name;
     }
 
+    bool infHasDeviceClass(const CStr& infFile) override
+    {
+        const CInf inf(infFile);
+        return inf.getClass() != nullptr && inf.getClassGuid() != nullptr;
+    }
+
     bool isServiceActive(const CStr& serviceName) override
     {
         ServiceControl service(serviceName);

@@ -37,6 +37,8 @@ public:
     // The service the INF file installs (empty when it names none); nothing
     // when the INF file cannot be opened.
     virtual std::optional<CStr> infServiceName(const CStr& infFile) = 0;
+    // The INF file names a setup class and its class identifier.
+    virtual bool infHasDeviceClass(const CStr& infFile) = 0;
     // The service is installed, neither disabled nor marked for deletion.
     virtual bool isServiceActive(const CStr& serviceName) = 0;
     virtual bool isServicePendingDeletion(const CStr& serviceName) = 0;

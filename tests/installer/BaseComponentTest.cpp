@@ -14,6 +14,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 using namespace InstallerTest;
@@ -225,6 +226,33 @@ TEST_F(ServiceForHardwareTest, CountsTheServicesDevicesAgainstThePresentIds)
     EXPECT_EQ(component.isServiceForHardware(CStr(u"zsvc")), 1);
     component.addSupportedDevice(CStr(u"PCI\\VEN_1234"));
     EXPECT_EQ(component.isServiceForHardware(CStr(u"zsvc")), 0); // two present ids, one device
+}
+
+// A Plug and Play driver of a setup class counts as installed when its
+// service drives the present supported devices (from version 5 on).
+TEST_F(ServiceForHardwareTest, APnpDriverIsInstalledWhenItsServiceDrivesTheDevices)
+{
+    write(folder() / "pnp.inf", "[Version]\nSignature=\"$Windows NT$\"\nClass=TestClass\n"
+                                "ClassGUID={5A59A000-0000-4000-8000-0000000000AA}\n"
+                                "[Install.Services]\nAddService=zsvc,2,Svc\n[Svc]\nServiceType=1\n");
+    presentDevice();
+    service(Service::Active);
+    for (const auto& [major, type, enumerated, installed] :
+         {std::tuple{10u, 2, false, 0}, std::tuple{4u, 2, false, 1}, std::tuple{10u, 1, false, 1},
+          std::tuple{10u, 2, true, 1}})
+    {
+        Platform::OperatingSystemVersion system = Platform::Sim::SystemModel::defaultOperatingSystem();
+        system.major = major;
+        runningSystem(system);
+        if (enumerated)
+        {
+            this->enumerated(1, u"PCI\\VEN_1234&DEV_0001\\1");
+        }
+        TestComponent component;
+        prepare(component, type);
+        component.setInfFile(CStr(u"pnp.inf"), type);
+        EXPECT_EQ(component.isDriverInstalled(), installed) << "version " << major << " type " << type;
+    }
 }
 
 class BaseInstallTest : public BaseComponentFixture
