@@ -383,14 +383,24 @@ INSTANTIATE_TEST_SUITE_P(
                      1},
         PlatformCase{
             "AnotherEdition", {os(u"nt_x86-64", -1, -1, -1, 0x0102)}, [](auto& s) { s.productType = 8; }, 0},
+        PlatformCase{"TheSecondServerRelease",
+                     {os(u"nt_x86-64", -1, -1, -1, 0x0404)},
+                     [](auto& s)
+                     {
+                         s.productType = 8;
+                         s.secondServerRelease = true;
+                     },
+                     1},
+        // Below version 6 the product type is not asked: the system's mask is
+        // that of any edition (0xFF05), which a datacenter-only entry lacks.
         PlatformCase{"NoProductTypeBelowVersion6",
-                     {os(u"nt_x86-64", -1, -1, -1, 0xFF05)},
+                     {os(u"nt_x86-64", -1, -1, -1, 0x0405)},
                      [](auto& s)
                      {
                          s.major = 5;
                          s.productType = 8;
                      },
-                     1},
+                     0},
         PlatformCase{"ThirtyTwoBitOnSixtyFourIsNoListedPlatform",
                      {os(u"nt", -1, -1), os(u"nt_x86-64", -1, -1)},
                      [](auto& s) { s.processorArchitecture = Platform::ProcessorArchitecture::X86OnWin64; },
