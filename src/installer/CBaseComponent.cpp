@@ -3,9 +3,11 @@
 #include "installer/InstallerLibrary.h"
 #include "installer/InstallerSystem.h"
 #include "installer/RegistryKey.h"
+#include "installer/WmiQuery.h"
 
 #include "common/FunctionTrace.h"
 #include "common/UtfConversion.h"
+#include "platform/HostSystem.h"
 
 #include <cstring>
 #include <filesystem>
@@ -138,11 +140,19 @@ void CBaseComponent::setInfFile(const CStr& name, std::int32_t type)
 int CBaseComponent::getOsKind()
 {
     const std::optional<InstallerLibrary::OperatingSystem> os = installerLibrary().operatingSystem();
-    if (!os)
+    if (!os || !os->nt)
     {
         return 0;
     }
-    return os->platform.compareNoCase(u"nt64") == 0 || os->platform.compareNoCase(u"nt_x86-64") == 0 ? 1 : 0;
+    switch (os->architecture)
+    {
+    case Platform::ProcessorArchitecture::Ia64:
+    case Platform::ProcessorArchitecture::X64:
+    case Platform::ProcessorArchitecture::X86OnWin64:
+        return 1;
+    default:
+        return 0;
+    }
 }
 
 int CBaseComponent::Initialize()
@@ -537,7 +547,18 @@ int CBaseComponent::isDriverInstalled()
         const CStr service = m_serviceName.empty() ? *infService : m_serviceName;
         if (!service.empty())
         {
-            return installerLibrary().isServiceActive(service) ? 1 : 0;
+            if (!installerLibrary().isServiceActive(service))
+            {
+                return 0;
+            }
+            // A Plug and Play driver counts as installed only when its service
+            // drives the supported devices.
+            const std::optional<InstallerLibrary::OperatingSystem> os = installerLibrary().operatingSystem();
+            if (os && os->major >= 5 && m_installType == 2 && installerLibrary().infHasDeviceClass(m_infFile))
+            {
+                return isServiceForHardware(service);
+            }
+            return 1;
         }
     }
     return fileExists(m_expectedFilePath);
@@ -603,28 +624,33 @@ int CBaseComponent::compareInstalledVersion()
 
 int CBaseComponent::checkDependencies(char16_t*, std::size_t, const char16_t*)
 {
-    m_dependencyDone = 1;
+    WmiQuery query;
+    query.readComputerSystem();
     CZyrXMLReader reader;
-    if (reader.loadFile("dependency.xml") != CZyrXMLReader::Loaded)
-    {
-        m_dependencyResult = 1;
-        return 1;
-    }
-    const std::optional<CStr> model = installerLibrary().computerModel();
-    int result = 0;
+    const int result = loadDependencyXml(reader) != 0 ? 1 : matchDependencyModel(reader, query);
+    m_dependencyDone = 1;
+    m_dependencyResult = result;
+    return result;
+}
+
+int CBaseComponent::loadDependencyXml(CZyrXMLReader& reader)
+{
+    return reader.loadFile("dependency.xml") == CZyrXMLReader::Loaded ? 0 : 5;
+}
+
+int CBaseComponent::matchDependencyModel(const CZyrXMLReader& reader, WmiQuery& query)
+{
     const CZyrXMLNode* node = reader.findElement(nullptr, u"componentdependencies");
     node = node ? node->findChild(u"dependent_hardware") : nullptr;
     node = node ? node->findChild(u"platforms") : nullptr;
-    for (const CZyrXMLNode* platform = node ? node->findChild(u"platform") : nullptr; platform && model;
+    for (const CZyrXMLNode* platform = node ? node->findChild(u"platform") : nullptr; platform;
          platform = platform->getNextSibling())
     {
-        const char16_t* wanted = platform->getAttribute(u"model");
-        if (wanted != nullptr && model->findNoCase(wanted) >= 0)
+        const char16_t* model = platform->getAttribute(u"model");
+        if (model != nullptr && query.matchModel(CStr(model)) != 0)
         {
-            result = 1;
-            break;
+            return 1;
         }
     }
-    m_dependencyResult = result;
-    return result;
+    return 0;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+class WmiQuery;
+
 // Host message function: takes one UTF-16 text.
 using ZyrMessageCallback = Zyr::MessageCallback;
 
@@ -89,6 +91,11 @@ public:
     // 1 when the service drives at least as many devices as there are
     // present supported ids (and is not only a legacy device's service).
     int isServiceForHardware(const CStr& serviceName);
+    // Loads "dependency.xml" of the current folder: 0 loaded, 5 otherwise.
+    int loadDependencyXml(CZyrXMLReader& reader);
+    // 1 when the model of a "platform" element of the dependency file is the
+    // computer's (WmiQuery::matchModel), else 0.
+    int matchDependencyModel(const CZyrXMLReader& reader, WmiQuery& query);
 
     // Read access for the front end and tests.
     const CZyrXMLReader* packageReader() const { return m_packageReader.get(); }

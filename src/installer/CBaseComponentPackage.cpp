@@ -35,38 +35,6 @@ bool equalsNoCase(const char16_t* value, const char16_t* wanted)
     return value != nullptr && CStr(value).compareNoCase(wanted) == 0;
 }
 
-// Replaces each %NAME% by the variable's value; unknown names stay as written.
-std::u16string expandEnvironment(const std::u16string& text)
-{
-    std::u16string result;
-    std::size_t position = 0;
-    while (position < text.size())
-    {
-        const std::size_t open = text.find(u'%', position);
-        const std::size_t close = open == std::u16string::npos ? open : text.find(u'%', open + 1);
-        if (close == std::u16string::npos)
-        {
-            result += text.substr(position);
-            break;
-        }
-        result += text.substr(position, open - position);
-        const std::string name = util::u16tou8(text.substr(open + 1, close - open - 1), '\x1A');
-        const std::optional<std::string> value =
-            name.empty() ? std::nullopt : Platform::Environment::variable(name);
-        if (value)
-        {
-            result += util::u8tou16(*value, u'\uFFFD');
-            position = close + 1;
-        }
-        else
-        {
-            result += text.substr(open, close - open);
-            position = close;
-        }
-    }
-    return result;
-}
-
 std::int32_t numberAttribute(const CZyrXMLNode& node, std::u16string_view name, std::int32_t absent)
 {
     const char16_t* value = node.getAttribute(name);

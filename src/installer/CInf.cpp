@@ -1,11 +1,13 @@
 #include "installer/CInf.h"
 
+#include "installer/InstallerSystem.h"
 #include "installer/RegistryKey.h"
 #include "installer/ServiceControl.h"
 
 #include "common/UtfConversion.h"
 #include "platform/Environment.h"
 #include "platform/HostFiles.h"
+#include "platform/HostSystem.h"
 #include "platform/SystemSetup.h"
 
 #include <cstdlib>
@@ -52,6 +54,56 @@ std::optional<std::int64_t> integer(const CStr& text)
     char* end = nullptr;
     const long long value = std::strtoll(narrow.c_str(), &end, 0);
     return end != nullptr && *end == '\0' ? std::optional<std::int64_t>(value) : std::nullopt;
+}
+
+// One byte of binary registry data: one or two hexadecimal digits.
+std::optional<std::uint8_t> hexByte(const CStr& text)
+{
+    if (text.empty() || text.size() > 2)
+    {
+        return std::nullopt;
+    }
+    unsigned value = 0;
+    for (char16_t c : text)
+    {
+        const unsigned digit = c >= u'0' && c <= u'9'   ? c - u'0'
+                               : c >= u'a' && c <= u'f' ? c - u'a' + 10
+                               : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                                        : 16;
+        if (digit == 16)
+        {
+            return std::nullopt;
+        }
+        value = value * 16 + digit;
+    }
+    return static_cast<std::uint8_t>(value);
+}
+
+// A name the INF gives a start-menu group (backslash-separated folders) or
+// shortcut (one file name): every part a plain name that stays inside the
+// folder it is joined to.
+bool isPlainName(const CStr& text, bool severalParts)
+{
+    if (text.empty())
+    {
+        return false;
+    }
+    std::size_t start = 0;
+    while (true)
+    {
+        const std::size_t end = severalParts ? text.find(u'\\', start) : std::u16string::npos;
+        const std::u16string part = text.substr(start, end == std::u16string::npos ? end : end - start);
+        if (part.empty() || part == u"." || part == u".." ||
+            part.find_first_of(severalParts ? u":/" : u":/\\") != std::u16string::npos)
+        {
+            return false;
+        }
+        if (end == std::u16string::npos)
+        {
+            return true;
+        }
+        start = end + 1;
+    }
 }
 
 bool inUse(const CStr& path)
@@ -789,6 +841,59 @@ int CInf::installLegacyDevice(int* rebootNeeded)
     return error == 0 ? 1 : 0;
 }
 
+void CInf::createStartMenuItems()
+{
+    const std::optional<Platform::OperatingSystemVersion> system =
+        Platform::HostSystem::operatingSystemVersion();
+    if (!system || system->major != 4 || !isOpen())
+    {
+        return;
+    }
+    const std::shared_ptr<Platform::SystemSetupBackend> shell = Platform::SystemSetup::backend();
+    const CStr programs(util::u8tou16(shell->commonProgramsFolder(), u'\uFFFD'));
+    if (programs.empty() || m_copySections.empty())
+    {
+        return;
+    }
+    const InfFile::Line* items = m_inf->line(m_copySections.front(), CStr(u"ZyrStartMenuItems"));
+    if (items == nullptr)
+    {
+        return;
+    }
+    auto limited = [](CStr text)
+    {
+        text.resize(std::min(text.size(), MaxPath - 1));
+        return text;
+    };
+    for (std::size_t field = 1; field < items->fields.size(); ++field)
+    {
+        const CStr section = limited(items->fields[field]);
+        auto value = [&](const char16_t* key)
+        {
+            const InfFile::Line* line = m_inf->line(section, CStr(key));
+            return line && line->field(1) ? limited(*line->field(1)) : CStr();
+        };
+        Platform::Shortcut shortcut;
+        const CStr name = value(u"Name");
+        shortcut.description = name;
+        shortcut.target = limited(CStr(expandEnvironment(value(u"Path"))));
+        shortcut.arguments = value(u"Args");
+        shortcut.workingDirectory = limited(CStr(expandEnvironment(value(u"WorkingDir"))));
+        const CStr group = value(u"Group");
+        // The INF names the group and the file below the programs folder;
+        // a name that would lead out of it is not used.
+        if (!isPlainName(group, true) || !isPlainName(name, false))
+        {
+            continue;
+        }
+        const CStr folder(programs + u"\\" + group);
+        if (createDirectoryTree(folder) != 0)
+        {
+            shell->saveShortcut(host(CStr(folder + u"\\" + name + u".lnk")), shortcut);
+        }
+    }
+}
+
 int CInf::writeDeviceParameters(const CStr& section)
 {
     CStr service;
@@ -803,6 +908,25 @@ int CInf::writeDeviceParameters(const CStr& section)
         return 0;
     }
     return applyRegistry(section, device);
+}
+
+int CInf::writeBinary(RegistryKey& key, const CStr& name, const InfFile::Line& line, std::int64_t flags)
+{
+    // Binary data: one hexadecimal byte per field from the fifth on, as many
+    // bytes as there are fields; REG_NONE for the "no type" flags.
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t at = 5; at < line.fields.size(); ++at)
+    {
+        const std::optional<std::uint8_t> byte = hexByte(line.fields[at]);
+        if (!byte)
+        {
+            return 0;
+        }
+        bytes.push_back(*byte);
+    }
+    const std::uint32_t type =
+        (flags & 0x20001) == 0x20001 ? Platform::RegistryType::None : Platform::RegistryType::Binary;
+    return key.writeBytes(name, bytes, type);
 }
 
 int CInf::applyRegistry(const CStr& section, const CStr& relativeRoot)
@@ -846,6 +970,10 @@ int CInf::applyRegistry(const CStr& section, const CStr& relativeRoot)
                 if ((flags & 0x10001) == 0x10001)
                 {
                     written = key.writeDword(name, static_cast<std::uint32_t>(integer(data).value_or(0)));
+                }
+                else if ((flags & 0x1) != 0)
+                {
+                    written = writeBinary(key, name, line, flags);
                 }
                 else if ((flags & 0x10000) != 0)
                 {

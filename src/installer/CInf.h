@@ -9,12 +9,14 @@
 #include <utility>
 #include <vector>
 
+class RegistryKey;
+
 // Installs what a setup information file describes: it copies, deletes and
 // renames the listed files itself (deferring to the next restart what meets
 // a file in use), applies the registry entries of an install section,
 // installs the listed services, creates a root-enumerated legacy device for
-// a driver class and writes per-device parameters. Results are 1 for
-// success and 0 for failure.
+// a driver class, writes per-device parameters and creates start-menu
+// shortcuts. Results are 1 for success and 0 for failure.
 //
 // The file-queue error list and flags are process-wide and unlocked: one
 // INF installation runs at a time.
@@ -32,9 +34,10 @@ public:
     virtual int installServices(const CStr& section);
     virtual int writeDeviceParameters(const CStr& section);
     virtual int copySectionFiles(const CStr& fileList);
-    // Start-menu shortcuts exist only on the oldest system version the
-    // package format knows; nothing is created on any other.
-    virtual void createStartMenuItems() {}
+    // The shortcuts the install section's "ZyrStartMenuItems" line lists,
+    // in the all-users programs folder; only on a system of major version 4
+    // (the oldest the package format knows), nothing on any other.
+    virtual void createStartMenuItems();
     virtual const CStr* getSignature() const { return m_signature.empty() ? nullptr : &m_signature; }
     virtual const CStr* getClass() const { return m_className.empty() ? nullptr : &m_className; }
     virtual const CStr* getClassGuid() const { return m_classGuid.empty() ? nullptr : &m_classGuid; }
@@ -72,6 +75,7 @@ private:
     int runFileLines(const CStr& section, const char16_t* key, int (CInf::*perFileList)(const CStr&));
     int deferToRestart(const CStr& from, const CStr* to);
     int applyRegistry(const CStr& section, const CStr& relativeRoot);
+    int writeBinary(RegistryKey& key, const CStr& name, const InfFile::Line& line, std::int64_t flags);
     CStr expandDirIds(const CStr& text) const;
     bool installLegacyIfMissing(int* rebootNeeded);
     int finish(int result, int* rebootNeeded);

@@ -5,18 +5,40 @@
 #include "installer/CWin2000DeviceList.h"
 #include "installer/CWin2000PnPDriver.h"
 #include "installer/FileVersionInfo.h"
+#include "installer/InstallerSystem.h"
 #include "installer/ServiceControl.h"
-#include "installer/WmiQuery.h"
+
+#include "platform/HostSystem.h"
 
 #include <mutex>
 
 namespace
 {
 
+// The service pack's number: the first run of digits in its text, read as
+// a decimal number; 0 without one.
+std::int32_t servicePackNumber(const std::string& text)
+{
+    std::int32_t number = 0;
+    bool inDigits = false;
+    for (char c : text)
+    {
+        if (c >= '0' && c <= '9')
+        {
+            inDigits = true;
+            number = number < 100000 ? number * 10 + (c - '0') : number;
+        }
+        else if (inDigits)
+        {
+            break;
+        }
+    }
+    return number;
+}
+
 // The installer library over the system setup functions: present devices,
-// INF files, services, driver updates, version resources and the computer
-// model. The running system's version and edition are not among what the
-// host tells here: no operating system is reported.
+// INF files, services, driver updates, version resources and the running
+// system.
 class SystemInstallerLibrary : public InstallerLibrary
 {
 public:
@@ -61,6 +83,12 @@ public:
         CStr name;
         inf.getServiceName(nullptr, name, CBaseComponent::MaxPathLength);
         return name;
+    }
+
+    bool infHasDeviceClass(const CStr& infFile) override
+    {
+        const CInf inf(infFile);
+        return inf.getClass() != nullptr && inf.getClassGuid() != nullptr;
     }
 
     bool isServiceActive(const CStr& serviceName) override
@@ -112,17 +140,42 @@ public:
                                                                             : std::optional<CStr>(text);
     }
 
-    std::optional<CStr> computerModel() override
+    std::optional<OperatingSystem> operatingSystem() override
     {
-        WmiQuery query;
-        if (!query.connected() || query.readComputerSystem() == 0 || query.entries().empty())
+        const std::optional<Platform::OperatingSystemVersion> system =
+            Platform::HostSystem::operatingSystemVersion();
+        if (!system)
         {
             return std::nullopt;
         }
-        return query.entries().front().model;
+        OperatingSystem os;
+        os.nt = system->ntPlatform;
+        os.architecture = system->processorArchitecture;
+        if (system->ntPlatform)
+        {
+            switch (system->processorArchitecture)
+            {
+            case Platform::ProcessorArchitecture::X86:
+                os.platform = CStr(u"nt");
+                break;
+            case Platform::ProcessorArchitecture::Ia64:
+                os.platform = CStr(u"nt64");
+                break;
+            case Platform::ProcessorArchitecture::X64:
+                os.platform = CStr(u"nt_x86-64");
+                break;
+            default:
+                break;
+            }
+        }
+        os.major = static_cast<std::int32_t>(system->major);
+        os.minor = static_cast<std::int32_t>(system->minor);
+        os.servicePack = servicePackNumber(system->servicePack);
+        // The product type is asked from the system from version 6 on.
+        os.editionMask =
+            getSystemEditionMask(system->major >= 6 ? system->productType : 0, system->secondServerRelease);
+        return os;
     }
-
-    std::optional<OperatingSystem> operatingSystem() override { return std::nullopt; }
 };
 
 std::mutex g_libraryMutex;

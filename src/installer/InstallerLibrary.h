@@ -8,8 +8,8 @@
 #include <vector>
 
 // What the component base class asks of the installer library: present
-// devices, INF files, services, driver updates, version resources, the
-// computer model and the running system. Each answer may be "not available"
+// devices, INF files, services, driver updates, version resources and the
+// running system. Each answer may be "not available"
 // (an empty optional, a failed result), and the base class's checks then
 // report "not met". The built-in library works over the system setup
 // functions (platform/SystemSetup.h).
@@ -20,6 +20,9 @@ public:
     struct OperatingSystem
     {
         CStr platform; // "nt", "nt64", "nt_x86-64" or empty
+        bool nt = true;
+        // The native processor architecture (Platform::ProcessorArchitecture).
+        std::uint16_t architecture = 0;
         std::int32_t major = 0;
         std::int32_t minor = 0;
         std::int32_t servicePack = 0;
@@ -34,6 +37,8 @@ public:
     // The service the INF file installs (empty when it names none); nothing
     // when the INF file cannot be opened.
     virtual std::optional<CStr> infServiceName(const CStr& infFile) = 0;
+    // The INF file names a setup class and its class identifier.
+    virtual bool infHasDeviceClass(const CStr& infFile) = 0;
     // The service is installed, neither disabled nor marked for deletion.
     virtual bool isServiceActive(const CStr& serviceName) = 0;
     virtual bool isServicePendingDeletion(const CStr& serviceName) = 0;
@@ -46,7 +51,6 @@ public:
     virtual int updatePnpDrivers(const CStr& infFile, const std::vector<CStr>& hardwareIds, bool& reboot) = 0;
     // The version text of the file's version resource.
     virtual std::optional<CStr> fileVersion(const CStr& path) = 0;
-    virtual std::optional<CStr> computerModel() = 0;
     virtual std::optional<OperatingSystem> operatingSystem() = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/ChildProcess.h"
 #include "platform/Environment.h"
 #include "platform/HostFiles.h"
+#include "platform/HostSystem.h"
 #include "platform/Process.h"
 
 #include <algorithm>
@@ -105,6 +106,37 @@ std::uint64_t getFreeDiskSpace(const CStr* folder)
     return error ? 0 : static_cast<std::uint64_t>(space.available);
 }
 
+std::u16string expandEnvironment(const std::u16string& text)
+{
+    std::u16string result;
+    std::size_t position = 0;
+    while (position < text.size())
+    {
+        const std::size_t open = text.find(u'%', position);
+        const std::size_t close = open == std::u16string::npos ? open : text.find(u'%', open + 1);
+        if (close == std::u16string::npos)
+        {
+            result += text.substr(position);
+            break;
+        }
+        result += text.substr(position, open - position);
+        const std::string name = util::u16tou8(text.substr(open + 1, close - open - 1), '\x1A');
+        const std::optional<std::string> value =
+            name.empty() ? std::nullopt : Platform::Environment::variable(name);
+        if (value)
+        {
+            result += util::u8tou16(*value, u'\uFFFD');
+            position = close + 1;
+        }
+        else
+        {
+            result += text.substr(open, close - open);
+            position = close;
+        }
+    }
+    return result;
+}
+
 std::uint16_t getSystemEditionMask(std::uint32_t productType, bool secondRelease)
 {
     switch (productType)
@@ -182,7 +214,14 @@ int hasProductSuite(const std::string& suiteName)
 
 int isTerminalServicesSuite()
 {
-    return 0;
+    const std::optional<Platform::OperatingSystemVersion> system =
+        Platform::HostSystem::operatingSystemVersion();
+    if (!system || !system->ntPlatform || system->major < 5)
+    {
+        return 0;
+    }
+    constexpr std::uint16_t Suite = Platform::ProductSuite::TerminalServices;
+    return (system->suiteMask & Suite) == Suite ? 1 : 0;
 }
 
 int isHealthDriverPresent()

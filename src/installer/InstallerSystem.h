@@ -23,6 +23,9 @@ int fileExists(const CStr& path);
 // Free bytes available to the caller on the folder's volume, or on the
 // system drive's root when no folder is given; 0 when the system cannot tell.
 std::uint64_t getFreeDiskSpace(const CStr* folder);
+// Replaces each %NAME% by the environment variable's value; unknown names
+// stay as written.
+std::u16string expandEnvironment(const std::u16string& text);
 // The edition mask of the running system from its product type and its
 // second-server-release flag.
 std::uint16_t getSystemEditionMask(std::uint32_t productType, bool secondRelease);
@@ -34,8 +37,8 @@ std::uint16_t languageIdentifier(const CStr& code);
 // 1 when the "ProductSuite" list of the local machine's product options
 // holds the name.
 int hasProductSuite(const std::string& suiteName);
-// The system's version check for the terminal-services suite; the host here
-// reports no system version, so 0.
+// 1 when the running system carries the terminal-services suite; 0 below
+// version 5, on a system of another family, or when the system cannot tell.
 int isTerminalServicesSuite();
 // 1 when the health driver's device opens.
 int isHealthDriverPresent();

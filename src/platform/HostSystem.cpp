@@ -128,6 +128,12 @@ std::optional<FileVersionResource> HostSystem::fileVersionResource(const std::st
     return current ? current->fileVersionResource(path) : std::nullopt;
 }
 
+std::optional<OperatingSystemVersion> HostSystem::operatingSystemVersion()
+{
+    auto current = backend();
+    return current ? current->operatingSystemVersion() : std::nullopt;
+}
+
 bool HostSystem::platformRecordSourceAvailable()
 {
     auto current = backend();

@@ -69,6 +69,46 @@ struct FileVersionResource
 };
 
 // ---------------------------------------------------------------------------
+// The running operating system.
+
+// Native processor architectures.
+namespace ProcessorArchitecture
+{
+constexpr std::uint16_t X86 = 0;
+constexpr std::uint16_t Ia64 = 6;
+constexpr std::uint16_t X64 = 9;
+// A 32-bit system on a 64-bit processor.
+constexpr std::uint16_t X86OnWin64 = 10;
+} // namespace ProcessorArchitecture
+
+// Bits of the suite mask.
+namespace ProductSuite
+{
+constexpr std::uint16_t TerminalServices = 0x0010;
+constexpr std::uint16_t SingleUserTerminalServices = 0x0100;
+} // namespace ProductSuite
+
+struct OperatingSystemVersion
+{
+    // The system family the installer packages call "NT"; false for any
+    // other.
+    bool ntPlatform = true;
+    std::uint32_t major = 0;
+    std::uint32_t minor = 0;
+    std::uint32_t build = 0;
+    // The service pack's text ("Service Pack 2"); empty for none.
+    std::string servicePack;
+    std::uint16_t processorArchitecture = ProcessorArchitecture::X64;
+    // The product type of the system's product information (from version 6
+    // on; 0 where the system has none).
+    std::uint32_t productType = 0;
+    // The second release of a server version.
+    bool secondServerRelease = false;
+    // The product suites the system carries (ProductSuite bits).
+    std::uint16_t suiteMask = 0;
+};
+
+// ---------------------------------------------------------------------------
 
 // A read-only registry key opened for enumerating its subkeys.
 using RegistryKey = std::uint64_t;
@@ -117,6 +157,10 @@ public:
     virtual std::string windowsDirectory() = 0;
     virtual std::optional<FileVersionResource> fileVersionResource(const std::string& path) = 0;
 
+    // The running system's version, architecture, product type and suites;
+    // nothing when the system cannot tell.
+    virtual std::optional<OperatingSystemVersion> operatingSystemVersion() = 0;
+
     // Platform firmware records (a table the platform's firmware keeps, read
     // by name).
     virtual bool platformRecordSourceAvailable() = 0;
@@ -128,8 +172,8 @@ public:
 
 // The system's one door to these queries. A process-wide backend answers
 // them; with none installed nothing is found (no interfaces, nodes, volumes,
-// keys, version resources or records) and the Windows directory is
-// "C:\\Windows".
+// keys, version resources, system version or records) and the Windows
+// directory is "C:\\Windows".
 class HostSystem
 {
 public:
@@ -157,6 +201,7 @@ public:
 
     static std::string windowsDirectory();
     static std::optional<FileVersionResource> fileVersionResource(const std::string& path);
+    static std::optional<OperatingSystemVersion> operatingSystemVersion();
 
     static bool platformRecordSourceAvailable();
     static bool readPlatformRecord(const std::string& name, std::span<std::uint8_t> buffer,

@@ -92,6 +92,9 @@ public:
         records.clear();
         return 0;
     }
+
+    std::string commonProgramsFolder() override { return {}; }
+    std::uint32_t saveShortcut(const std::string&, const Shortcut&) override { return SystemSetup::NoShell; }
 };
 
 LockedValue<std::shared_ptr<SystemSetupBackend>>& installed()

@@ -100,9 +100,20 @@ struct ComputerSystemRecord
     std::u16string name;
 };
 
+// A shell shortcut: what it starts, with what, where, and the text it shows.
+struct Shortcut
+{
+    std::u16string description;
+    std::u16string target;
+    std::u16string arguments;
+    std::u16string workingDirectory;
+
+    bool operator==(const Shortcut&) const = default;
+};
+
 // What stands in for the host system's registry (writable, with key
 // security), service control manager, device setup functions, driver-update
-// entry point and management query: the simulated host, or a test's fake.
+// entry point, management query and shell shortcuts: the simulated host, or a test's fake.
 // Results are host error codes (0 success; 2 file not found, 5 access denied,
 // 53 network path not found, 259 no more items, 1055 database locked, 1056
 // already running, 1060 no such service, 1062 not started, 1072 marked for
@@ -158,12 +169,19 @@ public:
 
     // Management query: the computer-system records.
     virtual std::uint32_t computerSystems(std::vector<ComputerSystemRecord>& records) = 0;
+
+    // Shell: the start menu's programs folder of all users (a host path);
+    // empty when the shell cannot be reached.
+    virtual std::string commonProgramsFolder() = 0;
+    // Saves the shortcut as the file at the host path, whose folder exists:
+    // 0, or the host error.
+    virtual std::uint32_t saveShortcut(const std::string& hostPath, const Shortcut& shortcut) = 0;
 };
 
 // The system's one door to these functions. A process-wide backend answers;
 // with none installed no key, service, device or computer-system record is
-// found, the registry and the service control manager cannot be reached
-// (53 and 1722), and a driver update finds no device.
+// found, the registry, the service control manager and the shell cannot be
+// reached (53, 1722 and NoShell), and a driver update finds no device.
 class SystemSetup
 {
 public:
@@ -173,6 +191,8 @@ public:
     static constexpr std::uint32_t NoSuchDevice = 0xE000020B;
     // The setup class is not known.
     static constexpr std::uint32_t NoSuchClass = 0xE0000206;
+    // The shell's objects are not available.
+    static constexpr std::uint32_t NoShell = 0x80040154;
 
     static void installBackend(std::shared_ptr<SystemSetupBackend> backend);
     // The installed backend, else one that finds nothing; never null.

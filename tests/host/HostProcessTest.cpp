@@ -121,6 +121,10 @@ protected:
             // The machine's own clock scale: the three-minute wait after a
             // flash lasts 0.18 s.
             ::unsetenv("EF_SIM_TIME_SCALE");
+            for (const auto& [name, value] : m_environment)
+            {
+                ::setenv(name.c_str(), value.c_str(), 1);
+            }
             if (topology)
             {
                 ::setenv("EF_SIM_TOPOLOGY", topology->c_str(), 1);
@@ -197,6 +201,8 @@ protected:
 
     fs::path m_root;
     std::string m_library = EF_PLUGIN_LIBRARY;
+    // Further variables of the host's environment.
+    std::map<std::string, std::string> m_environment;
 };
 
 TEST_F(HostProcessTest, QueryShowsTheVersionsAndFlashesNothing)
@@ -384,8 +390,8 @@ TEST_F(HostProcessTest, HostHelpAndMissingLibrary)
 }
 
 // A component of the base class alone, run by the host on the built-in
-// machine: its install state follows the machine's present devices and
-// services through the installer library.
+// machine: its install state follows the machine's present devices, services,
+// driver file versions and running system through the installer library.
 TEST_F(HostProcessTest, BaseComponentStatesFollowTheSimulatedHost)
 {
     const auto machine = Platform::Sim::Topology::builtIn();
@@ -393,6 +399,13 @@ TEST_F(HostProcessTest, BaseComponentStatesFollowTheSimulatedHost)
     const Platform::Sim::Adapter& adapter = *machine->adapters().front();
     char present[16] = {};
     std::snprintf(present, sizeof(present), "%04X%04X", adapter.pciVendor, adapter.pciDevice);
+    // The version resource of the adapter's driver file.
+    char installed[32] = {};
+    std::snprintf(installed, sizeof(installed), "%u.%u.%u.%u", adapter.driverVersion.major,
+                  adapter.driverVersion.minor, adapter.driverVersion.build, adapter.driverVersion.release);
+    ASSERT_FALSE(adapter.driverName.empty());
+    ASSERT_LT(adapter.driverVersion.major, 99);
+    ASSERT_GT(adapter.driverVersion.major, 1);
 
     struct Case
     {
@@ -400,41 +413,62 @@ TEST_F(HostProcessTest, BaseComponentStatesFollowTheSimulatedHost)
         std::string device; // vendor and device, eight hexadecimal digits
         std::string service;
         std::string diskKiB;
+        std::string version;    // the package's version
+        bool expectedFile;      // the package names the driver file as its expected file
+        std::string systems;    // supported_operating_system elements
+        std::string comparison; // the component's version comparison, when replaced
         std::string state;
     };
+    const std::string otherSystem = "<supported_operating_system platform=\"nt\" major=\"6\" minor=\"1\"/>";
+    const std::string thisSystem = "<supported_operating_system platform=\"NT_X86-64\" major=\"10\"/>";
     const std::vector<Case> cases{
-        {"DriverWithoutHardware", "FFFF0001", adapter.service, "0", "state 4 "},
-        {"NothingThere", "FFFF0001", "ZNOSUCH", "0", "state 6 "},
-        {"HardwareWithoutDriver", present, "ZNOSUCH", "0", "state 5 "},
-        // The running service's file carries no version resource: older.
-        {"DriverOfUnknownVersion", present, adapter.service, "0", "state 2 "},
-        {"NoDiskSpace", present, adapter.service, "4294967295", "state 7 "},
+        {"SameVersion", present, adapter.service, "0", installed, true, "", "",
+         "state 1 (same version) text \"\""},
+        {"OlderInstalled", present, adapter.service, "0", "99.0", true, "", "", "state 2 "},
+        // The running service's file named by no package key: its version is
+        // not known, which counts as older.
+        {"DriverOfUnknownVersion", present, adapter.service, "0", "1.0", false, "", "", "state 2 "},
+        {"NewerInstalled", present, adapter.service, "0", "1.0", true, "", "", "state 3 (newer version"},
+        {"DriverWithoutHardware", "FFFF0001", adapter.service, "0", "1.0", false, "", "", "state 4 "},
+        {"HardwareWithoutDriver", present, "ZNOSUCH", "0", "1.0", false, "", "", "state 5 "},
+        {"NothingThere", "FFFF0001", "ZNOSUCH", "0", "1.0", false, "", "", "state 6 "},
+        {"NoDiskSpace", present, adapter.service, "4294967295", "1.0", false, "", "",
+         "state 7 (cannot proceed) text \"There is not enough disk space to install this component.\\r\\n\""},
+        {"OnlyOtherSystems", present, adapter.service, "0", installed, true, otherSystem, "",
+         "state 7 (cannot proceed) text \"The OS is not supported.\\r\\n\""},
+        {"TheRunningSystemListed", present, adapter.service, "0", installed, true, otherSystem + thisSystem,
+         "", "state 1 "},
+        {"AComparisonOfNoKnownOutcome", present, adapter.service, "0", installed, true, "", "7",
+         "state 8 (not determined) text \"\""},
     };
     useLibrary(EF_BASE_COMPONENT_LIBRARY);
     fs::remove(package() / "zrsepflash.xml");
     writeFile(package() / "drv.inf", "[Version]\nSignature=\"$Windows NT$\"\n");
     for (const Case& c : cases)
     {
-        writeFile(package() / "zrbase.xml",
-                  "<?xml version=\"1.0\"?><zyr_package><version value=\"1.0\"/><prerequisites>"
-                  "<required_diskspace size_kb=\"" +
-                      c.diskKiB +
-                      "\"/>"
-                      "<supported_devices><supported_devices_and><supported_device type=\"pci\">"
-                      "<supported_device_data name=\"ven\">" +
-                      c.device.substr(0, 4) +
-                      "</supported_device_data>"
-                      "<supported_device_data name=\"dev\">" +
-                      c.device.substr(4) +
-                      "</supported_device_data>"
-                      "</supported_device></supported_devices_and></supported_devices></prerequisites></"
-                      "zyr_package>");
+        const std::string keys = c.expectedFile
+                                     ? "<sw_keys><sw_keys_and><sw_key name=\"" + adapter.driverName +
+                                           "\"><sw_key_expectedpath>C:\\Windows\\system32\\drivers"
+                                           "</sw_key_expectedpath></sw_key></sw_keys_and></sw_keys>"
+                                     : "";
+        writeFile(
+            package() / "zrbase.xml",
+            "<?xml version=\"1.0\"?><zyr_package><version value=\"" + c.version + "\"/>" + keys +
+                "<prerequisites><required_diskspace size_kb=\"" + c.diskKiB +
+                "\"/><supported_devices><supported_devices_and><supported_device type=\"pci\">"
+                "<supported_device_data name=\"ven\">" +
+                c.device.substr(0, 4) + "</supported_device_data><supported_device_data name=\"dev\">" +
+                c.device.substr(4) +
+                "</supported_device_data></supported_device></supported_devices_and></supported_devices>"
+                "<supported_operating_systems>" +
+                c.systems + "</supported_operating_systems></prerequisites></zyr_package>");
         writeFile(package() / "install.xml",
                   "<?xml version=\"1.0\"?><zyr_install><inf_information><inf_file filename=\"drv.inf\" "
                   "type=\"LEGACY\" service_name=\"" +
                       c.service + "\"/></inf_information></zyr_install>");
+        m_environment["EF_TEST_VERSION_COMPARISON"] = c.comparison;
         const HostRun run = this->run({});
-        EXPECT_NE(run.output.find(c.state), std::string::npos) << c.name << "\n" << run.output;
+        EXPECT_EQ(property(run, 5).rfind(c.state, 0), 0u) << c.name << "\n" << run.output;
     }
 }
 

@@ -5,14 +5,43 @@
 #include "installer/CBaseComponent.h"
 #include "installer/InstallerSystem.h"
 #include "installer/ZyrInterface.h"
+#include "platform/Environment.h"
 #include "platform/sim/Simulation.h"
 
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace
 {
+
+// The base class as it is, but for the installed version's comparison,
+// which EF_TEST_VERSION_COMPARISON may replace: the base class's own
+// comparison answers only 0, 1 and 2, and an installer component may answer
+// others.
+class TestComponent : public CBaseComponent
+{
+public:
+    int compareInstalledVersion() override
+    {
+        const std::optional<std::string> replaced =
+            Platform::Environment::variable("EF_TEST_VERSION_COMPARISON");
+        if (replaced && !replaced->empty())
+        {
+            try
+            {
+                return std::stoi(*replaced);
+            }
+            catch (const std::exception&)
+            {
+                return -1;
+            }
+        }
+        return CBaseComponent::compareInstalledVersion();
+    }
+};
 
 std::unique_ptr<CBaseComponent> g_component;
 
@@ -40,7 +69,7 @@ extern "C"
         if (reason == Zyr::ProcessAttach)
         {
             setModuleHandle(module);
-            g_component = std::make_unique<CBaseComponent>();
+            g_component = std::make_unique<TestComponent>();
             return g_component->Initialize();
         }
         if (reason == Zyr::ProcessDetach)

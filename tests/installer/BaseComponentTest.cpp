@@ -12,7 +12,9 @@
 #include "platform/sim/SimHostSystem.h"
 
 #include <cstring>
+#include <functional>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 using namespace InstallerTest;
@@ -84,16 +86,28 @@ protected:
         InstallerFixture::TearDown();
     }
 
+    // Puts the host system of the model in place (its version resources and
+    // running system).
+    void installHostSystem()
+    {
+        Platform::HostSystem::installBackend(std::make_shared<Platform::Sim::SimHostSystem>(
+            std::make_shared<Platform::Sim::Machine>(), m_model));
+    }
+
     void installedDriverVersion(std::uint32_t ms, std::uint32_t ls)
     {
-        Platform::Sim::SystemModel model;
         Platform::FileVersionResource resource;
         resource.fileVersionMs = ms;
         resource.fileVersionLs = ls;
-        model.files[DriverFile] = resource;
-        Platform::HostSystem::installBackend(std::make_shared<Platform::Sim::SimHostSystem>(
-            std::make_shared<Platform::Sim::Machine>(), std::move(model)));
+        m_model.files[DriverFile] = resource;
+        installHostSystem();
         write(driveC("Windows/system32/drivers/zdrv.sys"), "installed");
+    }
+
+    void runningSystem(std::optional<Platform::OperatingSystemVersion> system)
+    {
+        m_model.operatingSystem = std::move(system);
+        installHostSystem();
     }
 
     void presentDevice()
@@ -127,6 +141,8 @@ protected:
         component.setExpectedFilePath(CStr(util::u8tou16(DriverFile, u'?')));
         component.addSupportedDevice(CStr(SupportedId));
     }
+
+    Platform::Sim::SystemModel m_model;
 };
 
 class InstallStateTest : public BaseComponentFixture, public ::testing::WithParamInterface<StateCase>
@@ -212,6 +228,33 @@ TEST_F(ServiceForHardwareTest, CountsTheServicesDevicesAgainstThePresentIds)
     EXPECT_EQ(component.isServiceForHardware(CStr(u"zsvc")), 0); // two present ids, one device
 }
 
+// A Plug and Play driver of a setup class counts as installed when its
+// service drives the present supported devices (from version 5 on).
+TEST_F(ServiceForHardwareTest, APnpDriverIsInstalledWhenItsServiceDrivesTheDevices)
+{
+    write(folder() / "pnp.inf", "[Version]\nSignature=\"$Windows NT$\"\nClass=TestClass\n"
+                                "ClassGUID={5A59A000-0000-4000-8000-0000000000AA}\n"
+                                "[Install.Services]\nAddService=zsvc,2,Svc\n[Svc]\nServiceType=1\n");
+    presentDevice();
+    service(Service::Active);
+    for (const auto& [major, type, enumerated, installed] :
+         {std::tuple{10u, 2, false, 0}, std::tuple{4u, 2, false, 1}, std::tuple{10u, 1, false, 1},
+          std::tuple{10u, 2, true, 1}})
+    {
+        Platform::OperatingSystemVersion system = Platform::Sim::SystemModel::defaultOperatingSystem();
+        system.major = major;
+        runningSystem(system);
+        if (enumerated)
+        {
+            this->enumerated(1, u"PCI\\VEN_1234&DEV_0001\\1");
+        }
+        TestComponent component;
+        prepare(component, type);
+        component.setInfFile(CStr(u"pnp.inf"), type);
+        EXPECT_EQ(component.isDriverInstalled(), installed) << "version " << major << " type " << type;
+    }
+}
+
 class BaseInstallTest : public BaseComponentFixture
 {
 protected:
@@ -274,5 +317,216 @@ TEST_F(BaseInstallTest, APnpDriverWithoutItsDeviceIsNotInstalled)
     EXPECT_EQ(component.Install(0, &BaseInstallTest::callback, text, 256, u"en"), 0);
     EXPECT_EQ(std::u16string(text), messageText(InstallMessage::NoDevices, 0));
 }
+
+// The running system of the simulated host against the package's list of
+// supported systems.
+struct PlatformCase
+{
+    const char* name;
+    std::vector<SupportedOs> supported;
+    std::function<void(Platform::OperatingSystemVersion&)> change;
+    int expected;
+};
+
+void PrintTo(const PlatformCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PlatformCheckTest : public BaseComponentFixture, public ::testing::WithParamInterface<PlatformCase>
+{
+};
+
+// The simulated host runs version 10.0 on x64 (a standard server edition:
+// mask 0xFF05) unless the case changes it.
+TEST_P(PlatformCheckTest, MatchesTheRunningSystem)
+{
+    Platform::OperatingSystemVersion system = Platform::Sim::SystemModel::defaultOperatingSystem();
+    if (GetParam().change)
+    {
+        GetParam().change(system);
+    }
+    runningSystem(system);
+    TestComponent component;
+    for (const SupportedOs& os : GetParam().supported)
+    {
+        component.addSupportedOs(os);
+    }
+    EXPECT_EQ(component.checkPlatform(), GetParam().expected);
+}
+
+SupportedOs os(const char16_t* platform, std::int32_t major, std::int32_t minor,
+               std::int32_t servicePack = -1, std::uint16_t edition = 0xFFFF)
+{
+    return SupportedOs{CStr(platform), major, minor, servicePack, edition};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, PlatformCheckTest,
+    ::testing::Values(
+        PlatformCase{"NoListAcceptsAnySystem", {}, [](auto& s) { s.ntPlatform = false; }, 1},
+        PlatformCase{"TheRunningSystemListed", {os(u"nt", 6, 1), os(u"nt_x86-64", 10, 0)}, nullptr, 1},
+        PlatformCase{"AnyVersionInCapitals", {os(u"NT_X86-64", -1, -1)}, nullptr, 1},
+        PlatformCase{
+            "OnlyOtherSystems", {os(u"nt", 10, 0), os(u"nt_x86-64", 6, 3), os(u"nt64", 10, 0)}, nullptr, 0},
+        PlatformCase{"AServicePackNotAboveTheSystems",
+                     {os(u"nt_x86-64", 10, 0, 2)},
+                     [](auto& s) { s.servicePack = "Service Pack 2, v.1"; },
+                     1},
+        PlatformCase{"AServicePackAboveTheSystems",
+                     {os(u"nt_x86-64", 10, 0, 3)},
+                     [](auto& s) { s.servicePack = "Service Pack 2, v.1"; },
+                     0},
+        PlatformCase{"TheEditionOfTheSystem",
+                     {os(u"nt_x86-64", -1, -1, -1, 0x0405)},
+                     [](auto& s) { s.productType = 8; },
+                     1},
+        PlatformCase{
+            "AnotherEdition", {os(u"nt_x86-64", -1, -1, -1, 0x0102)}, [](auto& s) { s.productType = 8; }, 0},
+        PlatformCase{"TheSecondServerRelease",
+                     {os(u"nt_x86-64", -1, -1, -1, 0x0404)},
+                     [](auto& s)
+                     {
+                         s.productType = 8;
+                         s.secondServerRelease = true;
+                     },
+                     1},
+        // Below version 6 the product type is not asked: the system's mask is
+        // that of any edition (0xFF05), which a datacenter-only entry lacks.
+        PlatformCase{"NoProductTypeBelowVersion6",
+                     {os(u"nt_x86-64", -1, -1, -1, 0x0405)},
+                     [](auto& s)
+                     {
+                         s.major = 5;
+                         s.productType = 8;
+                     },
+                     0},
+        PlatformCase{"ThirtyTwoBitOnSixtyFourIsNoListedPlatform",
+                     {os(u"nt", -1, -1), os(u"nt_x86-64", -1, -1)},
+                     [](auto& s) { s.processorArchitecture = Platform::ProcessorArchitecture::X86OnWin64; },
+                     0},
+        PlatformCase{
+            "ASystemOfAnotherFamily", {os(u"nt_x86-64", -1, -1)}, [](auto& s) { s.ntPlatform = false; }, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BaseComponentFixture, NoPlatformMatchesWhenTheSystemCannotTell)
+{
+    runningSystem(std::nullopt);
+    TestComponent component;
+    component.addSupportedOs(os(u"nt_x86-64", -1, -1));
+    EXPECT_EQ(component.checkPlatform(), 0);
+    EXPECT_EQ(component.getOsKind(), 0);
+}
+
+TEST_F(BaseComponentFixture, SixtyFourBitSystemsByTheirProcessor)
+{
+    struct Case
+    {
+        std::uint16_t architecture;
+        bool nt;
+        int kind;
+    };
+    for (const Case& c : {Case{Platform::ProcessorArchitecture::X64, true, 1},
+                          Case{Platform::ProcessorArchitecture::Ia64, true, 1},
+                          Case{Platform::ProcessorArchitecture::X86OnWin64, true, 1},
+                          Case{Platform::ProcessorArchitecture::X86, true, 0},
+                          Case{Platform::ProcessorArchitecture::X64, false, 0}})
+    {
+        Platform::OperatingSystemVersion system = Platform::Sim::SystemModel::defaultOperatingSystem();
+        system.processorArchitecture = c.architecture;
+        system.ntPlatform = c.nt;
+        runningSystem(system);
+        TestComponent component;
+        EXPECT_EQ(component.getOsKind(), c.kind) << c.architecture << " nt " << c.nt;
+    }
+}
+
+// A package for other systems stops the install state at once; one for the
+// running system lets it go on to the machine's state.
+TEST_F(BaseComponentFixture, AnUnsupportedSystemCannotProceed)
+{
+    runningSystem(Platform::Sim::SystemModel::defaultOperatingSystem());
+    presentDevice();
+    for (const auto& [listed, state] : {std::pair{os(u"nt", 6, 1), 7}, std::pair{os(u"nt_x86-64", 10, 0), 5}})
+    {
+        TestComponent component;
+        prepare(component, 1);
+        component.addSupportedOs(listed);
+        std::vector<std::uint8_t> record(CBaseComponent::InstallStateRecordSize, 0);
+        ASSERT_EQ(component.GetInstallState(record.data(), static_cast<std::uint32_t>(record.size()), u"en"),
+                  1);
+        std::int32_t got = 0;
+        std::memcpy(&got, record.data(), sizeof(got));
+        EXPECT_EQ(got, state);
+        const std::u16string text(reinterpret_cast<const char16_t*>(record.data() + 4));
+        EXPECT_EQ(text, state == 7 ? messageText(InstallMessage::OsNotSupported, 0) : u"");
+    }
+}
+
+// The computer's model against the models of "dependency.xml".
+struct DependencyCase
+{
+    const char* name;
+    const char* platforms; // the platform elements; null: no dependency file
+    std::vector<const char16_t*> computers;
+    bool reachable;
+    int expected;
+};
+
+void PrintTo(const DependencyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DependencyTest : public BaseComponentFixture, public ::testing::WithParamInterface<DependencyCase>
+{
+};
+
+TEST_P(DependencyTest, TheComputersModelIsOneOfTheDependentPlatforms)
+{
+    const DependencyCase& c = GetParam();
+    if (c.platforms != nullptr)
+    {
+        write(folder() / "dependency.xml",
+              std::string("<?xml version=\"1.0\"?><componentdependencies><dependent_hardware><platforms>") +
+                  c.platforms + "</platforms></dependent_hardware></componentdependencies>");
+    }
+    std::vector<Platform::ComputerSystemRecord> records;
+    for (const char16_t* model : c.computers)
+    {
+        records.push_back({model, u"SIMHOST"});
+    }
+    host().setComputerSystems(records, c.reachable);
+    TestComponent component;
+    char16_t text[4096] = {};
+    EXPECT_EQ(component.checkDependencies(text, 4096, u"en"), c.expected);
+    EXPECT_EQ(text[0], u'\0');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, DependencyTest,
+    ::testing::Values(
+        DependencyCase{"NoDependencyFile", nullptr, {}, false, 1},
+        DependencyCase{"SameModelOtherCaseAndTrailingBlanks",
+                       "<platform model=\"sim server 200\"/>",
+                       {u"SIM Server 200 \t\r\n"},
+                       true,
+                       1},
+        DependencyCase{"ALaterPlatform",
+                       "<platform model=\"SIM Server 100\"/><platform model=\"SIM Server 200\"/>",
+                       {u"SIM Server 200"},
+                       true,
+                       1},
+        DependencyCase{"AModelThatOnlyContainsTheListedOne",
+                       "<platform model=\"SIM Server 20\"/>",
+                       {u"SIM Server 200"},
+                       true,
+                       0},
+        DependencyCase{
+            "AModelThatDiffersInside", "<platform model=\"SIM Server 210\"/>", {u"SIM Server 200"}, true, 0},
+        DependencyCase{
+            "NoManagementQuery", "<platform model=\"SIM Server 200\"/>", {u"SIM Server 200"}, false, 0},
+        DependencyCase{"NoPlatformListed", "", {u"SIM Server 200"}, true, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

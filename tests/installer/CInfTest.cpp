@@ -6,6 +6,11 @@
 #include "installer/RegistryKey.h"
 #include "installer/ServiceControl.h"
 
+#include "platform/HostSystem.h"
+#include "platform/sim/Machine.h"
+#include "platform/sim/SimHostSystem.h"
+
+#include <filesystem>
 #include <vector>
 
 using namespace InstallerTest;
@@ -131,6 +136,42 @@ TEST_F(CInfTest, RegistryEntriesAreApplied)
     EXPECT_EQ(folder->type, Platform::RegistryType::ExpandString);
 }
 
+// Binary data: one hexadecimal byte per field, written with as many bytes as
+// the line gives.
+TEST_F(CInfTest, BinaryRegistryValuesKeepTheirBytes)
+{
+    package(std::string(VersionSection) + "[DestinationDirs]\nDefaultDestDir=11\n"
+                                          "[Install]\nAddReg=Reg\n"
+                                          "[Reg]\nHKLM,Software\\Zpkg,Blob,1,00,7f,FF,a\n"
+                                          "HKLM,Software\\Zpkg,Empty,0x1\n"
+                                          "HKLM,Software\\Zpkg,Untyped,0x20001,01,02\n"
+                                          "[Bad]\nAddReg=BadReg\n"
+                                          "[BadReg]\nHKLM,Software\\Zpkg,Bad,1,01,100\n");
+    CInf inf(infPath());
+    EXPECT_EQ(inf.installSections(CStr(u"Install"), nullptr, false), 1);
+    const auto key = localKey(u"Software\\Zpkg");
+    const auto blob = host().value(key, u"Blob");
+    ASSERT_TRUE(blob);
+    EXPECT_EQ(blob->type, Platform::RegistryType::Binary);
+    EXPECT_EQ(blob->data, (std::vector<std::uint8_t>{0x00, 0x7F, 0xFF, 0x0A}));
+    const auto empty = host().value(key, u"Empty");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->type, Platform::RegistryType::Binary);
+    EXPECT_TRUE(empty->data.empty());
+    const auto untyped = host().value(key, u"Untyped");
+    ASSERT_TRUE(untyped);
+    EXPECT_EQ(untyped->type, Platform::RegistryType::None);
+    EXPECT_EQ(untyped->data, (std::vector<std::uint8_t>{0x01, 0x02}));
+    std::uint8_t buffer[8] = {};
+    std::uint32_t size = sizeof(buffer);
+    EXPECT_EQ(RegistryKey(CStr(u"Software\\Zpkg")).readBytes(CStr(u"Blob"), buffer, size), 1);
+    EXPECT_EQ(size, 4u);
+
+    // A field that is no byte fails the line and writes nothing.
+    EXPECT_EQ(inf.installSections(CStr(u"Bad"), nullptr, false), 0);
+    EXPECT_FALSE(host().value(key, u"Bad"));
+}
+
 TEST_F(CInfTest, ANoOverwriteCopyLeavesAnExistingTarget)
 {
     package(std::string(VersionSection) + "[DestinationDirs]\nDefaultDestDir=11\n"
@@ -249,6 +290,83 @@ TEST_F(CInfTest, AClassWithoutAServiceCannotNameItsLegacyDevice)
             "[DestinationDirs]\nDefaultDestDir=12\n");
     host().addSetupClass(u"TestClass");
     EXPECT_EQ(CInf(infPath()).install(nullptr), 0);
+}
+
+// Start-menu shortcuts of the install section, on the simulated host's
+// running system.
+class StartMenuTest : public CInfTest
+{
+protected:
+    void SetUp() override
+    {
+        CInfTest::SetUp();
+        package(std::string(VersionSection) +
+                "[DestinationDirs]\nDefaultDestDir=11\n"
+                "[Install]\nCopyFiles=Files\nZyrStartMenuItems=Tool,NoGroup,Escape,Deep\n"
+                "[Files]\na.sys\n"
+                "[Tool]\nName=Sim Tool\nPath=%SystemRoot%\\system32\\tool.exe\n"
+                "Args=-q\nWorkingDir=%SystemRoot%\nGroup=Sim Utilities\n"
+                "[NoGroup]\nName=Loose\nPath=loose.exe\n"
+                "[Escape]\nName=..\\..\\escaped\nPath=x.exe\nGroup=Sim Utilities\n"
+                "[Deep]\nName=Deep\nPath=x.exe\nGroup=..\\Outside\n");
+    }
+
+    void TearDown() override
+    {
+        Platform::HostSystem::installBackend(nullptr);
+        CInfTest::TearDown();
+    }
+
+    void runningMajorVersion(std::uint32_t major)
+    {
+        Platform::Sim::SystemModel model;
+        model.operatingSystem->major = major;
+        Platform::HostSystem::installBackend(std::make_shared<Platform::Sim::SimHostSystem>(
+            std::make_shared<Platform::Sim::Machine>(), model));
+    }
+
+    // Every file below the drive's "ProgramData" folder, as paths below it.
+    std::vector<std::string> programDataFiles() const
+    {
+        std::vector<std::string> files;
+        std::error_code error;
+        const std::filesystem::path root = driveC("ProgramData");
+        for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        {
+            if (it->is_regular_file())
+            {
+                files.push_back(std::filesystem::relative(it->path(), root).generic_string());
+            }
+        }
+        return files;
+    }
+};
+
+TEST_F(StartMenuTest, ShortcutsOfTheGroupsOnTheOldestSystem)
+{
+    runningMajorVersion(4);
+    CInf inf(infPath());
+    ASSERT_EQ(inf.installSections(CStr(u"Install"), nullptr, false), 1);
+    // Only the shortcut with a group and names that stay inside the folder.
+    EXPECT_EQ(programDataFiles(), std::vector<std::string>{"Start Menu/Programs/Sim Utilities/Sim Tool.lnk"});
+    const auto shortcut = Platform::Sim::SimSystemSetup::readShortcut(
+        "C:\\ProgramData\\Start Menu\\Programs\\Sim Utilities\\Sim Tool.lnk");
+    ASSERT_TRUE(shortcut);
+    EXPECT_EQ(*shortcut,
+              (Platform::Shortcut{u"Sim Tool", u"C:\\Windows\\system32\\tool.exe", u"-q", u"C:\\Windows"}));
+}
+
+TEST_F(StartMenuTest, NoShortcutsOnOtherSystemsOrWithoutTheShell)
+{
+    runningMajorVersion(10);
+    EXPECT_EQ(CInf(infPath()).installSections(CStr(u"Install"), nullptr, false), 1);
+    EXPECT_TRUE(programDataFiles().empty());
+
+    runningMajorVersion(4);
+    host().setShellAvailable(false);
+    EXPECT_EQ(CInf(infPath()).install(nullptr), 1);
+    EXPECT_TRUE(programDataFiles().empty());
 }
 
 } // namespace

@@ -4,6 +4,14 @@
 #include "installer/InstallerSystem.h"
 #include "InstallerFixture.h"
 
+#include "platform/DeviceIo.h"
+#include "platform/HostSystem.h"
+#include "platform/sim/Machine.h"
+#include "platform/sim/SimHostSystem.h"
+
+#include <functional>
+#include <vector>
+
 using namespace InstallerTest;
 
 namespace
@@ -32,6 +40,80 @@ TEST_F(InstallerSystemTest, NoHealthDriverOnThisMachine)
     EXPECT_EQ(isHealthDriverPresent(), 0);
     EXPECT_EQ(isTerminalServicesSuite(), 0);
 }
+
+// Opens nothing; remembers the paths asked for.
+class RecordingDeviceIo : public Platform::DeviceIoBackend
+{
+public:
+    std::vector<std::string> opened;
+
+    Platform::DeviceOpenResult open(const std::string& path, Platform::DeviceAccess) override
+    {
+        opened.push_back(path);
+        return {Platform::InvalidDeviceHandle, 2};
+    }
+    Platform::IoControlResult ioControl(Platform::DeviceHandle, std::uint32_t, std::span<std::uint8_t>,
+                                        std::span<std::uint8_t>) override
+    {
+        return {false, 0, 6};
+    }
+    void close(Platform::DeviceHandle) override {}
+};
+
+struct SuiteCase
+{
+    const char* name;
+    std::function<void(Platform::OperatingSystemVersion&)> change;
+    int suite;
+    const char* healthDevice;
+};
+
+void PrintTo(const SuiteCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class TerminalServicesTest : public InstallerFixture, public ::testing::WithParamInterface<SuiteCase>
+{
+protected:
+    void TearDown() override
+    {
+        Platform::DeviceIo::installBackend(nullptr);
+        Platform::HostSystem::installBackend(nullptr);
+        InstallerFixture::TearDown();
+    }
+};
+
+// The suite of the simulated host's running system (by default one with
+// the terminal-services suites), and the health driver's device name that
+// follows from it.
+TEST_P(TerminalServicesTest, TheSuiteOfTheRunningSystem)
+{
+    Platform::Sim::SystemModel model;
+    if (GetParam().change)
+    {
+        GetParam().change(*model.operatingSystem);
+    }
+    Platform::HostSystem::installBackend(
+        std::make_shared<Platform::Sim::SimHostSystem>(std::make_shared<Platform::Sim::Machine>(), model));
+    auto devices = std::make_shared<RecordingDeviceIo>();
+    Platform::DeviceIo::installBackend(devices);
+    EXPECT_EQ(isTerminalServicesSuite(), GetParam().suite);
+    EXPECT_EQ(isHealthDriverPresent(), 0);
+    EXPECT_EQ(devices->opened, std::vector<std::string>{GetParam().healthDevice});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Systems, TerminalServicesTest,
+    ::testing::Values(SuiteCase{"TerminalServices", nullptr, 1, "\\\\.\\Global\\Zyrhlth"},
+                      SuiteCase{"NoSuite", [](auto& s) { s.suiteMask = 0; }, 0, "\\\\.\\Zyrhlth"},
+                      SuiteCase{"OnlySingleUser",
+                                [](auto& s)
+                                { s.suiteMask = Platform::ProductSuite::SingleUserTerminalServices; },
+                                0, "\\\\.\\Zyrhlth"},
+                      SuiteCase{"BelowVersion5", [](auto& s) { s.major = 4; }, 0, "\\\\.\\Zyrhlth"},
+                      SuiteCase{"AnotherFamily", [](auto& s) { s.ntPlatform = false; }, 0, "\\\\.\\Zyrhlth"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct ProcessCase
 {

@@ -61,6 +61,7 @@ public:
     void closeKey(RegistryKey key) override;
     std::string windowsDirectory() override;
     std::optional<FileVersionResource> fileVersionResource(const std::string& path) override;
+    std::optional<OperatingSystemVersion> operatingSystemVersion() override;
     bool platformRecordSourceAvailable() override;
     bool readPlatformRecord(const std::string& name, std::span<std::uint8_t> buffer,
                             std::int32_t& length) override;

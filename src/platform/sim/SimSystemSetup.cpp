@@ -1,10 +1,16 @@
 #include "platform/sim/SimSystemSetup.h"
 
 #include "platform/Clock.h"
+#include "platform/HostFiles.h"
 #include "platform/sim/SystemModel.h"
+#include "platform/sim/WideText.h"
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
 
 namespace Platform::Sim
 {
@@ -13,6 +19,7 @@ namespace
 
 constexpr std::uint32_t Success = 0;
 constexpr std::uint32_t FileNotFound = 2;
+constexpr std::uint32_t PathNotFound = 3;
 constexpr std::uint32_t AccessDenied = 5;
 constexpr std::uint32_t NoMoreItems = 259;
 constexpr std::uint32_t DatabaseLocked = 1055;
@@ -63,7 +70,7 @@ SimSystemSetup::SimSystemSetup() = default;
 std::shared_ptr<SimSystemSetup> SimSystemSetup::fromModel(const SystemModel& model)
 {
     auto setup = std::make_shared<SimSystemSetup>();
-    auto wide = [](const std::string& text) { return std::u16string(text.begin(), text.end()); };
+    auto wide = [](const std::string& text) { return widen(text); };
     for (const SimDevNode& node : model.nodes)
     {
         SetupDevice device;
@@ -786,6 +793,100 @@ std::uint32_t SimSystemSetup::removeDevice(const std::u16string& className, cons
         }
     }
     return SystemSetup::NoSuchDevice;
+}
+
+} // namespace Platform::Sim
+
+namespace Platform::Sim
+{
+namespace
+{
+
+constexpr const char* ShortcutHeader = "[Shortcut]";
+constexpr const char* ShortcutFields[] = {"Description=", "Target=", "Arguments=", "WorkingDirectory="};
+
+std::u16string* shortcutField(Shortcut& shortcut, std::size_t index)
+{
+    std::u16string* fields[] = {&shortcut.description, &shortcut.target, &shortcut.arguments,
+                                &shortcut.workingDirectory};
+    return fields[index];
+}
+
+} // namespace
+
+void SimSystemSetup::setShellAvailable(bool available)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_shellAvailable = available;
+}
+
+void SimSystemSetup::setCommonProgramsFolder(const std::string& hostPath)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_commonProgramsFolder = hostPath;
+}
+
+std::string SimSystemSetup::commonProgramsFolder()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_shellAvailable ? m_commonProgramsFolder : std::string();
+}
+
+std::uint32_t SimSystemSetup::saveShortcut(const std::string& hostPath, const Shortcut& shortcut)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_shellAvailable)
+        {
+            return SystemSetup::NoShell;
+        }
+    }
+    const std::filesystem::path file = HostFiles::localPath(hostPath);
+    std::error_code error;
+    if (!std::filesystem::is_directory(file.parent_path(), error))
+    {
+        return PathNotFound;
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << ShortcutHeader << "\r\n";
+    Shortcut copy = shortcut;
+    for (std::size_t i = 0; i < std::size(ShortcutFields); ++i)
+    {
+        // A line ends a value: a line break inside one is not kept.
+        std::u16string value = *shortcutField(copy, i);
+        std::replace_if(
+            value.begin(), value.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; }, u' ');
+        out << ShortcutFields[i] << narrow(value) << "\r\n";
+    }
+    out.close();
+    return out ? Success : AccessDenied;
+}
+
+std::optional<Shortcut> SimSystemSetup::readShortcut(const std::string& hostPath)
+{
+    std::ifstream in(HostFiles::localPath(hostPath), std::ios::binary);
+    std::string line;
+    if (!in || !std::getline(in, line) || line.rfind(ShortcutHeader, 0) != 0)
+    {
+        return std::nullopt;
+    }
+    Shortcut shortcut;
+    while (std::getline(in, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+        {
+            line.pop_back();
+        }
+        for (std::size_t i = 0; i < std::size(ShortcutFields); ++i)
+        {
+            const std::string field = ShortcutFields[i];
+            if (line.rfind(field, 0) == 0)
+            {
+                *shortcutField(shortcut, i) = widen(line.substr(field.size()));
+            }
+        }
+    }
+    return shortcut;
 }
 
 } // namespace Platform::Sim

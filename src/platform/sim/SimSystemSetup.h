@@ -39,6 +39,13 @@ struct ServiceTimes
 // runs is marked for deletion ("DeleteFlag" 1 in its key) and goes when it
 // has stopped. Creating a service writes its key below
 // "System\CurrentControlSet\Services" of the local machine, as the host does.
+//
+// Shell: the programs folder of all users is "C:\ProgramData\Start
+// Menu\Programs" (below the drive root, Platform::HostFiles), unless set
+// otherwise; a shortcut is a text file, "[Shortcut]" followed by the lines
+// "Description=", "Target=", "Arguments=" and "WorkingDirectory=" in UTF-8.
+// Without the shell (setShellAvailable) the folder is empty and no shortcut
+// is saved.
 class SimSystemSetup : public SystemSetupBackend
 {
 public:
@@ -69,6 +76,11 @@ public:
     // The system holds the file open (compared without case).
     void setFileInUse(const std::string& hostPath, bool inUse = true);
     void setComputerSystems(std::vector<ComputerSystemRecord> records, bool reachable = true);
+    void setShellAvailable(bool available);
+    void setCommonProgramsFolder(const std::string& hostPath);
+    // The shortcut saved as the file at the host path; nothing when there is
+    // no such file or it holds no shortcut.
+    static std::optional<Shortcut> readShortcut(const std::string& hostPath);
 
     std::uint32_t openKey(const RegistryKeyName& key, std::uint32_t access) override;
     std::uint32_t createKey(const RegistryKeyName& key, bool isVolatile) override;
@@ -103,6 +115,9 @@ public:
     bool fileInUse(const std::string& hostPath) override;
 
     std::uint32_t computerSystems(std::vector<ComputerSystemRecord>& records) override;
+
+    std::string commonProgramsFolder() override;
+    std::uint32_t saveShortcut(const std::string& hostPath, const Shortcut& shortcut) override;
 
 private:
     struct Key
@@ -160,6 +175,8 @@ private:
     std::set<std::u16string> m_setupClasses;
     std::set<std::string> m_filesInUse;
     bool m_managementReachable = true;
+    bool m_shellAvailable = true;
+    std::string m_commonProgramsFolder = "C:\\ProgramData\\Start Menu\\Programs";
 };
 
 } // namespace Platform::Sim

@@ -382,11 +382,31 @@ const std::vector<std::string>* SystemModel::registryKey(std::string_view path) 
     return nullptr;
 }
 
+OperatingSystemVersion SystemModel::defaultOperatingSystem()
+{
+    OperatingSystemVersion system;
+    system.major = 10;
+    system.minor = 0;
+    system.build = 20000;
+    system.processorArchitecture = ProcessorArchitecture::X64;
+    // A standard server edition.
+    system.productType = 7;
+    system.suiteMask = ProductSuite::TerminalServices | ProductSuite::SingleUserTerminalServices;
+    return system;
+}
+
 void SystemModel::setDriverFileVersion(const std::string& driverFile, const std::string& fileVersion)
 {
     FileVersionResource resource;
     resource.translations.emplace_back(VersionLanguage, VersionCodePage);
     resource.strings[VersionBlock] = fileVersion;
+    // The root block carries the same version as four 16-bit numbers.
+    unsigned parts[4] = {0, 0, 0, 0};
+    std::sscanf(fileVersion.c_str(), "%u.%u.%u.%u", &parts[0], &parts[1], &parts[2], &parts[3]);
+    resource.fileVersionMs = (parts[0] & 0xFFFFu) << 16 | (parts[1] & 0xFFFFu);
+    resource.fileVersionLs = (parts[2] & 0xFFFFu) << 16 | (parts[3] & 0xFFFFu);
+    resource.productVersionMs = resource.fileVersionMs;
+    resource.productVersionLs = resource.fileVersionLs;
     files[windowsDirectory + DriversFolder + driverFile] = std::move(resource);
 }
 

@@ -143,6 +143,10 @@ public:
     // Full file paths -> version resources.
     std::map<std::string, FileVersionResource> files;
     std::string windowsDirectory = DefaultWindowsDirectory;
+    // The running system: by default a 64-bit server of version 10.0 with
+    // the terminal-services suites; an empty optional: the system cannot
+    // tell.
+    std::optional<OperatingSystemVersion> operatingSystem = defaultOperatingSystem();
     // Platform firmware records by name; the source exists only when
     // switched on.
     bool platformRecordSource = false;
@@ -158,6 +162,8 @@ public:
     SimVolume* volumeByNode(std::string_view path);
     const FileVersionResource* file(std::string_view path) const;
     const std::vector<std::string>* registryKey(std::string_view path) const;
+
+    static OperatingSystemVersion defaultOperatingSystem();
 
     // Names compared as the host system compares them: without case.
     static bool sameName(std::string_view a, std::string_view b);

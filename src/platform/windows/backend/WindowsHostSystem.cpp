@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cwchar>
 
 // The Windows headers: windows.h first, the others build on it.
 #include <windows.h>
@@ -89,6 +90,18 @@ Call configurationManagerCall(const char* name)
     return library ? reinterpret_cast<Call>(reinterpret_cast<void*>(::GetProcAddress(library, name)))
                    : nullptr;
 }
+
+// A function of a system library that is always loaded (ntdll, kernel32),
+// found by name.
+template <typename Call>
+Call systemCall(const wchar_t* library, const char* name)
+{
+    HMODULE module = ::GetModuleHandleW(library);
+    return module ? reinterpret_cast<Call>(reinterpret_cast<void*>(::GetProcAddress(module, name))) : nullptr;
+}
+
+using VersionCall = LONG(WINAPI*)(PRTL_OSVERSIONINFOEXW);
+using ProductInfoCall = BOOL(WINAPI*)(DWORD, DWORD, DWORD, DWORD, PDWORD);
 
 // A property's bytes with its type; asks once for the size, then for the
 // value (again if it grew in between).
@@ -440,6 +453,47 @@ std::optional<FileVersionResource> WindowsHostSystem::fileVersionResource(const 
         }
     }
     return resource;
+}
+
+std::optional<OperatingSystemVersion> WindowsHostSystem::operatingSystemVersion()
+{
+    // The version as the kernel reports it, whatever the program's manifest
+    // claims.
+    const auto getVersion = systemCall<VersionCall>(L"ntdll.dll", "RtlGetVersion");
+    if (getVersion == nullptr)
+    {
+        return std::nullopt;
+    }
+    RTL_OSVERSIONINFOEXW info{};
+    info.dwOSVersionInfoSize = sizeof(info);
+    if (getVersion(&info) != 0)
+    {
+        return std::nullopt;
+    }
+    OperatingSystemVersion system;
+    system.ntPlatform = info.dwPlatformId == VER_PLATFORM_WIN32_NT;
+    system.major = info.dwMajorVersion;
+    system.minor = info.dwMinorVersion;
+    system.build = info.dwBuildNumber;
+    const std::size_t length = ::wcsnlen(info.szCSDVersion, sizeof(info.szCSDVersion) / sizeof(wchar_t));
+    system.servicePack = WideText::toUtf8(std::wstring_view(info.szCSDVersion, length));
+    system.suiteMask = info.wSuiteMask;
+    SYSTEM_INFO processor{};
+    ::GetNativeSystemInfo(&processor);
+    system.processorArchitecture = processor.wProcessorArchitecture;
+    if (info.dwMajorVersion >= 6)
+    {
+        DWORD productType = 0;
+        const auto getProductInfo = systemCall<ProductInfoCall>(L"kernel32.dll", "GetProductInfo");
+        if (getProductInfo != nullptr &&
+            getProductInfo(info.dwMajorVersion, info.dwMinorVersion, info.wServicePackMajor,
+                           info.wServicePackMinor, &productType))
+        {
+            system.productType = productType;
+        }
+    }
+    system.secondServerRelease = ::GetSystemMetrics(SM_SERVERR2) != 0;
+    return system;
 }
 
 bool WindowsHostSystem::platformRecordSourceAvailable()

@@ -7,8 +7,8 @@ namespace Platform::Windows
 
 // The machine's own answers to the host system queries: the configuration
 // manager (cfgmgr32), the volume manager, the registry under
-// HKEY_LOCAL_MACHINE, the Windows directory, file version resources and the
-// firmware's environment variables.
+// HKEY_LOCAL_MACHINE, the Windows directory, file version resources, the
+// system's version and the firmware's environment variables.
 class WindowsHostSystem : public HostSystemBackend
 {
 public:
@@ -33,6 +33,7 @@ public:
 
     std::string windowsDirectory() override;
     std::optional<FileVersionResource> fileVersionResource(const std::string& path) override;
+    std::optional<OperatingSystemVersion> operatingSystemVersion() override;
 
     bool platformRecordSourceAvailable() override;
     bool readPlatformRecord(const std::string& name, std::span<std::uint8_t> buffer,
