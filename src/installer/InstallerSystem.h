@@ -26,8 +26,8 @@ std::uint64_t getFreeDiskSpace(const CStr* folder);
 // The edition mask of the running system from its product type and its
 // second-server-release flag.
 std::uint16_t getSystemEditionMask(std::uint32_t productType, bool secondRelease);
-// "en", or "fr", "es", "de", "it", "ja" for the language of the system's
-// default locale.
+// "en", or "fr", "es", "de", "it", "ja" for the language of the user's
+// interface.
 CStr getSystemLanguage();
 // The language identifier of a language code (sublanguage 2).
 std::uint16_t languageIdentifier(const CStr& code);
