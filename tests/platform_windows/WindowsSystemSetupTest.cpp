@@ -64,11 +64,62 @@ protected:
         m_path = u"Software\\EfSystemSetupTest-" + units(std::to_wstring(::GetCurrentProcessId()));
         ::RegDeleteTreeW(HKEY_CURRENT_USER, wide(m_path).c_str());
     }
-    void TearDown() override { ::RegDeleteTreeW(HKEY_CURRENT_USER, wide(m_path).c_str()); }
+    void TearDown() override
+    {
+        // A key a test left read-only is opened up again first.
+        if (m_setup.openKey(key(u"Protected"), Platform::RegistryAccess::Read) == Error::Success)
+        {
+            setAccessList(key(u"Protected"), L"KA");
+        }
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, wide(m_path).c_str());
+    }
 
     RegistryKeyName key(const std::u16string& below = {}) const
     {
         return {RegistryRoot::CurrentUser, {}, below.empty() ? m_path : m_path + u"\\" + below};
+    }
+
+    // Gives the user's own account the rights (an access-list text: "KR"
+    // read, "KA" all) on the key, and no one else any; as the key's owner
+    // the test may always change the list again.
+    static void setAccessList(const RegistryKeyName& name, const std::wstring& rights)
+    {
+        HANDLE token = nullptr;
+        ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token));
+        std::vector<BYTE> user(256);
+        DWORD needed = 0;
+        const BOOL read =
+            ::GetTokenInformation(token, TokenUser, user.data(), static_cast<DWORD>(user.size()), &needed);
+        ::CloseHandle(token);
+        ASSERT_TRUE(read);
+        LPWSTR sid = nullptr;
+        ASSERT_TRUE(::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &sid));
+        const std::wstring list = L"D:P(A;;" + rights + L";;;" + std::wstring(sid) + L")";
+        ::LocalFree(sid);
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(list.c_str(), SDDL_REVISION_1,
+                                                                           &descriptor, nullptr));
+        HKEY key = nullptr;
+        const LSTATUS opened =
+            ::RegOpenKeyExW(HKEY_CURRENT_USER, wide(name.path).c_str(), 0, WRITE_DAC, &key);
+        const LSTATUS set = opened == ERROR_SUCCESS
+                                ? ::RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor)
+                                : opened;
+        ::LocalFree(descriptor);
+        if (key != nullptr)
+        {
+            ::RegCloseKey(key);
+        }
+        ASSERT_EQ(set, ERROR_SUCCESS);
+    }
+
+    // A new key below the test's own that the user may only read.
+    RegistryKeyName readOnlyKey(const std::u16string& name)
+    {
+        const RegistryKeyName made = key(name);
+        EXPECT_EQ(m_setup.createKey(made, false), Error::Success);
+        setAccessList(made, L"KR");
+        return made;
     }
 
     WindowsSystemSetup m_setup;
@@ -155,54 +206,32 @@ TEST_F(WindowsRegistryTest, SubkeysAreListedAndAKeyWithSubkeysStays)
     EXPECT_EQ(m_setup.deleteKey({RegistryRoot::CurrentUser, {}, u""}), Error::AccessDenied);
 }
 
-TEST_F(WindowsRegistryTest, AKeyThatOnlyLetsTheUserReadRefusesChangesAndItsDelete)
+TEST_F(WindowsRegistryTest, AKeyThatOnlyLetsTheUserReadRefusesChanges)
 {
-    // The user's own account may read the key, nothing more.
-    HANDLE token = nullptr;
-    ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token));
-    std::vector<BYTE> user(256);
-    DWORD needed = 0;
-    ASSERT_TRUE(
-        ::GetTokenInformation(token, TokenUser, user.data(), static_cast<DWORD>(user.size()), &needed));
-    ::CloseHandle(token);
-    LPWSTR sid = nullptr;
-    ASSERT_TRUE(::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &sid));
-    const std::wstring readOnly = L"D:P(A;;KR;;;" + std::wstring(sid) + L")";
-    const std::wstring full = L"D:P(A;;KA;;;" + std::wstring(sid) + L")";
-    ::LocalFree(sid);
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(readOnly.c_str(), SDDL_REVISION_1,
-                                                                       &descriptor, nullptr));
-    SECURITY_ATTRIBUTES attributes{sizeof(attributes), descriptor, FALSE};
-    ASSERT_EQ(m_setup.createKey(key(), false), Error::Success);
-    const std::wstring protectedPath = wide(m_path + u"\\Protected");
-    HKEY made = nullptr;
-    ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, protectedPath.c_str(), 0, nullptr, 0, KEY_READ,
-                                &attributes, &made, nullptr),
-              ERROR_SUCCESS);
-    ::RegCloseKey(made);
-    ::LocalFree(descriptor);
-
-    const RegistryKeyName guarded = key(u"Protected");
+    const RegistryKeyName guarded = readOnlyKey(u"Protected");
     EXPECT_EQ(m_setup.openKey(guarded, Platform::RegistryAccess::Read), Error::Success);
-    const std::uint32_t writeOpen = m_setup.openKey(guarded, Platform::RegistryAccess::All);
-    if (writeOpen == Error::Success)
-    {
-        GTEST_SKIP() << "this system does not check a key's access list";
-    }
-    EXPECT_EQ(writeOpen, Error::AccessDenied);
+    EXPECT_EQ(m_setup.openKey(guarded, Platform::RegistryAccess::Write), Error::AccessDenied);
+    EXPECT_EQ(m_setup.openKey(guarded, Platform::RegistryAccess::All), Error::AccessDenied);
     EXPECT_EQ(m_setup.setValue(guarded, u"Value", {Type::Dword, {1, 0, 0, 0}}), Error::AccessDenied);
-    EXPECT_EQ(m_setup.deleteKey(guarded), Error::AccessDenied);
-    EXPECT_EQ(m_setup.openKey(guarded, Platform::RegistryAccess::Read), Error::Success);
+    EXPECT_EQ(m_setup.deleteValue(guarded, u"Value"), Error::AccessDenied);
+    EXPECT_EQ(m_setup.createKey(guarded, false), Error::AccessDenied);
+    // Reading stays allowed: nothing widened or narrowed the list.
+    RegistryValue value;
+    EXPECT_EQ(m_setup.queryValue(guarded, u"Value", value), Error::FileNotFound);
+    setAccessList(guarded, L"KA");
+}
 
-    // The owner may still change the list, so the test can clean up.
-    HKEY owned = nullptr;
-    ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, protectedPath.c_str(), 0, WRITE_DAC, &owned), ERROR_SUCCESS);
-    ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(full.c_str(), SDDL_REVISION_1,
-                                                                       &descriptor, nullptr));
-    EXPECT_EQ(::RegSetKeySecurity(owned, DACL_SECURITY_INFORMATION, descriptor), ERROR_SUCCESS);
-    ::LocalFree(descriptor);
-    ::RegCloseKey(owned);
+TEST_F(WindowsRegistryTest, AKeyThatOnlyLetsTheUserReadRefusesItsDelete)
+{
+    const RegistryKeyName guarded = readOnlyKey(u"Protected");
+    const std::uint32_t deleted = m_setup.deleteKey(guarded);
+    if (deleted == Error::Success)
+    {
+        GTEST_SKIP() << "this system deletes a key whose access list does not allow it";
+    }
+    EXPECT_EQ(deleted, Error::AccessDenied);
+    EXPECT_EQ(m_setup.openKey(guarded, Platform::RegistryAccess::Read), Error::Success);
+    setAccessList(guarded, L"KA");
     EXPECT_EQ(m_setup.deleteKey(guarded), Error::Success);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/SystemError.h"
 #include "platform/windows/WideText.h"
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 
@@ -483,15 +484,6 @@ std::uint32_t resultCode(HRESULT result)
 }
 
 } // namespace
-
-WindowsSystemSetup::~WindowsSystemSetup()
-{
-    for (auto& [machine, held] : m_locks)
-    {
-        ::UnlockServiceDatabase(static_cast<SC_LOCK>(held.lock));
-        ::CloseServiceHandle(static_cast<SC_HANDLE>(held.manager));
-    }
-}
 
 // --- Registry -----------------------------------------------------------------
 

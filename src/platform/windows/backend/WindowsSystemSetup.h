@@ -17,16 +17,13 @@ namespace Platform::Windows
 // a new key takes what its parent passes on. A key named by a machine is
 // reached through that machine's remote registry. Values are written with
 // the byte count of their data. The service database lock taken here is held
-// until it is released here (or the process ends). A file is in use when it
-// cannot be opened for writing because another handle denies that sharing.
+// until it is released here; one never released the system releases when the
+// process ends (nothing calls the service control manager while the library
+// unloads). A file is in use when it cannot be opened for writing because
+// another handle denies that sharing.
 class WindowsSystemSetup : public SystemSetupBackend
 {
 public:
-    WindowsSystemSetup() = default;
-    ~WindowsSystemSetup() override;
-    WindowsSystemSetup(const WindowsSystemSetup&) = delete;
-    WindowsSystemSetup& operator=(const WindowsSystemSetup&) = delete;
-
     std::uint32_t openKey(const RegistryKeyName& key, std::uint32_t access) override;
     std::uint32_t createKey(const RegistryKeyName& key, bool isVolatile) override;
     std::uint32_t queryValue(const RegistryKeyName& key, const std::u16string& name,
