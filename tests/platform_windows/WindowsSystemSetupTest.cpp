@@ -372,6 +372,16 @@ TEST(WindowsPrivileges, EnabledForTheScopeAndRestoredAfter)
     }
     EXPECT_EQ(enabled(), before);
 
+    // A firmware record's read takes the privilege for the read only; a
+    // record that cannot be read leaves the length as it was.
+    std::vector<std::uint8_t> record(64);
+    std::int32_t length = static_cast<std::int32_t>(record.size());
+    if (!Platform::Windows::WindowsHostSystem().readPlatformRecord("VXHORD", record, length))
+    {
+        EXPECT_EQ(length, 64);
+    }
+    EXPECT_EQ(enabled(), before);
+
     const Platform::Windows::WindowsPrivilege unknown(L"EfNoSuchPrivilege");
     EXPECT_FALSE(unknown.enabled());
     EXPECT_EQ(unknown.error(), static_cast<std::uint32_t>(ERROR_NO_SUCH_PRIVILEGE));
