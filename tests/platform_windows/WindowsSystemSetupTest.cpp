@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -306,6 +307,53 @@ TEST(WindowsDeviceSetup, PresentDevicesAndUnknownClasses)
     EXPECT_FALSE(reboot);
     EXPECT_EQ(setup.removeDevice(u"EfNoSuchSetupClass", u"ROOT\\EFTESTDEVICE\\0000"),
               Platform::SystemSetup::NoSuchClass);
+}
+
+TEST(WindowsDeviceSetup, ARootDeviceMadeFoundAndRemoved)
+{
+    WindowsSystemSetup setup;
+    const std::u16string name = u"EFSETUPTEST" + units(std::to_wstring(::GetCurrentProcessId()));
+    const std::u16string instance = u"ROOT\\" + name + u"\\0000";
+    const auto find = [&]() -> std::optional<Platform::SetupDevice>
+    {
+        for (const Platform::SetupDevice& device : setup.presentDevices())
+        {
+            if (::CompareStringOrdinal(wide(device.instanceId).c_str(), -1, wide(instance).c_str(), -1,
+                                       TRUE) == CSTR_EQUAL)
+            {
+                return device;
+            }
+        }
+        return std::nullopt;
+    };
+    // An INF without a driver: a system whose driver update refuses it
+    // must not keep the device made for it; one that takes it (Wine's)
+    // shows the device made, made only once, and removed.
+    const std::string inf = (std::filesystem::temp_directory_path() / "ef-no-such-driver.inf").string();
+    bool reboot = true;
+    const std::uint32_t installed = setup.installRootDevice(u"System", name, inf, reboot);
+    if (installed != Error::Success)
+    {
+        EXPECT_FALSE(find().has_value());
+        return;
+    }
+    EXPECT_FALSE(reboot);
+    const auto device = find();
+    ASSERT_TRUE(device.has_value());
+    EXPECT_EQ(device->className, u"System");
+    EXPECT_EQ(device->hardwareIds, name + u'\0' + u'\0');
+
+    EXPECT_EQ(setup.installRootDevice(u"System", name, inf, reboot), Error::Success);
+    std::size_t count = 0;
+    for (const Platform::SetupDevice& present : setup.presentDevices())
+    {
+        count += present.hardwareIds == device->hardwareIds ? 1 : 0;
+    }
+    EXPECT_EQ(count, 1u);
+
+    EXPECT_EQ(setup.removeDevice(u"System", instance), Error::Success);
+    EXPECT_FALSE(find().has_value());
+    EXPECT_EQ(setup.removeDevice(u"System", instance), Platform::SystemSetup::NoSuchDevice);
 }
 
 TEST(WindowsDeviceSetup, AFileIsInUseWhileAnotherHandleDeniesWriting)
