@@ -9,10 +9,10 @@
 #include "platform/HostFiles.h"
 #include "platform/HostSystem.h"
 #include "platform/Process.h"
+#include "platform/UserLanguage.h"
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -20,13 +20,6 @@ namespace
 {
 
 std::atomic<void*> g_moduleHandle{nullptr};
-
-std::string lowerAscii(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 bool isDelimiter(char16_t c, const char16_t* delimiters)
 {
@@ -158,18 +151,7 @@ std::uint16_t getSystemEditionMask(std::uint32_t productType, bool secondRelease
 
 CStr getSystemLanguage()
 {
-    // The default locale's language: the first of LC_ALL, LC_MESSAGES and
-    // LANG that is set, as "ll_CC...".
-    std::string locale;
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
-    {
-        locale = Platform::Environment::variable(name).value_or("");
-        if (!locale.empty())
-        {
-            break;
-        }
-    }
-    const std::string language = lowerAscii(locale.substr(0, locale.find_first_of("_.@")));
+    const std::string language = Platform::UserLanguage::code();
     for (const char* code : {"fr", "es", "de", "it", "ja"})
     {
         if (language == code)

@@ -29,8 +29,8 @@ std::u16string expandEnvironment(const std::u16string& text);
 // The edition mask of the running system from its product type and its
 // second-server-release flag.
 std::uint16_t getSystemEditionMask(std::uint32_t productType, bool secondRelease);
-// "en", or "fr", "es", "de", "it", "ja" for the language of the system's
-// default locale.
+// "en", or "fr", "es", "de", "it", "ja" for the language of the user's
+// interface.
 CStr getSystemLanguage();
 // The language identifier of a language code (sublanguage 2).
 std::uint16_t languageIdentifier(const CStr& code);

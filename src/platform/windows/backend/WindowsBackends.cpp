@@ -3,6 +3,7 @@
 #include "platform/windows/backend/WindowsDeviceIo.h"
 #include "platform/windows/backend/WindowsHostSystem.h"
 #include "platform/windows/backend/WindowsMessageQueue.h"
+#include "platform/windows/backend/WindowsSystemSetup.h"
 
 #include <memory>
 
@@ -14,6 +15,7 @@ void installBackends()
     DeviceIo::installBackend(std::make_shared<WindowsDeviceIo>());
     HostSystem::installBackend(std::make_shared<WindowsHostSystem>());
     MessageQueue::installBackend(std::make_shared<WindowsMessageQueue>());
+    SystemSetup::installBackend(std::make_shared<WindowsSystemSetup>());
 }
 
 } // namespace Platform::Windows

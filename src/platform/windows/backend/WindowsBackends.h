@@ -3,8 +3,8 @@
 namespace Platform::Windows
 {
 
-// Puts the machine's own storage drivers, configuration manager and the
-// calling thread's message queue behind the seam.
+// Puts the machine's own storage drivers, configuration manager, the calling
+// thread's message queue and the installer's system setup behind the seam.
 void installBackends();
 
 } // namespace Platform::Windows

@@ -1,7 +1,9 @@
 #include "platform/windows/backend/WindowsHostSystem.h"
 
+#include "catalogue/PlatformRecordCatalogue.h"
 #include "platform/SystemError.h"
 #include "platform/windows/WideText.h"
+#include "platform/windows/backend/WindowsPrivilege.h"
 
 #include <array>
 #include <cstdio>
@@ -505,9 +507,17 @@ bool WindowsHostSystem::platformRecordSourceAvailable()
 bool WindowsHostSystem::readPlatformRecord(const std::string& name, std::span<std::uint8_t> buffer,
                                            std::int32_t& length)
 {
-    const std::wstring space = WideText::fromUtf8(std::string(PlatformRecordNamespace));
+    const std::wstring space = WideText::fromUtf8(Catalogue::platformRecordNamespace());
     const DWORD room = static_cast<DWORD>(
         std::min<std::size_t>(buffer.size(), length > 0 ? static_cast<std::size_t>(length) : 0));
+    // The firmware's variables are read only with this privilege enabled;
+    // without it nothing is read, and the caller's last error says why.
+    const WindowsPrivilege privilege(L"SeSystemEnvironmentPrivilege");
+    if (!privilege.enabled())
+    {
+        ::SetLastError(privilege.error());
+        return false;
+    }
     const DWORD read = ::GetFirmwareEnvironmentVariableW(WideText::fromUtf8(name).c_str(), space.c_str(),
                                                          buffer.data(), room);
     if (read == 0)

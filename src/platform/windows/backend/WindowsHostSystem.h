@@ -8,7 +8,9 @@ namespace Platform::Windows
 // The machine's own answers to the host system queries: the configuration
 // manager (cfgmgr32), the volume manager, the registry under
 // HKEY_LOCAL_MACHINE, the Windows directory, file version resources, the
-// system's version and the firmware's environment variables.
+// system's version and the firmware's environment variables (in the
+// catalogue's namespace, read with the system-environment privilege enabled
+// for the read).
 class WindowsHostSystem : public HostSystemBackend
 {
 public:
@@ -38,9 +40,6 @@ public:
     bool platformRecordSourceAvailable() override;
     bool readPlatformRecord(const std::string& name, std::span<std::uint8_t> buffer,
                             std::int32_t& length) override;
-
-    // The firmware's namespace of the platform records.
-    static constexpr std::string_view PlatformRecordNamespace = "{5C1B7A0E-3F42-4D8E-9A61-0B7E2C4D9F13}";
 };
 
 } // namespace Platform::Windows
