@@ -338,6 +338,12 @@ bool Device::IsRediscoverable() const
     return true;
 }
 
+std::string Device::GetPublishingOperation() const
+{
+    TreeLock lock(*this);
+    return m_publishingOperation;
+}
+
 bool Device::AddChild(shared_ptr<Device>)
 {
     return false;

@@ -6,6 +6,7 @@
 #include "core/vocabulary/AttributeNames.h"
 #include "operations/discover/DiscoverSEP.h"
 #include "operations/discover/DiscoverStorageEnclosure.h"
+#include "operations/write/WriteFlashSEPFirmwareFilter.h"
 #include "platform/Clock.h"
 #include "platform/sim/BmicHandlers.h"
 #include "platform/sim/Fault.h"
@@ -227,6 +228,50 @@ TEST_F(BuiltInMachine, FailedIdentifyControllerKeepsTheBranch)
     EXPECT_GE(calls->load(), 3);
     EXPECT_FALSE(resultOf(results, OPERATION_DISCOVER_STORAGE_ENCLOSURES, controllerId("raid1")).isSuccess());
     EXPECT_EQ(snapshot(), before);
+}
+
+// One transient failure of the controller information reading (its
+// Identify Controller, after the controller discovery's) leaves the
+// controller not OK, so the discoveries below it are refused by their
+// filters: what they found before stays, and the next pass reads it all
+// again. The flash still refuses the controller.
+TEST_F(BuiltInMachine, ATransientFailureOfTheControllerReadKeepsItsEnclosuresAndSeps)
+{
+    namespace Bmic = Platform::Sim::Bmic;
+    reenumerate();
+    const auto before = snapshot();
+    ASSERT_EQ(before.size(), 3u + 5u);
+    auto& handlers = m_machine.machine().handlers();
+    const auto identify = handlers.bmic(Platform::Sim::DeviceKind::RaidController, Bmic::IdentifyController);
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    handlers.addBmic(Platform::Sim::DeviceKind::RaidController, Bmic::IdentifyController,
+                     [identify, calls](const Platform::Sim::BmicCall& call)
+                     {
+                         if (++*calls == 2)
+                         {
+                             return Platform::Sim::CdbResult::checkCondition(0x04, 0x44, 0x00);
+                         }
+                         return identify(call);
+                     });
+    const auto results = m_root->Reenumerate(Device::ReenumeratePredicate());
+
+    const shared_ptr<Device> controller = controllerOf("raid1");
+    ASSERT_TRUE(controller);
+    EXPECT_FALSE(
+        resultOf(results, OPERATION_READ_ARRAY_CONTROLLER_INFO, controller->GetUniqueId()).isSuccess());
+    EXPECT_EQ(attribute(controller, ATTR_NAME_STATUS), ATTR_VALUE_STATUS_NOT_OK);
+    EXPECT_TRUE(controller->HasUnavailableOperation(OPERATION_DISCOVER_STORAGE_ENCLOSURES))
+        << "refused, not run";
+    EXPECT_EQ(snapshot(), before) << "3 enclosures and 5 SEPs, as before";
+    const Common::shared_ptr<Core::Filter> flash(new Operations::WriteFlashSEPFirmwareFilter());
+    EXPECT_FALSE(flash->apply(controller).isAllowed());
+    EXPECT_FALSE(flash->apply(deviceWithId(sepId("raid1", "raid1.enc1.sepA"))).isAllowed());
+
+    m_root->Reenumerate(Device::ReenumeratePredicate());
+    EXPECT_EQ(attribute(controller, ATTR_NAME_STATUS), ATTR_VALUE_STATUS_OK);
+    EXPECT_FALSE(controller->HasUnavailableOperation(OPERATION_DISCOVER_STORAGE_ENCLOSURES));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(flash->apply(controller).isAllowed());
 }
 
 // The box's bus parameters cannot be read: the enclosures and their SEPs
