@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/sim/BmicHandlers.h"
 #include "platform/sim/Fault.h"
+#include "platform/sim/ReportLunsHandlers.h"
 #include "platform/sim/Topology.h"
 #include "schema/StorageEnclosure.h"
 
@@ -272,6 +273,53 @@ TEST_F(BuiltInMachine, ATransientFailureOfTheControllerReadKeepsItsEnclosuresAnd
     EXPECT_FALSE(controller->HasUnavailableOperation(OPERATION_DISCOVER_STORAGE_ENCLOSURES));
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(flash->apply(controller).isAllowed());
+}
+
+// The devices behind the adapters cannot be listed (the controller's REPORT
+// PHYSICAL LUNS, the adapter's phy information fail): the discoveries that
+// walk those lists report the failure and keep what they found before. A
+// controller that answers with an empty list has no SEPs behind it.
+TEST_F(BuiltInMachine, AFailedDeviceListKeepsTheDevicesAndAnEmptyOneRemovesThem)
+{
+    namespace Sim = Platform::Sim;
+    reenumerate();
+    const auto before = snapshot();
+    ASSERT_EQ(before.size(), 3u + 5u);
+    const std::string hbaId = controllerId("hba1");
+    for (const auto& [device, kind] :
+         {std::pair{"raid1", Sim::RequestKind::Scsi}, std::pair{"hba1", Sim::RequestKind::CsmiPhyInfo}})
+    {
+        Sim::Fault fault;
+        fault.type = Sim::FaultType::TransportFailure;
+        fault.device = device;
+        fault.request = kind;
+        if (kind == Sim::RequestKind::Scsi)
+        {
+            fault.opcode = Sim::ReportLuns::PhysicalOpcode;
+        }
+        m_machine.machine().faults().add(fault);
+    }
+    const auto results = m_root->Reenumerate(Device::ReenumeratePredicate());
+    EXPECT_EQ(snapshot(), before);
+    for (const auto& [operation, id] : {std::pair{OPERATION_DISCOVER_SEPS, enclosureId("raid1.enc1")},
+                                        std::pair{OPERATION_DISCOVER_SEPS, enclosureId("raid1.enc2")},
+                                        std::pair{OPERATION_DISCOVER_STORAGE_ENCLOSURES, hbaId}})
+    {
+        EXPECT_EQ(resultOf(results, operation, id).getAttributeString(ATTR_NAME_STATUS),
+                  ATTR_VALUE_STATUS_COMMUNICATION_FAILED)
+            << operation << " on " << id;
+    }
+
+    m_machine.machine().faults().clear();
+    m_machine.machine().handlers().addCdb(Sim::DeviceKind::RaidController, Sim::ReportLuns::PhysicalOpcode,
+                                          [](const Sim::CdbCall&)
+                                          { return Sim::CdbResult::good(std::vector<std::uint8_t>(8, 0)); });
+    const auto emptied = m_root->Reenumerate(Device::ReenumeratePredicate());
+    EXPECT_TRUE(resultOf(emptied, OPERATION_DISCOVER_SEPS, enclosureId("raid1.enc1")).isSuccess());
+    EXPECT_EQ(devicesOfType(ATTR_VALUE_TYPE_STORAGE_ENCLOSURE).size(), 3u);
+    const auto seps = devicesOfType(ATTR_VALUE_TYPE_SEP);
+    ASSERT_EQ(seps.size(), 1u) << "the SEPs behind the controller are gone";
+    EXPECT_EQ(seps.front()->GetParent()->GetParent()->GetUniqueId(), hbaId);
 }
 
 // The box's bus parameters cannot be read: the enclosures and their SEPs
