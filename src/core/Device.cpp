@@ -404,6 +404,7 @@ shared_ptr<Device> Device::CloneTree()
         if (childCopy)
         {
             copy->AttachChild(childCopy);
+            childCopy->m_publishingOperation = (*it)->m_publishingOperation;
         }
     }
     return copy;

@@ -300,8 +300,9 @@ public:
     // Removes every association of the device and, with descend set, of every
     // device below it. The results are passed along untouched.
     void ClearAssociations(Common::list<OperationReturn>& results, bool descend);
-    // A deep copy of the subtree: attributes and children, no operations,
-    // refusals or associations. The copies share one new tree lock.
+    // A deep copy of the subtree: attributes, children and the operation
+    // that published each child; no operations, refusals or associations.
+    // The copies share one new tree lock.
     Common::shared_ptr<Device> CloneTree();
     // Registers the write operations now, with the default predicate, when
     // that is pending.

@@ -355,6 +355,10 @@ TEST_F(Reenumeration, ADiscoveryRefusedByItsFilterKeepsTheChildrenItPublished)
     EXPECT_EQ(drive1->GetPublishingOperation(), OPERATION_DISCOVER_PHYSICAL_DRIVES);
     EXPECT_EQ(childOf(*box1, "Drive:T1")->GetPublishingOperation(), OPERATION_DISCOVER_TAPE_DRIVES);
     EXPECT_EQ(box1->GetPublishingOperation(), OPERATION_DISCOVER_STORAGE_ENCLOSURES);
+    const shared_ptr<Device> copy = root->CloneTree();
+    EXPECT_EQ(childOf(*childOf(*copy, "Box:1"), "Drive:1")->GetPublishingOperation(),
+              OPERATION_DISCOVER_PHYSICAL_DRIVES)
+        << "a copy of the tree (the event poller's) keeps what published each child";
 
     script.refuse(OPERATION_DISCOVER_PHYSICAL_DRIVES, "Box:1");
     script.setChildren("Box:1", OPERATION_DISCOVER_TAPE_DRIVES, {"Drive:T1"});
