@@ -1,6 +1,8 @@
 #include "commands/PhysicalDeviceAddressMap.h"
 
 #include "common/NumberConversion.h"
+#include "core/vocabulary/AttributeNames.h"
+#include "core/vocabulary/StatusValues.h"
 #include "sysmod/CommandCache.h"
 #include "sysmod/SysModDeviceRecord.h"
 
@@ -8,8 +10,16 @@ using Interface::SysMod::CommandCache;
 using Interface::SysMod::SysModDeviceRecord;
 
 PhysicalDeviceAddressMap::PhysicalDeviceAddressMap(const std::string& controllerPath)
+    : m_enumerated(CommandCache::readUnmaskedPhysicalDevices(controllerPath, m_byKind))
 {
-    CommandCache::readUnmaskedPhysicalDevices(controllerPath, m_byKind);
+}
+
+Core::OperationReturn PhysicalDeviceAddressMap::enumerationFailure()
+{
+    Core::OperationReturn failure(ATTR_VALUE_STATUS_COMMUNICATION_FAILED);
+    failure.setAttribute(Core::Attribute(ATTR_NAME_OPERATION_FAILURE_REASON,
+                                         "The devices behind the controller could not be listed."));
+    return failure;
 }
 
 PhysicalDeviceAddressMap::Paths::iterator PhysicalDeviceAddressMap::begin(unsigned short kind)

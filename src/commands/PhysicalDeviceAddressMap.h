@@ -2,6 +2,7 @@
 
 #include "common/List.h"
 #include "common/Map.h"
+#include "core/OperationReturn.h"
 #include "sysmod/PhysicalDeviceAddressMap.h"
 
 #include <cstddef>
@@ -19,6 +20,14 @@ public:
 
     // Reads the devices behind the controller through the read cache.
     explicit PhysicalDeviceAddressMap(const std::string& controllerPath);
+
+    // Whether the controller's list of its devices could be read. When it
+    // could not, the map is empty, which says nothing about the devices
+    // behind the controller: a discovery keeps what it found before and
+    // reports enumerationFailure().
+    bool enumerated() const { return m_enumerated; }
+    // ATTR_VALUE_STATUS_COMMUNICATION_FAILED with the reason.
+    static Core::OperationReturn enumerationFailure();
 
     // The paths of one kind; a kind never seen gets an empty list.
     Paths::iterator begin(unsigned short kind);
@@ -46,6 +55,7 @@ private:
     void buildAll();
 
     Interface::SysMod::PhysicalDeviceAddressMap m_byKind;
+    bool m_enumerated = false;
     Paths m_all;
     Common::map<unsigned short, std::string> m_byNumber;
 };

@@ -338,6 +338,12 @@ bool Device::IsRediscoverable() const
     return true;
 }
 
+std::string Device::GetPublishingOperation() const
+{
+    TreeLock lock(*this);
+    return m_publishingOperation;
+}
+
 bool Device::AddChild(shared_ptr<Device>)
 {
     return false;
@@ -398,6 +404,7 @@ shared_ptr<Device> Device::CloneTree()
         if (childCopy)
         {
             copy->AttachChild(childCopy);
+            childCopy->m_publishingOperation = (*it)->m_publishingOperation;
         }
     }
     return copy;

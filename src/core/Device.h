@@ -161,7 +161,9 @@ public:
         // Evaluate this write operation's filter for this device?
         virtual bool registerWrite(Common::shared_ptr<Device> device, const std::string& name) const;
         // Mark this device's rediscoverable children deleted before its
-        // operations run?
+        // operations run? Those still marked after them are removed, except
+        // the children of an operation refused by its filter (see
+        // GetPublishingOperation).
         virtual bool rediscoverChildren(Common::shared_ptr<Device> device) const;
 
     protected:
@@ -172,8 +174,8 @@ public:
     // Empty attributes, a lock of its own, no parent, nothing listed.
     Device();
     // Copies the attributes and the adopt flag only: the copy has a lock of
-    // its own, no parent, no operations, refusals or associations, and is
-    // neither deleted nor pending.
+    // its own, no parent, no operations, refusals, associations or
+    // publishing operation, and is neither deleted nor pending.
     Device(const Device& other);
     Device& operator=(const Device&) = delete;
     ~Device() override = 0;
@@ -279,6 +281,14 @@ public:
     // A new copy of the device's class in a new shared pointer.
     virtual Common::shared_ptr<Device> Clone() const = 0;
     virtual bool IsRediscoverable() const;
+    // The name of the operation that published this device in its parent's
+    // last top-down pass: the one during whose run the device was attached
+    // or found again after being marked. Empty until a top-down pass records
+    // it. When that operation is refused by its filter in a later pass (where
+    // the predicate would have run it), the device is un-marked instead of
+    // removed, with its subtree: a discovery that could not run says nothing
+    // about what it found before.
+    std::string GetPublishingOperation() const;
     // Places a new child; a plain device takes none (false).
     virtual bool AddChild(Common::shared_ptr<Device> child);
     // Takes a child out of the child list; answers the position after it.
@@ -290,8 +300,9 @@ public:
     // Removes every association of the device and, with descend set, of every
     // device below it. The results are passed along untouched.
     void ClearAssociations(Common::list<OperationReturn>& results, bool descend);
-    // A deep copy of the subtree: attributes and children, no operations,
-    // refusals or associations. The copies share one new tree lock.
+    // A deep copy of the subtree: attributes, children and the operation
+    // that published each child; no operations, refusals or associations.
+    // The copies share one new tree lock.
     Common::shared_ptr<Device> CloneTree();
     // Registers the write operations now, with the default predicate, when
     // that is pending.
@@ -349,6 +360,7 @@ private:
     AssociationList m_associations;
     UnavailableOperationList m_unavailableOperations;
     bool m_deleted = false;
+    std::string m_publishingOperation;
 };
 
 // The first position in [first, last) whose device the given device

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <set>
 
 // Re-enumeration: the fixed passes over a subtree that build and refresh it
 // from the operations registered for each device's class.
@@ -240,20 +241,48 @@ void Device::TopDownPass(shared_ptr<Device> device, const ReenumeratePredicate& 
     {
         const std::string name = operation->name();
         const FilterReturn verdict = applyFilter(*operation, device);
+        const bool runsHere =
+            (operation->getRunFlags() & DeviceOperation::RUN_IN_TOP_DOWN) != 0 &&
+            (operation->action() == DeviceOperation::ACTION_READ ? predicate.runRead(device, name)
+                                                                 : predicate.runDiscover(device, name));
         if (!verdict.isAllowed())
         {
             device->AddUnavailableOperation(verdict, name);
+            // What it published before stays: refused, it cannot tell
+            // whether those devices are still there.
+            if (runsHere)
+            {
+                for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it)
+                {
+                    if (!(*it)->IsPresent() && (*it)->GetPublishingOperation() == name)
+                    {
+                        (*it)->MarkDeleted(false);
+                    }
+                }
+            }
             continue;
         }
-        if ((operation->getRunFlags() & DeviceOperation::RUN_IN_TOP_DOWN) != 0)
+        if (runsHere)
         {
-            const bool run = operation->action() == DeviceOperation::ACTION_READ
-                                 ? predicate.runRead(device, name)
-                                 : predicate.runDiscover(device, name);
-            if (run)
+            // The children not present before the run (marked, or not yet
+            // attached) and present after it were published by it.
+            std::set<const Device*> present;
+            for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it)
             {
-                operation->setContext(context);
-                results.push_back(device->PerformOperation(operation));
+                if ((*it)->IsPresent())
+                {
+                    present.insert(it->get());
+                }
+            }
+            operation->setContext(context);
+            results.push_back(device->PerformOperation(operation));
+            for (auto it = device->ChildrenBegin(); it != device->ChildrenEnd(); ++it)
+            {
+                if ((*it)->IsPresent() && present.count(it->get()) == 0)
+                {
+                    const TreeLock childLock(**it);
+                    (*it)->m_publishingOperation = name;
+                }
             }
         }
         operation->setContext(ReenumerateContext::defaultContext());

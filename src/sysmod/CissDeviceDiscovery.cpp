@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -49,11 +50,12 @@ using Lun = std::span<const std::uint8_t, 8>;
 // One report of the controller, asked for twice: the header for the length
 // of the list, then the whole list. The entries read (at most
 // MaxLunEntries, never more than the controller delivered); none when
-// either request failed.
+// either request failed, and then `answered` is false.
 std::vector<std::uint8_t> readReport(const std::string& path, std::uint8_t opcode, std::uint8_t format,
-                                     std::size_t& entries)
+                                     std::size_t& entries, bool& answered)
 {
     entries = 0;
+    answered = false;
     auto send = [&](std::vector<std::uint8_t>& data)
     {
         std::array<std::uint8_t, 12> cdb{};
@@ -81,6 +83,7 @@ std::vector<std::uint8_t> readReport(const std::string& path, std::uint8_t opcod
     const std::size_t listed = std::min<std::size_t>(readBe32(header, 0) / EntrySize, MaxLunEntries);
     if (listed == 0)
     {
+        answered = true;
         return {};
     }
     std::vector<std::uint8_t> report(HeaderSize + listed * EntrySize, 0);
@@ -89,6 +92,7 @@ std::vector<std::uint8_t> readReport(const std::string& path, std::uint8_t opcod
     {
         return {};
     }
+    answered = true;
     // The list may have shrunk between the two requests.
     entries = std::min({listed, static_cast<std::size_t>(readBe32(report, 0) / EntrySize),
                         (received - HeaderSize) / EntrySize});
@@ -121,12 +125,20 @@ Record::Fields deviceOnController(const Record::Fields& controller, Lun lun)
 
 } // namespace
 
-unsigned discoverCissPhysicalDevices(const std::string& controllerPath, ChildAddressMap& devices)
+std::optional<unsigned> discoverCissPhysicalDevices(const std::string& controllerPath,
+                                                    ChildAddressMap& devices)
 {
     devices.clear();
     std::size_t entries = 0;
+    bool answered = false;
     const std::vector<std::uint8_t> report =
-        readReport(controllerPath, ReportPhysicalLuns, PhysicalExtendedFormat, entries);
+        readReport(controllerPath, ReportPhysicalLuns, PhysicalExtendedFormat, entries, answered);
+    if (!answered)
+    {
+        Common::Log::printf(Common::Log::Discovery, "REPORT PHYSICAL LUNS failed on %s.",
+                            controllerPath.c_str());
+        return std::nullopt;
+    }
     const Record::Fields controller = Record::parse(controllerPath);
     unsigned filed = 0;
     for (std::size_t e = 0; e < entries; ++e)
@@ -243,8 +255,10 @@ unsigned discoverCissLogicalDevices(const std::string& controllerPath,
         !controller[Record::Protocol].empty() &&
         static_cast<std::uint32_t>(Common::stringToInt(controller[Record::Protocol])) == ProtocolCode::Sis;
     std::size_t entries = 0;
-    const std::vector<std::uint8_t> report = readReport(
-        controllerPath, sis ? SisReportLogicalLuns : ReportLogicalLuns, LogicalExtendedFormat, entries);
+    bool answered = false;
+    const std::vector<std::uint8_t> report =
+        readReport(controllerPath, sis ? SisReportLogicalLuns : ReportLogicalLuns, LogicalExtendedFormat,
+                   entries, answered);
     for (std::size_t e = 0; e < entries; ++e)
     {
         const Lun lun = lunOf(report, e);

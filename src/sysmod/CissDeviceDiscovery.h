@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Interface::SysMod
@@ -24,8 +25,10 @@ constexpr std::size_t MaxLunEntries = 4096;
 constexpr const char* ReorderedExternalIdentifierModel = "EF104002";
 
 // Physical drives, tape drives, expanders, SEPs and external array
-// controllers into `devices` (emptied first). The number filed.
-unsigned discoverCissPhysicalDevices(const std::string& controllerPath, ChildAddressMap& devices);
+// controllers into `devices` (emptied first). The number filed; none when
+// the controller did not answer its report (`devices` stays empty).
+std::optional<unsigned> discoverCissPhysicalDevices(const std::string& controllerPath,
+                                                    ChildAddressMap& devices);
 
 // Appends the record the controller makes of itself (an array controller
 // only).

@@ -577,11 +577,19 @@ void CommandCache::enumerateAdapters(Common::list<std::string>& arrayControllers
     }
 }
 
-void CommandCache::readUnmaskedPhysicalDevices(const std::string& path, ChildAddressMap& devices)
+bool CommandCache::readUnmaskedPhysicalDevices(const std::string& path, ChildAddressMap& devices)
 {
-    devices = enumerateThroughCache(
-        path, &CacheState::m_unmaskedDevicesFilled, &CacheState::m_unmaskedDevices,
-        [&](ChildAddressMap& found) { return DiscoverUnmaskedPhysicalDevices(path, found); });
+    bool listed = true;
+    devices =
+        enumerateThroughCache(path, &CacheState::m_unmaskedDevicesFilled, &CacheState::m_unmaskedDevices,
+                              [&](ChildAddressMap& found)
+                              {
+                                  const std::optional<unsigned> filed =
+                                      DiscoverUnmaskedPhysicalDevices(path, found);
+                                  listed = filed.has_value();
+                                  return filed.value_or(0);
+                              });
+    return listed;
 }
 
 void CommandCache::readCissLogicalDevices(const std::string& path, Common::list<std::string>& externalDevices,

@@ -99,8 +99,10 @@ public:
     // device's state is cleared and every call answers from it; otherwise
     // each call enumerates. The outputs are replaced.
     //
-    // The devices behind the adapter by kind.
-    static void readUnmaskedPhysicalDevices(const std::string& path, ChildAddressMap& devices);
+    // The devices behind the adapter by kind. False when the adapter's list
+    // could not be read (the map is then empty); a kept enumeration found
+    // devices, so it answers true.
+    static bool readUnmaskedPhysicalDevices(const std::string& path, ChildAddressMap& devices);
     // A controller's external logical devices, and its local ones by
     // logical drive number.
     static void readCissLogicalDevices(const std::string& path, Common::list<std::string>& externalDevices,

@@ -409,12 +409,12 @@ unsigned fileCsmiPhysicalDevices(const SysModDeviceRecord::Fields& adapter,
     return filed;
 }
 
-unsigned DiscoverCSMIPhysicalDevices(const std::string& adapterPath, ChildAddressMap& devices)
+std::optional<unsigned> DiscoverCSMIPhysicalDevices(const std::string& adapterPath, ChildAddressMap& devices)
 {
     devices.clear();
     Common::Log::printf(Common::Log::Discovery, "Entered DiscoverCSMIPhysicalDevices.");
     DeviceNode node = openNode(adapterPath, false);
-    unsigned filed = 0;
+    std::optional<unsigned> filed;
     if (!isNodeOpen(node))
     {
         Common::Log::printf(Common::Log::Discovery,
@@ -462,11 +462,12 @@ unsigned DiscoverCSMIPhysicalDevices(const std::string& adapterPath, ChildAddres
                     Common::Log::printf(Common::Log::Discovery, "Phy %d: Unknown or not connected.", number);
                 }
             }
+            filed =
+                fileCsmiPhysicalDevices(SysModDeviceRecord::parse(adapterPath), discovery.m_records, devices);
         }
-        filed = fileCsmiPhysicalDevices(SysModDeviceRecord::parse(adapterPath), discovery.m_records, devices);
     }
     Common::Log::printf(Common::Log::Discovery, "DiscoverCSMIPhysicalDevices discovered %d devices",
-                        static_cast<int>(filed));
+                        static_cast<int>(filed.value_or(0)));
     closeNode(node);
     return filed;
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -62,8 +63,10 @@ struct CsmiDiscovery
     bool m_budgetSpent = false;
 };
 
-// The number of device paths filed into `devices` (emptied first).
-unsigned DiscoverCSMIPhysicalDevices(const std::string& adapterPath, ChildAddressMap& devices);
+// The number of device paths filed into `devices` (emptied first); none
+// when the adapter's node did not open or its phy information could not be
+// read (`devices` stays empty).
+std::optional<unsigned> DiscoverCSMIPhysicalDevices(const std::string& adapterPath, ChildAddressMap& devices);
 
 // SSP INQUIRY (116 bytes) to the device attached to the entity. True when
 // the request reached the device; `received` is the number of bytes of

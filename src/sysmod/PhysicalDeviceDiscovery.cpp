@@ -8,16 +8,25 @@
 namespace Interface::SysMod
 {
 
-unsigned DiscoverUnmaskedPhysicalDevices(const std::string& adapterPath, ChildAddressMap& devices)
+std::optional<unsigned> DiscoverUnmaskedPhysicalDevices(const std::string& adapterPath,
+                                                        ChildAddressMap& devices)
 {
     devices.clear();
     Common::Log::printf(Common::Log::Discovery, "Entered DiscoverUnmaskedPhysicalDevices");
     const bool arrayController =
         SysModDeviceRecord::parse(adapterPath)[SysModDeviceRecord::Type] == "ARRAY_CONTROLLER";
-    const unsigned filed = arrayController ? discoverCissPhysicalDevices(adapterPath, devices)
-                                           : DiscoverCSMIPhysicalDevices(adapterPath, devices);
-    Common::Log::printf(Common::Log::Discovery, "DiscoverUnmaskedPhysicalDevices discovered %d devices",
-                        static_cast<int>(filed));
+    const std::optional<unsigned> filed = arrayController ? discoverCissPhysicalDevices(adapterPath, devices)
+                                                          : DiscoverCSMIPhysicalDevices(adapterPath, devices);
+    if (filed)
+    {
+        Common::Log::printf(Common::Log::Discovery, "DiscoverUnmaskedPhysicalDevices discovered %d devices",
+                            static_cast<int>(*filed));
+    }
+    else
+    {
+        Common::Log::printf(Common::Log::Discovery,
+                            "DiscoverUnmaskedPhysicalDevices could not list the devices");
+    }
     return filed;
 }
 

@@ -340,6 +340,51 @@ TEST_F(Reenumeration, DevicesNotFoundAgainAreRemovedWithTheirSubtreesAndTheOther
               ATTR_VALUE_STATUS_DEVICE_DELETED);
 }
 
+// Two discoveries on a box: one refused by its filter keeps what it published
+// before (walked as usual), the other's children it no longer finds go. Once
+// it runs again, it decides alone; a reset keeps nothing.
+TEST_F(Reenumeration, ADiscoveryRefusedByItsFilterKeepsTheChildrenItPublished)
+{
+    registries.add<Box>(script, "discover tapes", OPERATION_DISCOVER_TAPE_DRIVES, Discover);
+    script.setChildren("Box:1", OPERATION_DISCOVER_PHYSICAL_DRIVES, {"Drive:1", "Drive:2"});
+    script.setChildren("Box:1", OPERATION_DISCOVER_TAPE_DRIVES, {"Drive:T1", "Drive:T2"});
+    reenumerate();
+    const shared_ptr<Device> box1 = childOf(*root, "Box:1");
+    ASSERT_EQ(childKeys(*box1), (std::vector<std::string>{"Drive:1", "Drive:2", "Drive:T1", "Drive:T2"}));
+    const shared_ptr<Device> drive1 = childOf(*box1, "Drive:1");
+    EXPECT_EQ(drive1->GetPublishingOperation(), OPERATION_DISCOVER_PHYSICAL_DRIVES);
+    EXPECT_EQ(childOf(*box1, "Drive:T1")->GetPublishingOperation(), OPERATION_DISCOVER_TAPE_DRIVES);
+    EXPECT_EQ(box1->GetPublishingOperation(), OPERATION_DISCOVER_STORAGE_ENCLOSURES);
+    const shared_ptr<Device> copy = root->CloneTree();
+    EXPECT_EQ(childOf(*childOf(*copy, "Box:1"), "Drive:1")->GetPublishingOperation(),
+              OPERATION_DISCOVER_PHYSICAL_DRIVES)
+        << "a copy of the tree (the event poller's) keeps what published each child";
+
+    script.refuse(OPERATION_DISCOVER_PHYSICAL_DRIVES, "Box:1");
+    script.setChildren("Box:1", OPERATION_DISCOVER_TAPE_DRIVES, {"Drive:T1"});
+    script.clearTrace();
+    reenumerate();
+    EXPECT_EQ(childKeys(*box1), (std::vector<std::string>{"Drive:1", "Drive:2", "Drive:T1"}));
+    EXPECT_EQ(childOf(*box1, "Drive:1").get(), drive1.get()) << "kept: the same object";
+    EXPECT_TRUE(drive1->IsPresent());
+    const std::vector<std::string> trace = script.trace();
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "read drive Drive:1"), trace.end())
+        << "a kept child is walked as usual";
+    EXPECT_EQ(refusals(*box1),
+              std::vector<std::string>{refusedAsScripted(OPERATION_DISCOVER_PHYSICAL_DRIVES)});
+
+    // Allowed again, the discovery's own answer counts.
+    script.allow(OPERATION_DISCOVER_PHYSICAL_DRIVES, "Box:1");
+    script.setChildren("Box:1", OPERATION_DISCOVER_PHYSICAL_DRIVES, {"Drive:1"});
+    reenumerate();
+    EXPECT_EQ(childKeys(*box1), (std::vector<std::string>{"Drive:1", "Drive:T1"}));
+
+    // A reset runs nothing: a refusal keeps nothing there.
+    script.refuse(OPERATION_DISCOVER_PHYSICAL_DRIVES, "Box:1");
+    box1->Reset();
+    EXPECT_EQ(childKeys(*box1), std::vector<std::string>{});
+}
+
 TEST_F(Reenumeration, ADeferredRegistrationWaitsForTheFirstLookAtTheOperations)
 {
     script.refuse(OPERATION_WRITE_REENUMERATE);

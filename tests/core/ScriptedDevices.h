@@ -79,6 +79,13 @@ public:
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_children[key] = std::move(children);
     }
+    // The children one discovery on the device publishes, in place of the
+    // device's list.
+    void setChildren(const std::string& key, const std::string& operation, std::vector<std::string> children)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_children[operation + "@" + key] = std::move(children);
+    }
     // An attribute that reads of the device set; no value removes it.
     void setAttribute(const std::string& key, const std::string& name, std::optional<std::string> value)
     {
@@ -91,6 +98,12 @@ public:
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_refusals.insert(operation + "@" + key);
+    }
+    // Takes back a refusal made by refuse.
+    void allow(const std::string& operation, const std::string& key = "")
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_refusals.erase(operation + "@" + key);
     }
     void fail(const std::string& operation)
     {
@@ -143,7 +156,8 @@ public:
             ++m_runs;
             m_trace.push_back(label + " " + keyOf(device) + (context.isBottomUp() ? " (bottom-up)" : ""));
             m_sources.insert(context.getValue(ATTR_NAME_REENUMERATE_SOURCE_DEVICE_ID));
-            children = m_children[keyOf(device)];
+            const auto own = m_children.find(operation + "@" + keyOf(device));
+            children = own != m_children.end() ? own->second : m_children[keyOf(device)];
             attributes = m_attributes[keyOf(device)];
             failing = m_failures.count(operation) != 0;
         }

@@ -6,9 +6,11 @@
 #include "core/vocabulary/AttributeNames.h"
 #include "operations/discover/DiscoverSEP.h"
 #include "operations/discover/DiscoverStorageEnclosure.h"
+#include "operations/write/WriteFlashSEPFirmwareFilter.h"
 #include "platform/Clock.h"
 #include "platform/sim/BmicHandlers.h"
 #include "platform/sim/Fault.h"
+#include "platform/sim/ReportLunsHandlers.h"
 #include "platform/sim/Topology.h"
 #include "schema/StorageEnclosure.h"
 
@@ -227,6 +229,97 @@ TEST_F(BuiltInMachine, FailedIdentifyControllerKeepsTheBranch)
     EXPECT_GE(calls->load(), 3);
     EXPECT_FALSE(resultOf(results, OPERATION_DISCOVER_STORAGE_ENCLOSURES, controllerId("raid1")).isSuccess());
     EXPECT_EQ(snapshot(), before);
+}
+
+// One transient failure of the controller information reading (its
+// Identify Controller, after the controller discovery's) leaves the
+// controller not OK, so the discoveries below it are refused by their
+// filters: what they found before stays, and the next pass reads it all
+// again. The flash still refuses the controller.
+TEST_F(BuiltInMachine, ATransientFailureOfTheControllerReadKeepsItsEnclosuresAndSeps)
+{
+    namespace Bmic = Platform::Sim::Bmic;
+    reenumerate();
+    const auto before = snapshot();
+    ASSERT_EQ(before.size(), 3u + 5u);
+    auto& handlers = m_machine.machine().handlers();
+    const auto identify = handlers.bmic(Platform::Sim::DeviceKind::RaidController, Bmic::IdentifyController);
+    auto calls = std::make_shared<std::atomic<int>>(0);
+    handlers.addBmic(Platform::Sim::DeviceKind::RaidController, Bmic::IdentifyController,
+                     [identify, calls](const Platform::Sim::BmicCall& call)
+                     {
+                         if (++*calls == 2)
+                         {
+                             return Platform::Sim::CdbResult::checkCondition(0x04, 0x44, 0x00);
+                         }
+                         return identify(call);
+                     });
+    const auto results = m_root->Reenumerate(Device::ReenumeratePredicate());
+
+    const shared_ptr<Device> controller = controllerOf("raid1");
+    ASSERT_TRUE(controller);
+    EXPECT_FALSE(
+        resultOf(results, OPERATION_READ_ARRAY_CONTROLLER_INFO, controller->GetUniqueId()).isSuccess());
+    EXPECT_EQ(attribute(controller, ATTR_NAME_STATUS), ATTR_VALUE_STATUS_NOT_OK);
+    EXPECT_TRUE(controller->HasUnavailableOperation(OPERATION_DISCOVER_STORAGE_ENCLOSURES))
+        << "refused, not run";
+    EXPECT_EQ(snapshot(), before) << "3 enclosures and 5 SEPs, as before";
+    const Common::shared_ptr<Core::Filter> flash(new Operations::WriteFlashSEPFirmwareFilter());
+    EXPECT_FALSE(flash->apply(controller).isAllowed());
+    EXPECT_FALSE(flash->apply(deviceWithId(sepId("raid1", "raid1.enc1.sepA"))).isAllowed());
+
+    m_root->Reenumerate(Device::ReenumeratePredicate());
+    EXPECT_EQ(attribute(controller, ATTR_NAME_STATUS), ATTR_VALUE_STATUS_OK);
+    EXPECT_FALSE(controller->HasUnavailableOperation(OPERATION_DISCOVER_STORAGE_ENCLOSURES));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(flash->apply(controller).isAllowed());
+}
+
+// The devices behind the adapters cannot be listed (the controller's REPORT
+// PHYSICAL LUNS, the adapter's phy information fail): the discoveries that
+// walk those lists report the failure and keep what they found before. A
+// controller that answers with an empty list has no SEPs behind it.
+TEST_F(BuiltInMachine, AFailedDeviceListKeepsTheDevicesAndAnEmptyOneRemovesThem)
+{
+    namespace Sim = Platform::Sim;
+    reenumerate();
+    const auto before = snapshot();
+    ASSERT_EQ(before.size(), 3u + 5u);
+    const std::string hbaId = controllerId("hba1");
+    for (const auto& [device, kind] :
+         {std::pair{"raid1", Sim::RequestKind::Scsi}, std::pair{"hba1", Sim::RequestKind::CsmiPhyInfo}})
+    {
+        Sim::Fault fault;
+        fault.type = Sim::FaultType::TransportFailure;
+        fault.device = device;
+        fault.request = kind;
+        if (kind == Sim::RequestKind::Scsi)
+        {
+            fault.opcode = Sim::ReportLuns::PhysicalOpcode;
+        }
+        m_machine.machine().faults().add(fault);
+    }
+    const auto results = m_root->Reenumerate(Device::ReenumeratePredicate());
+    EXPECT_EQ(snapshot(), before);
+    for (const auto& [operation, id] : {std::pair{OPERATION_DISCOVER_SEPS, enclosureId("raid1.enc1")},
+                                        std::pair{OPERATION_DISCOVER_SEPS, enclosureId("raid1.enc2")},
+                                        std::pair{OPERATION_DISCOVER_STORAGE_ENCLOSURES, hbaId}})
+    {
+        EXPECT_EQ(resultOf(results, operation, id).getAttributeString(ATTR_NAME_STATUS),
+                  ATTR_VALUE_STATUS_COMMUNICATION_FAILED)
+            << operation << " on " << id;
+    }
+
+    m_machine.machine().faults().clear();
+    m_machine.machine().handlers().addCdb(Sim::DeviceKind::RaidController, Sim::ReportLuns::PhysicalOpcode,
+                                          [](const Sim::CdbCall&)
+                                          { return Sim::CdbResult::good(std::vector<std::uint8_t>(8, 0)); });
+    const auto emptied = m_root->Reenumerate(Device::ReenumeratePredicate());
+    EXPECT_TRUE(resultOf(emptied, OPERATION_DISCOVER_SEPS, enclosureId("raid1.enc1")).isSuccess());
+    EXPECT_EQ(devicesOfType(ATTR_VALUE_TYPE_STORAGE_ENCLOSURE).size(), 3u);
+    const auto seps = devicesOfType(ATTR_VALUE_TYPE_SEP);
+    ASSERT_EQ(seps.size(), 1u) << "the SEPs behind the controller are gone";
+    EXPECT_EQ(seps.front()->GetParent()->GetParent()->GetUniqueId(), hbaId);
 }
 
 // The box's bus parameters cannot be read: the enclosures and their SEPs

@@ -245,7 +245,9 @@ TEST_F(CissDiscovery, ReportedLengthsAreBoundedByWhatArrives)
     EXPECT_EQ(devices.count(ChildKind::Sep), 0u);
 }
 
-TEST_F(CissDiscovery, FailedReportFindsNothing)
+// A report that fails is a failed enumeration, never an empty list; a
+// controller that answers with an empty list has no devices.
+TEST_F(CissDiscovery, FailedReportIsAFailureAndAnEmptyReportNoDevices)
 {
     Sim::Fault fault;
     fault.type = Sim::FaultType::TransportFailure;
@@ -254,8 +256,14 @@ TEST_F(CissDiscovery, FailedReportFindsNothing)
     m_sim->machine().faults().add(fault);
     PhysicalDeviceAddressMap devices;
     devices[0].push_back("stale");
-    EXPECT_EQ(DiscoverUnmaskedPhysicalDevices(controllerPath(), devices), 0u);
+    EXPECT_EQ(DiscoverUnmaskedPhysicalDevices(controllerPath(), devices), std::nullopt);
     EXPECT_TRUE(devices.empty());
+
+    load(R"({"adapters": [{"id": "raid1", "kind": "raidController"}]})");
+    PhysicalDeviceAddressMap none;
+    none[0].push_back("stale");
+    EXPECT_EQ(DiscoverUnmaskedPhysicalDevices(controllerPath(), none), 0u);
+    EXPECT_TRUE(none.empty());
 
     // A controller node that does not open.
     std::string missing = controllerPath();
@@ -337,7 +345,8 @@ TEST_F(CissDiscovery, AdapterApiControllerReportsThroughItsVirtualSepNode)
 
     // Nothing answers at the address: the adapter's request block comes
     // back with a selection timeout, a failed send. No device is made up.
-    EXPECT_EQ(DiscoverUnmaskedPhysicalDevices(controllerPath("aac", "2", "SCSI:7:7:0"), devices), 0u);
+    EXPECT_EQ(DiscoverUnmaskedPhysicalDevices(controllerPath("aac", "2", "SCSI:7:7:0"), devices),
+              std::nullopt);
     EXPECT_EQ(discoverCissLogicalDevices(controllerPath("aac", "2", "SCSI:7:7:0"), external, local), 0u);
     EXPECT_TRUE(local.empty());
 }

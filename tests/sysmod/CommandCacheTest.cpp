@@ -390,10 +390,11 @@ TEST_F(ReadCache, EnumerationThatFoundNothingIsRunAgain)
     cacheController();
     failOnce(RequestKind::Scsi, 0xC3); // REPORT PHYSICAL LUNS
     ChildAddressMap devices;
-    CommandCache::readUnmaskedPhysicalDevices(controllerPath(), devices);
+    EXPECT_FALSE(CommandCache::readUnmaskedPhysicalDevices(controllerPath(), devices)) << "a failure";
     EXPECT_TRUE(devices.empty());
-    CommandCache::readUnmaskedPhysicalDevices(controllerPath(), devices);
+    EXPECT_TRUE(CommandCache::readUnmaskedPhysicalDevices(controllerPath(), devices));
     EXPECT_FALSE(devices.empty());
+    EXPECT_TRUE(CommandCache::readUnmaskedPhysicalDevices(controllerPath(), devices)) << "kept";
 }
 
 // Files the controller of the built-in machine as an array controller

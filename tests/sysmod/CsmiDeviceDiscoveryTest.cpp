@@ -293,13 +293,14 @@ TEST_F(CsmiDiscovery, AdapterThatIsNotReachedFindsNothing)
     LogCapture log;
     PhysicalDeviceAddressMap devices;
     // A controller that does not speak CSMI.
-    EXPECT_EQ(DiscoverCSMIPhysicalDevices(m_sim->path("raid1", "0", "", "ARRAY_CONTROLLER"), devices), 0u);
+    EXPECT_EQ(DiscoverCSMIPhysicalDevices(m_sim->path("raid1", "0", "", "ARRAY_CONTROLLER"), devices),
+              std::nullopt);
     EXPECT_TRUE(log.contains("CSMI GetPhyInfo failed in DiscoverCSMIPhysicalDevices. ReturnCode: 0x00000000, "
                              "llError: 0x00000001"));
     // A node that does not open.
     auto fields = Record::parse(adapterPath());
     fields[Record::DeviceNodePath] = "\\\\?\\no#such#node";
-    EXPECT_EQ(DiscoverCSMIPhysicalDevices(Record::format(fields), devices), 0u);
+    EXPECT_EQ(DiscoverCSMIPhysicalDevices(Record::format(fields), devices), std::nullopt);
     EXPECT_TRUE(log.contains("Node open failed in DiscoverCSMIPhysicalDevices. Code: 0x00000002"));
     EXPECT_TRUE(log.contains("DiscoverCSMIPhysicalDevices discovered 0 devices"));
 }

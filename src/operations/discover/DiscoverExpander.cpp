@@ -101,9 +101,14 @@ Core::OperationReturn DiscoverExpander::createExpanders(Core::Device& parent,
     const Common::shared_ptr<Core::Device> controller =
         Core::findParentArrayController(parent.GetSharedPtr());
     PhysicalDeviceAddressMap addresses(controllerPath);
-    if (!controller || addresses.count(Expander) == 0)
+    if (!controller)
     {
         return result;
+    }
+    if (!addresses.enumerated())
+    {
+        keepExpanders(*this, parent);
+        return PhysicalDeviceAddressMap::enumerationFailure();
     }
     for (auto it = addresses.begin(Expander); it != addresses.end(Expander); ++it)
     {

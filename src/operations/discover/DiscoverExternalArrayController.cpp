@@ -112,6 +112,11 @@ Core::OperationReturn DiscoverExternalArrayController::visit(Schema::ArrayContro
 {
     Core::OperationReturn result;
     PhysicalDeviceAddressMap addresses(controller.ConcreteSCSIDevice::devicePath());
+    if (!addresses.enumerated())
+    {
+        keepChildren<Schema::ExternalArrayController>(*this, controller);
+        return PhysicalDeviceAddressMap::enumerationFailure();
+    }
     if (addresses.count(ExternalArrayController) == 0)
     {
         return result;

@@ -15,6 +15,7 @@
 #include "operations/RunFlags.h"
 #include "operations/discover/CsmiDeviceKey.h"
 #include "operations/discover/DiscoverNonOstrelArrayPhysicalDriveFilter.h"
+#include "operations/discover/KeepChildren.h"
 #include "operations/discover/NonArrayDriveFields.h"
 #include "platform/StorageIoRecords.h"
 #include "schema/DriveCapacity.h"
@@ -161,6 +162,11 @@ Core::OperationReturn DiscoverNonOstrelArrayPhysicalDrive::visit(Schema::HostBus
                                       adapterType == ATTR_VALUE_ADAPTER_TYPE_NVME);
     }
     PhysicalDeviceAddressMap addresses(adapter.devicePath());
+    if (!addresses.enumerated())
+    {
+        keepChildren<Schema::NonOstrelArrayPhysicalDrive>(*this, adapter);
+        return PhysicalDeviceAddressMap::enumerationFailure();
+    }
     std::set<std::string> expanderKeys;
     for (auto it = addresses.begin(Expander); it != addresses.end(Expander); ++it)
     {

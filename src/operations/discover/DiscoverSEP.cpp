@@ -113,6 +113,11 @@ Core::OperationReturn DiscoverSEP::createSeps(Core::Device& parent,
 {
     Core::OperationReturn result;
     PhysicalDeviceAddressMap addresses(controllerPath);
+    if (!addresses.enumerated())
+    {
+        keepChildren<Schema::SEP>(*this, parent);
+        return PhysicalDeviceAddressMap::enumerationFailure();
+    }
     if (addresses.count(Sep) == 0)
     {
         return result;

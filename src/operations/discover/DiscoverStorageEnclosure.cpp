@@ -19,6 +19,7 @@
 #include "operations/discover/CsmiDeviceKey.h"
 #include "operations/discover/DiscoverStorageEnclosureFilter.h"
 #include "operations/discover/EnclosureMarketingName.h"
+#include "operations/discover/KeepChildren.h"
 #include "operations/discover/MultiPathFields.h"
 #include "operations/discover/ProbeBoxes.h"
 #include "schema/ArrayController.h"
@@ -343,6 +344,11 @@ void DiscoverStorageEnclosure::keepEnclosure(Schema::ArrayController& controller
 Core::OperationReturn DiscoverStorageEnclosure::visit(Schema::HostBusAdapter& adapter)
 {
     PhysicalDeviceAddressMap addresses(adapter.devicePath());
+    if (!addresses.enumerated())
+    {
+        keepChildren<Schema::StorageEnclosure>(*this, adapter);
+        return PhysicalDeviceAddressMap::enumerationFailure();
+    }
     PathGroups groups;
     PathGroups cascade;
     for (auto it = addresses.allBegin(); it != addresses.allEnd(); ++it)

@@ -272,6 +272,11 @@ Core::OperationReturn DiscoverTapeDrive::createTapeDrives(Core::Device& parent, 
                                    : enclosureDevices(transport, identity.bEnclosureCount);
 
     PhysicalDeviceAddressMap addresses(controllerScsi->devicePath());
+    if (!addresses.enumerated())
+    {
+        keepTapeDrives(parent, std::nullopt);
+        return PhysicalDeviceAddressMap::enumerationFailure();
+    }
     if (addresses.count(TapeDrive) == 0)
     {
         return result;
