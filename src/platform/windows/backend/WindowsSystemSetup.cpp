@@ -466,6 +466,16 @@ private:
     HRESULT m_result;
 };
 
+// An object of the class in this process, once COM is usable on the thread.
+HRESULT createObject(const ComScope& com, REFCLSID objectClass, REFIID interfaceId, void** object)
+{
+    if (!com.usable())
+    {
+        return com.result();
+    }
+    return ::CoCreateInstance(objectClass, nullptr, CLSCTX_INPROC_SERVER, interfaceId, object);
+}
+
 std::u16string textProperty(IWbemClassObject* object, const wchar_t* name)
 {
     VARIANT value;
@@ -933,13 +943,8 @@ std::uint32_t WindowsSystemSetup::computerSystems(std::vector<ComputerSystemReco
 {
     records.clear();
     const ComScope com;
-    if (!com.usable())
-    {
-        return resultCode(com.result());
-    }
     ComPointer<IWbemLocator> locator;
-    HRESULT result = ::CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemLocator,
-                                        locator.receiveVoid());
+    HRESULT result = createObject(com, CLSID_WbemLocator, IID_IWbemLocator, locator.receiveVoid());
     if (FAILED(result))
     {
         return resultCode(result);
@@ -1012,13 +1017,8 @@ std::string WindowsSystemSetup::commonProgramsFolder()
 std::uint32_t WindowsSystemSetup::saveShortcut(const std::string& hostPath, const Shortcut& shortcut)
 {
     const ComScope com;
-    if (!com.usable())
-    {
-        return resultCode(com.result());
-    }
     ComPointer<IShellLinkW> link;
-    HRESULT result = ::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                        link.receiveVoid());
+    HRESULT result = createObject(com, CLSID_ShellLink, IID_IShellLinkW, link.receiveVoid());
     if (FAILED(result))
     {
         return resultCode(result);
