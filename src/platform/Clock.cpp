@@ -106,6 +106,41 @@ void Clock::sleep(std::chrono::nanoseconds duration)
     std::this_thread::sleep_for(toNanoseconds(static_cast<double>(duration.count()) / scale));
 }
 
+bool Clock::waitFor(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
+                    std::chrono::nanoseconds timeout, const std::function<bool()>& done)
+{
+    // Under scale 0 only sleeps move virtual time: the wait moves it by this
+    // much a poll.
+    constexpr std::chrono::milliseconds PollStep{1};
+    const auto deadline = addHeld(monotonic(), std::max(timeout, std::chrono::nanoseconds(0)));
+    for (;;)
+    {
+        if (done())
+        {
+            return true;
+        }
+        const auto now = monotonic();
+        if (now >= deadline)
+        {
+            return false;
+        }
+        const auto remaining = deadline - now;
+        const double scale = timeScale();
+        if (scale <= 0.0)
+        {
+            lock.unlock();
+            sleep(std::min<std::chrono::nanoseconds>(remaining, PollStep));
+            std::this_thread::yield();
+            lock.lock();
+            continue;
+        }
+        HostClock::setTightWakeUps(scale > 1.0 && remaining >= TightWakeUpFrom);
+        // At least a microsecond of wall time: a wait of nothing would spin.
+        condition.wait_for(lock, std::max(toNanoseconds(static_cast<double>(remaining.count()) / scale),
+                                          std::chrono::nanoseconds(std::chrono::microseconds(1))));
+    }
+}
+
 void Clock::sleepMs(std::uint64_t milliseconds)
 {
     // A count of milliseconds beyond what nanoseconds hold sleeps for the
