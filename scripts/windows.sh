@@ -51,6 +51,12 @@ if ((${#missing[@]})); then
 fi
 
 export WINEDEBUG=-all WINEPREFIX=$deps/wine
+# Wine makes its prefix when it first starts; programs started together (the
+# configure checks, a parallel ctest) would race to make it. It is made here,
+# once, and Wine's server is waited for until the prefix is settled.
+mkdir -p "$deps"
+wineboot -i
+wineserver -w
 toolchain=$root/cmake/MinGW64Toolchain.cmake
 jobs=${BUILD_JOBS:-$(nproc)}
 
