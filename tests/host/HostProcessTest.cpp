@@ -8,6 +8,8 @@
 #include "platform/sim/FirmwareImage.h"
 #include "platform/sim/Machine.h"
 #include "platform/sim/Topology.h"
+#include "support/ProgramRun.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +17,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -73,9 +72,7 @@ class HostProcessTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        m_root = fs::temp_directory_path() / ("ef-host-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(m_root);
+        m_root = TestSupport::makeTemporaryFolder("ef-host");
         fs::create_directories(package());
         writeFile(package() / "zrsepflash.xml", PackageXml);
         const std::vector<std::uint8_t> image =
@@ -106,44 +103,23 @@ protected:
                 const std::optional<fs::path>& topology = std::nullopt)
     {
         const fs::path outputFile = m_root / "host-output.txt";
-        const pid_t child = ::fork();
-        if (child == 0)
-        {
-            if (::chdir(package().c_str()) != 0 || !std::freopen(outputFile.c_str(), "w", stdout) ||
-                ::dup2(::fileno(stdout), 2) < 0)
-            {
-                ::_exit(127);
-            }
-            ::setenv("EF_DRIVE_ROOT", drives().c_str(), 1);
-            ::setenv("EF_SIM_STATE", stateFile().c_str(), 1);
-            ::setenv("EF_SIM_COMMAND_LOG", commandLog().c_str(), 1);
-            ::unsetenv("SYSTEMDRIVE");
-            // The machine's own clock scale: the three-minute wait after a
-            // flash lasts 0.18 s.
-            ::unsetenv("EF_SIM_TIME_SCALE");
-            if (topology)
-            {
-                ::setenv("EF_SIM_TOPOLOGY", topology->c_str(), 1);
-            }
-            else
-            {
-                ::unsetenv("EF_SIM_TOPOLOGY");
-            }
-            std::vector<std::string> texts{EF_HOST_BINARY, m_library};
-            texts.insert(texts.end(), arguments.begin(), arguments.end());
-            std::vector<char*> argv;
-            for (std::string& text : texts)
-            {
-                argv.push_back(text.data());
-            }
-            argv.push_back(nullptr);
-            ::execv(EF_HOST_BINARY, argv.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        TestSupport::ProgramRun program;
+        program.program = hostBinary();
+        program.arguments = {m_library};
+        program.arguments.insert(program.arguments.end(), arguments.begin(), arguments.end());
+        program.folder = package();
+        program.outputFile = outputFile;
+        // The machine's own clock scale: the three-minute wait after a flash
+        // lasts 0.18 s.
+        program.variables = {
+            {"EF_DRIVE_ROOT", drives().string()},
+            {"EF_SIM_STATE", stateFile().string()},
+            {"EF_SIM_COMMAND_LOG", commandLog().string()},
+            {"SYSTEMDRIVE", std::nullopt},
+            {"EF_SIM_TIME_SCALE", std::nullopt},
+            {"EF_SIM_TOPOLOGY", topology ? std::optional(topology->string()) : std::nullopt}};
         HostRun result;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        result.exitCode = TestSupport::runProgram(program);
         result.output = readFile(outputFile);
         return result;
     }
@@ -195,8 +171,13 @@ protected:
         return revisions;
     }
 
+    // The programs built beside the test, as whole paths: the host runs in
+    // the package folder, which may be on another drive.
+    static std::string hostBinary() { return fs::absolute(EF_HOST_BINARY).string(); }
+    static std::string builtLibrary(const char* path) { return fs::absolute(path).string(); }
+
     fs::path m_root;
-    std::string m_library = EF_PLUGIN_LIBRARY;
+    std::string m_library = builtLibrary(EF_PLUGIN_LIBRARY);
 };
 
 TEST_F(HostProcessTest, QueryShowsTheVersionsAndFlashesNothing)
@@ -347,40 +328,23 @@ TEST_F(HostProcessTest, HelpShowsTheOptionsAndRunsNothing)
 
 TEST_F(HostProcessTest, HostHelpAndMissingLibrary)
 {
+    const fs::path helpFile = m_root / "help.txt";
+    TestSupport::ProgramRun help;
+    help.program = hostBinary();
+    help.arguments = {"--help"};
+    help.outputFile = helpFile;
+    EXPECT_EQ(TestSupport::runProgram(help), 0);
+    // Every code the host can exit with is explained.
+    const std::string text = readFile(helpFile);
+    for (const char* code : {"0", "2", "3", "4", "5", "6", "8", "9", "14", "17", "99"})
     {
-        const fs::path helpFile = m_root / "help.txt";
-        const pid_t child = ::fork();
-        if (child == 0)
-        {
-            if (!std::freopen(helpFile.c_str(), "w", stdout))
-            {
-                ::_exit(127);
-            }
-            ::execl(EF_HOST_BINARY, EF_HOST_BINARY, "--help", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        // Every code the host can exit with is explained.
-        const std::string help = readFile(helpFile);
-        for (const char* code : {"0", "2", "3", "4", "5", "6", "8", "9", "14", "17", "99"})
-        {
-            EXPECT_NE(help.find(std::string("\n  ") + code + " "), std::string::npos) << code << "\n" << help;
-        }
+        EXPECT_NE(text.find(std::string("\n  ") + code + " "), std::string::npos) << code << "\n" << text;
     }
-    const pid_t child = ::fork();
-    if (child == 0)
-    {
-        const int devnull = ::open("/dev/null", O_WRONLY);
-        ::dup2(devnull, 1);
-        ::dup2(devnull, 2);
-        ::execl(EF_HOST_BINARY, EF_HOST_BINARY, (m_root / "missing.so").c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+
+    TestSupport::ProgramRun missing;
+    missing.program = hostBinary();
+    missing.arguments = {(m_root / "missing.so").string()};
+    EXPECT_EQ(TestSupport::runProgram(missing), 3);
 }
 
 // A component of the base class alone, run by the host on the built-in
@@ -410,7 +374,7 @@ TEST_F(HostProcessTest, BaseComponentStatesFollowTheSimulatedHost)
         {"DriverOfUnknownVersion", present, adapter.service, "0", "state 2 "},
         {"NoDiskSpace", present, adapter.service, "4294967295", "state 7 "},
     };
-    useLibrary(EF_BASE_COMPONENT_LIBRARY);
+    useLibrary(builtLibrary(EF_BASE_COMPONENT_LIBRARY));
     fs::remove(package() / "zrsepflash.xml");
     writeFile(package() / "drv.inf", "[Version]\nSignature=\"$Windows NT$\"\n");
     for (const Case& c : cases)

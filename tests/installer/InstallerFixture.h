@@ -4,6 +4,8 @@
 #include "platform/HostFiles.h"
 #include "platform/SystemSetup.h"
 #include "platform/sim/SimSystemSetup.h"
+#include "support/TemporaryFolder.h"
+#include "support/Variables.h"
 #include "xml/CStr.h"
 
 #include <gtest/gtest.h>
@@ -43,15 +45,13 @@ class InstallerFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/installer-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_folder = pattern;
+        m_folder = TestSupport::makeTemporaryFolder("installer-test");
         m_previousFolder = std::filesystem::current_path();
         std::filesystem::current_path(m_folder);
         Platform::HostFiles::setDriveRoot((m_folder / "drives").string());
         std::filesystem::create_directories(m_folder / "drives" / "C" / "Windows" / "system32");
-        ::setenv("SystemRoot", "C:\\Windows", 1);
-        ::setenv("SystemDrive", "C:", 1);
+        TestSupport::setVariable("SystemRoot", "C:\\Windows");
+        TestSupport::setVariable("SystemDrive", "C:");
         m_host = std::make_shared<Platform::Sim::SimSystemSetup>();
         Platform::SystemSetup::installBackend(m_host);
         m_previousScale = Platform::Clock::timeScale();
