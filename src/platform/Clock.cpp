@@ -103,7 +103,18 @@ void Clock::sleep(std::chrono::nanoseconds duration)
         }
     }
     HostClock::setTightWakeUps(scale > 1.0 && duration >= TightWakeUpFrom);
-    std::this_thread::sleep_for(toNanoseconds(static_cast<double>(duration.count()) / scale));
+    const auto wall = toNanoseconds(static_cast<double>(duration.count()) / scale);
+    const auto until = addHeld(SteadyClock::now().time_since_epoch(), wall);
+    std::this_thread::sleep_for(wall);
+    // Some systems end a sleep early: one shorter than their timer's tick
+    // at once, a longer one at its last whole tick. The rest is slept (or,
+    // below a tick, yielded) again, so that a sleep never ends before its
+    // time.
+    for (auto now = SteadyClock::now().time_since_epoch(); now < until;
+         now = SteadyClock::now().time_since_epoch())
+    {
+        std::this_thread::sleep_for(until - now);
+    }
 }
 
 bool Clock::waitFor(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,

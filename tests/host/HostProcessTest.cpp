@@ -38,6 +38,18 @@ std::string readFile(const fs::path& path)
     return text.str();
 }
 
+// What a program printed, its lines ended by "\n" alone (a Windows program
+// prints "\r\n").
+std::string printedText(const fs::path& path)
+{
+    std::string text = readFile(path);
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+    {
+        text.erase(at, 1);
+    }
+    return text;
+}
+
 void writeFile(const fs::path& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -65,8 +77,9 @@ struct HostRun
     std::string output;
 };
 
-// A hermetic folder for host runs: the package folder is the current folder
-// of the host, the drives and the machine's state file are beside it.
+// A hermetic folder for host runs: the drives, with the package folder on
+// drive C as the current folder of the host, and beside them the machine's
+// state file.
 class HostProcessTest : public ::testing::Test
 {
 protected:
@@ -89,7 +102,10 @@ protected:
         }
     }
 
-    fs::path package() const { return m_root / "package"; }
+    // Drive C's "\\package": the current folder is among the drives, so that
+    // a full path the component makes of it is a path of the drives, on
+    // Windows too.
+    fs::path package() const { return drives() / "C" / "package"; }
     // The component library the host loads.
     void useLibrary(const std::string& library) { m_library = library; }
     fs::path drives() const { return m_root / "drives"; }
@@ -120,7 +136,7 @@ protected:
             {"EF_SIM_TOPOLOGY", topology ? std::optional(topology->string()) : std::nullopt}};
         HostRun result;
         result.exitCode = TestSupport::runProgram(program);
-        result.output = readFile(outputFile);
+        result.output = printedText(outputFile);
         return result;
     }
 
@@ -335,7 +351,7 @@ TEST_F(HostProcessTest, HostHelpAndMissingLibrary)
     help.outputFile = helpFile;
     EXPECT_EQ(TestSupport::runProgram(help), 0);
     // Every code the host can exit with is explained.
-    const std::string text = readFile(helpFile);
+    const std::string text = printedText(helpFile);
     for (const char* code : {"0", "2", "3", "4", "5", "6", "8", "9", "14", "17", "99"})
     {
         EXPECT_NE(text.find(std::string("\n  ") + code + " "), std::string::npos) << code << "\n" << text;
