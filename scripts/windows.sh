@@ -51,6 +51,12 @@ if ((${#missing[@]})); then
 fi
 
 export WINEDEBUG=-all WINEPREFIX=$deps/wine
+# Wine makes its prefix when it first starts; programs started together (the
+# configure checks, a parallel ctest) would race to make it. It is made here,
+# once, and Wine's server is waited for until the prefix is settled.
+mkdir -p "$deps"
+wineboot -i
+wineserver -w
 toolchain=$root/cmake/MinGW64Toolchain.cmake
 jobs=${BUILD_JOBS:-$(nproc)}
 
@@ -128,11 +134,11 @@ cd "$demo/package"
 export EF_DRIVE_ROOT=$(winepath -w "$demo/drives" 2>/dev/null)
 export EF_SIM_STATE=$(winepath -w "$demo/machine-state.json" 2>/dev/null)
 unset EF_SIM_TOPOLOGY SYSTEMDRIVE
-# Under Wine the machine's clock runs 100 times faster than wall time (not
-# the 1000 of the Linux demo): the programs run slower there, and the host's
-# one-hour wait for the flash run must outlast the run in wall time too on a
-# busy machine. The three-minute wait after the SEPs restart lasts 1.8 s.
-export EF_SIM_TIME_SCALE=${EF_SIM_TIME_SCALE:-100}
+# The machine's clock runs 1000 times faster than wall time, as in the Linux
+# demo: the three-minute wait after the SEPs restart lasts 0.18 s, and the
+# host's one-hour wait for the flash run 3.6 s, several times what the whole
+# demo takes under Wine.
+export EF_SIM_TIME_SCALE=${EF_SIM_TIME_SCALE:-1000}
 wine "$bin/ef-sim-image.exe" "DE-12 SEP" 1.50 de12sep-1.50.srec --srecords
 source "$root/scripts/demo-steps.sh"
 demo_package

@@ -116,9 +116,10 @@ public:
     template <class T>
     T get() const
     {
-        if (m_value && m_value->type() == typeid(T))
+        // Value<T> is final: only a held T converts.
+        if (const auto* held = dynamic_cast<const Value<T>*>(m_value.get()))
         {
-            return static_cast<const Value<T>&>(*m_value).value();
+            return held->value();
         }
         return T();
     }

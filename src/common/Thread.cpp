@@ -8,8 +8,8 @@
 #include "platform/Process.h"
 #include "platform/SystemError.h"
 
-#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -29,6 +29,8 @@ struct Thread::Implementation
 
     // Guards every change of state, failed flag and failure text.
     std::mutex m_guard;
+    // Notified when the run's thread leaves its entry.
+    std::condition_variable m_ended;
     // Joinable while there is a thread.
     std::thread m_handle;
     State m_state = Idle;
@@ -91,6 +93,7 @@ void Thread::entry(Thread* self)
         if (impl.m_state != Starting)
         {
             impl.m_active = false;
+            impl.m_ended.notify_all();
             return;
         }
         impl.m_state = Running;
@@ -119,8 +122,9 @@ void Thread::entry(Thread* self)
         impl.m_state = Finished;
         impl.m_failed = failed;
         impl.m_failureText = std::move(failureText);
+        impl.m_active = false;
     }
-    impl.m_active = false;
+    impl.m_ended.notify_all();
 }
 
 bool Thread::isRunning()
@@ -147,15 +151,15 @@ bool Thread::wait(std::uint32_t milliseconds)
         impl.m_state = Idle;
         return true;
     }
-    const std::uint64_t deadline = Platform::Clock::monotonicMs() + milliseconds;
-    while (impl.m_active)
     {
-        std::uint64_t now = Platform::Clock::monotonicMs();
-        if (now >= deadline)
+        // Asleep until the run ends or the time is up, never polling: under
+        // a fast clock a poll of a millisecond would be a busy loop.
+        std::unique_lock<std::mutex> lock(impl.m_guard);
+        if (!Platform::Clock::waitFor(impl.m_ended, lock, std::chrono::milliseconds(milliseconds),
+                                      [&impl] { return !impl.m_active; }))
         {
             return false;
         }
-        Platform::Clock::sleepMs(std::min<std::uint64_t>(deadline - now, 1));
     }
     try
     {

@@ -3,6 +3,8 @@
 #include "platform/Process.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -13,6 +15,11 @@ struct ThreadHandle::Record
 {
     std::thread thread;
     std::atomic<std::uint32_t> threadId{0};
+    // The new thread names itself under the lock. (Not an atomic wait: the
+    // C++ library of some tool chains loses its wake-ups where the system
+    // has no futex.)
+    std::mutex named;
+    std::condition_variable nameSet;
 };
 
 ThreadHandle::ThreadHandle(Threadable& body) : m_record(std::make_unique<Record>())
@@ -22,14 +29,19 @@ ThreadHandle::ThreadHandle(Threadable& body) : m_record(std::make_unique<Record>
         m_record.reset();
         return;
     }
-    std::atomic<std::uint32_t>* idSlot = &m_record->threadId;
+    Record* record = m_record.get();
     try
     {
         m_record->thread = std::thread(
-            [&body, idSlot]
+            [&body, record]
             {
-                idSlot->store(Platform::Process::currentThreadId());
-                idSlot->notify_one();
+                {
+                    // The record is not touched after the lock is given up:
+                    // the handle may go once its constructor returns.
+                    const std::lock_guard<std::mutex> lock(record->named);
+                    record->threadId.store(Platform::Process::currentThreadId());
+                    record->nameSet.notify_one();
+                }
                 body();
                 body.onExit();
             });
@@ -40,7 +52,8 @@ ThreadHandle::ThreadHandle(Threadable& body) : m_record(std::make_unique<Record>
         return;
     }
     // The thread names itself before it touches the body.
-    idSlot->wait(0);
+    std::unique_lock<std::mutex> lock(record->named);
+    record->nameSet.wait(lock, [record] { return record->threadId.load() != 0; });
 }
 
 ThreadHandle::~ThreadHandle()

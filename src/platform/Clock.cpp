@@ -103,7 +103,53 @@ void Clock::sleep(std::chrono::nanoseconds duration)
         }
     }
     HostClock::setTightWakeUps(scale > 1.0 && duration >= TightWakeUpFrom);
-    std::this_thread::sleep_for(toNanoseconds(static_cast<double>(duration.count()) / scale));
+    const auto wall = toNanoseconds(static_cast<double>(duration.count()) / scale);
+    const auto until = addHeld(SteadyClock::now().time_since_epoch(), wall);
+    std::this_thread::sleep_for(wall);
+    // Some systems end a sleep early: one shorter than their timer's tick
+    // at once, a longer one at its last whole tick. The rest is slept (or,
+    // below a tick, yielded) again, so that a sleep never ends before its
+    // time.
+    for (auto now = SteadyClock::now().time_since_epoch(); now < until;
+         now = SteadyClock::now().time_since_epoch())
+    {
+        std::this_thread::sleep_for(until - now);
+    }
+}
+
+bool Clock::waitFor(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
+                    std::chrono::nanoseconds timeout, const std::function<bool()>& done)
+{
+    // Under scale 0 only sleeps move virtual time: the wait moves it by this
+    // much a poll.
+    constexpr std::chrono::milliseconds PollStep{1};
+    const auto deadline = addHeld(monotonic(), std::max(timeout, std::chrono::nanoseconds(0)));
+    for (;;)
+    {
+        if (done())
+        {
+            return true;
+        }
+        const auto now = monotonic();
+        if (now >= deadline)
+        {
+            return false;
+        }
+        const auto remaining = deadline - now;
+        const double scale = timeScale();
+        if (scale <= 0.0)
+        {
+            lock.unlock();
+            sleep(std::min<std::chrono::nanoseconds>(remaining, PollStep));
+            std::this_thread::yield();
+            lock.lock();
+            continue;
+        }
+        HostClock::setTightWakeUps(scale > 1.0 && remaining >= TightWakeUpFrom);
+        // At least a microsecond of wall time: a wait of nothing would spin.
+        condition.wait_for(lock, std::max(toNanoseconds(static_cast<double>(remaining.count()) / scale),
+                                          std::chrono::nanoseconds(std::chrono::microseconds(1))));
+    }
 }
 
 void Clock::sleepMs(std::uint64_t milliseconds)

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 
 namespace Platform
 {
@@ -30,6 +33,13 @@ public:
 
     static void sleepMs(std::uint64_t milliseconds);
     static void sleep(std::chrono::nanoseconds duration);
+    // Waits, with the lock held by the caller, until `done` answers true
+    // (checked whenever the condition is notified) or the time has passed:
+    // true when done. The thread sleeps meanwhile, however fast the clock;
+    // under scale 0 it polls, each poll advancing virtual time a little,
+    // with the lock given up in between.
+    static bool waitFor(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
+                        std::chrono::nanoseconds timeout, const std::function<bool()>& done);
 
     // Monotonic virtual time since the process started.
     static std::chrono::nanoseconds monotonic();

@@ -15,7 +15,8 @@ namespace Platform
 // separator. This is the one place where such a path becomes a path of this
 // machine: drive X is the folder X below the drive root, the backslash is the
 // separator, and a path from the current drive's root is taken on drive C.
-// A path of this machine (beginning with '/') is used unchanged.
+// A path of this machine (beginning with '/', or on Windows one below the
+// drive root) is used unchanged.
 //
 // Failures set errno, as the C runtime's file functions do.
 namespace HostFiles

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 namespace CommonTest
 {
@@ -27,10 +26,12 @@ public:
     {
         std::string result;
         char buffer[4096];
-        ::lseek(fileno(m_file), 0, SEEK_SET);
-        for (ssize_t n; (n = ::read(fileno(m_file), buffer, sizeof(buffer))) > 0;)
+        // The printer wrote through the descriptor: the stream has nothing
+        // of its own buffered and reads from the start.
+        std::rewind(m_file);
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof(buffer), m_file)) > 0;)
         {
-            result.append(buffer, static_cast<std::size_t>(n));
+            result.append(buffer, n);
         }
         return result;
     }

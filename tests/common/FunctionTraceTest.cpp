@@ -2,6 +2,7 @@
 
 #include "common/FunctionTrace.h"
 #include "common/Thread.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,8 @@ std::vector<std::string> readLines(const std::filesystem::path& path)
 // Start-up cannot be undone, so the whole life of the trace is one test.
 TEST(FunctionTraceTest, KeepsStartupLinesFoldsRepeatsAndWritesOnlyWhenEnabled)
 {
-    auto path = std::filesystem::temp_directory_path() / ("trace-" + std::to_string(::getpid()) + ".txt");
-    std::filesystem::remove(path);
+    const auto folder = TestSupport::makeTemporaryFolder("trace");
+    const auto path = folder / "trace.txt";
     auto id = std::to_string(sys::Thread::getMyId());
 
     ocFunctionTrace("Engine-> during start-up %d", 1);
@@ -64,18 +65,19 @@ TEST(FunctionTraceTest, KeepsStartupLinesFoldsRepeatsAndWritesOnlyWhenEnabled)
     EXPECT_EQ(lines[n - 3], std::to_string(first) + ". [" + id + "] Engine-> A");
     EXPECT_EQ(lines[n - 2], std::to_string(first + 2) + ". {do}");
     EXPECT_EQ(lines[n - 1], std::to_string(first + 3) + ". [" + id + "] Engine-> B");
-    std::filesystem::remove(path);
 
     CommonTest::ConsoleCapture console;
-    ocFunctionTraceSetFile("/nonexistent-folder/trace.txt");
+    const std::string missing = (folder / "missing" / "trace.txt").string();
+    ocFunctionTraceSetFile(missing);
     ocFunctionTrace("Engine-> lost");
     ocFunctionTrace("Engine-> lost too");
     ocFunctionTraceSetFile("");
     std::string text = console.text();
-    const std::string warning = "***** Trace file not found /nonexistent-folder/trace.txt*****\n";
+    const std::string warning = "***** Trace file not found " + missing + "*****\n";
     auto at = text.find(warning);
     ASSERT_NE(at, std::string::npos) << text;
     EXPECT_EQ(text.find(warning, at + 1), std::string::npos);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

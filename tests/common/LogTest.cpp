@@ -1,5 +1,6 @@
 #include "common/Log.h"
 #include "common/OutputStreamToFile.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -145,8 +146,7 @@ TEST_F(LogTest, NothingIsWrittenOnceStreamsAreRemoved)
 
 TEST_F(LogTest, FileStreams)
 {
-    auto folder = std::filesystem::temp_directory_path() / ("log-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const auto folder = TestSupport::makeTemporaryFolder("log-test");
     auto path = (folder / "library.log").string();
     {
         std::ofstream(path) << "earlier\n";

@@ -1,6 +1,7 @@
 #include "xml/CZyrXMLReader.h"
 
 #include "common/UtfConversion.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <fstream>
 #include <ostream>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -237,11 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
 class CZyrXMLReaderFileTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_folder = std::filesystem::temp_directory_path() / ("xml-reader-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_folder);
-    }
+    void SetUp() override { m_folder = TestSupport::makeTemporaryFolder("xml-reader"); }
     void TearDown() override { std::filesystem::remove_all(m_folder); }
 
     std::filesystem::path write(const std::string& name, const std::string& content)

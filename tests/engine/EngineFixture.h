@@ -7,6 +7,8 @@
 #include "common/ConsoleCapture.h"
 #include "engine/TavFlash.h"
 #include "platform/HostFiles.h"
+#include "support/TemporaryFolder.h"
+#include "support/Variables.h"
 
 #include <gtest/gtest.h>
 
@@ -17,44 +19,10 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace EngineTest
 {
-
-// An environment variable set or unset for the lifetime of the object.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char* name, const std::optional<std::string>& value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-        {
-            m_old = old;
-        }
-        set(value);
-    }
-    ~ScopedVariable() { set(m_old); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    void set(const std::optional<std::string>& value)
-    {
-        if (value)
-        {
-            ::setenv(m_name.c_str(), value->c_str(), 1);
-        }
-        else
-        {
-            ::unsetenv(m_name.c_str());
-        }
-    }
-
-    std::string m_name;
-    std::optional<std::string> m_old;
-};
 
 // An argument vector for init: the program, then the arguments.
 class Arguments
@@ -98,9 +66,7 @@ class EngineFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/engine-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_folder = pattern;
+        m_folder = TestSupport::makeTemporaryFolder("engine-test");
         m_previousFolder = std::filesystem::current_path();
         std::filesystem::current_path(m_folder);
         Platform::HostFiles::setDriveRoot((m_folder / "drives").string());
@@ -178,7 +144,7 @@ protected:
 private:
     std::filesystem::path m_previousFolder;
     std::unique_ptr<CommonTest::ConsoleCapture> m_console;
-    ScopedVariable m_systemDrive{"SYSTEMDRIVE", std::nullopt};
+    TestSupport::ScopedVariable m_systemDrive{"SYSTEMDRIVE", std::nullopt};
 };
 
 } // namespace EngineTest

@@ -36,7 +36,7 @@ TEST_F(LogFilesTest, LogsGoToTheLogFolderOfTheSystemDrive)
 
 TEST_F(LogFilesTest, SystemDriveVariableChoosesTheDrive)
 {
-    const ScopedVariable systemDrive("SYSTEMDRIVE", "D:");
+    const TestSupport::ScopedVariable systemDrive("SYSTEMDRIVE", "D:");
     ASSERT_EQ(start({"-q", "-l", "own.log"}), 0);
     EXPECT_TRUE(std::filesystem::exists(logFolder('D') / "own.log"));
     EXPECT_TRUE(std::filesystem::exists(logFolder('D') / "zyrsetup.log"));

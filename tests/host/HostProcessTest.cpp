@@ -8,6 +8,8 @@
 #include "platform/sim/FirmwareImage.h"
 #include "platform/sim/Machine.h"
 #include "platform/sim/Topology.h"
+#include "support/ProgramRun.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +17,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -37,6 +36,18 @@ std::string readFile(const fs::path& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// What a program printed, its lines ended by "\n" alone (a Windows program
+// prints "\r\n").
+std::string printedText(const fs::path& path)
+{
+    std::string text = readFile(path);
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+    {
+        text.erase(at, 1);
+    }
+    return text;
 }
 
 void writeFile(const fs::path& path, const std::string& text)
@@ -66,16 +77,15 @@ struct HostRun
     std::string output;
 };
 
-// A hermetic folder for host runs: the package folder is the current folder
-// of the host, the drives and the machine's state file are beside it.
+// A hermetic folder for host runs: the drives, with the package folder on
+// drive C as the current folder of the host, and beside them the machine's
+// state file.
 class HostProcessTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        m_root = fs::temp_directory_path() / ("ef-host-" + std::to_string(::getpid()) + "-" + name);
-        fs::remove_all(m_root);
+        m_root = TestSupport::makeTemporaryFolder("ef-host");
         fs::create_directories(package());
         writeFile(package() / "zrsepflash.xml", PackageXml);
         const std::vector<std::uint8_t> image =
@@ -92,7 +102,10 @@ protected:
         }
     }
 
-    fs::path package() const { return m_root / "package"; }
+    // Drive C's "\\package": the current folder is among the drives, so that
+    // a full path the component makes of it is a path of the drives, on
+    // Windows too.
+    fs::path package() const { return drives() / "C" / "package"; }
     // The component library the host loads.
     void useLibrary(const std::string& library) { m_library = library; }
     fs::path drives() const { return m_root / "drives"; }
@@ -106,49 +119,28 @@ protected:
                 const std::optional<fs::path>& topology = std::nullopt)
     {
         const fs::path outputFile = m_root / "host-output.txt";
-        const pid_t child = ::fork();
-        if (child == 0)
+        TestSupport::ProgramRun program;
+        program.program = hostBinary();
+        program.arguments = {m_library};
+        program.arguments.insert(program.arguments.end(), arguments.begin(), arguments.end());
+        program.folder = package();
+        program.outputFile = outputFile;
+        // The machine's own clock scale: the three-minute wait after a flash
+        // lasts 0.18 s.
+        program.variables = {
+            {"EF_DRIVE_ROOT", drives().string()},
+            {"EF_SIM_STATE", stateFile().string()},
+            {"EF_SIM_COMMAND_LOG", commandLog().string()},
+            {"SYSTEMDRIVE", std::nullopt},
+            {"EF_SIM_TIME_SCALE", std::nullopt},
+            {"EF_SIM_TOPOLOGY", topology ? std::optional(topology->string()) : std::nullopt}};
+        for (const auto& [name, value] : m_environment)
         {
-            if (::chdir(package().c_str()) != 0 || !std::freopen(outputFile.c_str(), "w", stdout) ||
-                ::dup2(::fileno(stdout), 2) < 0)
-            {
-                ::_exit(127);
-            }
-            ::setenv("EF_DRIVE_ROOT", drives().c_str(), 1);
-            ::setenv("EF_SIM_STATE", stateFile().c_str(), 1);
-            ::setenv("EF_SIM_COMMAND_LOG", commandLog().c_str(), 1);
-            ::unsetenv("SYSTEMDRIVE");
-            // The machine's own clock scale: the three-minute wait after a
-            // flash lasts 0.18 s.
-            ::unsetenv("EF_SIM_TIME_SCALE");
-            for (const auto& [name, value] : m_environment)
-            {
-                ::setenv(name.c_str(), value.c_str(), 1);
-            }
-            if (topology)
-            {
-                ::setenv("EF_SIM_TOPOLOGY", topology->c_str(), 1);
-            }
-            else
-            {
-                ::unsetenv("EF_SIM_TOPOLOGY");
-            }
-            std::vector<std::string> texts{EF_HOST_BINARY, m_library};
-            texts.insert(texts.end(), arguments.begin(), arguments.end());
-            std::vector<char*> argv;
-            for (std::string& text : texts)
-            {
-                argv.push_back(text.data());
-            }
-            argv.push_back(nullptr);
-            ::execv(EF_HOST_BINARY, argv.data());
-            ::_exit(127);
+            program.variables.emplace_back(name, value);
         }
-        int status = 0;
-        ::waitpid(child, &status, 0);
         HostRun result;
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        result.output = readFile(outputFile);
+        result.exitCode = TestSupport::runProgram(program);
+        result.output = printedText(outputFile);
         return result;
     }
 
@@ -199,8 +191,13 @@ protected:
         return revisions;
     }
 
+    // The programs built beside the test, as whole paths: the host runs in
+    // the package folder, which may be on another drive.
+    static std::string hostBinary() { return fs::absolute(EF_HOST_BINARY).string(); }
+    static std::string builtLibrary(const char* path) { return fs::absolute(path).string(); }
+
     fs::path m_root;
-    std::string m_library = EF_PLUGIN_LIBRARY;
+    std::string m_library = builtLibrary(EF_PLUGIN_LIBRARY);
     // Further variables of the host's environment.
     std::map<std::string, std::string> m_environment;
 };
@@ -353,40 +350,23 @@ TEST_F(HostProcessTest, HelpShowsTheOptionsAndRunsNothing)
 
 TEST_F(HostProcessTest, HostHelpAndMissingLibrary)
 {
+    const fs::path helpFile = m_root / "help.txt";
+    TestSupport::ProgramRun help;
+    help.program = hostBinary();
+    help.arguments = {"--help"};
+    help.outputFile = helpFile;
+    EXPECT_EQ(TestSupport::runProgram(help), 0);
+    // Every code the host can exit with is explained.
+    const std::string text = printedText(helpFile);
+    for (const char* code : {"0", "2", "3", "4", "5", "6", "8", "9", "14", "17", "99"})
     {
-        const fs::path helpFile = m_root / "help.txt";
-        const pid_t child = ::fork();
-        if (child == 0)
-        {
-            if (!std::freopen(helpFile.c_str(), "w", stdout))
-            {
-                ::_exit(127);
-            }
-            ::execl(EF_HOST_BINARY, EF_HOST_BINARY, "--help", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        // Every code the host can exit with is explained.
-        const std::string help = readFile(helpFile);
-        for (const char* code : {"0", "2", "3", "4", "5", "6", "8", "9", "14", "17", "99"})
-        {
-            EXPECT_NE(help.find(std::string("\n  ") + code + " "), std::string::npos) << code << "\n" << help;
-        }
+        EXPECT_NE(text.find(std::string("\n  ") + code + " "), std::string::npos) << code << "\n" << text;
     }
-    const pid_t child = ::fork();
-    if (child == 0)
-    {
-        const int devnull = ::open("/dev/null", O_WRONLY);
-        ::dup2(devnull, 1);
-        ::dup2(devnull, 2);
-        ::execl(EF_HOST_BINARY, EF_HOST_BINARY, (m_root / "missing.so").c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3);
+
+    TestSupport::ProgramRun missing;
+    missing.program = hostBinary();
+    missing.arguments = {(m_root / "missing.so").string()};
+    EXPECT_EQ(TestSupport::runProgram(missing), 3);
 }
 
 // A component of the base class alone, run by the host on the built-in
@@ -441,7 +421,7 @@ TEST_F(HostProcessTest, BaseComponentStatesFollowTheSimulatedHost)
         {"AComparisonOfNoKnownOutcome", present, adapter.service, "0", installed, true, "", "7",
          "state 8 (not determined) text \"\""},
     };
-    useLibrary(EF_BASE_COMPONENT_LIBRARY);
+    useLibrary(builtLibrary(EF_BASE_COMPONENT_LIBRARY));
     fs::remove(package() / "zrsepflash.xml");
     writeFile(package() / "drv.inf", "[Version]\nSignature=\"$Windows NT$\"\n");
     for (const Case& c : cases)

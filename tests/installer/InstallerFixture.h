@@ -4,6 +4,8 @@
 #include "platform/HostFiles.h"
 #include "platform/SystemSetup.h"
 #include "platform/sim/SimSystemSetup.h"
+#include "support/TemporaryFolder.h"
+#include "support/Variables.h"
 #include "xml/CStr.h"
 
 #include <gtest/gtest.h>
@@ -35,23 +37,24 @@ inline Platform::RegistryValue dword(std::uint32_t number)
 }
 
 // A simulated host for the installer code: its registry, services and
-// devices (SimSystemSetup), drives below a fresh folder that is also the
-// current folder, "SystemRoot" C:\Windows, and a clock whose sleeps return
-// at once.
+// devices (SimSystemSetup), drives below a fresh folder, the current folder
+// "C:\package" among them (so that the full path the library makes of it is
+// a path of the drives, on Windows too), "SystemRoot" C:\Windows, and a clock
+// whose sleeps return at once.
 class InstallerFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/installer-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_folder = pattern;
+        m_root = TestSupport::makeTemporaryFolder("installer-test");
+        m_folder = m_root / "drives" / "C" / "package";
+        std::filesystem::create_directories(m_folder);
         m_previousFolder = std::filesystem::current_path();
         std::filesystem::current_path(m_folder);
-        Platform::HostFiles::setDriveRoot((m_folder / "drives").string());
-        std::filesystem::create_directories(m_folder / "drives" / "C" / "Windows" / "system32");
-        ::setenv("SystemRoot", "C:\\Windows", 1);
-        ::setenv("SystemDrive", "C:", 1);
+        Platform::HostFiles::setDriveRoot((m_root / "drives").string());
+        std::filesystem::create_directories(m_root / "drives" / "C" / "Windows" / "system32");
+        TestSupport::setVariable("SystemRoot", "C:\\Windows");
+        TestSupport::setVariable("SystemDrive", "C:");
         m_host = std::make_shared<Platform::Sim::SimSystemSetup>();
         Platform::SystemSetup::installBackend(m_host);
         m_previousScale = Platform::Clock::timeScale();
@@ -65,7 +68,7 @@ protected:
         Platform::HostFiles::resetDriveRoot();
         std::filesystem::current_path(m_previousFolder);
         std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
+        std::filesystem::remove_all(m_root, ignored);
     }
 
     // The file of drive C at the host path below its root ("Windows\x").
@@ -90,6 +93,7 @@ protected:
     const std::filesystem::path& folder() const { return m_folder; }
 
 private:
+    std::filesystem::path m_root;
     std::filesystem::path m_folder;
     std::filesystem::path m_previousFolder;
     std::shared_ptr<Platform::Sim::SimSystemSetup> m_host;

@@ -3,13 +3,15 @@
 
 #include "installer/InstallerSystem.h"
 #include "InstallerFixture.h"
-
+#include "common/UtfConversion.h"
 #include "platform/DeviceIo.h"
 #include "platform/HostSystem.h"
 #include "platform/sim/Machine.h"
 #include "platform/sim/SimHostSystem.h"
 
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace InstallerTest;
@@ -115,10 +117,23 @@ INSTANTIATE_TEST_SUITE_P(
                       SuiteCase{"AnotherFamily", [](auto& s) { s.ntPlatform = false; }, 0, "\\\\.\\Zyrhlth"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Command lines of a program built for the test that exits with the code it
+// is given: its full path quoted or not, then the code.
+std::string exitLine(bool quotedProgram, int code)
+{
+    const std::string program = std::filesystem::absolute(EF_EXIT_CODE_PROGRAM).string();
+    return (quotedProgram ? "\"" + program + "\"" : program) + " " + std::to_string(code);
+}
+
+CStr wide(const std::string& text)
+{
+    return CStr(util::u8tou16(text, u'?'));
+}
+
 struct ProcessCase
 {
     const char* name;
-    const char16_t* commandLine;
+    std::string commandLine;
     std::uint32_t milliseconds;
     int result;
     std::int32_t exitCode;
@@ -135,7 +150,7 @@ class RunProcessTest : public ::testing::TestWithParam<ProcessCase>
 
 TEST_P(RunProcessTest, StartsOnlyAQuotedFullPathToAProgram)
 {
-    const CStr line(GetParam().commandLine);
+    const CStr line = wide(GetParam().commandLine);
     const CStr folder;
     std::int32_t exitCode = 12345;
     EXPECT_EQ(runProcessAndWait(&line, &folder, &exitCode, GetParam().milliseconds), GetParam().result);
@@ -144,17 +159,18 @@ TEST_P(RunProcessTest, StartsOnlyAQuotedFullPathToAProgram)
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, RunProcessTest,
-    ::testing::Values(ProcessCase{"WaitedForItsExitCode", u"\"/bin/sh\" -c \"exit 3\"", 60000, 1, 3},
-                      ProcessCase{"NotWaitedFor", u"\"/bin/sh\" -c \"exit 3\"", 0, 1, -1},
-                      ProcessCase{"Unquoted", u"/bin/sh -c true", 60000, 0, 12345},
-                      ProcessCase{"ArgumentsInsideTheQuotes", u"\"/bin/sh -c true\"", 60000, 0, 12345},
-                      ProcessCase{"RelativePath", u"\"sh\" -c true", 60000, 0, 12345},
-                      ProcessCase{"MissingProgram", u"\"/nonexistent/program\"", 60000, 0, 12345}),
+    ::testing::Values(ProcessCase{"WaitedForItsExitCode", exitLine(true, 3), 60000, 1, 3},
+                      ProcessCase{"NotWaitedFor", exitLine(true, 3), 0, 1, -1},
+                      ProcessCase{"Unquoted", exitLine(false, 0), 60000, 0, 12345},
+                      ProcessCase{"ArgumentsInsideTheQuotes", "\"" + exitLine(false, 0) + "\"", 60000, 0,
+                                  12345},
+                      ProcessCase{"RelativePath", "\"ef_exit_code\" 0", 60000, 0, 12345},
+                      ProcessCase{"MissingProgram", "\"/nonexistent/program\"", 60000, 0, 12345}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunProcess, MissingArgumentsStartNothing)
 {
-    const CStr line(u"\"/bin/sh\" -c true");
+    const CStr line = wide(exitLine(true, 0));
     std::int32_t exitCode = 0;
     EXPECT_EQ(runProcessAndWait(nullptr, &line, &exitCode, 0), 0);
     EXPECT_EQ(runProcessAndWait(&line, nullptr, &exitCode, 0), 0);

@@ -64,6 +64,21 @@ TEST_F(WindowsFilesTest, ADriveRootTakesTheDrivesIntoAFolder)
     EXPECT_EQ(Platform::HostFiles::localPath("\\pkg\\a.xml"), root + "\\C\\pkg\\a.xml");
     EXPECT_EQ(Platform::HostFiles::localPath("\\\\server\\share"), "\\\\server\\share");
     EXPECT_TRUE(fs::is_directory(m_folder / "C"));
+    // A path of this machine already among the drives (a current folder
+    // there, in either case and with either separator) is not mapped again;
+    // one beside the root is.
+    const std::string inside = root + "\\C\\pkg\\a.inf";
+    EXPECT_EQ(Platform::HostFiles::localPath(inside), inside);
+    std::string lower = root + "/c/pkg";
+    for (char& c : lower)
+    {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    EXPECT_EQ(Platform::HostFiles::localPath(lower), lower);
+    EXPECT_EQ(Platform::HostFiles::localPath(root), root);
+    const std::string beside = root + "-other\\a.inf";
+    EXPECT_EQ(Platform::HostFiles::localPath(beside),
+              root + "\\" + beside.substr(0, 1) + "\\" + beside.substr(3));
 }
 
 TEST_F(WindowsFilesTest, CreatesWritesReadsRenamesAndRemoves)

@@ -1,46 +1,13 @@
 #include "platform/ChildProcess.h"
 
 #include "platform/Clock.h"
+#include "platform/windows/QuotedArgument.h"
 #include "platform/windows/WideText.h"
 
 #include <windows.h>
 
 namespace Platform
 {
-
-namespace
-{
-
-// One argument as the C runtime of the started program splits it again:
-// quoted, with the backslashes before a quote (and before the closing quote)
-// doubled and each quote escaped.
-void appendQuoted(std::wstring& line, const std::wstring& argument)
-{
-    line += L'"';
-    std::size_t backslashes = 0;
-    for (wchar_t c : argument)
-    {
-        if (c == L'\\')
-        {
-            ++backslashes;
-            continue;
-        }
-        if (c == L'"')
-        {
-            line.append(backslashes * 2 + 1, L'\\');
-        }
-        else
-        {
-            line.append(backslashes, L'\\');
-        }
-        backslashes = 0;
-        line += c;
-    }
-    line.append(backslashes * 2, L'\\');
-    line += L'"';
-}
-
-} // namespace
 
 std::optional<ChildProcess> ChildProcess::start(const std::string& program,
                                                 const std::vector<std::string>& arguments,
@@ -50,11 +17,11 @@ std::optional<ChildProcess> ChildProcess::start(const std::string& program,
     // from the command line); the command line only repeats it as argument 0.
     const std::wstring application = WideText::fromUtf8(program);
     std::wstring line;
-    appendQuoted(line, application);
+    appendQuotedArgument(line, application);
     for (const std::string& argument : arguments)
     {
         line += L' ';
-        appendQuoted(line, WideText::fromUtf8(argument));
+        appendQuotedArgument(line, WideText::fromUtf8(argument));
     }
     const std::wstring directory = WideText::fromUtf8(folder);
     STARTUPINFOW startup = {};

@@ -16,7 +16,8 @@
 // On Windows the host paths are the machine's own: the drives are the real
 // drive letters. Only when a drive root is set (EF_DRIVE_ROOT, or a test or
 // host sets one) does drive X become the folder X below it, as on other
-// systems, so that a run can keep its drives in a folder of its own.
+// systems, so that a run can keep its drives in a folder of its own; a path
+// of this machine that already lies below that folder is taken as it is.
 namespace Platform
 {
 namespace HostFiles
@@ -55,6 +56,33 @@ std::string driveFolder(const std::string& root, char letter)
     return folder;
 }
 
+// The path with backslashes alone, without separators at its end, in upper
+// case: two such texts name the same place when they are equal.
+std::string comparable(const std::string& path)
+{
+    std::string text = path;
+    for (char& c : text)
+    {
+        c = c == '/' ? '\\' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    while (!text.empty() && text.back() == '\\')
+    {
+        text.pop_back();
+    }
+    return text;
+}
+
+// Whether the path names the root or a place below it: a path of this
+// machine that already lies among the drives (the current folder of a
+// program run there, say), not a host path to be mapped again.
+bool insideRoot(const std::string& path, const std::string& root)
+{
+    const std::string place = comparable(path);
+    const std::string folder = comparable(root);
+    return !folder.empty() && place.compare(0, folder.size(), folder) == 0 &&
+           (place.size() == folder.size() || place[folder.size()] == '\\');
+}
+
 std::wstring widePath(const std::string& hostPath)
 {
     return WideText::fromUtf8(localPath(hostPath));
@@ -84,7 +112,7 @@ void resetDriveRoot()
 std::string localPath(const std::string& hostPath)
 {
     const std::string root = driveRoot();
-    if (root.empty())
+    if (root.empty() || insideRoot(hostPath, root))
     {
         return hostPath;
     }

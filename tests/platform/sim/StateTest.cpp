@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/DeviceIo.h"
 #include "platform/sim/Simulation.h"
+#include "support/Variables.h"
 
 #include <gtest/gtest.h>
 
@@ -61,9 +62,9 @@ protected:
     void TearDown() override
     {
         Simulation::uninstall();
-        unsetenv(Simulation::TopologyVariable);
-        unsetenv(Simulation::TimeScaleVariable);
-        unsetenv(Simulation::StateVariable);
+        TestSupport::setVariable(Simulation::TopologyVariable, std::nullopt);
+        TestSupport::setVariable(Simulation::TimeScaleVariable, std::nullopt);
+        TestSupport::setVariable(Simulation::StateVariable, std::nullopt);
     }
 };
 
@@ -74,7 +75,7 @@ TEST_F(SimEnvironment, InstallsTheMachineTheEnvironmentNames)
         std::ofstream(path) << R"({"timeScale": 250, "adapters": [{"id": "only", "kind": "csmiHba",
                                    "node": "\\\\?\\sim#only"}]})";
     }
-    setenv(Simulation::TopologyVariable, path.c_str(), 1);
+    TestSupport::setVariable(Simulation::TopologyVariable, path);
     auto machine = Simulation::installFromEnvironment();
     std::remove(path.c_str());
     EXPECT_EQ(machine->adapters().size(), 1u);
@@ -83,13 +84,13 @@ TEST_F(SimEnvironment, InstallsTheMachineTheEnvironmentNames)
     EXPECT_TRUE(opened.isOpen());
     Platform::DeviceIo::close(opened.handle);
 
-    setenv(Simulation::TimeScaleVariable, "20", 1);
-    unsetenv(Simulation::TopologyVariable);
+    TestSupport::setVariable(Simulation::TimeScaleVariable, std::string("20"));
+    TestSupport::setVariable(Simulation::TopologyVariable, std::nullopt);
     machine = Simulation::installFromEnvironment();
     EXPECT_EQ(machine->adapters().size(), 2u); // the built-in machine
     EXPECT_DOUBLE_EQ(Platform::Clock::timeScale(), 20.0);
 
-    setenv(Simulation::TimeScaleVariable, "fast", 1);
+    TestSupport::setVariable(Simulation::TimeScaleVariable, std::string("fast"));
     EXPECT_THROW(Simulation::installFromEnvironment(), TopologyError);
 }
 

@@ -1,8 +1,12 @@
-// Host paths onto this machine's files, the environment and the command line.
+// Host paths onto this machine's files as a POSIX system names them (a path
+// from "/" used unchanged, owner permission bits), the environment and the
+// command line.
 
 #include "platform/HostFiles.h"
 #include "platform/Environment.h"
 #include "platform/Process.h"
+#include "support/TemporaryFolder.h"
+#include "support/Variables.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +22,7 @@ class HostFilesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/hostfiles-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_root = pattern;
+        m_root = TestSupport::makeTemporaryFolder("hostfiles-test").string();
         Platform::HostFiles::setDriveRoot(m_root);
     }
     void TearDown() override
@@ -78,9 +80,9 @@ TEST_F(HostFilesTest, FilesAndFolders)
 
 TEST(EnvironmentTest, ReadsVariables)
 {
-    ::setenv("EF_ENVIRONMENT_TEST", "value", 1);
+    TestSupport::setVariable("EF_ENVIRONMENT_TEST", "value");
     EXPECT_EQ(Platform::Environment::variable("EF_ENVIRONMENT_TEST"), "value");
-    ::unsetenv("EF_ENVIRONMENT_TEST");
+    TestSupport::setVariable("EF_ENVIRONMENT_TEST", std::nullopt);
     EXPECT_FALSE(Platform::Environment::variable("EF_ENVIRONMENT_TEST"));
     EXPECT_FALSE(Platform::Environment::variable(""));
     EXPECT_FALSE(Platform::Environment::variable("A=B"));

@@ -1,0 +1,20 @@
+#include "support/Variables.h"
+
+#include <cstdlib>
+
+namespace TestSupport
+{
+
+void setVariable(const std::string& name, const std::optional<std::string>& value)
+{
+    if (value)
+    {
+        ::setenv(name.c_str(), value->c_str(), 1);
+    }
+    else
+    {
+        ::unsetenv(name.c_str());
+    }
+}
+
+} // namespace TestSupport
