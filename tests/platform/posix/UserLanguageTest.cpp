@@ -1,4 +1,5 @@
-// The user's interface language from the locale variables.
+// The user's interface language from the locale variables (POSIX: Windows
+// takes the user's default interface language instead).
 
 #include "platform/UserLanguage.h"
 
