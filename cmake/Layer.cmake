@@ -151,4 +151,11 @@ function(ef_test name)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
   endif()
+  if(WIN32)
+    # Under Wine a program that crashes is handed to Wine's debugger and its
+    # exit code can come back 0: a test program passes only when it printed
+    # its summary and no failure.
+    set_tests_properties(${name} PROPERTIES PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] [0-9]+ test"
+                                            FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\];Unhandled exception")
+  endif()
 endfunction()
