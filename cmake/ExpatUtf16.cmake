@@ -3,7 +3,8 @@
 # find_package(EXPAT) finds. Only this build is linked: both builds export the
 # same symbol names, so a program cannot hold the two at once. A build for
 # Windows may have the UTF-16 build alone, as a static library (its users
-# then define XML_STATIC).
+# then define XML_STATIC), and its characters may be wchar_t (its users then
+# define XML_UNICODE_WCHAR_T).
 if(NOT TARGET EXPAT::EXPATW)
   find_package(EXPAT QUIET)
   set(_ef_expat_dir)
@@ -36,11 +37,32 @@ int main(void)
     return 1;
 }
 ]=] EF_EXPATW_HAS_UTF16_UNITS)
+  # A build whose characters are wchar_t (as on Windows) also answers its
+  # messages (XML_LChar) in wide characters: its users must say so too, or
+  # the header declares them narrow.
+  check_c_source_runs([=[
+#include <expat.h>
+int main(void)
+{
+    const XML_Feature* f = XML_GetFeatureList();
+    for (; f->feature != XML_FEATURE_END; ++f)
+    {
+        if (f->feature == XML_FEATURE_UNICODE_WCHAR_T)
+        {
+            return 0;
+        }
+    }
+    return 1;
+}
+]=] EF_EXPATW_HAS_WCHAR_UNITS)
   unset(CMAKE_REQUIRED_INCLUDES)
   unset(CMAKE_REQUIRED_LIBRARIES)
   unset(CMAKE_REQUIRED_DEFINITIONS)
   if(NOT EF_EXPATW_HAS_UTF16_UNITS)
     message(FATAL_ERROR "${EXPATW_LIBRARY} is not an Expat build with 2-byte UTF-16 characters")
+  endif()
+  if(EF_EXPATW_HAS_WCHAR_UNITS)
+    list(APPEND _ef_expatw_definitions XML_UNICODE_WCHAR_T)
   endif()
 
   add_library(EXPAT::EXPATW UNKNOWN IMPORTED)

@@ -2,6 +2,7 @@
 
 #include "xml/CStr.h"
 
+#include "common/UtfConversion.h"
 #include "platform/HostFiles.h"
 #include "platform/JapaneseCodePage.h"
 
@@ -22,8 +23,12 @@ static_assert(sizeof(XML_Char) == 2, "the XML reader needs the UTF-16 build of E
 namespace
 {
 
-std::u16string fromXml(const XML_Char* text, std::size_t length)
+// The parser's texts in its own 2-byte units (unsigned short, or wchar_t
+// where that is 2 bytes wide) as UTF-16.
+template <typename Unit>
+std::u16string fromXml(const Unit* text, std::size_t length)
 {
+    static_assert(sizeof(Unit) == 2);
     std::u16string result(length, u'\0');
     for (std::size_t i = 0; i < length; ++i)
     {
@@ -32,7 +37,8 @@ std::u16string fromXml(const XML_Char* text, std::size_t length)
     return result;
 }
 
-std::u16string fromXml(const XML_Char* text)
+template <typename Unit>
+std::u16string fromXml(const Unit* text)
 {
     std::size_t length = 0;
     while (text[length] != 0)
@@ -40,6 +46,31 @@ std::u16string fromXml(const XML_Char* text)
         ++length;
     }
     return fromXml(text, length);
+}
+
+// The parser's messages: narrow, or in its 2-byte units where its characters
+// are wchar_t.
+template <typename Unit>
+std::string messageText(const Unit* text)
+{
+    if constexpr (std::is_same_v<Unit, char>)
+    {
+        return text;
+    }
+    else
+    {
+        return util::u16tou8(fromXml(text), '?');
+    }
+}
+
+std::string errorMessage(XML_Error code)
+{
+    const XML_LChar* text = XML_ErrorString(code);
+    if (text == nullptr)
+    {
+        return "error " + std::to_string(static_cast<int>(code));
+    }
+    return messageText(text);
 }
 
 // Builds the tree from the parser's callbacks. Character data outside CDATA
@@ -345,7 +376,7 @@ bool CZyrXMLReader::parse(const char* bytes, std::size_t length)
         reset();
         m_error = "line " + std::to_string(XML_GetCurrentLineNumber(parser.get())) + ", column " +
                   std::to_string(XML_GetCurrentColumnNumber(parser.get()) + 1) + ": " +
-                  XML_ErrorString(XML_GetErrorCode(parser.get()));
+                  errorMessage(XML_GetErrorCode(parser.get()));
         return false;
     }
     m_loaded = true;

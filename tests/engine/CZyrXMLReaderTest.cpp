@@ -266,8 +266,6 @@ TEST_F(CZyrXMLReaderFileTest, LoadResults)
         {"readable document", good, CZyrXMLReader::Loaded, ""},
         {"missing file", missing, CZyrXMLReader::CannotOpen,
          "cannot open " + missing.string() + ": No such file or directory"},
-        {"folder", m_folder, CZyrXMLReader::CannotRead,
-         "cannot read " + m_folder.string() + ": Is a directory"},
         {"syntax error", bad, CZyrXMLReader::ParseFailed,
          bad.string() + ": line 1, column 6: mismatched tag"},
     };

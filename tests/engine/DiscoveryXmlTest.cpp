@@ -58,7 +58,7 @@ protected:
         EXPECT_FALSE(flash.CheckEnclosure(enclosure, entry, "1E", flash.m_sepList));
         flash.closeDiscoveryXml();
         EXPECT_EQ(flash.m_xmlFile, nullptr);
-        return readFile("out.xml");
+        return readTextFile("out.xml");
     }
 };
 

@@ -1,8 +1,11 @@
 #pragma once
 
 // A hermetic place for an engine: a temporary folder that is the current
-// folder and holds the drives, SYSTEMDRIVE unset, the console printer
-// captured; all put back afterwards.
+// folder and the drive root (drive X is its folder X), SYSTEMDRIVE unset,
+// the console printer captured; all put back afterwards. The folder is the
+// drive root so that the test's own files, named by full paths of this
+// machine, reach the engine unchanged: on Windows a drive-letter path
+// outside the drive root would name a place on one of the drives.
 
 #include "common/ConsoleCapture.h"
 #include "engine/TavFlash.h"
@@ -52,6 +55,16 @@ inline std::string readFile(const std::filesystem::path& path)
     return text.str();
 }
 
+// A file the engine writes in text mode, as the C runtime reads it back: on
+// Windows every carriage return and line feed becomes one line feed.
+inline std::string readTextFile(const std::filesystem::path& path)
+{
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
 inline void writeFile(const std::filesystem::path& path, const std::string& text)
 {
     if (!path.parent_path().empty())
@@ -69,7 +82,7 @@ protected:
         m_folder = TestSupport::makeTemporaryFolder("engine-test");
         m_previousFolder = std::filesystem::current_path();
         std::filesystem::current_path(m_folder);
-        Platform::HostFiles::setDriveRoot((m_folder / "drives").string());
+        Platform::HostFiles::setDriveRoot(m_folder.string());
         m_console = std::make_unique<CommonTest::ConsoleCapture>();
     }
 
@@ -134,7 +147,7 @@ protected:
     }
 
     std::string console() const { return m_console->text(); }
-    std::filesystem::path drive(char letter) const { return m_folder / "drives" / std::string(1, letter); }
+    std::filesystem::path drive(char letter) const { return m_folder / std::string(1, letter); }
     std::filesystem::path logFolder(char letter = 'C') const { return drive(letter) / "zyrsystem" / "log"; }
 
     std::filesystem::path m_folder;

@@ -118,7 +118,9 @@ TEST_F(OutlivedRunTest, EngineOutlivesItsRun)
     holdFirstFlash();
     // Destroying the engine stops the run the same way and waits for it.
     m_engine.reset();
-    EXPECT_EQ(m_world.trace().back(), "resume AC:1");
+    const std::vector<std::string> trace = m_world.trace();
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back(), "resume AC:1");
 }
 
 TEST_F(FlashRunLifecycleTest, CriticalGateLeavesWholeDiscoveryFile)

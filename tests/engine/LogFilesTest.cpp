@@ -26,7 +26,7 @@ TEST_F(LogFilesTest, LogsGoToTheLogFolderOfTheSystemDrive)
     EXPECT_NE(log.find("Command line: setup -q\n"), std::string::npos);
     // Silent (query): the version line reaches the setup log only.
     EXPECT_EQ(m_standardOutput, "");
-    const std::string setup = readFile(logFolder() / "zyrsetup.log");
+    const std::string setup = readTextFile(logFolder() / "zyrsetup.log");
     EXPECT_NE(setup.find("Flash Engine Version 3.35.14.0() - Build 14 - "), std::string::npos);
     EXPECT_NE(setup.find("Command line: setup -q\n"), std::string::npos);
 
@@ -92,7 +92,13 @@ TEST_F(LogFilesTest, ComponentLogThatIsALinkIsLeftAlone)
     const std::filesystem::path other = m_folder / "other.txt";
     writeFile(other, std::string(OstrelComponent::MaxComponentLogSize + 1, 'o'));
     std::filesystem::create_directories(logFolder());
-    std::filesystem::create_symlink(other, logFolder() / "VERudere.log");
+    // Windows makes links only for a user with the privilege to.
+    std::error_code linkError;
+    std::filesystem::create_symlink(other, logFolder() / "VERudere.log", linkError);
+    if (linkError)
+    {
+        GTEST_SKIP() << "no symbolic link can be made here: " << linkError.message();
+    }
     ASSERT_EQ(start({"-q"}), 0);
     EXPECT_EQ(readFile(other), std::string(OstrelComponent::MaxComponentLogSize + 1, 'o'));
     EXPECT_FALSE(std::filesystem::exists(logFolder() / "VERudere.log.old"));
@@ -115,7 +121,7 @@ TEST_F(LogFilesTest, SetupLogIsAppendedTo)
 {
     writeFile(logFolder() / "zyrsetup.log", "earlier component\n");
     ASSERT_EQ(start({"-q"}), 0);
-    EXPECT_EQ(readFile(logFolder() / "zyrsetup.log").rfind("earlier component\n", 0), 0u);
+    EXPECT_EQ(readTextFile(logFolder() / "zyrsetup.log").rfind("earlier component\n", 0), 0u);
 }
 
 TEST_F(LogFilesTest, CommandLineErrorWritesNoEndBanner)

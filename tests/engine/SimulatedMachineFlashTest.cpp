@@ -162,6 +162,11 @@ public:
         {
             TavFlash& flash = parsedEngine(options);
             flash.discover();
+            if (!flash.m_root)
+            {
+                ADD_FAILURE() << "the discovery built no device tree";
+                return -1;
+            }
             Platform::Sim::ControllerState::Encryption& encryption =
                 m_machine->adapter("raid1").controllerState.encryption;
             encryption.supported = true;
