@@ -19,8 +19,8 @@ bool ATACommand::execute(Interface::SysMod::ATADevice& device)
     m_request.m_lowLevelError = 0;
     m_request.m_scsiStatus = 0;
     m_output.fill(0);
-    m_request.m_output = m_output;
-    m_request.m_outputLength = OutputSize;
+    m_request.m_output = m_response;
+    m_request.m_outputLength = m_responseLength;
 
     const bool sent = send(device);
     if (sent)
@@ -64,6 +64,12 @@ void ATACommand::setDataIn(std::span<std::uint8_t> buffer)
     m_request.m_transferKind = Interface::SysMod::TransferKind::DataIn;
     m_request.m_data = buffer;
     m_request.m_dataLength = static_cast<std::uint32_t>(buffer.size());
+}
+
+void ATACommand::setResponseBuffer(std::span<std::uint8_t> buffer, std::uint32_t length)
+{
+    m_response = buffer;
+    m_responseLength = length;
 }
 
 void ATACommand::setNoData()

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 // Base of every ATA command sent through an ATA transport. Unlike the SCSI
@@ -72,6 +73,9 @@ protected:
     void setTaskFile(std::size_t position, std::uint16_t value);
     void setDataIn(std::span<std::uint8_t> buffer);
     void setNoData();
+    // The response (sense data or returned registers, by path) goes to this
+    // buffer instead of the command's own; it must outlive the command.
+    void setResponseBuffer(std::span<std::uint8_t> buffer, std::uint32_t length);
     // A returned register of the request (not the copy).
     std::uint8_t returned(Register reg) const { return m_request.m_returnedRegisters[reg]; }
 
@@ -80,6 +84,8 @@ protected:
 private:
     Registers m_resultRegisters{};
     std::array<std::uint8_t, OutputSize> m_output{};
+    std::span<std::uint8_t> m_response{m_output};
+    std::uint32_t m_responseLength = OutputSize;
     bool m_noCacheStore = false;
     bool m_noCacheLookup = false;
     std::uint32_t m_timeout = 0;

@@ -379,6 +379,8 @@ TEST_F(RawCommands, WithBothSCSIArgumentsTheRecordIsUsed)
     EXPECT_EQ(lastEntry().command.at(1), 0x0B);
 }
 
+// The response lands in the client's buffer, and the record still names
+// that buffer after the run.
 TEST_F(RawCommands, AnATARecordGetsTheOutputsAndKeepsItsTimeout)
 {
     std::array<std::uint8_t, 512> data{};
@@ -398,6 +400,14 @@ TEST_F(RawCommands, AnATARecordGetsTheOutputsAndKeepsItsTimeout)
     EXPECT_EQ(record.m_timeout, 45u);
     EXPECT_NE(data[0] | data[1], 0);
     EXPECT_EQ(result.getAttributeString(ATTR_NAME_ATA_RESULT_REGISTERS).size(), 32u);
+    EXPECT_EQ(record.m_output.data(), output.data());
+    EXPECT_EQ(record.m_output.size(), output.size());
+    EXPECT_EQ(record.m_outputLength, output.size());
+    // The response on this path: the descriptor sense with the ATA return
+    // descriptor, whose status register is the record's returned status.
+    EXPECT_EQ(output[0], 0x72);
+    EXPECT_EQ(output[8], 0x09);
+    EXPECT_EQ(output[8 + 13], record.m_returnedRegisters[Request::ATARequest::Status]);
 }
 
 constexpr const char* PqiMachine = R"({

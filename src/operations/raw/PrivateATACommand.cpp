@@ -7,6 +7,9 @@ PrivateATACommand::PrivateATACommand(Interface::SysMod::Command::ATARequest& rec
 {
     m_request = record;
     setTimeout(record.m_timeout);
+    // The response goes to the client's buffer, so the record copied back
+    // after the run still names it.
+    setResponseBuffer(record.m_output, record.m_outputLength);
 }
 
 void PrivateATACommand::postReceive()

@@ -7,9 +7,10 @@ namespace Operations
 {
 
 // An ATA command built on a client's request record: the record is copied
-// in before the command runs (its time-out becomes the command's), and the
-// whole request, outputs included, is copied back into the client's record
-// after a send that succeeded.
+// in before the command runs (its time-out becomes the command's, its
+// response buffer receives the response), and the whole request, outputs
+// included, is copied back into the client's record after a send that
+// succeeded.
 class PrivateATACommand : public ATACommand
 {
 public:
