@@ -27,6 +27,8 @@ constexpr std::size_t SerialNumberSize = 16;
 constexpr std::size_t DriveTableOffset = 16436;
 constexpr std::size_t DriveEntrySize = 28;
 constexpr std::uint64_t BlocksPerLongRead = 8;
+// The last byte of a drive table entry that is read: the bay.
+constexpr std::size_t DriveEntryBay = 2;
 
 std::uint32_t be32(std::span<const std::uint8_t> bytes, std::size_t offset)
 {
@@ -107,7 +109,11 @@ void ReservedInformationSector::read(const PHYSICAL_DRIVE_STATUS& reply)
 
 bool ReservedInformationSector::isValidRecord(std::span<const std::uint8_t> record)
 {
-    if (record.size() < SpanEndOffset + 4 ||
+    // Every field the getters read lies within the record: the creating
+    // drive's box and bay (its index is byte 0) lie behind the serial number.
+    static_assert(SerialNumberOffset + SerialNumberSize <= DriveTableOffset);
+    if (record.empty() ||
+        record.size() <= DriveTableOffset + DriveEntrySize * record.front() + DriveEntryBay ||
         std::memcmp(record.data() + SignatureOffset, Signature, SignatureSize) != 0)
     {
         return false;

@@ -286,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, MirelFlags,
                                            FlagCase{"NumericNewer", "12", "9", 0},
                                            FlagCase{"TextOlder", "A5", "B1", Mirel::FlagOlderComponent},
                                            FlagCase{"TextNewer", "B1", "A5", 0},
-                                           FlagCase{"Equal", "HPD3", "HPD3", Mirel::FlagSameVersion}),
+                                           FlagCase{"Equal", "QXD3", "QXD3", Mirel::FlagSameVersion}),
                          [](const ::testing::TestParamInfo<FlagCase>& info)
                          { return std::string(info.param.name); });
 

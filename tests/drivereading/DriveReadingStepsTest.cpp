@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Firmware, RevisionOrder,
                                            RevisionCase{"NumbersByValue", "99", "100", true},
                                            RevisionCase{"LongerNumberIsNewer", "100", "99", false},
                                            RevisionCase{"LeadingZerosCountNothing", "0100", "99", false},
-                                           RevisionCase{"PrefixIsOlder", "HP", "HPD1", true}),
+                                           RevisionCase{"PrefixIsOlder", "QX", "QXD1", true}),
                          [](const ::testing::TestParamInfo<RevisionCase>& info)
                          { return std::string(info.param.name); });
 
@@ -299,6 +299,38 @@ TEST(ReservedInformationRecord, IsCheckedBySignatureLengthAndCrc)
     cut.resize(20);
     EXPECT_FALSE(ReservedInformationSector::isValidRecord(cut));
     EXPECT_FALSE(ReservedInformationSector::isValidRecord({}));
+}
+
+// A record must hold every byte the getters read: the creating controller's
+// serial number and the box and bay of the creating drive's entry (at 16436
+// + 28 x index, bytes 1 and 2). Its signature, length and CRC may hold over
+// a shorter span.
+TEST(ReservedInformationRecord, MustHoldTheFieldsItsGettersRead)
+{
+    using Schema::ReservedInformationSector;
+    struct Case
+    {
+        const char* what;
+        std::size_t size;
+        std::uint8_t index;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"no serial number", 4096, 0, false},
+        {"serial number, no drive table", 4208, 0, false},
+        {"entry 0 without its bay", 16438, 0, false},
+        {"entry 0 to its bay", 16439, 0, true},
+        {"entry 3 without its bay", 16436 + 84 + 2, 3, false},
+        {"entry 3 to its bay", 16436 + 84 + 3, 3, true},
+        {"entry 255 beyond the record", 20480, 255, false},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::uint8_t> bytes = record(c.size, 100, 4096);
+        // The index lies outside the span the CRC covers.
+        bytes[0] = c.index;
+        EXPECT_EQ(ReservedInformationSector::isValidRecord(bytes), c.valid) << c.what;
+    }
 }
 
 } // namespace
