@@ -32,9 +32,12 @@ void IPLTable::load()
         return;
     }
     m_length = static_cast<std::int32_t>(BufferSize);
-    // A table that cannot be read leaves its length as the reader set it.
-    Platform::HostSystem::readPlatformRecord(BootOrderRecord, m_buffer, m_length);
-    m_length = std::min(m_length, static_cast<std::int32_t>(BufferSize));
+    // A table that cannot be read is an empty one.
+    if (!Platform::HostSystem::readPlatformRecord(BootOrderRecord, m_buffer, m_length))
+    {
+        m_length = 0;
+    }
+    m_length = std::clamp(m_length, std::int32_t{0}, static_cast<std::int32_t>(BufferSize));
     m_loaded = true;
 }
 

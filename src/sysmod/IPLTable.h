@@ -19,9 +19,9 @@ public:
 
     // Whether the platform offers a table source at all.
     bool isAvailable() const;
-    // Loads the table on first use; true when its first entry has the slot
-    // in byte 4 and the subsystem id in bytes 0 to 3 (most significant
-    // first).
+    // Loads the table on first use (one that cannot be read is empty); true
+    // when its first entry has the slot in byte 4 and the subsystem id in
+    // bytes 0 to 3 (most significant first).
     bool contains(std::uint8_t slot, std::uint32_t subsystemId);
 
 private:

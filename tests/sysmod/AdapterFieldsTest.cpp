@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -195,16 +197,34 @@ TEST(AdapterFields, BootOrderTableComparesItsFirstEntry)
     EXPECT_TRUE(table.contains(3, 0xEF104001)) << "read once";
 }
 
-// A record too short for its first entry names no controller, not the one
-// whose slot and id read as the zeros behind it.
-TEST(AdapterFields, BootOrderRecordShorterThanAnEntryNamesNoController)
+// A record too short for its first entry, and a table that cannot be read,
+// name no controller, not the one whose slot and id read as the zeros of
+// the empty buffer.
+TEST(AdapterFields, BootOrderTableWithoutAnEntryNamesNoController)
 {
-    SimulatedMachine host(R"({"adapters": []})");
-    auto& model = host.model();
-    model.platformRecordSource = true;
-    model.platformRecords["VXHORD"] = {0x00, 0x00, 0x00, 0x00};
-    Core::SysMod::IPLTable table;
-    EXPECT_FALSE(table.contains(0, 0));
+    struct Case
+    {
+        const char* what;
+        bool source;
+        std::optional<std::vector<std::uint8_t>> record;
+    };
+    const Case cases[] = {
+        {"record shorter than an entry", true, std::vector<std::uint8_t>{0x00, 0x00, 0x00, 0x00}},
+        {"no record of the name", true, std::nullopt},
+        {"no record source", false, std::nullopt},
+    };
+    for (const Case& c : cases)
+    {
+        SimulatedMachine host(R"({"adapters": []})");
+        auto& model = host.model();
+        model.platformRecordSource = c.source;
+        if (c.record)
+        {
+            model.platformRecords["VXHORD"] = *c.record;
+        }
+        Core::SysMod::IPLTable table;
+        EXPECT_FALSE(table.contains(0, 0)) << c.what;
+    }
 }
 
 } // namespace
