@@ -5,7 +5,6 @@
 #include "core/NullFilter.h"
 #include "core/OperationRegistration.h"
 #include "core/vocabulary/OperationNames.h"
-#include "operations/NotYetBuilt.h"
 #include "operations/RegisterOperations.h"
 
 #include <gtest/gtest.h>
@@ -52,11 +51,8 @@ TEST_P(OperationCatalogueTest, ClassHasItsNameActionRunFlagsAndDeviceClasses)
     EXPECT_EQ(dynamic_cast<Core::DeviceAssociationOperation*>(operation.get()) != nullptr,
               entry.action == DeviceOperation::ACTION_ASSOCIATION);
 
-    // A class not built yet keeps the filter that always allows until its
-    // own filter is written with it.
-    const bool notYetBuilt = dynamic_cast<Operations::NotYetBuilt*>(operation.get()) != nullptr;
     const bool nullFilter = dynamic_cast<Core::NullFilter*>(operation->pFilter().get()) != nullptr;
-    EXPECT_EQ(nullFilter, notYetBuilt || !entry.ownFilter);
+    EXPECT_EQ(nullFilter, !entry.ownFilter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, OperationCatalogueTest, ::testing::ValuesIn(Catalogue),

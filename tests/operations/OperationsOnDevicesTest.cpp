@@ -1,13 +1,9 @@
-#include "OperationCatalogue.h"
-
 #include "commands/DriveMap.h"
 #include "core/Device.h"
 #include "core/ModRoot.h"
 #include "core/OperationRegistration.h"
 #include "core/OperationRegistry.h"
 #include "core/vocabulary/AttributeNames.h"
-#include "core/vocabulary/StatusValues.h"
-#include "operations/NotYetBuilt.h"
 #include "operations/RegisterOperations.h"
 #include "schema/Array.h"
 #include "schema/ArrayController.h"
@@ -34,7 +30,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -44,9 +39,6 @@ namespace
 
 using Common::shared_ptr;
 using Core::Device;
-using Core::DeviceOperation;
-using OperationsTest::CatalogueEntry;
-using OperationsTest::VisitorInterface;
 
 template <class T, class... Args>
 shared_ptr<Device> make(Args... args)
@@ -118,80 +110,6 @@ const DeviceClass DeviceClasses[] = {
     {"Tasks", [] { return make<Schema::Tasks>(std::string(), std::string("SurfaceScan")); },
      &Schema::Tasks::prototypes},
 };
-
-std::size_t attributeCount(const Device& device)
-{
-    return static_cast<std::size_t>(std::distance(device.attributesBegin(), device.attributesEnd()));
-}
-
-bool isShell(DeviceOperation& operation)
-{
-    return dynamic_cast<Operations::NotYetBuilt*>(&operation) != nullptr;
-}
-
-// Whether the operation runs its own code on a device of the class: it
-// implements the class's visitor interface, or it has its own visit and
-// implements none.
-bool serves(DeviceOperation& operation, const std::string& deviceClass)
-{
-    bool anyInterface = false;
-    for (const VisitorInterface& visitor : OperationsTest::VisitorInterfaces)
-    {
-        if (visitor.implementedBy(operation))
-        {
-            anyInterface = true;
-            if (deviceClass == visitor.deviceClass)
-            {
-                return true;
-            }
-        }
-    }
-    return !anyInterface;
-}
-
-class ShellTest : public ::testing::TestWithParam<CatalogueEntry>
-{
-};
-
-// A shell run through a device answers FAILURE where the operation serves the
-// device's class and NOT_REACHABLE elsewhere, and leaves the device's
-// attributes as they were.
-TEST_P(ShellTest, AnswersFailureOnTheDevicesItServes)
-{
-    const shared_ptr<DeviceOperation> operation = GetParam().make();
-    if (!isShell(*operation))
-    {
-        GTEST_SKIP() << "built";
-    }
-    for (const DeviceClass& deviceClass : DeviceClasses)
-    {
-        const shared_ptr<Device> device = deviceClass.make();
-        const std::size_t attributes = attributeCount(*device);
-        const std::string status = device->PerformOperation(operation).getAttributeString(ATTR_NAME_STATUS);
-        EXPECT_EQ(status, serves(*operation, deviceClass.name) ? ATTR_VALUE_STATUS_FAILURE
-                                                               : ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE)
-            << deviceClass.name;
-        EXPECT_EQ(attributeCount(*device), attributes) << deviceClass.name;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Operations, ShellTest, ::testing::ValuesIn(OperationsTest::Catalogue),
-                         [](const ::testing::TestParamInfo<CatalogueEntry>& info)
-                         { return std::string(info.param.className); });
-
-// The operation classes still to be written are found among the registered
-// ones through NotYetBuilt. Building an operation lowers the count.
-TEST(NotYetBuilt, ShellsAreFoundAndCountedAmongTheRegisteredOperations)
-{
-    registerDeviceOperations();
-    registerFlashOperations();
-    std::size_t shells = 0;
-    for (const shared_ptr<Core::DeviceOperationCreatorBase>& creator : Core::operationCreatorList())
-    {
-        shells += isShell(*creator->create()) ? 1 : 0;
-    }
-    EXPECT_EQ(shells, 0u);
-}
 
 class DeviceClassTest : public ::testing::TestWithParam<DeviceClass>
 {
