@@ -68,6 +68,21 @@ void put32(std::uint8_t* at, std::uint32_t value)
     }
 }
 
+// The WRITE BUFFER pieces of the base program: one in modes 5 and 10, else
+// pieces of the transfer size (none of size 0).
+std::uint64_t pieceCount(std::uint64_t payloadSize, std::uint8_t mode, std::uint32_t transferSize)
+{
+    if (payloadSize == 0)
+    {
+        return 0;
+    }
+    if (mode == 5 || mode == 10)
+    {
+        return 1;
+    }
+    return transferSize == 0 ? 0 : (payloadSize + transferSize - 1) / transferSize;
+}
+
 std::uint32_t crcOf(const std::uint8_t* bytes, std::size_t length)
 {
     return static_cast<std::uint32_t>(crc32(0, bytes, static_cast<uInt>(length)));
@@ -403,6 +418,21 @@ void Mirel::buildInstructions(std::span<const std::uint8_t> payload, std::uint8_
     setDataSize(m_dataOffset);
 }
 
+std::uint64_t Mirel::leastInstructionCount(std::uint64_t payloadSize, std::uint8_t mode,
+                                           std::uint32_t transferSize) const
+{
+    const std::uint64_t activation = mode == 0x0D || mode == 0x0E ? 1 : 0;
+    return 1 + pieceCount(payloadSize, mode, transferSize) + activation;
+}
+
+std::uint64_t Mirel::leastImageSize(std::uint64_t payloadSize, std::uint8_t mode,
+                                    std::uint32_t transferSize) const
+{
+    // The image holds the payload bytes its pieces cover.
+    const std::uint64_t data = pieceCount(payloadSize, mode, transferSize) != 0 ? payloadSize : 0;
+    return FixedSize + InstructionSize * leastInstructionCount(payloadSize, mode, transferSize) + data;
+}
+
 void Mirel::addInstruction(std::unique_ptr<InstructionInterface> instruction)
 {
     m_instructions.push_back(std::move(instruction));
@@ -521,4 +551,9 @@ void Mirel::writeText(std::size_t offset, std::size_t width, const std::string& 
 std::string Mirel::dump() const
 {
     return dumpMirelBuffer(m_image);
+}
+
+void Mirel::dump(std::size_t pieceSize, const std::function<void(const std::string&)>& piece) const
+{
+    dumpMirelBuffer(m_image, pieceSize, piece);
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -195,8 +196,14 @@ public:
     const std::vector<std::uint8_t>& image() const { return m_image; }
     std::uint32_t imageSize() const { return static_cast<std::uint32_t>(m_image.size()); }
     std::size_t instructionCount() const { return m_instructions.size(); }
-    // The text dump of the image (dumpMirelBuffer).
+    // The text dump of the image (dumpMirelBuffer), whole or in pieces.
     std::string dump() const;
+    void dump(std::size_t pieceSize, const std::function<void(const std::string&)>& piece) const;
+    // The size of the image build makes for a payload of `payloadSize` bytes
+    // with the program's fewest instructions (leastInstructionCount), known
+    // before anything is built.
+    std::uint64_t leastImageSize(std::uint64_t payloadSize, std::uint8_t mode,
+                                 std::uint32_t transferSize) const;
 
     // The identity texts of the image.
     virtual std::string deviceModel() const { return std::string(); }
@@ -217,6 +224,11 @@ protected:
     // activation; the payload size goes to dwDataSize.
     virtual void buildInstructions(std::span<const std::uint8_t> payload, std::uint8_t mode, bool callerFlag,
                                    std::uint32_t transferSize);
+    // The number of instructions buildInstructions adds at least for a
+    // payload of that size: all of them, but those it adds only on what the
+    // device answers.
+    virtual std::uint64_t leastInstructionCount(std::uint64_t payloadSize, std::uint8_t mode,
+                                                std::uint32_t transferSize) const;
 
     void addInstruction(std::unique_ptr<InstructionInterface> instruction);
     // Assigns the instruction the next `length` bytes of the payload.
@@ -249,6 +261,10 @@ private:
 // the header ("N/A" for a status record), status and request sections, then
 // the instruction records that the length holds.
 std::string dumpMirelBuffer(std::span<const std::uint8_t> bytes);
+// The same text handed to `piece` in consecutive pieces of `pieceSize`
+// characters (the last one shorter), without holding all of it at once.
+void dumpMirelBuffer(std::span<const std::uint8_t> bytes, std::size_t pieceSize,
+                     const std::function<void(const std::string&)>& piece);
 
 // Rows of 16 bytes, highest address first in the hexadecimal part, with the
 // row offset and the printable characters.

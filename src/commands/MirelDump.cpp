@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <functional>
 
 namespace
 {
@@ -87,7 +88,11 @@ std::string hexDump(std::span<const std::uint8_t> bytes)
     return text;
 }
 
-std::string dumpMirelBuffer(std::span<const std::uint8_t> bytes)
+namespace
+{
+
+// Hands the dump's text on, part by part, in the order it reads.
+void writeMirelDump(std::span<const std::uint8_t> bytes, const std::function<void(const std::string&)>& write)
 {
     const bool image = read32(bytes, 0) == Mirel::Signature;
     const std::size_t statusAt = image ? Mirel::StatusOffset : 0;
@@ -95,45 +100,74 @@ std::string dumpMirelBuffer(std::span<const std::uint8_t> bytes)
     const std::size_t fixed = image ? Mirel::FixedSize : Mirel::StatusRecordSize;
     const std::span<const std::uint8_t> request = part(bytes, requestAt, Mirel::RequestFixedSize);
 
-    std::string instructions;
-    if (bytes.size() > fixed)
+    write("Mirel Header:\n");
+    write(image ? hexDump(part(bytes, 0, Mirel::HeaderSize)) : "N/A\n");
+    write("\nMirel Status:\n" + hexDump(part(bytes, statusAt, Mirel::StatusSize)));
+    write("\nMirel Request:\n" + hexDump(request));
+    if (bytes.size() <= fixed)
     {
-        std::size_t remaining = bytes.size() - fixed;
-        const std::uint32_t count = read32(request, 104);
-        const std::uint32_t size = read32(request, 108);
-        const std::uint32_t first = read32(request, 0);
-        instructions = "\nMirel Instructions:\n";
-        for (std::uint32_t i = 0; i < count; ++i)
-        {
-            // A record size of 0 would show the same bytes without end.
-            if (remaining < size || size == 0)
-            {
-                instructions += "<TRUNCATED>";
-                break;
-            }
-            const std::span<const std::uint8_t> record =
-                part(bytes, requestAt + first + std::size_t{i} * size, Mirel::InstructionSize);
-            if (record.size() < Mirel::InstructionSize)
-            {
-                instructions += "<TRUNCATED>";
-                break;
-            }
-            const char* kind = record[0] == Mirel::CtrlInstruction::Tag   ? "CTRL Instruction ("
-                               : record[0] == Mirel::ScsiInstruction::Tag ? "SCSI Instruction ("
-                                                                          : nullptr;
-            if (kind == nullptr)
-            {
-                continue;
-            }
-            instructions += kind + Common::intToString(static_cast<int>(i + 1)) + "/" +
-                            Common::intToString(static_cast<int>(count)) + "):\n" + hexDump(record);
-            remaining -= std::min<std::size_t>(remaining, Mirel::InstructionSize);
-        }
+        return;
     }
+    std::size_t remaining = bytes.size() - fixed;
+    const std::uint32_t count = read32(request, 104);
+    const std::uint32_t size = read32(request, 108);
+    const std::uint32_t first = read32(request, 0);
+    write("\nMirel Instructions:\n");
+    for (std::uint32_t i = 0; i < count; ++i)
+    {
+        // A record size of 0 would show the same bytes without end.
+        if (remaining < size || size == 0)
+        {
+            write("<TRUNCATED>");
+            return;
+        }
+        const std::span<const std::uint8_t> record =
+            part(bytes, requestAt + first + std::size_t{i} * size, Mirel::InstructionSize);
+        if (record.size() < Mirel::InstructionSize)
+        {
+            write("<TRUNCATED>");
+            return;
+        }
+        const char* kind = record[0] == Mirel::CtrlInstruction::Tag   ? "CTRL Instruction ("
+                           : record[0] == Mirel::ScsiInstruction::Tag ? "SCSI Instruction ("
+                                                                      : nullptr;
+        if (kind == nullptr)
+        {
+            continue;
+        }
+        write(kind + Common::intToString(static_cast<int>(i + 1)) + "/" +
+              Common::intToString(static_cast<int>(count)) + "):\n" + hexDump(record));
+        remaining -= std::min<std::size_t>(remaining, Mirel::InstructionSize);
+    }
+}
 
-    std::string text = "Mirel Header:\n";
-    text += image ? hexDump(part(bytes, 0, Mirel::HeaderSize)) : "N/A\n";
-    text += "\nMirel Status:\n" + hexDump(part(bytes, statusAt, Mirel::StatusSize));
-    text += "\nMirel Request:\n" + hexDump(request);
-    return text + instructions;
+} // namespace
+
+std::string dumpMirelBuffer(std::span<const std::uint8_t> bytes)
+{
+    std::string text;
+    writeMirelDump(bytes, [&text](const std::string& part) { text += part; });
+    return text;
+}
+
+void dumpMirelBuffer(std::span<const std::uint8_t> bytes, std::size_t pieceSize,
+                     const std::function<void(const std::string&)>& piece)
+{
+    pieceSize = std::max<std::size_t>(pieceSize, 1);
+    std::string pending;
+    writeMirelDump(bytes,
+                   [&](const std::string& part)
+                   {
+                       pending += part;
+                       std::size_t at = 0;
+                       for (; pending.size() - at >= pieceSize; at += pieceSize)
+                       {
+                           piece(pending.substr(at, pieceSize));
+                       }
+                       pending.erase(0, at);
+                   });
+    if (!pending.empty())
+    {
+        piece(pending);
+    }
 }

@@ -195,6 +195,39 @@ TEST(MirelImage, ModesFiveAndFourteenAndAnEmptyPayload)
     expectCrcs(empty);
 }
 
+// The image's size follows from the payload's size, the mode and the
+// transfer size before anything is built.
+TEST(MirelImage, LeastSizeIsKnownBeforeTheBuild)
+{
+    struct Case
+    {
+        const char* what;
+        std::size_t payload;
+        std::uint8_t mode;
+        std::uint32_t transfer;
+    };
+    const Case cases[] = {
+        {"pieces of the transfer size", 100000, 7, 32768},
+        {"a last shorter piece", 100001, 7, 1000},
+        {"pieces of one byte", 3000, 7, 1},
+        {"one piece in mode five", 100000, 5, 16},
+        {"one piece in mode ten", 100000, 10, 16},
+        {"an activation in mode thirteen", 40000, 13, 32768},
+        {"an activation in mode fourteen", 40000, 14, 7},
+        {"no payload", 0, 7, 32768},
+        {"transfer size 0", 1000, 7, 0},
+    };
+    for (const Case& c : cases)
+    {
+        TestMirel builder;
+        const std::uint64_t least = builder.leastImageSize(c.payload, c.mode, c.transfer);
+        EXPECT_EQ(builder.build(pattern(c.payload), c.mode, c.transfer).size(), least) << c.what;
+    }
+    // Sizes beyond what a build could hold are counted, not built.
+    EXPECT_EQ(TestMirel().leastImageSize(std::uint64_t{1} << 32, 7, 1),
+              204 + 41 * (std::uint64_t{1} << 32) + 40);
+}
+
 TEST(MirelImage, EachChecksumCoversItsSection)
 {
     TestMirel builder;
@@ -352,6 +385,25 @@ TEST(MirelDump, StatusRecordAndCutImage)
     EXPECT_NE(truncated.find("SCSI Instruction (1/2):\n"), std::string::npos);
     EXPECT_EQ(truncated.find("(2/2)"), std::string::npos);
     EXPECT_EQ(truncated.substr(truncated.size() - 11), "<TRUNCATED>");
+}
+
+// The dump in pieces is the whole dump cut at every piece size.
+TEST(MirelDump, PiecesMakeTheWholeDump)
+{
+    TestMirel builder;
+    builder.build(pattern(5000), 7, 100);
+    const std::string whole = builder.dump();
+    for (const std::size_t size :
+         {std::size_t{1}, std::size_t{17}, std::size_t{2046}, whole.size(), whole.size() + 1})
+    {
+        std::vector<std::string> pieces;
+        builder.dump(size, [&pieces](const std::string& piece) { pieces.push_back(piece); });
+        ASSERT_EQ(pieces.size(), (whole.size() + size - 1) / size) << size;
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+        {
+            EXPECT_EQ(pieces[i], whole.substr(i * size, size)) << size << " piece " << i;
+        }
+    }
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // Deferred drive updates on the simulated machine: the image sent in
 // segments, queued, run at the controller's reboot, and its status read back.
+#include "AllocationMeter.h"
 #include "ControllerFlash.h"
 
 #include "commands/InquiryCommands.h"
+#include "common/Log.h"
 #include "common/OutputBufferRegistry.h"
+#include "common/OutputStream.h"
 #include "core/DeviceSearch.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
@@ -397,6 +400,115 @@ TEST_F(DeferredUpdate, RefusedArgumentsSendNothing)
     }
     EXPECT_TRUE(sentBmic().empty());
     EXPECT_FALSE(machine().deferredUpdates().queued("raid1", simDrive(1).deviceIndex));
+}
+
+// The segment count follows from the image's size and the transfer size:
+// an image that needs more than 255 segments is refused before its program
+// is built (no INQUIRY chooses its reset), holding not even a part of it.
+TEST_F(DeferredUpdate, TooManySegmentsAreRefusedBeforeTheProgramIsBuilt)
+{
+    // With pieces of one byte every firmware byte adds a 40-byte record:
+    // about 21 MB of image, 640 segments.
+    const Bytes firmware = driveImage(512 * 1024);
+    Arguments arguments = imageArguments(firmware);
+    arguments.push_back({ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, "1"});
+    machine().log().clear();
+
+    const AllocationMeter meter;
+    const Core::OperationReturn result = perform<PhysicalDriveWriteDeferredUpdate>(drive(1), arguments);
+    EXPECT_LT(meter.peak(), firmware.size() / 8);
+    EXPECT_EQ(result.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+    EXPECT_EQ(result.getAttributeString(ATTR_NAME_ARGUMENT_NAME), ATTR_NAME_BUFFER_SIZE);
+    EXPECT_TRUE(machine().log().entries().empty());
+}
+
+// Only the reset a drive asks for is not known before the image is built:
+// when its records make one segment more than 255, the built image is
+// refused; without them the same firmware fills the 255 segments exactly.
+TEST_F(DeferredUpdate, AResetThatMakesOneSegmentTooManyIsRefusedAfterTheBuild)
+{
+    // 204 + 40 x (request sense, 255 pieces, the closing three) + firmware
+    // = 255 x 32768.
+    const Arguments arguments = imageArguments(driveImage(255 * 32768 - 204 - 40 * 259));
+    // Bay 4 tells no activation: a pause and a reset, 80 bytes more.
+    const Core::OperationReturn refused = perform<PhysicalDriveWriteDeferredUpdate>(drive(4), arguments);
+    EXPECT_EQ(refused.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+    EXPECT_EQ(refused.getAttributeString(ATTR_NAME_ARGUMENT_NAME), ATTR_NAME_BUFFER_SIZE);
+    EXPECT_TRUE(sentWith(WriteDeferredUpdate).empty());
+
+    // Bay 3 activates by itself.
+    ASSERT_TRUE(perform<PhysicalDriveWriteDeferredUpdate>(drive(3), arguments).isSuccess());
+    EXPECT_EQ(sentWith(WriteDeferredUpdate).size(), 255u);
+    EXPECT_EQ(machine().deferredUpdates().image("raid1", simDrive(3).deviceIndex).size(), 255u * 32768);
+}
+
+// A log stream that counts the bytes written to it and keeps none.
+class CountingStream : public Common::OutputStream
+{
+public:
+    void write(std::span<const std::uint8_t> bytes) override { written += bytes.size(); }
+
+    std::size_t written = 0;
+};
+
+// The largest updates the segment count allows, in pieces of one byte (41
+// image bytes per firmware byte) and of the default size, and one whose
+// first segment is refused while the log takes the image's dump (ten times
+// its records). Each run holds a small multiple of the image it sends,
+// the simulated controller's copy of the segments and its command log
+// included.
+TEST_F(DeferredUpdate, AnAcceptedUpdateHoldsASmallMultipleOfItsImage)
+{
+    struct Case
+    {
+        const char* what;
+        std::size_t firmware;
+        std::uint32_t transfer;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"pieces of one byte", 200000, 1, false},
+        {"pieces of the default size", 8000000, 32768, false},
+        {"first segment refused, dump logged", 20000, 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Arguments arguments = imageArguments(driveImage(c.firmware));
+        arguments.push_back({ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, std::to_string(c.transfer)});
+        // Request sense, the pieces, the closing three; no reset for this
+        // drive.
+        const std::size_t image =
+            204 + 40 * (1 + (c.firmware + c.transfer - 1) / c.transfer + 3) + c.firmware;
+        machine().log().clear();
+        auto* log = new CountingStream();
+        Common::Log::addStream(0x1FFF, shared_ptr<Common::OutputStream>(log));
+        if (c.refused)
+        {
+            machine().faults().add(
+                Platform::Sim::Bmic::checkCondition("raid1", WriteDeferredUpdate, 0x05, 0x24, 0, 1));
+        }
+
+        std::size_t peak = 0;
+        {
+            const AllocationMeter meter;
+            EXPECT_EQ(perform<PhysicalDriveWriteDeferredUpdate>(drive(1), arguments).isSuccess(), !c.refused);
+            peak = meter.peak();
+        }
+        const std::size_t logged = log->written;
+        Common::Log::removeAllStreams();
+        EXPECT_EQ(sentWith(WriteDeferredUpdate).size(),
+                  c.refused ? 1u : PhysicalDriveWriteDeferredUpdate::segmentCount(image));
+        EXPECT_LE(peak, 8 * image);
+        if (c.refused)
+        {
+            EXPECT_GT(logged, image);
+        }
+        else
+        {
+            EXPECT_EQ(machine().deferredUpdates().image("raid1", simDrive(1).deviceIndex).size(), image);
+        }
+    }
 }
 
 TEST_F(DeferredUpdate, ARefusedSegmentEndsTheTransferAndQueuesNothing)

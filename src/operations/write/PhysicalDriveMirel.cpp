@@ -21,6 +21,8 @@ using PhysicalDriveMirel = PhysicalDriveWriteDeferredUpdate::PhysicalDriveMirel;
 
 // The SPC-4 VERSION of a standard INQUIRY.
 constexpr std::uint8_t Spc4 = 6;
+// Every program ends with a pause, START STOP UNIT and TEST UNIT READY.
+constexpr std::uint64_t ClosingInstructions = 3;
 
 // How a drive takes new microcode into use (the ACTIVATE MICROCODE field of
 // its Extended INQUIRY Data page).
@@ -97,6 +99,12 @@ void PhysicalDriveMirel::buildInstructions(std::span<const std::uint8_t> payload
     addInstruction(std::make_unique<CtrlSleepInstruction>(FinalPause));
     addInstruction(std::make_unique<StartStopUnitInstruction>());
     addInstruction(std::make_unique<TestUnitReadyInstruction>());
+}
+
+std::uint64_t PhysicalDriveMirel::leastInstructionCount(std::uint64_t payloadSize, std::uint8_t mode,
+                                                        std::uint32_t transferSize) const
+{
+    return Mirel::leastInstructionCount(payloadSize, mode, transferSize) + ClosingInstructions;
 }
 
 void PhysicalDriveMirel::addReset()

@@ -165,24 +165,31 @@ Core::OperationReturn PhysicalDriveWriteDeferredUpdate::visit(Schema::PhysicalDr
                 ? Common::stringToUInt8(getArgumentString(ATTR_NAME_SCSI_WRITE_BUFFER_MODE))
                 : DefaultMode;
         PhysicalDriveMirel builder;
-        builder.build(drive.GetSharedPtr(), image->bytes(), mode, false, transferSize);
-        if (segmentCount(builder.imageSize()) > MaximumSegments ||
-            builder.image().size() > std::numeric_limits<std::uint32_t>::max() - SegmentAlignment)
+        // The segment number and count travel in one byte each. The image's
+        // size is known before it is built, but for the reset the drive may
+        // ask for: an image too large is refused before anything is built.
+        const auto numbered = [](std::uint64_t imageSize)
+        { return segmentCount(imageSize) <= MaximumSegments; };
+        bool accepted = numbered(builder.leastImageSize(image->bytes().size(), mode, transferSize));
+        if (accepted)
         {
-            // The segment number and count travel in one byte each.
+            builder.build(drive.GetSharedPtr(), image->bytes(), mode, false, transferSize);
+            accepted = numbered(builder.image().size());
+        }
+        if (!accepted)
+        {
             Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_BUFFER_SIZE, result);
         }
         else
         {
-            const std::string dump = builder.dump();
             Log::printf(Log::FlashProgress, "Flash Started Mirel Deferred");
             result = sendMirelImage(drive, builder);
             if (!result.isSuccess())
             {
-                for (std::size_t at = 0; at < dump.size(); at += DumpPiece)
-                {
-                    Log::printf(DumpMask, "\n%s", dump.substr(at, DumpPiece).c_str());
-                }
+                // The image's dump, made only now that it is written, piece by
+                // piece.
+                builder.dump(DumpPiece,
+                             [](const std::string& piece) { Log::printf(DumpMask, "\n%s", piece.c_str()); });
             }
             else
             {

@@ -23,7 +23,9 @@ namespace Operations
 // ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE (default 32768; 0 is
 // ATTR_VALUE_STATUS_ARGUMENT_INVALID). An image that needs more segments
 // than the controller can number (255) is refused naming
-// ATTR_NAME_BUFFER_SIZE before anything is sent.
+// ATTR_NAME_BUFFER_SIZE before anything is sent: the count follows from the
+// firmware's size, the mode and the transfer size before the image is built
+// (only a reset the drive asks for, at most 80 bytes, is known after).
 class PhysicalDriveWriteDeferredUpdate : public Schema::VisitorPhysicalDrive,
                                          public Core::DeviceOperation,
                                          public Core::CapabilityPublisher
@@ -58,6 +60,10 @@ public:
     protected:
         void buildInstructions(std::span<const std::uint8_t> payload, std::uint8_t mode, bool callerFlag,
                                std::uint32_t transferSize) override;
+        // The base program and the closing three; not the reset, which the
+        // drive's answers decide.
+        std::uint64_t leastInstructionCount(std::uint64_t payloadSize, std::uint8_t mode,
+                                            std::uint32_t transferSize) const override;
 
     private:
         std::string attributeText(const char* name) const;
