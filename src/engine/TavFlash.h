@@ -58,9 +58,12 @@ public:
     // One message line of the given type, formatted into 500 bytes and ended
     // with a newline.
     void printMessage(int type, const char* format, ...) __attribute__((format(gnu_printf, 3, 4)));
-    // A message of the help text or of a command-line error: standard
-    // output whatever -s says (they come before silence matters).
+    // A message of the help text or of an option the parser cannot take:
+    // standard output whatever -s says.
     void printUsage(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
+    // A value the engine cannot take (version, tag, log name, parameter
+    // file): standard error, unless the run is silent. False, status 17.
+    bool commandLineError(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
     // A line of width copies of the character.
     void printSeparator(int type, char character, int width);
 
@@ -295,6 +298,11 @@ private:
 
     // The option loop and its checks.
     bool parseOption(int option, const char* argument, const char* word);
+    // Whether the run is silent is known only after the last option: what
+    // the option loop prints is held until then, and what a silent run does
+    // not print is dropped.
+    void writeOrHold(std::FILE* stream, const std::string& text, bool silenced);
+    void releaseHeldOutput();
     bool checkOptions(int remaining);
     void printHelp();
     void setErrorInjection(const std::string& text);
@@ -316,6 +324,16 @@ private:
     int checkController(const Common::shared_ptr<Core::Device>& controller, bool hostBusAdapter);
     // The backplane-revision rule; false when the enclosure is refused.
     bool backplaneRuleAllows(float minimum, float newVersion);
+
+    struct HeldLine
+    {
+        std::FILE* stream;
+        std::string text;
+        // Not printed when the run is silent.
+        bool silenced;
+    };
+    bool m_holdOutput = false;
+    std::vector<HeldLine> m_heldOutput;
 
     std::vector<std::uint8_t> m_image;
     // The summary lines of noteImageState for the unit being flashed.
