@@ -88,8 +88,10 @@ public:
     // critical-gate model runs firmware below the critical level.
     bool criticalGateHit(const Core::DeviceList& controllers);
     // Names in the component log each array controller that could not be
-    // read (its identify failed) with its error; true when there is one.
-    bool reportUnreadControllers();
+    // read (its identify failed) and each host bus adapter whose devices
+    // could not be listed (a discovery result of the tree's enumeration),
+    // with the error; true when there is one.
+    bool reportUnreadControllers(const Common::list<Core::OperationReturn>& results);
     // Prints the controller's heading and judges its SEPs by its cabling.
     int inspectController(const Common::shared_ptr<Core::Device>& controller);
 

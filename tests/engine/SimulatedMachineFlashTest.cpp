@@ -93,6 +93,18 @@ std::vector<std::string> writeBufferTargets(const Platform::Sim::Machine& machin
     return devices;
 }
 
+// The adapter's phy information request refused (access denied) `count`
+// times (-1: always).
+Platform::Sim::Fault phyInfoDenied(int count)
+{
+    Platform::Sim::Fault denied;
+    denied.type = Platform::Sim::FaultType::AccessDenied;
+    denied.device = "hba1";
+    denied.request = Platform::Sim::RequestKind::CsmiPhyInfo;
+    denied.count = count;
+    return denied;
+}
+
 class SimulatedMachineFlashTest : public EngineFixture, public ::testing::WithParamInterface<FlashCase>
 {
 public:
@@ -379,9 +391,35 @@ const FlashCase FlashCases[] = {
      Flow::Run,
      8,
      "",
-     {" could not be read: ATTR_VALUE_STATUS_COMMUNICATION_FAILED, low-level status 5\n",
+     {"Controller BRONT P24 in slot 1 could not be read: communication failed, low-level status 5\n",
       "Discovery error.\n"},
      {{"raid1.enc1.sepA", "2.10"}},
+     nullptr},
+    // The adapter's phy information refused once is asked again; refused
+    // every time, the adapter is named and the run is a discovery error.
+    {"AnAdapterRefusingItsPhysOnce",
+     "",
+     {"DE-12 SEP", "1.50", true},
+     {"-t", "DE-12", "-v", "1.50"},
+     [](Platform::Sim::Machine& m) { m.faults().add(phyInfoDenied(1)); },
+     Flow::Run,
+     0,
+     "\t Device: DE-12 SEP - SEPs Flash Successful.\n",
+     {},
+     {{"hba1.enc1.sepA", "1.50"}},
+     nullptr},
+    {"AnAdapterWhosePhysCouldNotBeRead",
+     "",
+     {"DE-12 SEP", "1.50", true},
+     {"-t", "DE-12", "-v", "1.50"},
+     [](Platform::Sim::Machine& m) { m.faults().add(phyInfoDenied(-1)); },
+     Flow::Run,
+     8,
+     "",
+     {"Controller Simulated SAS Host Bus Adapter SH-8E in slot 2 could not be read: communication failed: "
+      "The devices behind the controller could not be listed.\n",
+      "Discovery error.\n"},
+     {{"hba1.enc1.sepA", "1.40"}},
      nullptr},
     {"SingleDomainBatchResetFromTheLastBox",
      "single-domain",
