@@ -177,8 +177,11 @@ public:
     static int decodeInternalFailure(std::int32_t code);
 
     // Writes the outcome of one step of a flash sequence: 0 success, 9
-    // failure, 8 failure with a critical enclosure fault.
-    int reportOperationReturn(const Core::OperationReturn& result, const std::string& stepName);
+    // failure, 8 failure with a critical enclosure fault. With withReason, a
+    // failure without per-SEP results (a command the controller refused) is
+    // explained by its status attributes.
+    int reportOperationReturn(const Core::OperationReturn& result, const std::string& stepName,
+                              bool withReason = false);
 
     // Re-reads the controller and compares each flashed SEP, found by its
     // WWID (by its unique id when it has none), with the new version: 0

@@ -150,8 +150,10 @@ Core::OperationReturn TavFlash::setBackgroundActivity(const Common::shared_ptr<C
         activity->setArgument(ATTR_NAME_DISABLE_HOTPLUG_EVENTS,
                               Core::AttributeValue(ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_TRUE));
         const Core::OperationReturn result = controller->PerformOperation(activity);
-        code = worseReport(code, reportOperationReturn(result, pause ? "SEP pause background activity"
-                                                                     : "SEP resume background activity"));
+        code = worseReport(code, reportOperationReturn(result,
+                                                       pause ? "SEP pause background activity"
+                                                             : "SEP resume background activity",
+                                                       true));
         return result;
     }
     if (previous.isSuccess())

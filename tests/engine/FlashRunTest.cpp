@@ -304,6 +304,29 @@ const RunCase RunCases[] = {
      {"flash HBA:1 SEP:3", "reset SEP:3"},
      {"Device refused pause background activity on DEVICE: " + padded("DE-24 SEP") + " *****\n",
       " - Reason: " + std::string(ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE) + "\n"}},
+    // The controller refuses the pause: the report gives the refusal's
+    // status and sense, the SEPs are not restarted and hold the image whole.
+    {"ControllerRefusesThePause",
+     [](FlashRunFixture& f, FlashWorld& w)
+     {
+         twoModels(f, w);
+         w.failActivity("AC:1", true,
+                        {{ATTR_NAME_SCSI_STATUS, "2"},
+                         {ATTR_NAME_SCSI_SENSE_KEY, "5"},
+                         {ATTR_NAME_SCSI_ASC, "36"},
+                         {ATTR_NAME_SCSI_ASCQ, "0"}});
+     },
+     {},
+     Flow::Run,
+     8,
+     "\nSR-9300 in slot: 1\n\t Device: DE-12 SEP - SEPs Flash Unsuccessful.\n"
+     "\t   The image was sent whole: the SEPs may start it at their next restart.\n"
+     "\t Device: DE-24 SEP - SEPs Flash Unsuccessful.\n"
+     "\t   The image was sent whole: the SEPs may start it at their next restart.\n\t - Flash Failed.\n",
+     {"flash AC:1 SEP:5", "pause AC:1", "flash AC:1 SEP:3,SEP:7", "pause AC:1"},
+     {" - The SEP pause background activity operation failed *****\n",
+      " - Reason: failure, SCSI status 2, sense key 5, ASC 36, ASCQ 0 (Invalid Field in CDB)\n",
+      "Device SEP restart on DEVICE: " + padded("DE-12 SEP") + " skipped *****\n"}},
     // The first of two resets fails, the second and the resume succeed: the
     // unit keeps the failure, though the SEPs validate.
     {"OneOfTwoResetsFails",
