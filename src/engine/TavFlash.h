@@ -276,15 +276,17 @@ private:
     Core::OperationReturn setBackgroundActivity(const Common::shared_ptr<Core::Device>& controller,
                                                 const Core::OperationReturn& previous, bool pause,
                                                 const FlashUnit& unit, int& code);
-    void resetSeps(const Common::shared_ptr<Core::Device>& controller,
+    // True when a reset was sent to any of the selected SEPs.
+    bool resetSeps(const Common::shared_ptr<Core::Device>& controller,
                    const std::vector<Common::shared_ptr<Core::Device>>& selected,
                    const Core::OperationReturn& previous, const FlashUnit& unit, int& code);
     void waitForRestart(const Core::OperationReturn& previous);
     void recordUnitOutcome(bool succeeded, const std::string& line, int seps, UnitOutcome& outcome);
     // What the flash of a unit left on its SEPs, for the summary of a unit
-    // that fails: the image sent whole (started at the SEP's next restart)
-    // or a download broken off (the running firmware stays).
-    void noteImageState(const Core::OperationReturn& flashResult, std::size_t selected);
+    // that fails: the image sent whole (started at the SEP's next restart),
+    // unless a reset followed the download and validation tells what the
+    // SEPs run, or a download broken off (the running firmware stays).
+    void noteImageState(const Core::OperationReturn& flashResult, std::size_t selected, bool resetFollowed);
     void recordStoppedUnit(const std::string& line, int seps, UnitOutcome& outcome);
     void recordControllerOutcome(const ControllerEntry& entry, const UnitOutcome& outcome);
     void addSummaryLine(const std::string& line);

@@ -84,11 +84,12 @@ const std::string TwoModelsTrace[] = {
     "flash AC:1 SEP:5", "pause AC:1",  "reset SEP:5", "resume AC:1", "flash AC:1 SEP:3,SEP:7",
     "pause AC:1",       "reset SEP:7", "reset SEP:3", "resume AC:1"};
 
-// Two models: DE-12 flashed, DE-24 failed after its image was sent whole.
+// Two models: DE-12 flashed, DE-24 failed after its image was sent whole and
+// its SEPs were reset: what they run is what validation found, the summary
+// says nothing of the image.
 const std::string De24FailedAfterItsImage =
     "\nSR-9300 in slot: 1\n\t Device: DE-12 SEP - SEPs Flash Successful.\n"
     "\t Device: DE-24 SEP - SEPs Flash Unsuccessful.\n"
-    "\t   The image was sent whole: the SEPs may start it at their next restart.\n"
     "\t - Flash completed Partially.\n";
 
 const RunCase RunCases[] = {
@@ -223,8 +224,7 @@ const RunCase RunCases[] = {
      {},
      Flow::Run,
      8,
-     "\nSR-9300 in slot: 1\n\t Device: DE-24 SEP - SEPs Flash Unsuccessful.\n\t   The image was sent whole: "
-     "the SEPs may start it at their next restart.\n\t - Flash Failed.\n",
+     "\nSR-9300 in slot: 1\n\t Device: DE-24 SEP - SEPs Flash Unsuccessful.\n\t - Flash Failed.\n",
      {"flash AC:1 SEP:3", "pause AC:1", "reset SEP:3", "resume AC:1"},
      {"Find SEP with WWID: 50CEF101003 \n", "\t - not found *****\n"}},
     {"ErrorInjectionFlashesNothing",
@@ -461,10 +461,8 @@ TEST_F(FlashSelectionTest, DualDomainSepWithoutWwidIsValidated)
     sep(box, "DE-24 SEP", "1.00", "1E", "1", "2E", "1");
     m_world.neverComesBack("SEP:3");
     EXPECT_EQ(run(flashOptions()), 14);
-    EXPECT_EQ(engine().m_summary,
-              "\nSR-9300 in slot: 2\n\t Port: 1E - SEPs Flash Unsuccessful.\n"
-              "\t   The image was sent whole: the SEPs may start it at their next restart.\n"
-              "\t Port: 2E - SEPs Flash Successful.\n\t - Flash completed Partially.\n");
+    EXPECT_EQ(engine().m_summary, "\nSR-9300 in slot: 2\n\t Port: 1E - SEPs Flash Unsuccessful.\n"
+                                  "\t Port: 2E - SEPs Flash Successful.\n\t - Flash completed Partially.\n");
     EXPECT_TRUE(printed("Find SEP with unique ID: MR:0,AC:1,SE:2,SEP:3 \n"));
 }
 

@@ -327,14 +327,15 @@ const FlashCase FlashCases[] = {
      [](Platform::Sim::Machine& m) { m.sepFirmware().setRestartTime(std::chrono::hours(1)); },
      Flow::Run,
      8,
-     // The image was written whole: the SEPs start it when they restart.
-     "\t Port: 1E - SEPs Flash Unsuccessful.\n"
-     "\t   The image was sent whole: the SEPs may start it at their next restart.\n"
-     "\t Port: 2E - SEPs Flash Unsuccessful.\n"
-     "\t   The image was sent whole: the SEPs may start it at their next restart.\n",
+     // The SEPs were reset: the summary does not promise them the image.
+     "\t Port: 1E - SEPs Flash Unsuccessful.\n\t Port: 2E - SEPs Flash Unsuccessful.\n",
      {"Waiting for SEPs to come back: 3 Minutes\n", "\t - not found *****\n"},
      {},
-     [](SimulatedMachineFlashTest& t) { EXPECT_EQ(t.engine().m_sepsFailed, 2); }},
+     [](SimulatedMachineFlashTest& t)
+     {
+         EXPECT_EQ(t.engine().m_sepsFailed, 2);
+         EXPECT_EQ(t.engine().m_summary.find("The image was sent whole"), std::string::npos);
+     }},
     {"SepsBackWithAnotherRevision",
      "",
      // The image carries 2.20 while the run asks for 2.30.
