@@ -108,6 +108,7 @@ Platform::Sim::Fault phyInfoDenied(int count)
 class SimulatedMachineFlashTest : public EngineFixture, public ::testing::WithParamInterface<FlashCase>
 {
 public:
+    using EngineFixture::console;
     using EngineFixture::engine;
     using EngineFixture::m_folder;
 
@@ -452,12 +453,15 @@ const FlashCase FlashCases[] = {
      "\t Device: DE-24 SEP - SEPs Flash Successful.\n\t Device: DM-1 SEP - SEPs Flash Unsuccessful.\n"
      "\t   SEP AC:1358556936,S:13: the download broke off: the SEP keeps its running firmware.\n"
      "\t - Flash completed Partially.\n",
-     {},
+     // Refused as an invalid image, never read as failed components.
+     {"   ATTR_NAME_SCSI_ASC = 38\n", "      Invalid ROM image.\n"},
      {{"raid1.enc1.sepA", "2.20"}, {"raid1.enc4.sepA", "1.40"}},
      [](SimulatedMachineFlashTest& t)
      {
          EXPECT_EQ(t.engine().m_sepsFlashed, 3);
          EXPECT_EQ(t.engine().m_sepsFailed, 1);
+         EXPECT_EQ(t.console().find("failed to flash - replace"), std::string::npos);
+         EXPECT_EQ(t.console().find("Internal Failure code"), std::string::npos);
      }},
     {"DualDomainTwoSepsPerPort",
      "dual-domain",
