@@ -2,6 +2,8 @@
 
 #include "platform/Clock.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 
@@ -36,6 +38,19 @@ std::string stripPrefix(const std::string& text, const std::string& prefix, bool
         *removed = found;
     }
     return found ? text.substr(prefix.size()) : text;
+}
+
+std::string statusDisplayText(const std::string& status)
+{
+    bool removed = false;
+    std::string text = stripPrefix(status, "ATTR_VALUE_STATUS_", &removed);
+    if (!removed)
+    {
+        text = stripPrefix(status, "ATTR_VALUE_");
+    }
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return c == '_' ? ' ' : static_cast<char>(std::tolower(c)); });
+    return text;
 }
 
 std::string formatLocalTime(const char* format)

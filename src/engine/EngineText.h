@@ -8,6 +8,11 @@
 // removed set), else the text unchanged (and removed cleared).
 std::string stripPrefix(const std::string& text, const std::string& prefix, bool* removed = nullptr);
 
+// A status value of the vocabulary as a reader takes it: without its
+// prefix, in lower case, words apart ("ATTR_VALUE_STATUS_COMMUNICATION_FAILED"
+// is "communication failed").
+std::string statusDisplayText(const std::string& status);
+
 // The current local time formatted with the C library's strftime; the empty
 // text when the format yields nothing.
 std::string formatLocalTime(const char* format);

@@ -42,10 +42,10 @@ __attribute__((format(gnu_printf, 1, 0))) std::string messageLine(const char* fo
     return text;
 }
 
-void writeStandardOutput(const std::string& text)
+void writeStream(std::FILE* stream, const std::string& text)
 {
-    std::fputs(text.c_str(), stdout);
-    std::fflush(stdout);
+    std::fputs(text.c_str(), stream);
+    std::fflush(stream);
 }
 
 } // namespace
@@ -111,10 +111,7 @@ void TavFlash::printMessage(int type, const char* format, ...)
     {
     case 0:
         // Silent means nothing on standard output.
-        if (!m_silent)
-        {
-            writeStandardOutput(text);
-        }
+        writeOrHold(stdout, text, true);
         break;
     case 1:
     case 2:
@@ -134,7 +131,40 @@ void TavFlash::printUsage(const char* format, ...)
     va_start(args, format);
     const std::string text = messageLine(format, args);
     va_end(args);
-    writeStandardOutput(text);
+    writeOrHold(stdout, text, false);
+}
+
+bool TavFlash::commandLineError(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::string text = messageLine(format, args);
+    va_end(args);
+    writeOrHold(stderr, text, true);
+    m_status = InitCommandLineError;
+    return false;
+}
+
+void TavFlash::writeOrHold(std::FILE* stream, const std::string& text, bool silenced)
+{
+    if (m_holdOutput)
+    {
+        m_heldOutput.push_back(HeldLine{stream, text, silenced});
+    }
+    else if (!silenced || !m_silent)
+    {
+        writeStream(stream, text);
+    }
+}
+
+void TavFlash::releaseHeldOutput()
+{
+    m_holdOutput = false;
+    for (const HeldLine& line : m_heldOutput)
+    {
+        writeOrHold(line.stream, line.text, line.silenced);
+    }
+    m_heldOutput.clear();
 }
 
 void TavFlash::printSeparator(int type, char character, int width)

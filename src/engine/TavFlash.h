@@ -58,9 +58,12 @@ public:
     // One message line of the given type, formatted into 500 bytes and ended
     // with a newline.
     void printMessage(int type, const char* format, ...) __attribute__((format(gnu_printf, 3, 4)));
-    // A message of the help text or of a command-line error: standard
-    // output whatever -s says (they come before silence matters).
+    // A message of the help text or of an option the parser cannot take:
+    // standard output whatever -s says.
     void printUsage(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
+    // A value the engine cannot take (version, tag, log name, parameter
+    // file): standard error, unless the run is silent. False, status 17.
+    bool commandLineError(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
     // A line of width copies of the character.
     void printSeparator(int type, char character, int width);
 
@@ -85,8 +88,10 @@ public:
     // critical-gate model runs firmware below the critical level.
     bool criticalGateHit(const Core::DeviceList& controllers);
     // Names in the component log each array controller that could not be
-    // read (its identify failed) with its error; true when there is one.
-    bool reportUnreadControllers();
+    // read (its identify failed) and each host bus adapter whose devices
+    // could not be listed (a discovery result of the tree's enumeration),
+    // with the error; true when there is one.
+    bool reportUnreadControllers(const Common::list<Core::OperationReturn>& results);
     // Prints the controller's heading and judges its SEPs by its cabling.
     int inspectController(const Common::shared_ptr<Core::Device>& controller);
 
@@ -172,8 +177,11 @@ public:
     static int decodeInternalFailure(std::int32_t code);
 
     // Writes the outcome of one step of a flash sequence: 0 success, 9
-    // failure, 8 failure with a critical enclosure fault.
-    int reportOperationReturn(const Core::OperationReturn& result, const std::string& stepName);
+    // failure, 8 failure with a critical enclosure fault. With withReason, a
+    // failure without per-SEP results (a command the controller refused) is
+    // explained by its status attributes.
+    int reportOperationReturn(const Core::OperationReturn& result, const std::string& stepName,
+                              bool withReason = false);
 
     // Re-reads the controller and compares each flashed SEP, found by its
     // WWID (by its unique id when it has none), with the new version: 0
@@ -268,15 +276,17 @@ private:
     Core::OperationReturn setBackgroundActivity(const Common::shared_ptr<Core::Device>& controller,
                                                 const Core::OperationReturn& previous, bool pause,
                                                 const FlashUnit& unit, int& code);
-    void resetSeps(const Common::shared_ptr<Core::Device>& controller,
+    // True when a reset was sent to any of the selected SEPs.
+    bool resetSeps(const Common::shared_ptr<Core::Device>& controller,
                    const std::vector<Common::shared_ptr<Core::Device>>& selected,
                    const Core::OperationReturn& previous, const FlashUnit& unit, int& code);
     void waitForRestart(const Core::OperationReturn& previous);
     void recordUnitOutcome(bool succeeded, const std::string& line, int seps, UnitOutcome& outcome);
     // What the flash of a unit left on its SEPs, for the summary of a unit
-    // that fails: the image sent whole (started at the SEP's next restart)
-    // or a download broken off (the running firmware stays).
-    void noteImageState(const Core::OperationReturn& flashResult, std::size_t selected);
+    // that fails: the image sent whole (started at the SEP's next restart),
+    // unless a reset followed the download and validation tells what the
+    // SEPs run, or a download broken off (the running firmware stays).
+    void noteImageState(const Core::OperationReturn& flashResult, std::size_t selected, bool resetFollowed);
     void recordStoppedUnit(const std::string& line, int seps, UnitOutcome& outcome);
     void recordControllerOutcome(const ControllerEntry& entry, const UnitOutcome& outcome);
     void addSummaryLine(const std::string& line);
@@ -295,6 +305,11 @@ private:
 
     // The option loop and its checks.
     bool parseOption(int option, const char* argument, const char* word);
+    // Whether the run is silent is known only after the last option: what
+    // the option loop prints is held until then, and what a silent run does
+    // not print is dropped.
+    void writeOrHold(std::FILE* stream, const std::string& text, bool silenced);
+    void releaseHeldOutput();
     bool checkOptions(int remaining);
     void printHelp();
     void setErrorInjection(const std::string& text);
@@ -316,6 +331,16 @@ private:
     int checkController(const Common::shared_ptr<Core::Device>& controller, bool hostBusAdapter);
     // The backplane-revision rule; false when the enclosure is refused.
     bool backplaneRuleAllows(float minimum, float newVersion);
+
+    struct HeldLine
+    {
+        std::FILE* stream;
+        std::string text;
+        // Not printed when the run is silent.
+        bool silenced;
+    };
+    bool m_holdOutput = false;
+    std::vector<HeldLine> m_heldOutput;
 
     std::vector<std::uint8_t> m_image;
     // The summary lines of noteImageState for the unit being flashed.

@@ -1,3 +1,4 @@
+#include "engine/EngineText.h"
 #include "engine/TavFlash.h"
 
 #include "commands/LayoutRegistration.h"
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <set>
 
 namespace
 {
@@ -61,6 +63,34 @@ const AllowedOperation AllowedOperations[] = {
 std::string controllerModel(const std::string& name)
 {
     return TavFlash::controllerModelFromCodeName(TavFlash::controllerDisplayName(name));
+}
+
+// The model of the controller's heading: its controller name, else its
+// marketing name.
+std::string shownModel(const Common::shared_ptr<Core::Device>& controller)
+{
+    std::string name;
+    if (controller->hasAttribute(ATTR_NAME_TYPE))
+    {
+        name = TavFlash::attributeText(controller, ATTR_NAME_MARKETING_NAME, "");
+    }
+    return controllerModel(TavFlash::attributeText(controller, ATTR_NAME_CONTROLLER_NAME, name));
+}
+
+// Why a controller could not be read: its status, the low-level status and
+// the reason the failed result gives, when there are.
+std::string unreadDetail(const Core::AttributeSource& source)
+{
+    std::string detail = statusDisplayText(source.getAttributeString(ATTR_NAME_STATUS));
+    if (source.hasAttribute(ATTR_NAME_LOW_LEVEL_STATUS))
+    {
+        detail += ", low-level status " + source.getAttributeString(ATTR_NAME_LOW_LEVEL_STATUS);
+    }
+    if (source.hasAttribute(ATTR_NAME_OPERATION_FAILURE_REASON))
+    {
+        detail += ": " + source.getAttributeString(ATTR_NAME_OPERATION_FAILURE_REASON);
+    }
+    return detail;
 }
 
 // The devices of the type at or below the device that offer the SEP flash.
@@ -143,9 +173,10 @@ int TavFlash::vcissflash()
         Core::allowOperation(allowed.type, allowed.operation);
     }
     m_root = Core::DeviceFactory().create();
-    m_root->Reenumerate(Core::Device::ReenumeratePredicate());
+    const Common::list<Core::OperationReturn> results =
+        m_root->Reenumerate(Core::Device::ReenumeratePredicate());
 
-    if (reportUnreadControllers())
+    if (reportUnreadControllers(results))
     {
         // What could not be read cannot be judged: the run stops as a
         // discovery error, never as one with nothing applicable.
@@ -209,22 +240,41 @@ int TavFlash::vcissflash()
     return result;
 }
 
-bool TavFlash::reportUnreadControllers()
+bool TavFlash::reportUnreadControllers(const Common::list<Core::OperationReturn>& results)
 {
     bool unread = false;
+    const auto report = [&](const Common::shared_ptr<Core::Device>& controller, const std::string& detail)
+    {
+        unread = true;
+        printMessage(1, "Controller %s in slot %s could not be read: %s\n", shownModel(controller).c_str(),
+                     attributeText(controller, ATTR_NAME_SLOT, "").c_str(), detail.c_str());
+    };
     for (const Common::shared_ptr<Core::Device>& controller :
          Core::findDevices(m_root, Core::Attribute(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER)))
     {
-        if (!controller->attributeEquals(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_COMMUNICATION_FAILED))
+        if (controller->attributeEquals(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_COMMUNICATION_FAILED))
+        {
+            report(controller, unreadDetail(*controller));
+        }
+    }
+    // A host bus adapter whose devices could not be listed: its discovery
+    // failed, and the adapter stays without enclosures.
+    std::set<std::string> named;
+    for (const Core::OperationReturn& result : results)
+    {
+        if (!result.attributeEquals(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_COMMUNICATION_FAILED))
         {
             continue;
         }
-        unread = true;
-        printMessage(1, "Controller %s in slot %s could not be read: %s, low-level status %s\n",
-                     attributeText(controller, ATTR_NAME_CONTROLLER_NAME, "").c_str(),
-                     attributeText(controller, ATTR_NAME_SLOT, "").c_str(),
-                     controller->getAttributeString(ATTR_NAME_STATUS).c_str(),
-                     attributeText(controller, ATTR_NAME_LOW_LEVEL_STATUS, "none").c_str());
+        const std::string id = result.getAttributeString(ATTR_NAME_UNIQUE_ID);
+        for (const Common::shared_ptr<Core::Device>& adapter :
+             Core::findDevices(m_root, Core::Attribute(ATTR_NAME_UNIQUE_ID, id)))
+        {
+            if (adapter->attributeEquals(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_HBA) && named.insert(id).second)
+            {
+                report(adapter, unreadDetail(result));
+            }
+        }
     }
     return unread;
 }
@@ -268,13 +318,7 @@ int TavFlash::inspectController(const Common::shared_ptr<Core::Device>& controll
 {
     m_activePorts.clear();
     const std::string slot = attributeText(controller, ATTR_NAME_SLOT, "");
-    std::string name;
-    if (controller->hasAttribute(ATTR_NAME_TYPE))
-    {
-        name = attributeText(controller, ATTR_NAME_MARKETING_NAME, "");
-    }
-    name = attributeText(controller, ATTR_NAME_CONTROLLER_NAME, name);
-    const std::string model = controllerModel(name);
+    const std::string model = shownModel(controller);
     printSeparator(2, '-', 80);
     printMessage(2, "Inspecting Controller : %s in slot %s\n", model.c_str(), slot.c_str());
     printMessage(2, "Controller Firmware Version is : %s\n",

@@ -150,8 +150,10 @@ Core::OperationReturn TavFlash::setBackgroundActivity(const Common::shared_ptr<C
         activity->setArgument(ATTR_NAME_DISABLE_HOTPLUG_EVENTS,
                               Core::AttributeValue(ATTR_VALUE_DISABLE_HOTPLUG_EVENTS_TRUE));
         const Core::OperationReturn result = controller->PerformOperation(activity);
-        code = worseReport(code, reportOperationReturn(result, pause ? "SEP pause background activity"
-                                                                     : "SEP resume background activity"));
+        code = worseReport(code, reportOperationReturn(result,
+                                                       pause ? "SEP pause background activity"
+                                                             : "SEP resume background activity",
+                                                       true));
         return result;
     }
     if (previous.isSuccess())
@@ -167,15 +169,16 @@ Core::OperationReturn TavFlash::setBackgroundActivity(const Common::shared_ptr<C
     return previous;
 }
 
-void TavFlash::resetSeps(const Common::shared_ptr<Core::Device>& controller,
+bool TavFlash::resetSeps(const Common::shared_ptr<Core::Device>& controller,
                          const std::vector<Common::shared_ptr<Core::Device>>& selected,
                          const Core::OperationReturn& previous, const FlashUnit& unit, int& code)
 {
     if (!previous.isSuccess())
     {
         printMessage(1, "Device SEP restart on %s: %s skipped *****", unit.word, unit.name.c_str());
-        return;
+        return false;
     }
+    bool sent = false;
     // Only the SEPs this flash selected restart, the highest box first; they
     // are looked up afresh by their unique ids.
     std::vector<std::string> selectedIds;
@@ -210,10 +213,12 @@ void TavFlash::resetSeps(const Common::shared_ptr<Core::Device>& controller,
         }
         printMessage(1, "Restarting the Device... %s: %s  Port: %s  Box: %s\n", product.c_str(),
                      uniqueId.c_str(), port.c_str(), box.c_str());
+        sent = true;
         code = worseReport(
             code, reportOperationReturn(sep->PerformOperation(sep->getOperation(OPERATION_WRITE_RESET_SEP)),
                                         "SEP Reset"));
     }
+    return sent;
 }
 
 void TavFlash::waitForRestart(const Core::OperationReturn& previous)
@@ -232,26 +237,30 @@ int TavFlash::flashUnit(const Common::shared_ptr<Core::Device>& controller,
                         const std::string& request)
 {
     int code = 0;
-    Core::OperationReturn result = performSepFlash(controller, selected, request, code);
-    noteImageState(result, selected.size());
-    result = setBackgroundActivity(controller, result, true, unit, code);
-    resetSeps(controller, selected, result, unit, code);
+    const Core::OperationReturn flashResult = performSepFlash(controller, selected, request, code);
+    const Core::OperationReturn result = setBackgroundActivity(controller, flashResult, true, unit, code);
+    noteImageState(flashResult, selected.size(), resetSeps(controller, selected, result, unit, code));
     waitForRestart(result);
     setBackgroundActivity(controller, result, false, unit, code);
     return code;
 }
 
-void TavFlash::noteImageState(const Core::OperationReturn& flashResult, std::size_t selected)
+void TavFlash::noteImageState(const Core::OperationReturn& flashResult, std::size_t selected,
+                              bool resetFollowed)
 {
     // The flash writes the image without activating it: the SEPs take it
-    // when they restart. A unit that fails after its flash (a restart
-    // refused or failed, a SEP not back or at another version) leaves the
-    // image in place; a download broken off leaves the running firmware.
+    // when they restart. A unit that fails after its flash without a reset
+    // (the pause refused) leaves the image in place; once reset, the SEPs
+    // run what validation found (missing ones and another revision
+    // included). A download broken off leaves the running firmware.
     m_imageNotes.clear();
     if (flashResult.isSuccess())
     {
-        m_imageNotes.push_back(
-            "\t   The image was sent whole: the SEPs may start it at their next restart.\n");
+        if (!resetFollowed)
+        {
+            m_imageNotes.push_back(
+                "\t   The image was sent whole: the SEPs may start it at their next restart.\n");
+        }
         return;
     }
     if (!flashResult.hasAttribute(ATTR_NAME_OPERATION_RETURN_LIST))

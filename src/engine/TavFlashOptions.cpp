@@ -56,15 +56,27 @@ bool TavFlash::parseArgs(int argc, const char* const* argv)
     // makes it start afresh on this vector.
     optind = 0;
     opterr = 0;
+    // Silence does not depend on where -s stands: what the loop prints is
+    // held until every option was seen. After an error the options are not
+    // taken, but those that silence the run still do.
+    m_holdOutput = true;
+    bool parsed = true;
     int option = 0;
     while ((option = getopt_long(argc, arguments.data(), ShortOptions, LongOptions, nullptr)) != -1)
     {
+        if (!parsed)
+        {
+            m_silent = m_silent || option == 's' || option == 'd' || option == 'q';
+            continue;
+        }
         const char* word =
             optind > 0 && optind <= argc ? arguments[static_cast<std::size_t>(optind - 1)] : "";
-        if (!parseOption(option, optarg, word))
-        {
-            return false;
-        }
+        parsed = parseOption(option, optarg, word);
+    }
+    releaseHeldOutput();
+    if (!parsed)
+    {
+        return false;
     }
     // What the parser left behind the options are words that are no options;
     // an empty last argument does not count.
@@ -265,16 +277,14 @@ bool TavFlash::setNewVersion(const std::string& text)
 {
     if (text.size() > MaxVersionLength)
     {
-        printUsage("Command line error: the version text is longer than %zu characters\n", MaxVersionLength);
-        m_status = InitCommandLineError;
-        return false;
+        return commandLineError("Command line error: the version text is longer than %zu characters\n",
+                                MaxVersionLength);
     }
     // A version is a number: "abc" would be flashed and then never match.
     if (text.empty() || text[0] < '0' || text[0] > '9')
     {
-        printUsage("Command line error: the version text \"%s\" does not start with a digit\n", text.c_str());
-        m_status = InitCommandLineError;
-        return false;
+        return commandLineError("Command line error: the version text \"%s\" does not start with a digit\n",
+                                text.c_str());
     }
     m_newVersionText = text;
     m_newVersion = text;
@@ -287,9 +297,8 @@ bool TavFlash::addTarget(const std::string& tag)
     // the SEPs of every model.
     if (tag.empty())
     {
-        printUsage("Command line error: -t needs a DEVICEID, an empty one matches every device\n");
-        m_status = InitCommandLineError;
-        return false;
+        return commandLineError(
+            "Command line error: -t needs a DEVICEID, an empty one matches every device\n");
     }
     m_targets.push_back(tag);
     m_tags.insert(tag);
@@ -303,9 +312,8 @@ bool TavFlash::setLogName(const std::string& name)
     if (name.empty() || name == "." || name.find_first_of("/\\:") != std::string::npos ||
         name.find("..") != std::string::npos)
     {
-        printUsage("Command line error: -l needs a file name without a folder, not \"%s\"\n", name.c_str());
-        m_status = InitCommandLineError;
-        return false;
+        return commandLineError("Command line error: -l needs a file name without a folder, not \"%s\"\n",
+                                name.c_str());
     }
     m_logName = name;
     return true;

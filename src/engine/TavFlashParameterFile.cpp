@@ -113,10 +113,9 @@ bool TavFlash::readParameterFile(const std::string& folder)
     const std::string path = folder + "/" + name + ".xml";
     if (path.size() > MaxParameterFileNameLength)
     {
-        printUsage("Command line error: the parameter file name %s is longer than %zu characters\n",
-                   path.c_str(), MaxParameterFileNameLength);
-        m_status = InitCommandLineError;
-        return false;
+        return commandLineError(
+            "Command line error: the parameter file name %s is longer than %zu characters\n", path.c_str(),
+            MaxParameterFileNameLength);
     }
     // Options the user asked for and did not get are an error, not a
     // flash without them.
@@ -136,8 +135,5 @@ bool TavFlash::parameterFileError(const std::string& readerError)
 {
     // No log is open yet: the error goes where the other command-line
     // errors go.
-    std::fprintf(stderr, "Command line error: parameter file of -y: %s\n", readerError.c_str());
-    std::fflush(stderr);
-    m_status = InitCommandLineError;
-    return false;
+    return commandLineError("Command line error: parameter file of -y: %s\n", readerError.c_str());
 }

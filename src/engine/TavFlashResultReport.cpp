@@ -1,3 +1,4 @@
+#include "engine/EngineText.h"
 #include "engine/TavFlash.h"
 
 #include "common/Logging.h"
@@ -25,9 +26,45 @@ const char* senseCodeText(std::int64_t code)
     }
 }
 
+// Why a command was refused, from the status attributes of its result:
+// the status, then whichever of the low-level and SCSI details it carries.
+std::string refusalText(const Core::OperationReturn& result)
+{
+    struct Detail
+    {
+        const char* name;
+        const char* label;
+    };
+    static constexpr Detail Details[] = {
+        {ATTR_NAME_LOW_LEVEL_STATUS, "low-level status"},
+        {ATTR_NAME_SCSI_COMMAND_STATUS, "command status"},
+        {ATTR_NAME_SCSI_STATUS, "SCSI status"},
+        {ATTR_NAME_SCSI_SENSE_KEY, "sense key"},
+        {ATTR_NAME_SCSI_ASC, "ASC"},
+        {ATTR_NAME_SCSI_ASCQ, "ASCQ"},
+    };
+    std::string text = statusDisplayText(result.getAttributeString(ATTR_NAME_STATUS));
+    for (const Detail& detail : Details)
+    {
+        if (result.hasAttribute(detail.name))
+        {
+            text += std::string(", ") + detail.label + " " + result.getAttributeString(detail.name);
+        }
+    }
+    if (result.hasAttribute(ATTR_NAME_SCSI_ASC))
+    {
+        if (const char* meaning = senseCodeText(parseInteger(result.getAttributeString(ATTR_NAME_SCSI_ASC))))
+        {
+            text += std::string(" (") + meaning + ")";
+        }
+    }
+    return text;
+}
+
 } // namespace
 
-int TavFlash::reportOperationReturn(const Core::OperationReturn& result, const std::string& stepName)
+int TavFlash::reportOperationReturn(const Core::OperationReturn& result, const std::string& stepName,
+                                    bool withReason)
 {
     if (result.isSuccess())
     {
@@ -40,7 +77,14 @@ int TavFlash::reportOperationReturn(const Core::OperationReturn& result, const s
     int code = 9;
     if (!result.hasAttribute(ATTR_NAME_OPERATION_RETURN_LIST))
     {
-        util::print("   No status information is available.");
+        if (withReason && result.hasAttribute(ATTR_NAME_STATUS))
+        {
+            util::print(" - Reason: %s", refusalText(result).c_str());
+        }
+        else
+        {
+            util::print("   No status information is available.");
+        }
         return code;
     }
     int attributes = 0;

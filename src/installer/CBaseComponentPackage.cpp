@@ -153,6 +153,16 @@ const CZyrXMLNode* CBaseComponent::packageNode() const
 int CBaseComponent::findPackageFile(CStr& name, std::size_t capacity)
 {
     std::error_code error;
+    const auto unlisted = [&]
+    {
+        // Named as an unreadable package file is: the search ends here.
+        std::error_code ignored;
+        const std::filesystem::path folder = std::filesystem::current_path(ignored);
+        std::fprintf(stderr, "Package folder %s cannot be listed: %s\n",
+                     folder.empty() ? "." : folder.string().c_str(), error.message().c_str());
+        std::fflush(stderr);
+        return 0;
+    };
     for (std::filesystem::directory_iterator it(".", error), end; !error && it != end; it.increment(error))
     {
         const std::string file = it->path().filename().string();
@@ -178,7 +188,7 @@ int CBaseComponent::findPackageFile(CStr& name, std::size_t capacity)
         name = found;
         return 1;
     }
-    return 0;
+    return error ? unlisted() : 0;
 }
 
 int CBaseComponent::loadPackageXml(const CStr& fileName)

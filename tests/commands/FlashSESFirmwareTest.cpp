@@ -282,15 +282,16 @@ TEST_F(EnclosureDownload, RefusedPieceEndsTheDownloadWithAFlashErrorAndItsInform
     EXPECT_EQ(command.statusText(), std::string(ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR));
     EXPECT_EQ(command.failedInformation(), 2048u);
 
-    // An image the SEP does not take: refused at its last piece, with the
-    // offset of the product id field.
+    // An image of another model: refused at its last piece as an invalid
+    // image, which is no flash error of the enclosure's components.
     machine().log().clear();
     const Bytes foreign = Image::build("DE-12 SEP", "1.52", payload(3000));
     FlashSESFirmware wrongProduct(FlashSESFirmware::ModeOffsetsAndSave, foreign, 1024, BufferId);
     EXPECT_FALSE(run(wrongProduct));
     EXPECT_EQ(writeBuffers().size(), 3u);
-    EXPECT_EQ(wrongProduct.statusText(), std::string(ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR));
-    EXPECT_EQ(wrongProduct.failedInformation(), Image::Field::ProductId);
+    EXPECT_EQ(wrongProduct.senseKey(), 0x05);
+    EXPECT_EQ(wrongProduct.asc(), 0x26);
+    EXPECT_NE(wrongProduct.statusText(), std::string(ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR));
     EXPECT_EQ(revision(), "2.10");
 }
 

@@ -84,11 +84,12 @@ const std::string TwoModelsTrace[] = {
     "flash AC:1 SEP:5", "pause AC:1",  "reset SEP:5", "resume AC:1", "flash AC:1 SEP:3,SEP:7",
     "pause AC:1",       "reset SEP:7", "reset SEP:3", "resume AC:1"};
 
-// Two models: DE-12 flashed, DE-24 failed after its image was sent whole.
+// Two models: DE-12 flashed, DE-24 failed after its image was sent whole and
+// its SEPs were reset: what they run is what validation found, the summary
+// says nothing of the image.
 const std::string De24FailedAfterItsImage =
     "\nSR-9300 in slot: 1\n\t Device: DE-12 SEP - SEPs Flash Successful.\n"
     "\t Device: DE-24 SEP - SEPs Flash Unsuccessful.\n"
-    "\t   The image was sent whole: the SEPs may start it at their next restart.\n"
     "\t - Flash completed Partially.\n";
 
 const RunCase RunCases[] = {
@@ -223,8 +224,7 @@ const RunCase RunCases[] = {
      {},
      Flow::Run,
      8,
-     "\nSR-9300 in slot: 1\n\t Device: DE-24 SEP - SEPs Flash Unsuccessful.\n\t   The image was sent whole: "
-     "the SEPs may start it at their next restart.\n\t - Flash Failed.\n",
+     "\nSR-9300 in slot: 1\n\t Device: DE-24 SEP - SEPs Flash Unsuccessful.\n\t - Flash Failed.\n",
      {"flash AC:1 SEP:3", "pause AC:1", "reset SEP:3", "resume AC:1"},
      {"Find SEP with WWID: 50CEF101003 \n", "\t - not found *****\n"}},
     {"ErrorInjectionFlashesNothing",
@@ -304,6 +304,29 @@ const RunCase RunCases[] = {
      {"flash HBA:1 SEP:3", "reset SEP:3"},
      {"Device refused pause background activity on DEVICE: " + padded("DE-24 SEP") + " *****\n",
       " - Reason: " + std::string(ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE) + "\n"}},
+    // The controller refuses the pause: the report gives the refusal's
+    // status and sense, the SEPs are not restarted and hold the image whole.
+    {"ControllerRefusesThePause",
+     [](FlashRunFixture& f, FlashWorld& w)
+     {
+         twoModels(f, w);
+         w.failActivity("AC:1", true,
+                        {{ATTR_NAME_SCSI_STATUS, "2"},
+                         {ATTR_NAME_SCSI_SENSE_KEY, "5"},
+                         {ATTR_NAME_SCSI_ASC, "36"},
+                         {ATTR_NAME_SCSI_ASCQ, "0"}});
+     },
+     {},
+     Flow::Run,
+     8,
+     "\nSR-9300 in slot: 1\n\t Device: DE-12 SEP - SEPs Flash Unsuccessful.\n"
+     "\t   The image was sent whole: the SEPs may start it at their next restart.\n"
+     "\t Device: DE-24 SEP - SEPs Flash Unsuccessful.\n"
+     "\t   The image was sent whole: the SEPs may start it at their next restart.\n\t - Flash Failed.\n",
+     {"flash AC:1 SEP:5", "pause AC:1", "flash AC:1 SEP:3,SEP:7", "pause AC:1"},
+     {" - The SEP pause background activity operation failed *****\n",
+      " - Reason: failure, SCSI status 2, sense key 5, ASC 36, ASCQ 0 (Invalid Field in CDB)\n",
+      "Device SEP restart on DEVICE: " + padded("DE-12 SEP") + " skipped *****\n"}},
     // The first of two resets fails, the second and the resume succeed: the
     // unit keeps the failure, though the SEPs validate.
     {"OneOfTwoResetsFails",
@@ -438,10 +461,8 @@ TEST_F(FlashSelectionTest, DualDomainSepWithoutWwidIsValidated)
     sep(box, "DE-24 SEP", "1.00", "1E", "1", "2E", "1");
     m_world.neverComesBack("SEP:3");
     EXPECT_EQ(run(flashOptions()), 14);
-    EXPECT_EQ(engine().m_summary,
-              "\nSR-9300 in slot: 2\n\t Port: 1E - SEPs Flash Unsuccessful.\n"
-              "\t   The image was sent whole: the SEPs may start it at their next restart.\n"
-              "\t Port: 2E - SEPs Flash Successful.\n\t - Flash completed Partially.\n");
+    EXPECT_EQ(engine().m_summary, "\nSR-9300 in slot: 2\n\t Port: 1E - SEPs Flash Unsuccessful.\n"
+                                  "\t Port: 2E - SEPs Flash Successful.\n\t - Flash completed Partially.\n");
     EXPECT_TRUE(printed("Find SEP with unique ID: MR:0,AC:1,SE:2,SEP:3 \n"));
 }
 

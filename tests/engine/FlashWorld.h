@@ -126,6 +126,12 @@ public:
     {
         locked([&] { m_flashFailures[sep] = std::move(attributes); });
     }
+    // The controller refuses the pause (or the resume) of background
+    // activity with these status attributes.
+    void failActivity(const std::string& key, bool pause, std::map<std::string, std::string> attributes)
+    {
+        locked([&] { m_activityFailures[key + (pause ? ":pause" : ":resume")] = std::move(attributes); });
+    }
     // The operation fails outright on the device.
     void failOperation(const std::string& operation, const std::string& key)
     {
@@ -369,7 +375,18 @@ public:
                                         : " hotplug-events-on";
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_trace.push_back(std::string(pause ? "pause " : "resume ") + key + hotplug);
-        const bool failing = m_failures.count(ActivityOp + "@" + key + (pause ? ":pause" : ":resume")) != 0;
+        const std::string step = key + (pause ? ":pause" : ":resume");
+        const auto refused = m_activityFailures.find(step);
+        if (refused != m_activityFailures.end())
+        {
+            Core::OperationReturn result(ATTR_VALUE_STATUS_FAILURE);
+            for (const auto& [name, value] : refused->second)
+            {
+                result.setAttribute(Core::Attribute(name, value));
+            }
+            return result;
+        }
+        const bool failing = m_failures.count(ActivityOp + "@" + step) != 0;
         return failing ? Core::OperationReturn(ATTR_VALUE_STATUS_FAILURE) : Core::OperationReturn();
     }
 
@@ -458,6 +475,7 @@ private:
     std::set<std::string> m_neverBack;
     std::map<std::string, std::map<std::string, std::string>> m_flashFailures;
     std::set<std::string> m_failures;
+    std::map<std::string, std::map<std::string, std::string>> m_activityFailures;
     std::set<std::string> m_refusals;
     std::set<std::string> m_failedAfterRestart;
     std::map<std::string, std::string> m_pending;

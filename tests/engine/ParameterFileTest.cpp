@@ -66,10 +66,22 @@ TEST_F(ParameterFileTest, MissingOrBrokenFileIsNamedAndACommandLineError)
     writeFile("pkg/.xml", "<p>\n<command_params>-t DE</p>");
     m_engine.reset();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(start({"-q", "-y", "pkg"}), 17);
+    EXPECT_EQ(start({"-y", "pkg"}), 17);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Command line error: parameter file of -y: pkg/.xml: line 2, column 24: mismatched tag\n");
     EXPECT_TRUE(engine().m_targets.empty());
+
+    // A silent run says nothing, wherever the option that silences it
+    // stands.
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"-s", "-y", "pkg"}, std::vector<std::string>{"-y", "pkg", "-q"}})
+    {
+        m_engine.reset();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(start(options), 17);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(m_standardOutput, "");
+    }
 
     // The index file names a parameter file that is not there.
     writeFile("named/.xml", "<index><value>gone</value></index>");
@@ -103,15 +115,17 @@ TEST_F(ParameterFileTest, ValuesAfterSeveralBlanksAndRefusedValues)
          "Command line error: -t needs a DEVICEID, an empty one matches every device\n"},
         {"-i image.bin -t DE -v abc",
          "Command line error: the version text \"abc\" does not start with a digit\n"},
-        {"-q -l ../../elsewhere.log",
+        {"-l ../../elsewhere.log",
          "Command line error: -l needs a file name without a folder, not \"../../elsewhere.log\"\n"},
     };
     for (const auto& [parameters, error] : refused)
     {
         writeFile("pkg/.xml", std::string("<p><command_params>") + parameters + "</command_params></p>");
         m_engine.reset();
-        EXPECT_EQ(start({"-q", "-y", "pkg"}), 17) << parameters;
-        EXPECT_EQ(m_standardOutput, error) << parameters;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(start({"-y", "pkg"}), 17) << parameters;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), error) << parameters;
+        EXPECT_EQ(m_standardOutput, "") << parameters;
     }
 }
 
@@ -139,12 +153,16 @@ TEST_F(ParameterFileTest, DeeplyNestedFileDoesNotExhaustTheStack)
 TEST_F(ParameterFileTest, OverlongValuesAreCommandLineErrors)
 {
     writeFile("pkg/.xml", "<p><command_params>-v " + std::string(256, '1') + "</command_params></p>");
-    EXPECT_EQ(start({"-q", "-y", "pkg"}), 17);
-    EXPECT_EQ(m_standardOutput, "Command line error: the version text is longer than 255 characters\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(start({"-y", "pkg"}), 17);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Command line error: the version text is longer than 255 characters\n");
 
     m_engine.reset();
     const std::string folder(200, 'f');
-    EXPECT_EQ(start({"-q", "-y", folder}), 17);
-    EXPECT_EQ(m_standardOutput, "Command line error: the parameter file name " + folder +
-                                    "/.xml is longer than 199 characters\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(start({"-y", folder}), 17);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Command line error: the parameter file name " +
+                                                          folder + "/.xml is longer than 199 characters\n");
+    EXPECT_EQ(m_standardOutput, "");
 }

@@ -93,9 +93,22 @@ std::vector<std::string> writeBufferTargets(const Platform::Sim::Machine& machin
     return devices;
 }
 
+// The adapter's phy information request refused (access denied) `count`
+// times (-1: always).
+Platform::Sim::Fault phyInfoDenied(int count)
+{
+    Platform::Sim::Fault denied;
+    denied.type = Platform::Sim::FaultType::AccessDenied;
+    denied.device = "hba1";
+    denied.request = Platform::Sim::RequestKind::CsmiPhyInfo;
+    denied.count = count;
+    return denied;
+}
+
 class SimulatedMachineFlashTest : public EngineFixture, public ::testing::WithParamInterface<FlashCase>
 {
 public:
+    using EngineFixture::console;
     using EngineFixture::engine;
     using EngineFixture::m_folder;
 
@@ -315,14 +328,15 @@ const FlashCase FlashCases[] = {
      [](Platform::Sim::Machine& m) { m.sepFirmware().setRestartTime(std::chrono::hours(1)); },
      Flow::Run,
      8,
-     // The image was written whole: the SEPs start it when they restart.
-     "\t Port: 1E - SEPs Flash Unsuccessful.\n"
-     "\t   The image was sent whole: the SEPs may start it at their next restart.\n"
-     "\t Port: 2E - SEPs Flash Unsuccessful.\n"
-     "\t   The image was sent whole: the SEPs may start it at their next restart.\n",
+     // The SEPs were reset: the summary does not promise them the image.
+     "\t Port: 1E - SEPs Flash Unsuccessful.\n\t Port: 2E - SEPs Flash Unsuccessful.\n",
      {"Waiting for SEPs to come back: 3 Minutes\n", "\t - not found *****\n"},
      {},
-     [](SimulatedMachineFlashTest& t) { EXPECT_EQ(t.engine().m_sepsFailed, 2); }},
+     [](SimulatedMachineFlashTest& t)
+     {
+         EXPECT_EQ(t.engine().m_sepsFailed, 2);
+         EXPECT_EQ(t.engine().m_summary.find("The image was sent whole"), std::string::npos);
+     }},
     {"SepsBackWithAnotherRevision",
      "",
      // The image carries 2.20 while the run asks for 2.30.
@@ -379,9 +393,35 @@ const FlashCase FlashCases[] = {
      Flow::Run,
      8,
      "",
-     {" could not be read: ATTR_VALUE_STATUS_COMMUNICATION_FAILED, low-level status 5\n",
+     {"Controller BRONT P24 in slot 1 could not be read: communication failed, low-level status 5\n",
       "Discovery error.\n"},
      {{"raid1.enc1.sepA", "2.10"}},
+     nullptr},
+    // The adapter's phy information refused once is asked again; refused
+    // every time, the adapter is named and the run is a discovery error.
+    {"AnAdapterRefusingItsPhysOnce",
+     "",
+     {"DE-12 SEP", "1.50", true},
+     {"-t", "DE-12", "-v", "1.50"},
+     [](Platform::Sim::Machine& m) { m.faults().add(phyInfoDenied(1)); },
+     Flow::Run,
+     0,
+     "\t Device: DE-12 SEP - SEPs Flash Successful.\n",
+     {},
+     {{"hba1.enc1.sepA", "1.50"}},
+     nullptr},
+    {"AnAdapterWhosePhysCouldNotBeRead",
+     "",
+     {"DE-12 SEP", "1.50", true},
+     {"-t", "DE-12", "-v", "1.50"},
+     [](Platform::Sim::Machine& m) { m.faults().add(phyInfoDenied(-1)); },
+     Flow::Run,
+     8,
+     "",
+     {"Controller Simulated SAS Host Bus Adapter SH-8E in slot 2 could not be read: communication failed: "
+      "The devices behind the controller could not be listed.\n",
+      "Discovery error.\n"},
+     {{"hba1.enc1.sepA", "1.40"}},
      nullptr},
     {"SingleDomainBatchResetFromTheLastBox",
      "single-domain",
@@ -413,12 +453,15 @@ const FlashCase FlashCases[] = {
      "\t Device: DE-24 SEP - SEPs Flash Successful.\n\t Device: DM-1 SEP - SEPs Flash Unsuccessful.\n"
      "\t   SEP AC:1358556936,S:13: the download broke off: the SEP keeps its running firmware.\n"
      "\t - Flash completed Partially.\n",
-     {},
+     // Refused as an invalid image, never read as failed components.
+     {"   ATTR_NAME_SCSI_ASC = 38\n", "      Invalid ROM image.\n"},
      {{"raid1.enc1.sepA", "2.20"}, {"raid1.enc4.sepA", "1.40"}},
      [](SimulatedMachineFlashTest& t)
      {
          EXPECT_EQ(t.engine().m_sepsFlashed, 3);
          EXPECT_EQ(t.engine().m_sepsFailed, 1);
+         EXPECT_EQ(t.console().find("failed to flash - replace"), std::string::npos);
+         EXPECT_EQ(t.console().find("Internal Failure code"), std::string::npos);
      }},
     {"DualDomainTwoSepsPerPort",
      "dual-domain",

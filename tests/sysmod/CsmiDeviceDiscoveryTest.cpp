@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -285,6 +286,45 @@ TEST_F(CsmiDiscovery, TransientAnswersToAnInquiryAreAskedAgain)
         DiscoverUnmaskedPhysicalDevices(adapterPath(), devices);
         EXPECT_EQ(devices.count(ChildKind::Sep), 1u);
         EXPECT_EQ(requests(Sim::RequestKind::Scsi, "hba1.enc1.sepA", 0x12), 2u);
+    }
+}
+
+// The adapter's phy information is asked again after a request that did not
+// get through (access denied or a transport failure), as an inquiry is: up
+// to three times, so that one passing refusal does not lose the adapter's
+// devices.
+TEST_F(CsmiDiscovery, PhyInformationIsAskedAgainAfterAFailedSend)
+{
+    struct Case
+    {
+        const char* name;
+        Sim::FaultType type;
+        int failures;
+        std::optional<unsigned> filed;
+    };
+    const Case cases[] = {
+        {"access denied once", Sim::FaultType::AccessDenied, 1, 4u},
+        {"transport failure once", Sim::FaultType::TransportFailure, 1, 4u},
+        {"three failures", Sim::FaultType::TransportFailure, 3, 4u},
+        {"four failures", Sim::FaultType::AccessDenied, 4, std::nullopt},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        load(Sim::Topology::builtIn());
+        Sim::Fault fault;
+        fault.type = c.type;
+        fault.device = "hba1";
+        fault.request = Sim::RequestKind::CsmiPhyInfo;
+        fault.count = c.failures;
+        m_sim->machine().faults().add(fault);
+        LogCapture log;
+        PhysicalDeviceAddressMap devices;
+        EXPECT_EQ(DiscoverCSMIPhysicalDevices(adapterPath(), devices), c.filed);
+        EXPECT_EQ(
+            log.contains("CSMI GetPhyInfo failed in DiscoverCSMIPhysicalDevices. ReturnCode: 0x00000000, "
+                         "llError: 0x00000005"),
+            !c.filed);
     }
 }
 

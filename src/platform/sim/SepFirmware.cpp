@@ -21,6 +21,7 @@ constexpr std::uint8_t IllegalRequest = 0x05;
 constexpr std::uint8_t UnitAttention = 0x06;
 constexpr std::uint8_t AscPowerOnOrReset = 0x29;
 constexpr std::uint8_t TaskSetFull = 0x28;
+constexpr std::uint8_t AscInvalidFieldInParameterList = 0x26;
 
 std::uint32_t readBe24(std::span<const std::uint8_t> bytes, std::size_t offset)
 {
@@ -36,6 +37,14 @@ CdbResult refused(std::uint32_t information)
     result.sense[0] |= 0x80;
     Io::writeBe32(result.sense, 3, information);
     return result;
+}
+
+// An image the SEP cannot run (made for another model): CHECK CONDITION,
+// ILLEGAL REQUEST, INVALID FIELD IN PARAMETER LIST, as an enclosure answers
+// an invalid microcode image.
+CdbResult invalidImage()
+{
+    return CdbResult::checkCondition(IllegalRequest, AscInvalidFieldInParameterList, 0x00);
 }
 
 // Counts a command down to an armed fault; true when this one hits it.
@@ -404,7 +413,7 @@ SepFirmware::Outcome SepFirmware::complete(const CdbCall& call, Download& d, boo
     }
     if (check.header->productId != call.device.product)
     {
-        outcome.result = refused(FirmwareImage::Field::ProductId);
+        outcome.result = invalidImage();
         return outcome;
     }
     d.received.swap(image);
@@ -458,7 +467,7 @@ SepFirmware::Outcome SepFirmware::digestPiece(const CdbCall& call, Download& d, 
     if (header.header->productId != call.device.product)
     {
         d.drop();
-        outcome.result = refused(FirmwareImage::Field::ProductId);
+        outcome.result = invalidImage();
         return outcome;
     }
     d.received.clear();

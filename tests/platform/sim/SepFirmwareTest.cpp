@@ -170,7 +170,6 @@ TEST_F(SimSepFirmware, PiecesMustContinueWhereTheLastEnded)
 
 TEST_F(SimSepFirmware, RefusedDownloadNamesTheBadPlaceInItsInformationField)
 {
-    Bytes otherProduct = Image::build("DE-24 SEP", "2.12", payload(5000));
     Bytes badChecksum = m_image;
     badChecksum[3000] ^= 0xFF;
     Bytes badMagic = m_image;
@@ -185,15 +184,13 @@ TEST_F(SimSepFirmware, RefusedDownloadNamesTheBadPlaceInItsInformationField)
         std::uint32_t information;
     };
     const Case cases[] = {
-        {"image for another product", otherProduct, 4, Image::Field::ProductId},
         {"checksum", badChecksum, 4, Image::Field::PayloadChecksum},
         {"magic", badMagic, 0, Image::Field::Magic},
         {"data beyond the image end", tooLong, 4, 4 * 1024},
     };
     for (const auto& [c, digestsOnly] :
          {std::pair{cases[0], false}, std::pair{cases[1], false}, std::pair{cases[2], false},
-          std::pair{cases[3], false}, std::pair{cases[0], true}, std::pair{cases[1], true},
-          std::pair{cases[2], true}, std::pair{cases[3], true}})
+          std::pair{cases[0], true}, std::pair{cases[1], true}, std::pair{cases[2], true}})
     {
         SCOPED_TRACE(std::string(c.what) + (digestsOnly ? ", digests only" : ""));
         m_machine = Topology::builtIn();
@@ -219,6 +216,35 @@ TEST_F(SimSepFirmware, RefusedDownloadNamesTheBadPlaceInItsInformationField)
     const Answer nothingDeferred = writeBuffer(0x0F, 0, {});
     EXPECT_EQ(nothingDeferred.asc(), 0x2C);
     EXPECT_EQ(nothingDeferred.information(), 0u);
+}
+
+// An image made for another model is refused at its last piece as an
+// enclosure refuses an invalid image: ILLEGAL REQUEST, INVALID FIELD IN
+// PARAMETER LIST, and no information field (nothing a reader would take for
+// a mask of failed components).
+TEST_F(SimSepFirmware, ImageOfAnotherModelIsAnInvalidImage)
+{
+    const Bytes otherProduct = Image::build("DE-24 SEP", "2.12", payload(5000));
+    for (const bool digestsOnly : {false, true})
+    {
+        SCOPED_TRACE(digestsOnly ? "digests only" : "whole images");
+        m_machine = Topology::builtIn();
+        firmware().setKeepsDigestsOnly(digestsOnly);
+        const std::vector<Answer> answers = download(0x07, otherProduct, 1024);
+        ASSERT_EQ(answers.size(), 5u);
+        for (std::size_t i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(answers[i].status, 0) << i;
+        }
+        const Answer& refused = answers[4];
+        EXPECT_EQ(refused.status, 0x02);
+        EXPECT_EQ(refused.senseKey(), 0x05);
+        EXPECT_EQ(refused.asc(), 0x26);
+        EXPECT_EQ(refused.sense[13], 0x00); // ASCQ
+        EXPECT_EQ(refused.sense[0], 0x70);  // no information
+        EXPECT_EQ(firmware().restarts(SepId), 0u);
+        EXPECT_EQ(revision(), "1.40");
+    }
 }
 
 TEST_F(SimSepFirmware, PiecesOfAnySizeAroundTheHeaderKeepTheChecksumWhole)
