@@ -41,11 +41,12 @@ protected:
     }
 };
 
+// The drives offered the ATA download subcommand: the two SATA interfaces
+// exactly, not their "_4K" forms.
 bool isSata(const Core::Device& drive)
 {
     const std::string interface = drive.getAttributeString(ATTR_NAME_INTERFACE);
-    return interface == ATTR_VALUE_INTERFACE_SATA || interface == ATTR_VALUE_INTERFACE_SATA_SSD ||
-           interface == ATTR_VALUE_INTERFACE_SATA_4K || interface == ATTR_VALUE_INTERFACE_SATA_SSD_4K;
+    return interface == ATTR_VALUE_INTERFACE_SATA || interface == ATTR_VALUE_INTERFACE_SATA_SSD;
 }
 
 Common::shared_ptr<Core::Capability> argumentClass(const char* name, const char* type, const char* range)
