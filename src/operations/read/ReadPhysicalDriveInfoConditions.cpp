@@ -8,7 +8,6 @@
 #include "core/vocabulary/StatusValues.h"
 #include "operations/read/PhysicalDriveAttributes.h"
 #include "operations/read/ReadPhysicalDriveInfo.h"
-#include "schema/PhysicalDriveTexts.h"
 #include "sysmod/FixedFieldText.h"
 
 #include <algorithm>
