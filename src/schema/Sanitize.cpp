@@ -223,8 +223,10 @@ void Sanitize::readScsiCapabilities()
 void Sanitize::readAtaCapabilities()
 {
     Interface::SysMod::ATADevice& transport = *m_driveDevice;
-    const bool solidState =
-        baseInterfaceText(m_drive->getAttributeString(ATTR_NAME_INTERFACE)) == ATTR_VALUE_INTERFACE_SATA_SSD;
+    // The vendor page's overwrite and block erase parts go by the interface
+    // exactly: a SATA drive of 4096-byte blocks ("_4K") takes only its crypto
+    // scramble part.
+    const std::string interface = m_drive->getAttributeString(ATTR_NAME_INTERFACE);
 
     std::array<std::uint8_t, 512> directory{};
     ATAReadLogExt readDirectory(0x00, 0, 1, directory);
@@ -236,7 +238,8 @@ void Sanitize::readAtaCapabilities()
         ATAReadLogExt readPage(VendorSanitizePage, 0, 1, page);
         if (readPage.execute(transport) && page[3] == VendorPageLength)
         {
-            readVendorPage(page.data(), !solidState, solidState);
+            readVendorPage(page.data(), interface == ATTR_VALUE_INTERFACE_SATA,
+                           interface == ATTR_VALUE_INTERFACE_SATA_SSD);
             return;
         }
     }

@@ -262,13 +262,22 @@ TEST_F(LogicalDriveReading, LevelsGroupsTypesAndProgressAreThoseTheControllerRep
     EXPECT_EQ(attributeText(controller(), ATTR_NAME_ENCRYPTION_PHYSICAL_DRIVE_COUNT), "3");
 }
 
-// The cache's flush progress is a percentage, as its name says: 1500 of 2000
-// dirty lines written back.
-TEST_F(LogicalDriveReading, TheCacheFlushProgressIsAPercentage)
+// The cache's flush progress is the fraction of the starting dirty lines
+// written back, from 0 to 1 despite the attribute's name: 1500 of 2000 gives
+// 0.750000. The counts are taken as they come, so more dirty lines than at
+// the start give a negative fraction.
+TEST_F(LogicalDriveReading, TheCacheFlushProgressIsAFraction)
 {
     reenumerate();
-    EXPECT_EQ(attributeText(logicalDrive(10), ATTR_NAME_CACHE_FLUSH_PROGRESS_PERCENT), "75.000000");
-    EXPECT_EQ(attributeText(logicalDrive(9), ATTR_NAME_CACHE_FLUSH_PROGRESS_PERCENT), "75.000000");
+    EXPECT_EQ(attributeText(logicalDrive(10), ATTR_NAME_CACHE_FLUSH_PROGRESS_PERCENT), "0.750000");
+    EXPECT_EQ(attributeText(logicalDrive(9), ATTR_NAME_CACHE_FLUSH_PROGRESS_PERCENT), "0.750000");
+
+    auto& drives = m_machine.adapter("raid1").controllerState.logicalDrives;
+    drives[9].details.luCache.dirtyLines = 0;
+    drives[10].details.luCache.dirtyLines = 2500;
+    reenumerate();
+    EXPECT_EQ(attributeText(logicalDrive(9), ATTR_NAME_CACHE_FLUSH_PROGRESS_PERCENT), "1.000000");
+    EXPECT_EQ(attributeText(logicalDrive(10), ATTR_NAME_CACHE_FLUSH_PROGRESS_PERCENT), "-0.250000");
 }
 
 TEST_F(LogicalDriveReading, TheProgressReadPerformedByNameGivesTheTabledProgress)

@@ -7,7 +7,10 @@
 // 1I and 2I in RAID mode carrying a dual-path enclosure whose second path
 // has failed, port 3E in HBA mode carrying a shelf); raid2 is of a family
 // whose drives are asked about sanitize directly; the host bus adapter's
-// drive is read by other operations.
+// drive is read by other operations. Drives of 4096-byte blocks show that
+// the interface rules go by the exact interface: the "_4K" forms have no wear
+// gauge, no drive-read erase progress and, from the SATA vendor sanitize
+// page, only crypto scramble.
 
 namespace DriveReadingTest
 {
@@ -73,7 +76,10 @@ constexpr const char* Personas = R"({
           {"bay": 4, "id": "sataSanitizeFailed", "interface": "sata",
            "sanitize": {"methods": ["overwrite"], "vendorPage": true, "overwriteTime": 90, "run": "failed"}},
           {"bay": 5, "id": "sasSanitizeFailed",
-           "sanitize": {"methods": ["overwrite"], "run": "failed"}}
+           "sanitize": {"methods": ["overwrite"], "run": "failed"}},
+          {"bay": 6, "id": "sata4kSanitizing", "interface": "sata", "blockSize": 4096, "blocks": 244190646,
+           "sanitize": {"methods": ["overwrite", "cryptoScramble"], "vendorPage": true, "overwriteTime": 90,
+                        "cryptoScrambleTime": 5, "run": "inProgress", "percent": 25}}
         ]}
      ]},
     {"id": "hba1", "kind": "csmiHba", "ports": [{"name": "1E", "phys": 4}],
@@ -100,6 +106,7 @@ inline constexpr const char* ArrayDrives[] = {
     "sataSanitizing",
     "sataSanitizeFailed",
     "sasSanitizeFailed",
+    "sata4kSanitizing",
 };
 
 } // namespace DriveReadingTest

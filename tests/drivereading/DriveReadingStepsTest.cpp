@@ -1,7 +1,8 @@
 // Steps of the physical drive reading run on a drive and a controller of
 // their own with replies a test fills: the firmware revision order, the
-// wear gauge, erase state words, the path list, encryption flags, and the
-// checks of a reserved information record.
+// wear gauge, erase state words, the path list, encryption flags, the NVMe
+// configuration restriction, and the checks of a reserved information
+// record.
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/StatusValues.h"
@@ -71,8 +72,8 @@ class RevisionOrder : public ::testing::TestWithParam<RevisionCase>
 {
 };
 
-// Revisions of equal width compare character by character; of different
-// widths, numbers by value and the runs of digits of other texts by value.
+// Revisions compare byte by byte over the shorter length, bytes as unsigned
+// values; a revision that is the start of the other sorts first.
 TEST_P(RevisionOrder, TellsAnOlderRevision)
 {
     const RevisionCase& c = GetParam();
@@ -83,12 +84,14 @@ INSTANTIATE_TEST_SUITE_P(Firmware, RevisionOrder,
                          ::testing::Values(RevisionCase{"EqualWidthOlder", "0103", "0104", true},
                                            RevisionCase{"EqualWidthSame", "0104", "0104", false},
                                            RevisionCase{"EqualWidthNewer", "B2A0", "B1Z9", false},
-                                           RevisionCase{"LongerRunIsNotOlder", "B10", "B2", false},
-                                           RevisionCase{"ShorterRunIsOlder", "B2", "B10", true},
-                                           RevisionCase{"NumbersByValue", "99", "100", true},
-                                           RevisionCase{"LongerNumberIsNewer", "100", "99", false},
-                                           RevisionCase{"LeadingZerosCountNothing", "0100", "99", false},
-                                           RevisionCase{"PrefixIsOlder", "QX", "QXD1", true}),
+                                           RevisionCase{"OneSortsBeforeTwo", "B10", "B2", true},
+                                           RevisionCase{"TwoSortsAfterOne", "B2", "B10", false},
+                                           RevisionCase{"SameRevision", "B2", "B2", false},
+                                           RevisionCase{"NumbersAreNotValues", "99", "100", false},
+                                           RevisionCase{"ShorterNumberByItsDigits", "100", "99", true},
+                                           RevisionCase{"PrefixSortsFirst", "QX", "QXD1", true},
+                                           RevisionCase{"LongerWithTheSameStart", "QXD1", "QX", false},
+                                           RevisionCase{"HighBytesSortLast", "\xC1", "A", false}),
                          [](const ::testing::TestParamInfo<RevisionCase>& info)
                          { return std::string(info.param.name); });
 
@@ -134,23 +137,26 @@ constexpr const char* Absent = "<absent>";
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, WearGauge,
-    ::testing::Values(
-        WearCase{"EmptyLogFull", ATTR_VALUE_INTERFACE_SATA_SSD, 0x0400, 10, 0x8000, "0.000000", Absent,
-                 Absent, Absent, ATTR_VALUE_EXINFO_LOG_FULL_TRUE},
-        WearCase{"HalfWornAfterAThousandHours", ATTR_VALUE_INTERFACE_SAS_SSD, 0x0400, 1000, 5000, "50.000000",
-                 "41", ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_TRUE,
-                 ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_NONE, ATTR_VALUE_EXINFO_LOG_FULL_FALSE},
-        WearCase{"BeyondAHundredCountsAsAHundred", ATTR_VALUE_INTERFACE_NVME, 0x0400, 1000, 12000,
-                 "120.000000", "0", ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_TRUE,
-                 ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_2PERCENT, ATTR_VALUE_EXINFO_LOG_FULL_FALSE},
-        WearCase{"SmartTripGivesNoForecast", ATTR_VALUE_INTERFACE_SAS_SSD, 0x0600, 1000, 9600, "96.000000",
-                 Absent, Absent, Absent, ATTR_VALUE_EXINFO_LOG_FULL_FALSE},
-        // A drive of 4096-byte blocks is read as its base interface.
-        WearCase{"FourKSolidStateDrive", ATTR_VALUE_INTERFACE_SATA_SSD_4K, 0x0400, 1000, 5000, "50.000000",
-                 "41", ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_TRUE,
-                 ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_NONE, ATTR_VALUE_EXINFO_LOG_FULL_FALSE},
-        WearCase{"SpinningDriveHasNone", ATTR_VALUE_INTERFACE_SAS, 0x0400, 1000, 5000, Absent, Absent, Absent,
-                 Absent, Absent}),
+    ::testing::Values(WearCase{"EmptyLogFull", ATTR_VALUE_INTERFACE_SATA_SSD, 0x0400, 10, 0x8000, "0.000000",
+                               Absent, Absent, Absent, ATTR_VALUE_EXINFO_LOG_FULL_TRUE},
+                      WearCase{"HalfWornAfterAThousandHours", ATTR_VALUE_INTERFACE_SAS_SSD, 0x0400, 1000,
+                               5000, "50.000000", "41", ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_TRUE,
+                               ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_NONE,
+                               ATTR_VALUE_EXINFO_LOG_FULL_FALSE},
+                      WearCase{"BeyondAHundredCountsAsAHundred", ATTR_VALUE_INTERFACE_NVME, 0x0400, 1000,
+                               12000, "120.000000", "0", ATTR_VALUE_EXINFO_HAS_56DAY_WARNING_TRUE,
+                               ATTR_VALUE_EXINFO_HAS_UTILIZATION_WARNING_2PERCENT,
+                               ATTR_VALUE_EXINFO_LOG_FULL_FALSE},
+                      WearCase{"SmartTripGivesNoForecast", ATTR_VALUE_INTERFACE_SAS_SSD, 0x0600, 1000, 9600,
+                               "96.000000", Absent, Absent, Absent, ATTR_VALUE_EXINFO_LOG_FULL_FALSE},
+                      // The gauge is read for the three interfaces exactly: a solid-state
+                      // drive of 4096-byte blocks has none.
+                      WearCase{"FourKSataSolidStateDriveHasNone", ATTR_VALUE_INTERFACE_SATA_SSD_4K, 0x0400,
+                               1000, 5000, Absent, Absent, Absent, Absent, Absent},
+                      WearCase{"FourKSasSolidStateDriveHasNone", ATTR_VALUE_INTERFACE_SAS_SSD_4K, 0x0400,
+                               1000, 5000, Absent, Absent, Absent, Absent, Absent},
+                      WearCase{"SpinningDriveHasNone", ATTR_VALUE_INTERFACE_SAS, 0x0400, 1000, 5000, Absent,
+                               Absent, Absent, Absent, Absent}),
     [](const ::testing::TestParamInfo<WearCase>& info) { return std::string(info.param.name); });
 
 struct EraseCase
@@ -256,6 +262,32 @@ TEST_F(DriveReadingSteps, EncryptionFlagsOfAnUnencryptedDriveAreNotPublished)
     EXPECT_EQ(attribute(ATTR_NAME_ENCRYPTION_KEK_NOT_RETRIEVED_FROM_TOLK_CONNECTION_ISSUE), Absent);
     EXPECT_EQ(attribute(ATTR_NAME_ENCRYPTION_ENCRYPTED_DRIVE), ATTR_VALUE_ENCRYPTION_ENCRYPTED_DRIVE_FALSE);
     EXPECT_EQ(attribute(ATTR_NAME_ENCRYPTION_DRIVE_KEY_NAME), Absent);
+}
+
+// The NVMe configuration restriction holds for the NVMe interface exactly:
+// an NVMe drive of 4096-byte blocks ("_4K") on a controller that configures
+// 4K drives but no NVMe drives stays as it was.
+TEST_F(DriveReadingSteps, TheNvmeRestrictionIsForTheExactInterface)
+{
+    setTrue(ATTR_NAME_4K_RAID_SUPPORTED);
+    m_reply.bDeviceFlags = 0x01;
+    const struct
+    {
+        const char* interface;
+        std::uint16_t blockSize;
+        const char* type;
+    } cases[] = {
+        {ATTR_VALUE_INTERFACE_NVME, 512, ATTR_VALUE_DRIVE_TYPE_UNSUPPORTED_FOR_RAID},
+        {"ATTR_VALUE_INTERFACE_NVME_4K", 4096, Absent},
+    };
+    for (const auto& c : cases)
+    {
+        drive().removeAttribute(ATTR_NAME_DRIVE_TYPE);
+        m_reply.wLogicalBlockSize = c.blockSize;
+        ReadPhysicalDriveInfo::readConfigurationRestrictions(
+            m_reply, controller(), c.interface, ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_NONE, drive());
+        EXPECT_EQ(attribute(ATTR_NAME_DRIVE_TYPE), c.type) << c.interface;
+    }
 }
 
 // A record with its signature, length check and CRC-32 over the span from

@@ -11,6 +11,9 @@
 #include "operations/read/ReadPhysicalDriveInfo.h"
 #include "platform/StorageIoRecords.h"
 #include "platform/sim/BmicHandlers.h"
+#include "platform/sim/ControllerInfoHandlers.h"
+#include "platform/sim/Fault.h"
+#include "platform/sim/FaultInjector.h"
 #include "platform/sim/HandlerTable.h"
 #include "platform/sim/Machine.h"
 
@@ -272,6 +275,92 @@ TEST_F(DriveReading, TheReservedInformationRecordIsReadWhenAskedFor)
         reads += !entry.command.empty() && entry.command[0] == 0x28 && entry.device == "sasHdd" ? 1 : 0;
     }
     EXPECT_EQ(reads, 5u);
+}
+
+// The minimum good firmware is compared byte by byte: a drive at B10 whose
+// minimum is B2 needs an update ("1" sorts before "2"); one at B2 does not.
+TEST_F(DriveReading, TheMinimumGoodFirmwareIsComparedByteByByte)
+{
+    const struct
+    {
+        const char* firmware;
+        const char* minimum;
+        const char* update;
+    } cases[] = {
+        {"B10", "B2", ATTR_VALUE_DRIVE_REQUIRES_FW_UPDATE_TRUE},
+        {"B2", "B2", ATTR_VALUE_DRIVE_REQUIRES_FW_UPDATE_FALSE},
+        {"B2", "B10", ATTR_VALUE_DRIVE_REQUIRES_FW_UPDATE_FALSE},
+    };
+    Sim::Target& target = m_machine.target("sasHdd");
+    for (const auto& c : cases)
+    {
+        m_machine.machine().setRevision(target, c.firmware);
+        target.persona.minimumFirmware = c.minimum;
+        reenumerate();
+        EXPECT_EQ(attribute("sasHdd", ATTR_NAME_FIRMWARE_REVISION), c.firmware);
+        EXPECT_EQ(attribute("sasHdd", ATTR_NAME_MIN_GOOD_FIRMWARE_REVISION), c.minimum);
+        EXPECT_EQ(attribute("sasHdd", ATTR_NAME_DRIVE_REQUIRES_FW_UPDATE), c.update)
+            << c.firmware << " against " << c.minimum;
+    }
+}
+
+// The rules that name interfaces go by the exact interface: drives of
+// 4096-byte blocks ("_4K") have no wear gauge, do not report a running erase
+// of their own, and take only the crypto scramble part of the SATA vendor
+// sanitize page.
+TEST_F(DriveReading, TheFourKInterfacesAreNotTheirBaseInterfaces)
+{
+    reenumerate();
+    EXPECT_EQ(attribute("sataSsd4k", ATTR_NAME_INTERFACE), ATTR_VALUE_INTERFACE_SATA_SSD_4K);
+    EXPECT_EQ(attribute("sataSsd4k", ATTR_NAME_EXINFO_SUPPORTED), "<absent>");
+    EXPECT_EQ(attribute("wornSsd", ATTR_NAME_EXINFO_SUPPORTED), ATTR_VALUE_EXINFO_SUPPORTED_TRUE);
+
+    EXPECT_EQ(attribute("sata4kSanitizing", ATTR_NAME_INTERFACE), ATTR_VALUE_INTERFACE_SATA_4K);
+    EXPECT_EQ(attribute("sata4kSanitizing", ATTR_NAME_SANITIZE_METHOD_CRYPTO_SCRAMBLE_SUPPORTED),
+              ATTR_VALUE_SANITIZE_METHOD_CRYPTO_SCRAMBLE_SUPPORTED_TRUE);
+    EXPECT_EQ(attribute("sata4kSanitizing", ATTR_NAME_SANITIZE_METHOD_OVERWRITE_SUPPORTED),
+              "ATTR_VALUE_SANITIZE_METHOD_OVERWRITE_SUPPORTED_FALSE");
+    EXPECT_EQ(attribute("sata4kSanitizing", ATTR_NAME_SANITIZE_CRYPTO_SCRAMBLE_ESTIMATED_TIME), "5");
+    EXPECT_EQ(attribute("sata4kSanitizing", ATTR_NAME_SANITIZE_ESTIMATED_TIME), "<absent>");
+    EXPECT_EQ(attribute("sata4kSanitizing", ATTR_NAME_SANITIZE_ERASE_RUNNING), "<absent>");
+    // The same page on a drive of 512-byte blocks gives its overwrite too,
+    // and its running erase is read from the drive.
+    EXPECT_EQ(attribute("sataSanitizeFailed", ATTR_NAME_SANITIZE_METHOD_OVERWRITE_SUPPORTED),
+              "ATTR_VALUE_SANITIZE_METHOD_OVERWRITE_SUPPORTED_TRUE");
+    EXPECT_EQ(attribute("sataSanitizing", ATTR_NAME_SANITIZE_ERASE_RUNNING),
+              ATTR_VALUE_SANITIZE_ERASE_RUNNING_TRUE);
+}
+
+// A port read whose subsystem information or controller parameters fail
+// leaves the port as it was, so the drive reading of the same pass still
+// finds the drive's HBA-mode port and types the drive HBA_MODE.
+TEST_F(DriveReading, AFailedPortReadLeavesTheHbaModeDriveItsPort)
+{
+    reenumerate();
+    ASSERT_EQ(attribute("hbaModeDrive", ATTR_NAME_DRIVE_TYPE), ATTR_VALUE_DRIVE_TYPE_HBA_MODE);
+    for (const std::uint8_t opcode :
+         {Sim::Bmic::SenseSubsystemInformation, Sim::ControllerInfo::SenseControllerParameters})
+    {
+        SCOPED_TRACE(int(opcode));
+        Sim::Fault fault;
+        fault.type = Sim::FaultType::TransportFailure;
+        fault.device = "raid1";
+        fault.request = Sim::RequestKind::Bmic;
+        fault.opcode = opcode;
+        m_machine.machine().faults().add(fault);
+        const Common::list<Core::OperationReturn> results = reenumerateWithResults();
+        m_machine.machine().faults().clear();
+
+        bool portReadFailed = false;
+        for (const shared_ptr<Device>& port : devicesOfType(ATTR_VALUE_TYPE_PORT))
+        {
+            const Core::OperationReturn* result =
+                DiscoveryTest::resultOf(results, OPERATION_READ_PORT_INFO, port->GetUniqueId());
+            portReadFailed = portReadFailed || (result != nullptr && !result->isSuccess());
+        }
+        EXPECT_TRUE(portReadFailed);
+        EXPECT_EQ(attribute("hbaModeDrive", ATTR_NAME_DRIVE_TYPE), ATTR_VALUE_DRIVE_TYPE_HBA_MODE);
+    }
 }
 
 } // namespace

@@ -29,14 +29,16 @@ using Operations::WriteFlashTapeDrive;
 using Bytes = std::vector<std::uint8_t>;
 using Piece = std::tuple<bool, int, std::uint32_t, std::uint32_t>; // ATA, mode, offset, length
 
-// raid1 with a SATA drive in bay 4 of its first enclosure and a tape drive
-// cabled to it.
+// raid1 with a SATA drive of 4096-byte blocks in bay 3 and a SATA drive in
+// bay 4 of its first enclosure, and a tape drive cabled to it.
 std::string driveTopology()
 {
     return builtInWith(
         [](nlohmann::json& machine)
         {
             nlohmann::json& raid = machine["adapters"][0];
+            raid["enclosures"][0]["drives"][2]["interface"] = "sata";
+            raid["enclosures"][0]["drives"][2]["blockSize"] = 4096;
             raid["enclosures"][0]["drives"][3]["interface"] = "sata";
             raid["devices"] = nlohmann::json::array(
                 {{{"id", "raid1.tape1"}, {"kind", "tapeDrive"}, {"port", "2E"}, {"product", "ST-700"}}});
@@ -274,11 +276,15 @@ TEST_F(DriveFlash, RefusedDownloadIsNotActivated)
     EXPECT_EQ(machine().revision(simDrive(1)), "0103");
 }
 
+// The ATA subcommand is offered for the two SATA interfaces exactly: a SATA
+// drive of 4096-byte blocks ("_4K") is offered what a SAS drive is.
 TEST_F(DriveFlash, CapabilityOffersTheAtaPathOnSataDrivesOnly)
 {
     const std::string sas = capabilityOutline<WriteFlashPhysicalDrive>(drive(1));
     const std::string sata = capabilityOutline<WriteFlashPhysicalDrive>(drive(4));
     EXPECT_EQ(sas.find(ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND), std::string::npos);
+    ASSERT_EQ(drive(3)->getAttributeString(ATTR_NAME_INTERFACE), ATTR_VALUE_INTERFACE_SATA_4K);
+    EXPECT_EQ(capabilityOutline<WriteFlashPhysicalDrive>(drive(3)), sas);
     EXPECT_EQ(sata.rfind(sas, 0), 0u);
     EXPECT_EQ(
         sata.substr(sas.size()),

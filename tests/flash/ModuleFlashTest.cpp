@@ -2,6 +2,7 @@
 // module, drive carrier and backplane microcontroller.
 #include "ControllerFlash.h"
 
+#include "core/OperationRegistration.h"
 #include "operations/write/WriteFlashBackplanePIC.h"
 #include "operations/write/WriteFlashDriveOstrelCarrier.h"
 #include "operations/write/WriteFlashFBWC.h"
@@ -64,7 +65,7 @@ public:
     }
 
 protected:
-    ModuleFlash() : ControllerFlashFixture(moduleTopology()) {}
+    explicit ModuleFlash(const std::string& topology = moduleTopology()) : ControllerFlashFixture(topology) {}
 
     Arguments imageArguments(const std::vector<std::uint8_t>& image)
     {
@@ -77,6 +78,55 @@ TEST_F(ModuleFlash, TheControllerIsOfAFamilyThatProgramsItsModules)
 {
     EXPECT_EQ(controller()->getAttributeString(ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY),
               ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_QUIVEL);
+}
+
+// The same controller with its encryption locked.
+std::string lockedModuleTopology()
+{
+    nlohmann::json machine = nlohmann::json::parse(moduleTopology());
+    machine["adapters"][0]["controller"]["encryption"] = {
+        {"supported", true}, {"enabled", true}, {"locked", true}};
+    return machine.dump();
+}
+
+class LockedModuleFlash : public ModuleFlash
+{
+protected:
+    LockedModuleFlash() : ModuleFlash(lockedModuleTopology()) {}
+
+    void SetUp() override
+    {
+        ModuleFlash::SetUp();
+        Core::allowOperation(ATTR_VALUE_TYPE_ARRAY_CONTROLLER, OPERATION_WRITE_FLASH_FBWC);
+        reenumerate();
+    }
+};
+
+// The carrier flash has no controller-status rule: on a controller whose
+// encryption is locked, a drive with an authenticated carrier can be flashed,
+// while the registry does not offer the write-cache module flash on the
+// controller. (This controller's model does not report carrier
+// authentication, so the drive is given the status the drive reading
+// publishes for an authenticated carrier.)
+TEST_F(LockedModuleFlash, AnAuthenticatedCarrierIsFlashedWhileTheWriteCacheModuleIsRefused)
+{
+    ASSERT_EQ(controller()->getAttributeString(ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED),
+              ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_TRUE);
+    EXPECT_FALSE(controller()->getOperation(OPERATION_WRITE_FLASH_FBWC));
+    EXPECT_EQ(reasonOf(verdictOn<WriteFlashFBWC>(controller())),
+              ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED);
+
+    const shared_ptr<Device> carrier = firstBelow(ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
+    ASSERT_TRUE(carrier);
+    carrier->setAttribute(Core::Attribute(ATTR_NAME_CARRIER_AUTHENTICATION_STATUS,
+                                          ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_OK));
+    EXPECT_EQ(reasonOf(verdictOn<WriteFlashDriveOstrelCarrier>(carrier)), "allowed");
+    const std::vector<std::uint8_t> image = patternImage(4096, 3);
+    EXPECT_TRUE(perform<WriteFlashDriveOstrelCarrier>(carrier, imageArguments(image)).isSuccess());
+    const auto flashes = machine().moduleFirmware().flashes("raid1");
+    ASSERT_EQ(flashes.size(), 1u);
+    EXPECT_EQ(flashes[0].module, Module::DriveCarrier);
+    EXPECT_TRUE(flashes[0].image == image);
 }
 
 // Each flash is one command with its module's index word.
@@ -314,19 +364,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ModuleFlashRules,
     ::testing::Values(
         RuleCase{"Ready", {}, {}, "allowed", "allowed", ""},
+        // The carrier flash has no controller-status rule.
         RuleCase{"StatusNotOk",
                  {{ATTR_NAME_STATUS, ATTR_VALUE_STATUS_FAILED}},
                  {},
                  ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK,
-                 ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK,
-                 "Controller attr ATTR_NAME_STATUS is not OK"},
+                 "allowed",
+                 ""},
         RuleCase{"EncryptionLocked",
                  {{ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED, ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_TRUE}},
                  {},
                  ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED,
-                 ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED,
-                 "The controller is locked due to a missing Encryption boot password - "
-                 "(pBootPasswordStatus->wStatus & BIT1)"},
+                 "allowed",
+                 ""},
         RuleCase{"ActivationPending",
                  {{ATTR_NAME_OFA_STATUS, ATTR_VALUE_OFA_STATUS_INITIATE_PENDING}},
                  {},

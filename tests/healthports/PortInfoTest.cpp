@@ -118,23 +118,24 @@ TEST_F(PortInfo, ReadsTheConnectorsStateNowFromItsOwnEntry)
                           {ATTR_NAME_MANAGED_CABLE_PARTNO, "CBL-1M"}}));
 }
 
-// Any of the three replies failing is the result, and the port's connector
-// attributes of the last pass are gone rather than shown as if read now; its
-// name and place stay.
+// Any of the three replies failing is the result, and the port keeps the
+// connector attributes it had: nothing is published, nothing removed.
 class FailedPortInfoRead : public PortInfo, public ::testing::WithParamInterface<std::uint8_t>
 {
 };
 
-TEST_P(FailedPortInfoRead, IsAFailureAndLeavesNoStaleConnectorAttributes)
+TEST_P(FailedPortInfoRead, IsAFailureAndKeepsThePortsAttributes)
 {
     reenumerate();
-    ASSERT_FALSE(connectorOf(port(2)).empty());
+    const Attributes before = connectorOf(port(2));
+    ASSERT_FALSE(before.empty());
+    simPort("1E").connector.sasAddress = *Sim::addressFromHex("30000000000001B0");
     fail("raid1", Sim::RequestKind::Bmic, GetParam());
 
     const Core::OperationReturn result = perform(port(2), OPERATION_READ_PORT_INFO);
     EXPECT_FALSE(result.isSuccess());
     EXPECT_TRUE(result.hasAttribute(ATTR_NAME_LOW_LEVEL_STATUS));
-    EXPECT_EQ(connectorOf(port(2)), Attributes());
+    EXPECT_EQ(connectorOf(port(2)), before);
     EXPECT_EQ(port(2)->getAttributeString(ATTR_NAME_PORT_NAME), "1E");
     EXPECT_EQ(port(2)->getAttributeString(ATTR_NAME_PORT_LOCATION), ATTR_VALUE_PORT_LOCATION_EXTERNAL);
 }

@@ -8,9 +8,11 @@
 
 #include "operations/write/WriteDeviceBlink.h"
 #include "platform/sim/BmicHandlers.h"
+#include "platform/sim/HandlerTable.h"
 #include "platform/sim/Machine.h"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -234,6 +236,52 @@ TEST_F(Associations, ADriveWhoseIdentifyFailedIsLinkedToNoPort)
     }
     // The other associations stand.
     EXPECT_TRUE(controllerOf("raid1")->HasAssociation(ASSOCIATION_UNASSIGNED_PHYSICAL_DRIVE));
+}
+
+// The active path's bit is its number modulo 32; a number that leaves 8 or
+// more names no path. The boxes' bus parameters are answered with both path
+// maps and the connector map empty, so only the active path number can link
+// a box to its port (the controller has no long connector names: any path
+// named gives the box's port).
+TEST_F(Associations, TheActivePathNumberOfABoxIsTakenModulo32)
+{
+    reenumerate();
+    ASSERT_FALSE(controllerOf("raid1")->isAttributeTrue(ATTR_NAME_LONG_CONNECTOR_NAMES_SUPPORTED));
+    namespace Sim = Platform::Sim;
+    Sim::HandlerTable& handlers = m_machine.machine().handlers();
+    const Sim::BmicHandler busParameters =
+        handlers.bmic(Sim::DeviceKind::RaidController, Sim::Bmic::SenseBusParameters);
+    const auto active = std::make_shared<std::uint8_t>(0);
+    handlers.addBmic(Sim::DeviceKind::RaidController, Sim::Bmic::SenseBusParameters,
+                     [busParameters, active](const Sim::BmicCall& call)
+                     {
+                         Sim::CdbResult result = busParameters(call);
+                         std::vector<std::uint8_t>& reply = result.data;
+                         if (reply.size() > 1275)
+                         {
+                             reply[423] = 0; // paths present
+                             reply[424] = 0; // paths failed
+                             reply[425] = *active;
+                             reply[1275] = 0; // connector map
+                         }
+                         return result;
+                     });
+
+    const struct
+    {
+        std::uint8_t number;
+        bool linked;
+    } cases[] = {{0, true}, {32, true}, {33, true}, {7, true}, {9, false}, {40, false}};
+    for (const auto& c : cases)
+    {
+        *active = c.number;
+        m_root->Reenumerate(AssociationsOnly());
+        for (const auto& enclosure : devicesOfType(ATTR_VALUE_TYPE_STORAGE_ENCLOSURE))
+        {
+            EXPECT_EQ(enclosure->HasAssociation(ASSOCIATION_STORAGE_ENCLOSURE_PORT), c.linked)
+                << enclosure->GetUniqueId() << " with active path number " << int(c.number);
+        }
+    }
 }
 
 } // namespace

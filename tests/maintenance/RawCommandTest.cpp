@@ -472,7 +472,9 @@ class RawCommandFilters : public RawCommands, public ::testing::WithParamInterfa
 {
 };
 
-// The activation guard judges the array controller above the device.
+// The activation guard judges the array controller the operation's commands
+// go to: for controller commands the one at or above the device, for device
+// commands one at or below it (none below a drive).
 TEST_P(RawCommandFilters, Availability)
 {
     const FilterCase& filterCase = GetParam();
@@ -505,8 +507,12 @@ const FilterCase FilterCases[] = {
      nullptr, ATTR_VALUE_UNAVAILABLE_REASON_OFA_ACTIVE},
     {"ScsiDuringPendingActivation", OPERATION_READ_SCSI_COMMAND, false,
      ATTR_VALUE_OFA_STATUS_INITIATE_PENDING, nullptr, ATTR_VALUE_UNAVAILABLE_REASON_OFA_ACTIVE},
+    // A drive has no controller below it: its device commands do not wait
+    // for the activation of the controller above it.
     {"ScsiOnADriveDuringPendingActivation", OPERATION_WRITE_SCSI_COMMAND, true,
-     ATTR_VALUE_OFA_STATUS_INITIATE_PENDING, nullptr, ATTR_VALUE_UNAVAILABLE_REASON_OFA_ACTIVE},
+     ATTR_VALUE_OFA_STATUS_INITIATE_PENDING, nullptr, nullptr},
+    {"ScsiOnADriveDuringRunningActivation", OPERATION_READ_SCSI_COMMAND, true, ATTR_VALUE_OFA_STATUS_FLUSHING,
+     nullptr, nullptr},
     {"ScsiOnADrive", OPERATION_READ_SCSI_COMMAND, true, nullptr, nullptr, nullptr},
     {"AtaOnASataDrive", OPERATION_SEND_ATA_COMMAND, true, nullptr, ATTR_VALUE_INTERFACE_SATA, nullptr},
     {"AtaOnASataSsd", OPERATION_SEND_ATA_COMMAND, true, nullptr, ATTR_VALUE_INTERFACE_SATA_SSD, nullptr},
@@ -515,12 +521,58 @@ const FilterCase FilterCases[] = {
     {"AtaOnA4KSataDrive", OPERATION_SEND_ATA_COMMAND, true, nullptr, ATTR_VALUE_INTERFACE_SATA_4K,
      ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE},
     {"AtaOnADriveDuringActivation", OPERATION_SEND_ATA_COMMAND, true, ATTR_VALUE_OFA_STATUS_INITIATE_PENDING,
-     ATTR_VALUE_INTERFACE_SATA, ATTR_VALUE_UNAVAILABLE_REASON_OFA_ACTIVE},
+     ATTR_VALUE_INTERFACE_SATA, nullptr},
+    {"AtaOnAControllerDuringActivation", OPERATION_SEND_ATA_COMMAND, false,
+     ATTR_VALUE_OFA_STATUS_INITIATE_PENDING, nullptr, ATTR_VALUE_UNAVAILABLE_REASON_OFA_ACTIVE},
     {"SmpOnADriveIsNotApplicable", OPERATION_SEND_SMP_COMMAND, true, nullptr, nullptr,
      ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RawCommandFilters, ::testing::ValuesIn(FilterCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// While an activation waits to start, the registry offers the controller commands on
+// the controller but not its device commands; a drive below it keeps its
+// device commands, and a request performed there by name is sent.
+TEST_F(RawCommands, DuringAPendingActivationTheDrivesBelowTheControllerKeepTheirDeviceCommands)
+{
+    auto& activation = m_machine.adapter("raid1").controllerState.activation;
+    activation.supported = true;
+    activation.enabled = true;
+    activation.state = 253;
+    reenumerate();
+    ASSERT_EQ(m_controller->getAttributeString(ATTR_NAME_OFA_STATUS), ATTR_VALUE_OFA_STATUS_INITIATE_PENDING);
+    EXPECT_TRUE(m_controller->getOperation(OPERATION_READ_BMIC_COMMAND));
+    EXPECT_TRUE(m_controller->getOperation(OPERATION_WRITE_BMIC_COMMAND));
+    EXPECT_FALSE(m_controller->getOperation(OPERATION_READ_SCSI_COMMAND));
+    EXPECT_FALSE(m_controller->getOperation(OPERATION_WRITE_SCSI_COMMAND));
+    EXPECT_TRUE(m_drive->getOperation(OPERATION_READ_SCSI_COMMAND));
+
+    const std::array<std::uint8_t, 6> cdb{Scripted::Cdb, 0x0C};
+    Request::SCSIRequest record;
+    record.m_transferKind = Interface::SysMod::TransferKind::NoData;
+    record.m_cdb = cdb;
+    EXPECT_TRUE(perform(m_drive, OPERATION_READ_SCSI_COMMAND, std::pair{ATTR_NAME_SCSI_REQUEST, &record})
+                    .isSuccess());
+    EXPECT_EQ(lastEntry().command.at(1), 0x0C);
+}
+
+// The SMP filter refuses as not applicable during an activation too; the
+// activation's comment stays with that reason.
+TEST_F(RawCommands, TheSmpFilterGivesNotApplicableDuringAnActivation)
+{
+    m_controller->setAttribute(Core::Attribute(ATTR_NAME_OFA_STATUS, ATTR_VALUE_OFA_STATUS_FLUSHING));
+    const Core::FilterReturn verdict =
+        makeOperation(OPERATION_SEND_SMP_COMMAND)->pFilter()->apply(m_controller);
+    EXPECT_FALSE(verdict.isAllowed());
+    EXPECT_EQ(verdict.getAttributeString(ATTR_NAME_UNAVAILABLE_REASON),
+              ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
+    EXPECT_EQ(verdict.getAttributeString(ATTR_NAME_UNAVAILABLE_REASON_COMMENT),
+              makeOperation(OPERATION_READ_SCSI_COMMAND)
+                  ->pFilter()
+                  ->apply(m_controller)
+                  .getAttributeString(ATTR_NAME_UNAVAILABLE_REASON_COMMENT));
+    EXPECT_FALSE(verdict.getAttributeString(ATTR_NAME_UNAVAILABLE_REASON_COMMENT).empty());
+}
 
 } // namespace

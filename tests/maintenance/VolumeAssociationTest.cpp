@@ -116,10 +116,21 @@ const VolumeCase VolumeCases[] = {
      {{ATTR_NAME_HBA_MODE_ENABLED, ATTR_VALUE_HBA_MODE_ENABLED_TRUE}},
      Volume,
      {"PD:1"}},
-    // A volume matched to a drive is not also matched to a remote volume.
-    {"MixedModeDriveMatchKeepsRemoteVolumesOut",
+    // In mixed mode the logical drives' search decides: a volume matched to
+    // a physical drive but to no logical drive is searched against remote
+    // volumes too.
+    {"MixedModeDriveMatchStillSearchesRemoteVolumes",
      ATTR_VALUE_TYPE_ARRAY_CONTROLLER,
      {{ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_MIXED}},
+     {{ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, "600D"},
+      {ATTR_NAME_VOLUME_MODEL, "SIMSTOR SD-1200"},
+      {ATTR_NAME_VOLUME_SERIAL_NUMBER, "SN01"}},
+     {"PD:1", "RV:1"}},
+    // In HBA mode the drives' search is the last: a drive match keeps
+    // remote volumes out.
+    {"HbaModeDriveMatchKeepsRemoteVolumesOut",
+     ATTR_VALUE_TYPE_ARRAY_CONTROLLER,
+     {{ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_HBA}},
      {{ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, "600D"},
       {ATTR_NAME_VOLUME_MODEL, "SIMSTOR SD-1200"},
       {ATTR_NAME_VOLUME_SERIAL_NUMBER, "SN01"}},

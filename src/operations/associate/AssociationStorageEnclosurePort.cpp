@@ -76,8 +76,9 @@ std::vector<std::string> pathPortNames(const shared_ptr<Core::Device>& enclosure
     }
     const std::span<const std::uint8_t> reply = busParameters.reply().bytes();
     std::uint8_t paths = byteAt(reply, RedundantPathFailureMap) | byteAt(reply, RedundantPathPresentMap);
-    // An active path number of 8 or more names no path.
-    const std::uint8_t active = byteAt(reply, ActivePathNumber);
+    // The active path's bit is its number modulo 32; a number that leaves 8
+    // or more names no path.
+    const unsigned active = byteAt(reply, ActivePathNumber) % 32u;
     if (active < Paths)
     {
         paths |= static_cast<std::uint8_t>(1u << active);

@@ -89,16 +89,18 @@ Core::OperationReturn AssociationStorageVolumeDevice::visit(Core::Device& device
         hba = controller->attributeEquals(ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_HBA);
         mixed = controller->attributeEquals(ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_MIXED);
     }
-    // A volume matched to a drive or a logical drive is not also matched to
-    // a remote volume (in mixed mode both searches may run).
+    // The last search decides whether remote volumes are searched too: in
+    // mixed mode that is the logical drives', so a volume matched to a
+    // physical drive but to no logical drive is searched against remote
+    // volumes as well.
     unsigned links = 0;
     if (hba || mixed)
     {
-        links += associateWith(volume, predicate, ATTR_VALUE_TYPE_PHYSICAL_DRIVE, controller);
+        links = associateWith(volume, predicate, ATTR_VALUE_TYPE_PHYSICAL_DRIVE, controller);
     }
     if (!hba || mixed)
     {
-        links += associateWith(volume, predicate, ATTR_VALUE_TYPE_LOGICAL_DRIVE, controller);
+        links = associateWith(volume, predicate, ATTR_VALUE_TYPE_LOGICAL_DRIVE, controller);
     }
     if (links == 0)
     {

@@ -1,15 +1,28 @@
 #include "operations/raw/RawCommandArgument.h"
 
+#include "core/DeviceFinder.h"
 #include "core/vocabulary/AttributeNames.h"
+#include "core/vocabulary/DeviceTypes.h"
 #include "schema/FilterOFAStatus.h"
 
 namespace Operations
 {
 
-Core::FilterReturn rawCommandVerdict(Common::shared_ptr<Core::Device> device, int refusePending,
-                                     bool hasTransport, const char* noTransportReason)
+Core::FilterReturn rawActivationVerdict(Common::shared_ptr<Core::Device> device, ActivationSearch search,
+                                        int refusePending)
 {
-    Core::FilterReturn verdict = Schema::FilterOFAStatus(refusePending).apply(device);
+    Core::DeviceFinder finder(device);
+    finder.addCriterion(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_ARRAY_CONTROLLER);
+    const Common::shared_ptr<Core::Device> controller =
+        finder.findFirst(search == ActivationSearch::DeviceAndAbove ? Core::DeviceFinder::MODE_UP
+                                                                    : Core::DeviceFinder::MODE_DOWN);
+    return controller ? Schema::FilterOFAStatus(refusePending).apply(controller) : Core::FilterReturn();
+}
+
+Core::FilterReturn rawCommandVerdict(Common::shared_ptr<Core::Device> device, ActivationSearch search,
+                                     int refusePending, bool hasTransport, const char* noTransportReason)
+{
+    Core::FilterReturn verdict = rawActivationVerdict(device, search, refusePending);
     if (verdict.isAllowed() && !hasTransport)
     {
         verdict.setUnavailable(noTransportReason);

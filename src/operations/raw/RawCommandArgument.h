@@ -44,13 +44,29 @@ Record* carriedRecord(const Core::DeviceOperation& operation, const char* name, 
 // is given.
 Core::OperationReturn noTransport(const char* failureReason = nullptr);
 
-// The availability of a raw command operation on a device: refused while the
-// device's array controller (the device itself, or the nearest one above it)
-// runs an online firmware activation, a pending one included when
-// refusePending is set; then refused with the reason when the device lacks
-// the transport (hasTransport false). The first refusal's reason stays.
-Core::FilterReturn rawCommandVerdict(Common::shared_ptr<Core::Device> device, int refusePending,
-                                     bool hasTransport, const char* noTransportReason);
+// Where a raw command operation looks for the array controller whose online
+// firmware activation it respects: the controller commands at the device and
+// above it (the controller they go to), the device commands at the device
+// and below it (a drive or an expander has no controller below it, so only
+// a controller's own device commands wait for its activation).
+enum class ActivationSearch
+{
+    DeviceAndAbove,
+    DeviceAndBelow,
+};
+
+// The verdict of the activation guard alone: refused while the first array
+// controller found by the search runs an online firmware activation, a
+// pending one included when refusePending is set; allowed when none is
+// found.
+Core::FilterReturn rawActivationVerdict(Common::shared_ptr<Core::Device> device, ActivationSearch search,
+                                        int refusePending);
+
+// The availability of a raw command operation on a device: the activation
+// guard, then refused with the reason when the device lacks the transport
+// (hasTransport false). The first refusal's reason stays.
+Core::FilterReturn rawCommandVerdict(Common::shared_ptr<Core::Device> device, ActivationSearch search,
+                                     int refusePending, bool hasTransport, const char* noTransportReason);
 
 // The filter of the raw command operations that need nothing but the
 // transport: rawCommandVerdict with the device's Transport.
@@ -58,19 +74,20 @@ template <class Transport>
 class RawCommandFilter : public Core::Filter
 {
 public:
-    RawCommandFilter(int refusePending, const char* noTransportReason)
-        : m_refusePending(refusePending), m_noTransportReason(noTransportReason)
+    RawCommandFilter(ActivationSearch search, int refusePending, const char* noTransportReason)
+        : m_search(search), m_refusePending(refusePending), m_noTransportReason(noTransportReason)
     {
     }
 
 protected:
     Core::FilterReturn applyImpl(Common::shared_ptr<Core::Device> device) const override
     {
-        return rawCommandVerdict(device, m_refusePending, dynamic_cast<Transport*>(device.get()) != nullptr,
-                                 m_noTransportReason);
+        return rawCommandVerdict(device, m_search, m_refusePending,
+                                 dynamic_cast<Transport*>(device.get()) != nullptr, m_noTransportReason);
     }
 
 private:
+    ActivationSearch m_search;
     int m_refusePending;
     const char* m_noTransportReason;
 };

@@ -11,7 +11,6 @@
 #include "core/vocabulary/AttributeValues.h"
 #include "operations/AttributeWriting.h"
 #include "operations/read/ControllerAttributes.h"
-#include "operations/read/LogicalDriveProgress.h"
 #include "operations/read/ReadLogicalDriveInfo.h"
 #include "schema/LogicalDrive.h"
 
@@ -27,6 +26,16 @@ constexpr std::uint8_t IoBypass = 0x08;
 // The LU cache fields follow the fixed part up to this length.
 constexpr std::uint32_t LuCacheFieldsAt = 268;
 constexpr std::uint8_t Destroyed = 16;
+
+// The part of the starting dirty lines written back so far: a fraction
+// from 0 to 1 (1500 of 2000 gives 0.75), not a percentage, whatever the
+// attribute's name says. Both counts are taken as doubles before the
+// subtraction, so more dirty lines than at the start give a negative part.
+double flushedFraction(std::uint32_t starting, std::uint32_t dirty)
+{
+    const double start = starting;
+    return (start - static_cast<double>(dirty)) / start;
+}
 
 const char* cacheStateText(std::uint8_t state)
 {
@@ -196,10 +205,8 @@ void ReadLogicalDriveInfo::readCacheInfo(Schema::LogicalDrive& drive, const Conf
                 if ((cacheUnit || !destroyed) && starting > 0)
                 {
                     add(drive, ATTR_NAME_STARTING_DIRTY_CACHE_LINES, Common::uintToString(starting));
-                    // A percentage, as the name says; more dirty lines than
-                    // at the start count as nothing flushed.
                     add(drive, ATTR_NAME_CACHE_FLUSH_PROGRESS_PERCENT,
-                        Common::doubleToString(percentDone(starting, dirty)));
+                        Common::doubleToString(flushedFraction(starting, dirty)));
                 }
             }
             if (destroyed)

@@ -22,7 +22,6 @@
 #include "sysmod/FixedFieldText.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace Operations
 {
@@ -64,42 +63,6 @@ std::uint64_t totalBlocks(const ReadPhysicalDriveInfo::Reply& reply, bool largeD
     return reply.dwTotalBlocks.value();
 }
 
-// A text's runs: digits, or other characters.
-std::vector<std::string> runs(const std::string& text)
-{
-    std::vector<std::string> result;
-    for (char c : text)
-    {
-        const bool digit = std::isdigit(static_cast<unsigned char>(c)) != 0;
-        if (result.empty() || (std::isdigit(static_cast<unsigned char>(result.back().front())) != 0) != digit)
-        {
-            result.emplace_back();
-        }
-        result.back() += c;
-    }
-    return result;
-}
-
-bool isNumber(const std::string& text)
-{
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(),
-                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
-}
-
-// Two runs of digits by value: without their leading zeros, the shorter is
-// the smaller, else the first differing digit decides.
-int compareNumbers(const std::string& a, const std::string& b)
-{
-    const std::string x = a.substr(std::min(a.find_first_not_of('0'), a.size()));
-    const std::string y = b.substr(std::min(b.find_first_not_of('0'), b.size()));
-    if (x.size() != y.size())
-    {
-        return x.size() < y.size() ? -1 : 1;
-    }
-    return x.compare(y);
-}
-
 } // namespace
 
 ReadPhysicalDriveInfo::ReadPhysicalDriveInfo() : Core::DeviceOperation(RunInPasses) {}
@@ -116,25 +79,9 @@ Core::DeviceOperation::EnAction ReadPhysicalDriveInfo::action() const
 
 bool ReadPhysicalDriveInfo::firmwareOlderThan(const std::string& firmware, const std::string& minimum)
 {
-    if (firmware.size() == minimum.size())
-    {
-        return firmware < minimum;
-    }
-    if (isNumber(firmware) && isNumber(minimum))
-    {
-        return compareNumbers(firmware, minimum) < 0;
-    }
-    const std::vector<std::string> a = runs(firmware);
-    const std::vector<std::string> b = runs(minimum);
-    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-    {
-        const int order = isNumber(a[i]) && isNumber(b[i]) ? compareNumbers(a[i], b[i]) : a[i].compare(b[i]);
-        if (order != 0)
-        {
-            return order < 0;
-        }
-    }
-    return a.size() < b.size();
+    // Byte by byte over the shorter length; a text that is a prefix of the
+    // other sorts first.
+    return firmware < minimum;
 }
 
 Core::OperationReturn ReadPhysicalDriveInfo::visit(Schema::PhysicalDrive& drive)
@@ -414,7 +361,7 @@ void ReadPhysicalDriveInfo::readConfigurationRestrictions(const Reply& reply, co
         (reply.bKTASupport == 0 && smr != ATTR_VALUE_SHINGLED_MAGNETIC_RECORDING_SUPPORT_NONE) ||
         (reply.bKTASupport == 0 && !controller.isAttributeTrue(ATTR_NAME_4K_RAID_SUPPORTED) &&
          reply.wLogicalBlockSize.value() == 4096) ||
-        (Schema::baseInterfaceText(interface) == ATTR_VALUE_INTERFACE_NVME &&
+        (interface == ATTR_VALUE_INTERFACE_NVME &&
          !controller.isAttributeTrue(ATTR_NAME_CONTROLLER_SUPPORTS_NVME_CONFIGURATION));
     if (unsupported)
     {

@@ -50,9 +50,8 @@ public:
                                               Core::Device& drive);
     static void decideState(const Reply& reply, bool eraseRunning, bool largeDrives, Core::Device& drive);
     static void readReservedInformation(Core::Device& drive, const Reply& reply);
-    // True when the firmware revision is older than the minimum: revisions
-    // of equal width compare character by character, two numbers by value,
-    // others by their runs of digits as numbers and the rest as characters.
+    // True when the firmware revision sorts before the minimum, byte by
+    // byte (so B10 sorts before B2).
     static bool firmwareOlderThan(const std::string& firmware, const std::string& minimum);
 
     // Ports, paths and exposure.

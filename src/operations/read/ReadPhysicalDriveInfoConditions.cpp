@@ -8,7 +8,6 @@
 #include "core/vocabulary/StatusValues.h"
 #include "operations/read/PhysicalDriveAttributes.h"
 #include "operations/read/ReadPhysicalDriveInfo.h"
-#include "schema/PhysicalDriveTexts.h"
 #include "sysmod/FixedFieldText.h"
 
 #include <algorithm>
@@ -23,11 +22,12 @@ using namespace PhysicalDriveAttributes;
 
 constexpr std::uint16_t NoEstimate = 0xFFFF;
 
-bool isSolidStateInterface(const std::string& interface)
+// The interfaces with a wear gauge, exactly: a drive of 4096-byte blocks
+// ("_4K") has none.
+bool hasWearGauge(const std::string& interface)
 {
-    const std::string base = Schema::baseInterfaceText(interface);
-    return base == ATTR_VALUE_INTERFACE_SATA_SSD || base == ATTR_VALUE_INTERFACE_SAS_SSD ||
-           base == ATTR_VALUE_INTERFACE_NVME;
+    return interface == ATTR_VALUE_INTERFACE_SATA_SSD || interface == ATTR_VALUE_INTERFACE_SAS_SSD ||
+           interface == ATTR_VALUE_INTERFACE_NVME;
 }
 
 } // namespace
@@ -81,7 +81,7 @@ void ReadPhysicalDriveInfo::readWearGauge(const Reply& reply, const Core::Device
                                           Core::Device& drive, const std::string& interface)
 {
     if (!controller.attributeEquals(ATTR_NAME_GASGAUGE_SUPPORTED, ATTR_VALUE_GASGAUGE_SUPPORTED_TRUE) ||
-        !isSolidStateInterface(interface))
+        !hasWearGauge(interface))
     {
         return;
     }
@@ -269,7 +269,9 @@ bool ReadPhysicalDriveInfo::readEraseProgress(const Core::Device& controller, Co
                                               Schema::Sanitize& sanitize)
 {
     drive.removeAttribute(ATTR_NAME_SANITIZE_ERASE_RUNNING);
-    const std::string interface = Schema::baseInterfaceText(drive.getAttributeString(ATTR_NAME_INTERFACE));
+    // The drive's own progress is read for these interfaces exactly, not
+    // for their "_4K" forms.
+    const std::string interface = drive.getAttributeString(ATTR_NAME_INTERFACE);
     const bool driveInterface =
         interface == ATTR_VALUE_INTERFACE_SAS_SSD || interface == ATTR_VALUE_INTERFACE_SATA_SSD ||
         interface == ATTR_VALUE_INTERFACE_SAS || interface == ATTR_VALUE_INTERFACE_SATA;

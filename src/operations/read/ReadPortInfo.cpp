@@ -23,8 +23,9 @@ namespace
 
 constexpr std::size_t ConnectorTableEntries = 8;
 
-// What the port reading publishes on a port; removed when a pass cannot
-// read them. The managed cable's attributes are removed by their publisher.
+// What the port reading publishes on a port; removed when the port has no
+// entry in its connector table. The managed cable's attributes are removed
+// by their publisher.
 constexpr const char* ConnectorAttributes[] = {
     ATTR_NAME_PORT_PHY_RATE_MAX_LIMIT,
     ATTR_NAME_SAS_ADDRESS,
@@ -105,9 +106,10 @@ Core::OperationReturn ReadPortInfo::readPortDetails(Schema::Port& port, Schema::
 {
     Core::OperationReturn result;
     PortReplies replies;
+    // A failed read is the result; the port keeps the attributes it has, on
+    // which the drive reading of the same pass finds the drives' ports.
     if (!readPortReplies(controller, result, replies))
     {
-        removeConnectorAttributes(port);
         return result;
     }
     const bool rateLimits = controller.isAttributeTrue(ATTR_NAME_CONTROLLER_PORT_RATE_LIMIT_SUPPORTED);

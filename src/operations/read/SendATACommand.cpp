@@ -27,7 +27,7 @@ protected:
     Core::FilterReturn applyImpl(Common::shared_ptr<Core::Device> device) const override
     {
         Core::FilterReturn verdict =
-            rawCommandVerdict(device, RefusePendingActivation,
+            rawCommandVerdict(device, ActivationSearch::DeviceAndBelow, RefusePendingActivation,
                               dynamic_cast<Interface::SysMod::ATADevice*>(device.get()) != nullptr,
                               ATTR_VALUE_UNAVAILABLE_REASON_NOT_AN_ATA_DEVICE);
         if (!verdict.isAllowed())

@@ -26,12 +26,16 @@ class SendSMPCommandFilter : public Core::Filter
 protected:
     Core::FilterReturn applyImpl(Common::shared_ptr<Core::Device> device) const override
     {
-        // The activation's refusal keeps its reason; a device whose transport
-        // cannot carry SMP is not applicable.
+        // Refused as not applicable both during an activation (whose comment
+        // stays) and on a device whose transport cannot carry SMP.
+        Core::FilterReturn verdict =
+            rawActivationVerdict(device, ActivationSearch::DeviceAndBelow, RefusePendingActivation);
         auto* transport = dynamic_cast<Interface::SysMod::SCSIDevice*>(device.get());
-        return rawCommandVerdict(device, RefusePendingActivation,
-                                 transport != nullptr && transport->isExpander(),
-                                 ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
+        if (!verdict.isAllowed() || transport == nullptr || !transport->isExpander())
+        {
+            verdict.setUnavailable(ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE);
+        }
+        return verdict;
     }
 };
 

@@ -110,7 +110,8 @@ Core::OperationReturn ReadSCSICommand::visit(Core::Device& device)
 Common::shared_ptr<Core::Filter> ReadSCSICommand::pFilterImpl() const
 {
     return Common::shared_ptr<Core::Filter>(new RawCommandFilter<Interface::SysMod::SCSIDevice>(
-        RefusePendingActivation, ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_SCSI_DEVICE));
+        ActivationSearch::DeviceAndBelow, RefusePendingActivation,
+        ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_SCSI_DEVICE));
 }
 
 } // namespace Operations

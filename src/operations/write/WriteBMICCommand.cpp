@@ -75,7 +75,8 @@ Core::OperationReturn WriteBMICCommand::visit(Core::Device& device)
 Common::shared_ptr<Core::Filter> WriteBMICCommand::pFilterImpl() const
 {
     return Common::shared_ptr<Core::Filter>(new RawCommandFilter<Interface::SysMod::BMICDevice>(
-        AllowPendingActivation, ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_BMIC_DEVICE));
+        ActivationSearch::DeviceAndAbove, AllowPendingActivation,
+        ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_BMIC_DEVICE));
 }
 
 } // namespace Operations

@@ -9,9 +9,9 @@
 #include "core/vocabulary/StatusValues.h"
 #include "operations/RunFlags.h"
 #include "operations/write/DriveArrayController.h"
-#include "operations/write/FlashFilterChain.h"
 #include "operations/write/ModuleImageFlash.h"
 #include "schema/ArrayController.h"
+#include "schema/FilterOFAStatus.h"
 #include "schema/PhysicalDrive.h"
 
 namespace Operations
@@ -32,7 +32,9 @@ protected:
             verdict.setUnavailable(ATTR_VALUE_UNAVAILABLE_REASON_OPERATION_NOT_APPLICABLE);
             return verdict;
         }
-        verdict = controllerFlashVerdict(controller, true);
+        // No controller-status rule: an authenticated carrier is flashed
+        // whatever the controller's status and encryption lock.
+        verdict = Schema::FilterOFAStatus(1).apply(controller);
         if (!verdict.isAllowed())
         {
             return verdict;

@@ -41,11 +41,20 @@ protected:
     }
 };
 
+// A SATA drive of any block size: the drives an ATA download is sent to.
 bool isSata(const Core::Device& drive)
 {
     const std::string interface = drive.getAttributeString(ATTR_NAME_INTERFACE);
     return interface == ATTR_VALUE_INTERFACE_SATA || interface == ATTR_VALUE_INTERFACE_SATA_SSD ||
            interface == ATTR_VALUE_INTERFACE_SATA_4K || interface == ATTR_VALUE_INTERFACE_SATA_SSD_4K;
+}
+
+// The drives whose capability offers the ATA download subcommand: the two
+// SATA interfaces exactly, not their "_4K" forms.
+bool offersAtaSubcommand(const Core::Device& drive)
+{
+    const std::string interface = drive.getAttributeString(ATTR_NAME_INTERFACE);
+    return interface == ATTR_VALUE_INTERFACE_SATA || interface == ATTR_VALUE_INTERFACE_SATA_SSD;
 }
 
 Common::shared_ptr<Core::Capability> argumentClass(const char* name, const char* type, const char* range)
@@ -125,7 +134,7 @@ WriteFlashPhysicalDrive::capability(Common::shared_ptr<Core::Device> drive)
     }
     root->addCapability(mode);
 
-    if (drive && isSata(*drive))
+    if (drive && offersAtaSubcommand(*drive))
     {
         const Common::shared_ptr<Core::Capability> subcommand =
             argumentClass(ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND,

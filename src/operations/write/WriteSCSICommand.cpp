@@ -72,7 +72,8 @@ Core::OperationReturn WriteSCSICommand::visit(Core::Device& device)
 Common::shared_ptr<Core::Filter> WriteSCSICommand::pFilterImpl() const
 {
     return Common::shared_ptr<Core::Filter>(new RawCommandFilter<Interface::SysMod::SCSIDevice>(
-        RefusePendingActivation, ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_SCSI_DEVICE));
+        ActivationSearch::DeviceAndBelow, RefusePendingActivation,
+        ATTR_VALUE_UNAVAILABLE_REASON_NOT_A_SCSI_DEVICE));
 }
 
 } // namespace Operations
