@@ -92,6 +92,16 @@ TEST_F(SimEnvironment, InstallsTheMachineTheEnvironmentNames)
 
     TestSupport::setVariable(Simulation::TimeScaleVariable, std::string("fast"));
     EXPECT_THROW(Simulation::installFromEnvironment(), TopologyError);
+    // The form for a library's load leaves the reason behind the seam.
+    EXPECT_FALSE(Simulation::tryInstallFromEnvironment());
+    EXPECT_EQ(Platform::DeviceIo::backend(), nullptr);
+    const std::optional<std::string> reason = Platform::DeviceIo::unavailableReason();
+    ASSERT_TRUE(reason);
+    EXPECT_NE(reason->find("EF_SIM_TIME_SCALE must be a number not below 0, not \"fast\""), std::string::npos)
+        << *reason;
+    TestSupport::setVariable(Simulation::TimeScaleVariable, std::nullopt);
+    EXPECT_TRUE(Simulation::tryInstallFromEnvironment());
+    EXPECT_FALSE(Platform::DeviceIo::unavailableReason());
 }
 
 } // namespace
