@@ -395,6 +395,22 @@ TEST_F(HostProcessTest, MachineThatCannotBeBuiltFailsTheRun)
     }
 }
 
+// The README's example machine: a query finds the older of its two SEPs, and
+// a flash brings that one to the new version.
+TEST_F(HostProcessTest, ExampleMachineOfTheReadme)
+{
+    const fs::path topology = m_root / "example-machine.json";
+    fs::copy_file(EF_EXAMPLE_MACHINE, topology);
+    const HostRun query = run({"-q", "-t", "DE-12", "-v", "1.50"}, topology);
+    EXPECT_EQ(query.exitCode, 0) << query.output;
+    EXPECT_TRUE(showsLogLine(query, "Unit has ROM 1.20")) << query.output;
+    EXPECT_TRUE(showsLogLine(query, "Unit has ROM 1.50")) << query.output;
+
+    const HostRun flash = run({"-s", "-t", "DE-12", "-v", "1.50", "-i", "de12sep.srec"}, topology);
+    EXPECT_EQ(flash.exitCode, 0) << flash.output;
+    EXPECT_EQ(savedRevisions(), (std::map<std::string, std::string>{{"lab1.encA.sepA", "1.50"}}));
+}
+
 TEST_F(HostProcessTest, CommandLineErrorRunsNothing)
 {
     const HostRun run = this->run({"-q", "-f", "-t", "DE-12", "-v", "1.50"});
