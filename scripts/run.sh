@@ -3,7 +3,9 @@
 # machine: a demo package (package description file and a firmware image for
 # the SEP of the DE-12 enclosure behind the host bus adapter) is made, a query shows what would be flashed,
 # the flash runs, and a second query shows the new revisions. The machine
-# keeps its SEP revisions in a state file between the runs.
+# keeps its SEP revisions in a state file between the runs. A summary ends
+# it: each run's exit code and meaning, each SEP's revision before and after.
+# BUILD_JOBS sets the number of parallel build jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)

@@ -14,7 +14,7 @@ thin=(-DCMAKE_CXX_ARCHIVE_CREATE="<CMAKE_AR> qcT <TARGET> <LINK_FLAGS> <OBJECTS>
 build=${BUILD_DIR:-build/test}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DEF_SANITIZE=ON -DEF_BUILD_BENCHMARKS=OFF \
   -DCMAKE_CXX_FLAGS_DEBUG=-g1 "${thin[@]}"
-cmake --build "$build"
+cmake --build "$build" ${BUILD_JOBS:+-j "$BUILD_JOBS"}
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
@@ -22,6 +22,6 @@ ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 tsan=${TSAN_BUILD_DIR:-build/tsan}
 cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DEF_SANITIZE_THREAD=ON -DEF_BUILD_BENCHMARKS=OFF \
   -DCMAKE_CXX_FLAGS_DEBUG=-g1 "${thin[@]}"
-cmake --build "$tsan" --target threaded_tests
+cmake --build "$tsan" --target threaded_tests ${BUILD_JOBS:+-j "$BUILD_JOBS"}
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 ctest --test-dir "$tsan" -L threaded --output-on-failure -j "$(nproc)"

@@ -205,6 +205,9 @@ public:
     bool m_dualDomain = false;
     // Exactly one version among the tagged SEPs.
     bool m_cleanConfig = false;
+    // The machine's devices could not be reached at all (no device I/O
+    // backend could be installed): discovery failed before it began.
+    bool m_devicesUnreachable = false;
     // A controller below the critical firmware level stopped discovery.
     bool m_criticalUpdate = false;
     std::string m_criticalControllers;

@@ -17,12 +17,15 @@
 #include "core/vocabulary/OperationNames.h"
 #include "core/vocabulary/StatusValues.h"
 #include "operations/RegisterOperations.h"
+#include "platform/DeviceIo.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <set>
+#include <string>
 
 namespace
 {
@@ -131,6 +134,16 @@ void TavFlash::discover()
     }
     m_discovered = true;
     ocFunctionTrace("Tavero-> TavFlash::discover()= m_discovered condition executed");
+    // Without the machine's devices nothing can be judged: a discovery
+    // error, never a run that found nothing applicable.
+    if (const std::optional<std::string> reason = Platform::DeviceIo::unavailableReason())
+    {
+        printMessage(1, "The machine's devices cannot be reached: %s\n", reason->c_str());
+        m_devicesUnreachable = true;
+        m_versionVerdict = 8;
+        m_status = 8;
+        return;
+    }
     // A report alone needs no image; a flash cannot go without one.
     const bool reportOnly = m_query || m_discovery;
     if ((!reportOnly || !m_imagePath.empty()) && readROMImage(m_imagePath) != 0)

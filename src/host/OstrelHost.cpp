@@ -31,7 +31,7 @@ constexpr std::uint32_t TextUnits = 1024;
 
 const char* const UsageText =
     "usage: ostrel-host [--language CODE] [--log-name NAME] LIBRARY [ARGUMENTS...]\n"
-    "       ostrel-host --help\n"
+    "       ostrel-host -h | --help\n"
     "\n"
     "Loads the component LIBRARY and runs it as the installer host does: the entry point's\n"
     "attach, GetInterfaceVersion, GetProperty for each property id 1 to 8, Install, WrapUp\n"
@@ -62,11 +62,11 @@ const char* const UsageText =
     "  --language CODE   language passed to GetProperty and Install (default: en)\n"
     "  --log-name NAME   file name of the component log to show (default: the name\n"
     "                    the plug-in's -l or --logfile gives, else VERudere.log)\n"
-    "  --help            this text\n"
+    "  -h, --help        this text\n"
     "\n"
     "Environment: EF_DRIVE_ROOT (the folder holding the drives, drive C: the folder C),\n"
     "SYSTEMDRIVE (default C:), and for a library built for the simulated machine\n"
-    "EF_SIM_TOPOLOGY, EF_SIM_TIME_SCALE and EF_SIM_STATE.\n";
+    "EF_SIM_TOPOLOGY, EF_SIM_TIME_SCALE, EF_SIM_STATE and EF_SIM_COMMAND_LOG.\n";
 
 struct Exports
 {
@@ -224,7 +224,7 @@ int main(int argc, char** argv)
     for (; index < argc; ++index)
     {
         const std::string argument = argv[index];
-        if (argument == "--help" || argument == "-?")
+        if (argument == "--help" || argument == "-h" || argument == "-?")
         {
             std::fputs(UsageText, stdout);
             return 0;

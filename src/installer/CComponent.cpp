@@ -175,6 +175,11 @@ int CComponent::Install(std::uint32_t, ZyrMessageCallback, char16_t*, std::uint3
     m_Flasher->wrapUp();
     std::vector<ControllerEntry> applicable;
     m_Flasher->copyApplicableList(applicable);
+    // Without the machine's devices nothing was judged, in any mode.
+    if (m_Flasher->m_devicesUnreachable)
+    {
+        return 0;
+    }
     const bool report = m_Flasher->m_discovery || m_Flasher->m_query;
     const std::int32_t status = m_Flasher->m_status;
     // A flash run whose discovery failed (image unreadable, critical

@@ -10,22 +10,39 @@ namespace Platform
 namespace
 {
 
-LockedValue<std::shared_ptr<DeviceIoBackend>>& installed()
+// The backend, or the reason there is none.
+struct Installed
 {
-    static LockedValue<std::shared_ptr<DeviceIoBackend>> backend;
-    return backend;
+    std::shared_ptr<DeviceIoBackend> backend;
+    std::optional<std::string> unavailable;
+};
+
+LockedValue<Installed>& installed()
+{
+    static LockedValue<Installed> value;
+    return value;
 }
 
 } // namespace
 
 void DeviceIo::installBackend(std::shared_ptr<DeviceIoBackend> backend)
 {
-    installed().set(std::move(backend));
+    installed().set(Installed{std::move(backend), std::nullopt});
+}
+
+void DeviceIo::installUnavailable(std::string reason)
+{
+    installed().set(Installed{nullptr, std::move(reason)});
+}
+
+std::optional<std::string> DeviceIo::unavailableReason()
+{
+    return installed().get().unavailable;
 }
 
 std::shared_ptr<DeviceIoBackend> DeviceIo::backend()
 {
-    return installed().get();
+    return installed().get().backend;
 }
 
 DeviceOpenResult DeviceIo::open(const std::string& path, DeviceAccess access)

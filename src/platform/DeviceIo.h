@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -66,13 +67,22 @@ public:
 // The system's one door to device nodes. A process-wide backend answers every
 // call; with none installed every open fails with "file not found" and every
 // I/O control with "invalid handle".
+//
+// A backend that could not be made leaves its reason instead: the devices are
+// then not merely absent but unreachable, and a caller that looks at
+// unavailableReason() can tell the two apart.
 class DeviceIo
 {
 public:
-    // Installs the backend (null removes it). Calls already running finish
-    // on the backend they started with.
+    // Installs the backend (null removes it) and clears any reason left by
+    // installUnavailable. Calls already running finish on the backend they
+    // started with.
     static void installBackend(std::shared_ptr<DeviceIoBackend> backend);
     static std::shared_ptr<DeviceIoBackend> backend();
+    // Removes the backend and keeps the reason none could be installed.
+    static void installUnavailable(std::string reason);
+    // Why no backend could be installed; empty while none failed.
+    static std::optional<std::string> unavailableReason();
 
     static DeviceOpenResult open(const std::string& path, DeviceAccess access);
     static IoControlResult ioControl(DeviceHandle handle, std::uint32_t controlCode,

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -134,9 +135,19 @@ protected:
             {"SYSTEMDRIVE", std::nullopt},
             {"EF_SIM_TIME_SCALE", std::nullopt},
             {"EF_SIM_TOPOLOGY", topology ? std::optional(topology->string()) : std::nullopt}};
+        // Further variables replace the ones above.
         for (const auto& [name, value] : m_environment)
         {
-            program.variables.emplace_back(name, value);
+            auto same = std::find_if(program.variables.begin(), program.variables.end(),
+                                     [&name](const auto& variable) { return variable.first == name; });
+            if (same != program.variables.end())
+            {
+                same->second = value;
+            }
+            else
+            {
+                program.variables.emplace_back(name, value);
+            }
         }
         HostRun result;
         result.exitCode = TestSupport::runProgram(program);
@@ -321,6 +332,85 @@ TEST_F(HostProcessTest, MachineWithoutTheModelHasNothingApplicable)
               "   - No applicable device found.\"");
 }
 
+// A machine that cannot be built fails the run in every mode: the reason on
+// standard error and in the component log, a discovery error, and Install
+// answers 0.
+TEST_F(HostProcessTest, MachineThatCannotBeBuiltFailsTheRun)
+{
+    struct Case
+    {
+        const char* name;
+        std::string topology; // the topology file's text; empty: no file
+        std::map<std::string, std::string> environment;
+        std::vector<std::string> arguments;
+        std::string reason;
+    };
+    const std::vector<std::string> query{"-q", "-t", "DE-12", "-v", "1.50"};
+    const std::vector<std::string> flash{"-t", "DE-12", "-v", "1.50", "-i", "de12sep.srec"};
+    const std::vector<Case> cases{
+        {"MissingTopology", "", {}, query, "topology.json: cannot be read: No such file or directory"},
+        {"InvalidTopology", "{\"adapters\": [", {}, flash, "topology.json: not a valid JSON document"},
+        {"UnknownAdapterKind",
+         R"({"adapters": [{"id": "x1", "kind": "fibreSwitch"}]})",
+         {},
+         {"-d", "found.xml", "-t", "DE-12", "-v", "1.50"},
+         "topology.json: adapter 1: \"kind\" must be"},
+        {"UnopenableCommandLog",
+         "",
+         {{"EF_SIM_COMMAND_LOG", (m_root / "no-such-folder" / "commands.log").string()}},
+         flash,
+         "cannot open the command log"},
+        {"BadTimeScale", "", {{"EF_SIM_TIME_SCALE", "fast"}}, query, "EF_SIM_TIME_SCALE must be a number"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path topology = m_root / "topology.json";
+        fs::remove(topology);
+        fs::remove_all(drives() / "C" / "zyrsystem");
+        if (!c.topology.empty())
+        {
+            writeFile(topology, c.topology);
+        }
+        const bool topologyNamed = !c.topology.empty() || c.environment.empty();
+        m_environment = c.environment;
+        const HostRun run = this->run(c.arguments, topologyNamed ? std::optional(topology) : std::nullopt);
+        EXPECT_EQ(run.exitCode, 8) << run.output;
+        EXPECT_TRUE(shows(run, "the simulated machine cannot be built: ")) << run.output;
+        EXPECT_TRUE(shows(run, c.reason)) << run.output;
+        EXPECT_TRUE(shows(run, "install result 0 (failed)")) << run.output;
+        EXPECT_EQ(property(run, 3), "\"\"") << run.output;
+        EXPECT_NE(property(run, 5).find("state 8 (not determined)"), std::string::npos) << run.output;
+        EXPECT_NE(property(run, 5).find("   - Discovery error."), std::string::npos) << run.output;
+        EXPECT_TRUE(shows(run, "== return code 8 (closing line of the component log")) << run.output;
+        const std::string log = readFile(componentLog());
+        EXPECT_NE(
+            log.find("The machine's devices cannot be reached: the simulated machine cannot be built: "),
+            std::string::npos)
+            << log;
+        EXPECT_NE(log.find(c.reason), std::string::npos) << log;
+        EXPECT_NE(log.find("Discovery error."), std::string::npos) << log;
+        EXPECT_FALSE(fs::exists(package() / "found.xml"));
+        EXPECT_TRUE(savedRevisions().empty());
+    }
+}
+
+// The README's example machine: a query finds the older of its two SEPs, and
+// a flash brings that one to the new version.
+TEST_F(HostProcessTest, ExampleMachineOfTheReadme)
+{
+    const fs::path topology = m_root / "example-machine.json";
+    fs::copy_file(EF_EXAMPLE_MACHINE, topology);
+    const HostRun query = run({"-q", "-t", "DE-12", "-v", "1.50"}, topology);
+    EXPECT_EQ(query.exitCode, 0) << query.output;
+    EXPECT_TRUE(showsLogLine(query, "Unit has ROM 1.20")) << query.output;
+    EXPECT_TRUE(showsLogLine(query, "Unit has ROM 1.50")) << query.output;
+
+    const HostRun flash = run({"-s", "-t", "DE-12", "-v", "1.50", "-i", "de12sep.srec"}, topology);
+    EXPECT_EQ(flash.exitCode, 0) << flash.output;
+    EXPECT_EQ(savedRevisions(), (std::map<std::string, std::string>{{"lab1.encA.sepA", "1.50"}}));
+}
+
 TEST_F(HostProcessTest, CommandLineErrorRunsNothing)
 {
     const HostRun run = this->run({"-q", "-f", "-t", "DE-12", "-v", "1.50"});
@@ -351,16 +441,28 @@ TEST_F(HostProcessTest, HelpShowsTheOptionsAndRunsNothing)
 TEST_F(HostProcessTest, HostHelpAndMissingLibrary)
 {
     const fs::path helpFile = m_root / "help.txt";
-    TestSupport::ProgramRun help;
-    help.program = hostBinary();
-    help.arguments = {"--help"};
-    help.outputFile = helpFile;
-    EXPECT_EQ(TestSupport::runProgram(help), 0);
-    // Every code the host can exit with is explained.
-    const std::string text = printedText(helpFile);
-    for (const char* code : {"0", "2", "3", "4", "5", "6", "8", "9", "14", "17", "99"})
+    // -h is the host's help, never a library's name.
+    for (const char* option : {"--help", "-h"})
     {
-        EXPECT_NE(text.find(std::string("\n  ") + code + " "), std::string::npos) << code << "\n" << text;
+        TestSupport::ProgramRun help;
+        help.program = hostBinary();
+        help.arguments = {option};
+        help.outputFile = helpFile;
+        EXPECT_EQ(TestSupport::runProgram(help), 0) << option;
+        // Every code the host can exit with is explained, and every variable
+        // of the simulated machine is named.
+        const std::string text = printedText(helpFile);
+        for (const char* code : {"0", "2", "3", "4", "5", "6", "8", "9", "14", "17", "99"})
+        {
+            EXPECT_NE(text.find(std::string("\n  ") + code + " "), std::string::npos)
+                << option << " " << code << "\n"
+                << text;
+        }
+        for (const char* variable :
+             {"EF_SIM_TOPOLOGY", "EF_SIM_TIME_SCALE", "EF_SIM_STATE", "EF_SIM_COMMAND_LOG"})
+        {
+            EXPECT_NE(text.find(variable), std::string::npos) << option << " " << variable << "\n" << text;
+        }
     }
 
     TestSupport::ProgramRun missing;

@@ -45,19 +45,7 @@ public:
 
 std::unique_ptr<CBaseComponent> g_component;
 
-const bool g_machineInstalled = []
-{
-    try
-    {
-        Platform::Sim::Simulation::installFromEnvironment();
-        return true;
-    }
-    catch (const std::exception& error)
-    {
-        std::fprintf(stderr, "simulated machine not installed: %s\n", error.what());
-        return false;
-    }
-}();
+const bool g_machineInstalled = Platform::Sim::Simulation::tryInstallFromEnvironment();
 
 } // namespace
 

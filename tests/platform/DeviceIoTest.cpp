@@ -70,6 +70,22 @@ TEST_F(DeviceIoSeam, WithoutBackendEveryOpenFailsWithFileNotFound)
     DeviceIo::close(1); // nothing to close, nothing happens
 }
 
+// A backend that could not be made leaves its reason, which the next
+// installed backend clears; devices stay unreachable meanwhile.
+TEST_F(DeviceIoSeam, UnavailableBackendKeepsItsReasonUntilOneIsInstalled)
+{
+    EXPECT_FALSE(DeviceIo::unavailableReason());
+    DeviceIo::installBackend(std::make_shared<RecordingBackend>());
+    DeviceIo::installUnavailable("no machine");
+    EXPECT_EQ(DeviceIo::backend(), nullptr);
+    EXPECT_EQ(DeviceIo::unavailableReason(), "no machine");
+    EXPECT_EQ(DeviceIo::open("node", DeviceAccess::ReadOnly).error, SystemError::FileNotFound);
+
+    DeviceIo::installBackend(std::make_shared<RecordingBackend>());
+    EXPECT_FALSE(DeviceIo::unavailableReason());
+    EXPECT_TRUE(DeviceIo::open("node", DeviceAccess::ReadOnly).isOpen());
+}
+
 TEST_F(DeviceIoSeam, CallsReachTheInstalledBackend)
 {
     auto backend = std::make_shared<RecordingBackend>();

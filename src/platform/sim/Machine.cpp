@@ -225,7 +225,12 @@ void Machine::useStateFile(const std::string& path)
     {
         return;
     }
-    m_savedRevisions = StateFile::loadRevisions(path);
+    const std::optional<StateFile::Revisions> saved = StateFile::loadRevisions(path);
+    if (!saved)
+    {
+        return;
+    }
+    m_savedRevisions = *saved;
     for (const auto& [id, revision] : m_savedRevisions)
     {
         if (Device* d = device(id))
@@ -233,13 +238,22 @@ void Machine::useStateFile(const std::string& path)
             d->revision = revision;
         }
     }
+    saveStateLocked();
 }
 
 void Machine::saveStateLocked() const
 {
+    StateFile::Revisions seps;
+    for (const auto& [id, d] : m_byId)
+    {
+        if (d->kind == DeviceKind::Sep)
+        {
+            seps[std::string(id)] = d->revision;
+        }
+    }
     // A state file that cannot be written only loses the persistence; the
     // flash itself has happened.
-    StateFile::saveRevisions(m_stateFile, m_savedRevisions);
+    StateFile::saveRevisions(m_stateFile, m_savedRevisions, seps);
 }
 
 double Machine::timeScale() const

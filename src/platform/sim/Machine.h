@@ -13,8 +13,8 @@
 #include "platform/sim/FirmwareActivation.h"
 #include "platform/sim/HandlerFailure.h"
 #include "platform/sim/HandlerTable.h"
-#include "platform/sim/ModuleFirmwareStore.h"
 #include "platform/sim/MaintenanceHandlers.h"
+#include "platform/sim/ModuleFirmwareStore.h"
 #include "platform/sim/ScriptedAnswers.h"
 #include "platform/sim/SepFirmware.h"
 #include "platform/sim/Target.h"
@@ -92,8 +92,10 @@ public:
     bool isPresent(const Device& device) const;
 
     // Keeps firmware revisions in a file between runs: revisions saved there
-    // replace those of the topology now, and every change is saved. An empty
-    // path stops saving.
+    // replace those of the topology now, and every change is saved. The file
+    // also shows every SEP's revision: it is written now (unless it holds
+    // something that is no state) and after every change. An empty path
+    // stops saving.
     void useStateFile(const std::string& path);
 
     // --- Time ----------------------------------------------------------------

@@ -8,7 +8,9 @@
 #include "platform/sim/SimSystemSetup.h"
 #include "platform/sim/Topology.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <string>
 
 namespace Platform::Sim
@@ -43,7 +45,8 @@ std::shared_ptr<Machine> Simulation::installFromEnvironment()
         }
         if (used != scale.size() || !(value >= 0))
         {
-            throw TopologyError(std::string(TimeScaleVariable) + ": not a number not below 0: " + scale);
+            throw TopologyError(std::string(TimeScaleVariable) + " must be a number not below 0, not \"" +
+                                scale + "\"");
         }
         machine->setTimeScale(value);
     }
@@ -59,6 +62,22 @@ std::shared_ptr<Machine> Simulation::installFromEnvironment()
     }
     install(machine);
     return machine;
+}
+
+bool Simulation::tryInstallFromEnvironment()
+{
+    try
+    {
+        installFromEnvironment();
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        const std::string reason = std::string("the simulated machine cannot be built: ") + error.what();
+        DeviceIo::installUnavailable(reason);
+        std::fprintf(stderr, "%s\n", reason.c_str());
+        return false;
+    }
 }
 
 void Simulation::install(std::shared_ptr<Machine> machine)

@@ -31,6 +31,11 @@ public:
     // TopologyError when the topology file is unusable or the time scale is
     // not a number, std::runtime_error when the command log cannot be opened.
     static std::shared_ptr<Machine> installFromEnvironment();
+    // installFromEnvironment for a program that cannot stop on the error (a
+    // library while it loads): a machine that cannot be built leaves no
+    // backend but its reason (DeviceIo::installUnavailable), also written to
+    // standard error; false then.
+    static bool tryInstallFromEnvironment();
     // Installs a given machine, with the host system around it
     // (SimHostSystem.h), and sets the clock to its time scale.
     static void install(std::shared_ptr<Machine> machine);

@@ -8,9 +8,9 @@
 namespace Platform::Sim
 {
 
-std::map<std::string, std::string> StateFile::loadRevisions(const std::string& path)
+std::optional<StateFile::Revisions> StateFile::loadRevisions(const std::string& path)
 {
-    std::map<std::string, std::string> revisions;
+    Revisions revisions;
     std::ifstream in(path);
     if (!in)
     {
@@ -19,7 +19,7 @@ std::map<std::string, std::string> StateFile::loadRevisions(const std::string& p
     nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
     if (!document.is_object() || !document.contains("revisions") || !document["revisions"].is_object())
     {
-        return revisions;
+        return std::nullopt;
     }
     for (const auto& [id, value] : document["revisions"].items())
     {
@@ -31,13 +31,18 @@ std::map<std::string, std::string> StateFile::loadRevisions(const std::string& p
     return revisions;
 }
 
-bool StateFile::saveRevisions(const std::string& path, const std::map<std::string, std::string>& revisions)
+bool StateFile::saveRevisions(const std::string& path, const Revisions& revisions, const Revisions& seps)
 {
     nlohmann::json document;
     document["revisions"] = nlohmann::json::object();
     for (const auto& [id, revision] : revisions)
     {
         document["revisions"][id] = revision;
+    }
+    document["seps"] = nlohmann::json::object();
+    for (const auto& [id, revision] : seps)
+    {
+        document["seps"][id] = revision;
     }
     const std::string temporary = path + ".tmp";
     {

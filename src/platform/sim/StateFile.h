@@ -1,22 +1,29 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace Platform::Sim
 {
 
 // The file in which a simulated machine keeps what a flash changed between
-// runs: a JSON object {"revisions": {"<device id>": "<firmware revision>"}}.
+// runs, and shows every SEP's revision as it stands: a JSON object
+// {"revisions": {"<device id>": "<firmware revision>"},
+//  "seps": {"<SEP id>": "<firmware revision>"}}. Only "revisions" is read
+// back; "seps" is for the reader.
 class StateFile
 {
 public:
+    using Revisions = std::map<std::string, std::string>;
+
     // The revisions saved in the file; empty when it does not exist or
-    // cannot be read.
-    static std::map<std::string, std::string> loadRevisions(const std::string& path);
+    // cannot be opened; nothing when it is there but holds no state (a file
+    // that should then be left as it is).
+    static std::optional<Revisions> loadRevisions(const std::string& path);
     // Writes the file anew (through a temporary file and a rename, so a
     // reader never sees half of it). False when it cannot be written.
-    static bool saveRevisions(const std::string& path, const std::map<std::string, std::string>& revisions);
+    static bool saveRevisions(const std::string& path, const Revisions& revisions, const Revisions& seps);
 };
 
 } // namespace Platform::Sim

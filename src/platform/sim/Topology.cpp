@@ -11,8 +11,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -1136,14 +1138,29 @@ std::shared_ptr<Machine> Topology::fromJson(std::string_view text)
 
 std::shared_ptr<Machine> Topology::fromFile(const std::string& path)
 {
+    // Every refusal names the file.
+    const std::string source = "topology " + path + ": ";
     std::ifstream in(path);
     if (!in)
     {
-        throw TopologyError("topology: cannot read " + path);
+        throw TopologyError(source + "cannot be read: " + std::strerror(errno));
     }
     std::stringstream content;
     content << in.rdbuf();
-    return fromJson(content.str());
+    try
+    {
+        return fromJson(content.str());
+    }
+    catch (const TopologyError& error)
+    {
+        std::string reason = error.what();
+        const std::string unnamed = "topology: ";
+        if (reason.rfind(unnamed, 0) == 0)
+        {
+            reason.erase(0, unnamed.size());
+        }
+        throw TopologyError(source + reason);
+    }
 }
 
 std::shared_ptr<Machine> Topology::builtIn()

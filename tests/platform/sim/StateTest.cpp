@@ -7,9 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
+#include <string>
 
 namespace
 {
@@ -19,6 +23,14 @@ using namespace Platform::Sim;
 bool exists(const std::string& path)
 {
     return std::ifstream(path).good();
+}
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 TEST(SimState, RevisionsSurviveInTheStateFileOnlyWhenOneIsUsed)
@@ -53,6 +65,29 @@ TEST(SimState, UnreadableStateFileChangesNothing)
     auto machine = Topology::builtIn();
     machine->useStateFile(path);
     EXPECT_EQ(machine->revision(*machine->target("raid1.enc1.sepA")), "2.10");
+    // Left as it was: it may be someone's file.
+    EXPECT_EQ(readText(path), "{ not json");
+    std::remove(path.c_str());
+}
+
+// The file shows every SEP's revision from the start, and each change.
+TEST(SimState, StateFileShowsEverySepsRevision)
+{
+    const std::string path = ::testing::TempDir() + "sim_state_seps.json";
+    std::remove(path.c_str());
+    auto machine = Topology::builtIn();
+    machine->useStateFile(path);
+    nlohmann::json state = nlohmann::json::parse(readText(path));
+    EXPECT_EQ(state["revisions"], nlohmann::json::object());
+    ASSERT_EQ(state["seps"].size(), 5u) << state.dump();
+    EXPECT_EQ(state["seps"]["raid1.enc1.sepA"], "2.10");
+    EXPECT_EQ(state["seps"]["hba1.enc1.sepA"], "1.40");
+
+    machine->setRevision(*machine->target("hba1.enc1.sepA"), "1.50");
+    state = nlohmann::json::parse(readText(path));
+    EXPECT_EQ(state["revisions"], nlohmann::json({{"hba1.enc1.sepA", "1.50"}}));
+    EXPECT_EQ(state["seps"]["hba1.enc1.sepA"], "1.50");
+    EXPECT_EQ(state["seps"]["raid1.enc1.sepA"], "2.10");
     std::remove(path.c_str());
 }
 
@@ -92,6 +127,16 @@ TEST_F(SimEnvironment, InstallsTheMachineTheEnvironmentNames)
 
     TestSupport::setVariable(Simulation::TimeScaleVariable, std::string("fast"));
     EXPECT_THROW(Simulation::installFromEnvironment(), TopologyError);
+    // The form for a library's load leaves the reason behind the seam.
+    EXPECT_FALSE(Simulation::tryInstallFromEnvironment());
+    EXPECT_EQ(Platform::DeviceIo::backend(), nullptr);
+    const std::optional<std::string> reason = Platform::DeviceIo::unavailableReason();
+    ASSERT_TRUE(reason);
+    EXPECT_NE(reason->find("EF_SIM_TIME_SCALE must be a number not below 0, not \"fast\""), std::string::npos)
+        << *reason;
+    TestSupport::setVariable(Simulation::TimeScaleVariable, std::nullopt);
+    EXPECT_TRUE(Simulation::tryInstallFromEnvironment());
+    EXPECT_FALSE(Platform::DeviceIo::unavailableReason());
 }
 
 } // namespace

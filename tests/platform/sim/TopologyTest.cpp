@@ -204,9 +204,39 @@ TEST(SimTopology, UnusableDocumentsAreRefusedWithTheReason)
     }
 }
 
-TEST(SimTopology, MissingFileIsReported)
+// A file's refusal names the file, then the reason.
+TEST(SimTopology, FileRefusalsNameTheFile)
 {
-    EXPECT_THROW(Topology::fromFile("/nonexistent/topology.json"), TopologyError);
+    const std::string path = ::testing::TempDir() + "sim_refused_topology.json";
+    struct Case
+    {
+        const char* document; // nullptr: no file
+        std::string message;
+    };
+    const Case cases[] = {
+        {nullptr, "topology " + path + ": cannot be read: No such file or directory"},
+        {"[1, 2", "topology " + path + ": not a valid JSON document"},
+        {R"({"adapters": [{"id": "a", "kind": "sep"}]})",
+         "topology " + path + ": adapter 1: \"kind\" must be"},
+    };
+    for (const Case& c : cases)
+    {
+        std::remove(path.c_str());
+        if (c.document != nullptr)
+        {
+            std::ofstream(path) << c.document;
+        }
+        try
+        {
+            Topology::fromFile(path);
+            ADD_FAILURE() << "accepted: " << (c.document ? c.document : "no file");
+        }
+        catch (const TopologyError& e)
+        {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+        }
+    }
+    std::remove(path.c_str());
 }
 
 } // namespace
