@@ -1,0 +1,91 @@
+// Setup information files through the system's setup functions: an INF read
+// section by section and line by line, and its registry entries installed
+// from a section.
+
+#include "platform/SystemError.h"
+#include "platform/windows/WideText.h"
+#include "platform/windows/backend/WindowsSystemSetup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+namespace
+{
+
+using Platform::InfSection;
+using Platform::RegistryKeyName;
+using Platform::RegistryRoot;
+using Platform::RegistryValue;
+using Platform::Windows::WindowsSystemSetup;
+
+class WindowsInfSetupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = std::filesystem::temp_directory_path() / ("ef-inf-" + std::to_string(::GetCurrentProcessId()));
+        std::filesystem::create_directories(m_folder);
+        std::ofstream(m_folder / "test.inf", std::ios::binary)
+            << "[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=ZTest\r\n"
+               "[Install]\r\nCopyFiles=Files\r\nAddReg=Reg\r\n"
+               "[Files]\r\na.sys,,,0x10\r\n"
+               "[Reg]\r\nHKR,,Count,0x10001,78,0,0,0\r\nHKR,,Name,,\"%Title%\"\r\n"
+               "[Strings]\r\nTitle=\"Z Test\"\r\n";
+        m_key = RegistryKeyName{RegistryRoot::CurrentUser, u"", u"Software\\EfInfSetupTest"};
+        m_setup.createKey(m_key, false);
+    }
+    void TearDown() override
+    {
+        m_setup.deleteKey(m_key);
+        std::error_code error;
+        std::filesystem::remove_all(m_folder, error);
+    }
+
+    std::string infPath() const { return Platform::WideText::toUtf8((m_folder / "test.inf").wstring()); }
+
+    std::filesystem::path m_folder;
+    RegistryKeyName m_key;
+    WindowsSystemSetup m_setup;
+};
+
+TEST_F(WindowsInfSetupTest, ReadsSectionsLinesAndFields)
+{
+    std::vector<InfSection> sections;
+    ASSERT_EQ(m_setup.readInf(infPath(), sections), Platform::SystemError::Success);
+    std::vector<std::u16string> names;
+    for (const InfSection& section : sections)
+    {
+        names.push_back(section.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Version", u"Install", u"Files", u"Reg", u"Strings"}));
+    ASSERT_EQ(sections[1].lines.size(), 2u);
+    EXPECT_EQ(sections[1].lines[0].fields, (std::vector<std::u16string>{u"CopyFiles", u"Files"}));
+    ASSERT_FALSE(sections[2].lines.empty());
+    ASSERT_GE(sections[2].lines[0].fields.size(), 5u);
+    EXPECT_EQ(sections[2].lines[0].fields[4], u"0x10");
+    EXPECT_NE(m_setup.readInf(infPath() + ".missing", sections), Platform::SystemError::Success);
+}
+
+TEST_F(WindowsInfSetupTest, InstallsTheRegistryEntriesOfASection)
+{
+    ASSERT_EQ(m_setup.installInfSection(infPath(), u"Install", Platform::InfInstall::Registry, m_key,
+                                        Platform::WideText::toUtf8(m_folder.wstring())),
+              Platform::SystemError::Success);
+    RegistryValue count;
+    ASSERT_EQ(m_setup.queryValue(m_key, u"Count", count), Platform::SystemError::Success);
+    EXPECT_EQ(count.type, Platform::RegistryType::Dword);
+    EXPECT_EQ(count.data, (std::vector<std::uint8_t>{120, 0, 0, 0}));
+    RegistryValue name;
+    ASSERT_EQ(m_setup.queryValue(m_key, u"Name", name), Platform::SystemError::Success);
+    EXPECT_EQ(name.type, Platform::RegistryType::String);
+    m_setup.deleteValue(m_key, u"Count");
+    m_setup.deleteValue(m_key, u"Name");
+}
+
+} // namespace
