@@ -29,7 +29,8 @@ class WindowsInfSetupTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_folder = std::filesystem::temp_directory_path() / ("ef-inf-" + std::to_string(::GetCurrentProcessId()));
+        m_folder =
+            std::filesystem::temp_directory_path() / ("ef-inf-" + std::to_string(::GetCurrentProcessId()));
         std::filesystem::create_directories(m_folder);
         std::ofstream(m_folder / "test.inf", std::ios::binary)
             << "[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=ZTest\r\n"
