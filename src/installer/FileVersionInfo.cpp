@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace
@@ -22,6 +23,19 @@ CStr versionText(std::uint32_t ms, std::uint32_t ls)
     char text[64] = {};
     std::snprintf(text, sizeof(text), "%u.%u.%u.%u", ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF);
     return CStr(util::u8tou16(text, u'\uFFFD'));
+}
+
+// A string of the version resource; nothing when it ends inside its first
+// UTF-8 sequence, which leaves no text to convert.
+std::optional<CStr> resourceText(const std::string& bytes)
+{
+    util::Utf8DecoderState state;
+    char16_t unit = 0;
+    if (!bytes.empty() && util::utf8ToUtf16Unit(unit, bytes, state) == -2)
+    {
+        return std::nullopt;
+    }
+    return CStr(util::u8tou16(bytes, u'\uFFFD'));
 }
 
 // 100-nanosecond intervals between 1601-01-01 and 1970-01-01.
@@ -148,17 +162,23 @@ int FileVersionInfo::readVersionResource()
     {
         return 0;
     }
+    auto text = [&](const char* name)
+    {
+        auto it = resource->strings.find(std::string("\\StringFileInfo\\040904B0\\") + name);
+        return it == resource->strings.end() ? std::optional<CStr>(CStr()) : resourceText(it->second);
+    };
+    const std::optional<CStr> companyName = text("CompanyName");
+    const std::optional<CStr> internalName = text("InternalName");
+    if (!companyName || !internalName)
+    {
+        return 0;
+    }
     m_fileMs = resource->fileVersionMs;
     m_fileLs = resource->fileVersionLs;
     m_productMs = resource->productVersionMs;
     m_productLs = resource->productVersionLs;
-    auto text = [&](const char* name)
-    {
-        auto it = resource->strings.find(std::string("\\StringFileInfo\\040904B0\\") + name);
-        return it == resource->strings.end() ? CStr() : CStr(util::u8tou16(it->second, u'\uFFFD'));
-    };
-    m_companyName = text("CompanyName");
-    m_internalName = text("InternalName");
+    m_companyName = *companyName;
+    m_internalName = *internalName;
     formatVersion();
     return 1;
 }
