@@ -220,6 +220,14 @@ TEST_F(InfSetupTest, FailedStepsHandTheirMessagesToTheHost)
     EXPECT_TRUE(hasMessage(u"File Rename Error: C:\\Windows\\system32\\absent.dll --> "));
     EXPECT_EQ(inf.installServices(CStr(u"Service")), 0);
     EXPECT_TRUE(hasMessage(u"Service Install Error: Service (13)"));
+
+    // A driver class the host has no setup class for: no legacy device.
+    package("[Version]\nSignature=\"$Windows NT$\"\nClass=ZUnknownClass\n"
+            "ClassGUID={5A59A000-0000-4000-8000-0000000000AB}\n[DestinationDirs]\nDefaultDestDir=11\n"
+            "[Device]\n[Device.Services]\nAddService=zsvc,2,Svc\n"
+            "[Svc]\nServiceType=1\nStartType=3\nServiceBinary=%12%\\a.sys\n");
+    EXPECT_EQ(CInf(infPath()).installSections(CStr(u"Device"), nullptr, false), 0);
+    EXPECT_TRUE(hasMessage(u"Legacy Device Error: LEGACY_ZSVC ("));
 }
 
 TEST_F(InfSetupTest, TextThatCannotBeConvertedFailsItsFileOnly)
