@@ -7,9 +7,11 @@
 #include "installer/CInf.h"
 
 #include "platform/SystemSetup.h"
+#include "support/InfRegistryCases.h"
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace InstallerTest;
@@ -77,58 +79,21 @@ protected:
     }
 };
 
-struct RegistryCase
-{
-    const char* name;
-    const char* line;
-    const char16_t* value;
-    int result;
-    bool present;
-    std::uint32_t type;
-    std::vector<std::uint8_t> data;
-};
-
 TEST_F(InfSetupTest, RegistryFlagsAsTheSystemAppliesThem)
 {
-    const RegistryCase cases[] = {
-        {"NoOverwriteKeepsTheValue",
-         "HKLM,Software\\Zpkg,Old,0x2,new",
-         u"Old",
-         1,
-         true,
-         Platform::RegistryType::Dword,
-         {7, 0, 0, 0}},
-        {"DeleteValueDeletes", "HKLM,Software\\Zpkg,Old,0x4", u"Old", 1, false, 0, {}},
-        {"DwordAsBytesIsLittleEndian",
-         "HKLM,Software\\Zpkg,N,0x10001,78,0,0,0",
-         u"N",
-         1,
-         true,
-         Platform::RegistryType::Dword,
-         {120, 0, 0, 0}},
-        {"DwordAsNumber",
-         "HKLM,Software\\Zpkg,N,0x10001,120",
-         u"N",
-         1,
-         true,
-         Platform::RegistryType::Dword,
-         {120, 0, 0, 0}},
-        {"TypeInTheHighWord",
-         "HKLM,Software\\Zpkg,Q,0x000B0001,01,02,03,04,05,06,07,08",
-         u"Q",
-         1,
-         true,
-         0x0B,
-         {1, 2, 3, 4, 5, 6, 7, 8}},
-        {"AppendIsNotModelled", "HKLM,Software\\Zpkg,M,0x10008,more", u"M", 0, false, 0, {}},
-    };
-    for (const RegistryCase& c : cases)
+    // The system's cases, and one the simulated host does not model: it
+    // fails the install with its reason.
+    std::vector<TestSupport::InfRegistryCase> cases = TestSupport::infRegistryCases();
+    cases.push_back({"AppendIsNotModelled", "M,0x10008,more", u"M", false, 0, {}});
+    for (const TestSupport::InfRegistryCase& c : cases)
     {
         SCOPED_TRACE(c.name);
+        const bool modelled = std::string_view(c.name) != "AppendIsNotModelled";
+        host().deleteValue(key(), c.value);
         host().putValue(key(), u"Old", {Platform::RegistryType::Dword, {7, 0, 0, 0}});
-        package(std::string(Header) + "[Install]\nAddReg=Reg\n[Reg]\n" + c.line + "\n");
+        package(std::string(Header) + "[Install]\nAddReg=Reg\n[Reg]\nHKLM,Software\\Zpkg," + c.entry + "\n");
         CInf inf(infPath());
-        EXPECT_EQ(inf.installSections(CStr(u"Install"), nullptr, false), c.result);
+        EXPECT_EQ(inf.installSections(CStr(u"Install"), nullptr, false), modelled ? 1 : 0);
         const auto value = host().value(key(), c.value);
         EXPECT_EQ(value.has_value(), c.present);
         if (value && c.present)
@@ -136,7 +101,7 @@ TEST_F(InfSetupTest, RegistryFlagsAsTheSystemAppliesThem)
             EXPECT_EQ(value->type, c.type);
             EXPECT_EQ(value->data, c.data);
         }
-        EXPECT_EQ(hasMessage(u"Registry Error: Install (50)"), c.result == 0);
+        EXPECT_EQ(hasMessage(u"Registry Error: Install (50)"), !modelled);
     }
 }
 

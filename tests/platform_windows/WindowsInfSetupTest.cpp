@@ -5,6 +5,7 @@
 #include "platform/SystemError.h"
 #include "platform/windows/WideText.h"
 #include "platform/windows/backend/WindowsSystemSetup.h"
+#include "support/InfRegistryCases.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,10 @@ protected:
         std::filesystem::remove_all(m_folder, error);
     }
 
+    void writeInf(const std::string& text) const
+    {
+        std::ofstream(m_folder / "test.inf", std::ios::binary | std::ios::trunc) << text;
+    }
     std::string infPath() const { return Platform::WideText::toUtf8((m_folder / "test.inf").wstring()); }
 
     std::filesystem::path m_folder;
@@ -87,6 +92,43 @@ TEST_F(WindowsInfSetupTest, InstallsTheRegistryEntriesOfASection)
     EXPECT_EQ(name.type, Platform::RegistryType::String);
     m_setup.deleteValue(m_key, u"Count");
     m_setup.deleteValue(m_key, u"Name");
+}
+
+TEST_F(WindowsInfSetupTest, RegistryFlagsAsTheSimulatedHostAppliesThem)
+{
+    for (const TestSupport::InfRegistryCase& c : TestSupport::infRegistryCases())
+    {
+        SCOPED_TRACE(c.name);
+        m_setup.deleteValue(m_key, c.value);
+        m_setup.setValue(m_key, u"Old", {Platform::RegistryType::Dword, {7, 0, 0, 0}});
+        writeInf(std::string("[Version]\r\nSignature=\"$Windows NT$\"\r\n[Install]\r\nAddReg=Reg\r\n"
+                             "[Reg]\r\nHKR,,") +
+                 c.entry + "\r\n");
+        EXPECT_EQ(m_setup.installInfSection(infPath(), u"Install", Platform::InfInstall::Registry, m_key,
+                                            Platform::WideText::toUtf8(m_folder.wstring())),
+                  Platform::SystemError::Success);
+        RegistryValue value;
+        const bool present = m_setup.queryValue(m_key, c.value, value) == Platform::SystemError::Success;
+        EXPECT_EQ(present, c.present);
+        if (present && c.present)
+        {
+            EXPECT_EQ(value.type, c.type);
+            EXPECT_EQ(value.data, c.data);
+        }
+        m_setup.deleteValue(m_key, c.value);
+    }
+    m_setup.deleteValue(m_key, u"Old");
+}
+
+TEST_F(WindowsInfSetupTest, AUtf8ByteOrderMarkIsNotPartOfTheFirstSection)
+{
+    writeInf("\xEF\xBB\xBF[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=ZClass\r\n");
+    std::vector<InfSection> sections;
+    ASSERT_EQ(m_setup.readInf(infPath(), sections), Platform::SystemError::Success);
+    ASSERT_FALSE(sections.empty());
+    EXPECT_EQ(sections[0].name, u"Version");
+    ASSERT_EQ(sections[0].lines.size(), 2u);
+    EXPECT_EQ(sections[0].lines[1].fields, (std::vector<std::u16string>{u"Class", u"ZClass"}));
 }
 
 } // namespace
