@@ -207,6 +207,19 @@ const InfSection* findSection(const std::vector<InfSection>& sections, const std
     return nullptr;
 }
 
+// The file's sections and the one named; the host's error when the file
+// cannot be read or has no such section.
+std::uint32_t readSection(const std::string& hostPath, const std::u16string& name,
+                          std::vector<InfSection>& sections, const InfSection*& section)
+{
+    if (const std::uint32_t error = InfReader::read(hostPath, sections); error != SystemError::Success)
+    {
+        return error;
+    }
+    section = findSection(sections, name);
+    return section != nullptr ? SystemError::Success : SystemError::NoMoreItems;
+}
+
 // The fields from 1 on of every line of the section with the key.
 std::vector<std::u16string> listed(const InfSection& section, const std::u16string& key)
 {
@@ -297,14 +310,11 @@ std::uint32_t SimSystemSetup::installInfSection(const std::string& hostPath, con
                                                 const std::string&)
 {
     std::vector<InfSection> sections;
-    if (const std::uint32_t error = readInf(hostPath, sections); error != SystemError::Success)
+    const InfSection* section = nullptr;
+    if (const std::uint32_t error = readSection(hostPath, name, sections, section);
+        error != SystemError::Success)
     {
         return error;
-    }
-    const InfSection* section = findSection(sections, name);
-    if (section == nullptr)
-    {
-        return SystemError::NoMoreItems;
     }
     struct Unmodelled
     {
@@ -353,14 +363,11 @@ std::uint32_t SimSystemSetup::installInfSection(const std::string& hostPath, con
 std::uint32_t SimSystemSetup::installInfServices(const std::string& hostPath, const std::u16string& name)
 {
     std::vector<InfSection> sections;
-    if (const std::uint32_t error = readInf(hostPath, sections); error != SystemError::Success)
+    const InfSection* section = nullptr;
+    if (const std::uint32_t error = readSection(hostPath, name, sections, section);
+        error != SystemError::Success)
     {
         return error;
-    }
-    const InfSection* section = findSection(sections, name);
-    if (section == nullptr)
-    {
-        return SystemError::NoMoreItems;
     }
     for (const InfLine& line : section->lines)
     {
