@@ -830,7 +830,7 @@ CStr CInf::dirIdToPath(std::uint32_t directoryId) const
         if (folder.id == directoryId)
         {
             const std::optional<std::string> value = Platform::Environment::variable(folder.variable);
-            return value ? CStr(util::u8tou16(*value + folder.suffix, u'\uFFFD')) : CStr();
+            return value ? wideText(*value + folder.suffix).value_or(CStr()) : CStr();
         }
     }
     return CStr();

@@ -25,19 +25,6 @@ CStr versionText(std::uint32_t ms, std::uint32_t ls)
     return CStr(util::u8tou16(text, u'\uFFFD'));
 }
 
-// A string of the version resource; nothing when it ends inside its first
-// UTF-8 sequence, which leaves no text to convert.
-std::optional<CStr> resourceText(const std::string& bytes)
-{
-    util::Utf8DecoderState state;
-    char16_t unit = 0;
-    if (!bytes.empty() && util::utf8ToUtf16Unit(unit, bytes, state) == -2)
-    {
-        return std::nullopt;
-    }
-    return CStr(util::u8tou16(bytes, u'\uFFFD'));
-}
-
 // 100-nanosecond intervals between 1601-01-01 and 1970-01-01.
 constexpr std::uint64_t EpochDifference = 116444736000000000ULL;
 
@@ -165,7 +152,7 @@ int FileVersionInfo::readVersionResource()
     auto text = [&](const char* name)
     {
         auto it = resource->strings.find(std::string("\\StringFileInfo\\040904B0\\") + name);
-        return it == resource->strings.end() ? std::optional<CStr>(CStr()) : resourceText(it->second);
+        return it == resource->strings.end() ? std::optional<CStr>(CStr()) : wideText(it->second);
     };
     const std::optional<CStr> companyName = text("CompanyName");
     const std::optional<CStr> internalName = text("InternalName");
