@@ -104,7 +104,7 @@ TEST_F(WindowsInfSetupTest, RegistryFlagsAsTheSimulatedHostAppliesThem)
         writeInf(std::string("[Version]\r\nSignature=\"$Windows NT$\"\r\n[Install]\r\nAddReg=Reg\r\n"
                              "[Reg]\r\nHKR,,") +
                  c.entry + "\r\n");
-        EXPECT_EQ(m_setup.installInfSection(infPath(), u"Install", Platform::InfInstall::Registry, m_key,
+        EXPECT_EQ(m_setup.installInfSection(infPath(), u"Install", Platform::InfInstall::AllButFiles, m_key,
                                             Platform::WideText::toUtf8(m_folder.wstring())),
                   Platform::SystemError::Success);
         RegistryValue value;
@@ -118,6 +118,27 @@ TEST_F(WindowsInfSetupTest, RegistryFlagsAsTheSimulatedHostAppliesThem)
         m_setup.deleteValue(m_key, c.value);
     }
     m_setup.deleteValue(m_key, u"Old");
+}
+
+TEST_F(WindowsInfSetupTest, ServicesAddedAndDeletedFromASection)
+{
+    if (m_setup.openServiceManager({}) != Platform::SystemError::Success)
+    {
+        GTEST_SKIP() << "no service control manager";
+    }
+    const std::string name = "EfInfService" + std::to_string(::GetCurrentProcessId());
+    writeInf("[Version]\r\nSignature=\"$Windows NT$\"\r\n[Add]\r\nAddService=" + name +
+             ",2,Svc\r\n[Svc]\r\nServiceType=0x10\r\nStartType=3\r\nErrorControl=1\r\n"
+             "ServiceBinary=C:\\no-such-folder\\no-such-service.exe\r\n[Delete]\r\nDelService=" +
+             name + "\r\n");
+    const std::u16string service(name.begin(), name.end());
+    ASSERT_EQ(m_setup.installInfServices(infPath(), u"Add"), Platform::SystemError::Success);
+    std::uint32_t state = 0;
+    EXPECT_EQ(m_setup.queryServiceState({}, service, state), Platform::SystemError::Success);
+    EXPECT_EQ(state, Platform::ServiceState::Stopped);
+    EXPECT_EQ(m_setup.installInfServices(infPath(), u"Delete"), Platform::SystemError::Success);
+    EXPECT_NE(m_setup.queryServiceState({}, service, state), Platform::SystemError::Success);
+    m_setup.deleteService({}, service);
 }
 
 TEST_F(WindowsInfSetupTest, AUtf8ByteOrderMarkIsNotPartOfTheFirstSection)
