@@ -8,6 +8,7 @@
 #include "platform/Environment.h"
 #include "platform/HostFiles.h"
 #include "platform/HostSystem.h"
+#include "platform/SystemError.h"
 #include "platform/SystemSetup.h"
 
 #include <cstdlib>
@@ -33,10 +34,72 @@ constexpr std::size_t MaxPath = 260;
 std::vector<CStr> g_errorMessages;
 bool g_errorFlag = false;
 bool g_quietDelete = false;
+std::uint32_t g_mediaRequests = 0;
 
+// A step's failure as the host's log shows it: what failed and the system's
+// text of its error.
+void recordFailure(const std::u16string& what, std::uint32_t error)
+{
+    std::string text = Platform::SystemError::messageText(error);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+    {
+        text.pop_back();
+    }
+    g_errorMessages.emplace_back(what + u" (" + util::u8tou16(std::to_string(error), u'?') + u")" +
+                                 (text.empty() ? std::u16string() : u": " + util::u8tou16(text, u'\uFFFD')));
+}
+
+Platform::RegistryKeyName localMachineKey(const CStr& path)
+{
+    return Platform::RegistryKeyName{Platform::RegistryRoot::LocalMachine, u"", path};
+}
+
+constexpr std::uint32_t InvalidName = 123;
+
+bool isHigh(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool isLow(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// Whether the text converts to the host's UTF-8: every surrogate paired.
+bool convertible(const CStr& text)
+{
+    for (std::size_t at = 0; at < text.size(); ++at)
+    {
+        if (isHigh(text[at]) && at + 1 < text.size() && isLow(text[at + 1]))
+        {
+            ++at;
+        }
+        else if (isHigh(text[at]) || isLow(text[at]))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The UTF-8 of a text; an unpaired surrogate becomes a character no file
+// name holds.
 std::string host(const CStr& text)
 {
-    return util::u16tou8(text, '\x1A');
+    std::u16string paired = text;
+    for (std::size_t at = 0; at < paired.size(); ++at)
+    {
+        if (isHigh(paired[at]) && at + 1 < paired.size() && isLow(paired[at + 1]))
+        {
+            ++at;
+        }
+        else if (isHigh(paired[at]) || isLow(paired[at]))
+        {
+            paired[at] = u'\x1A';
+        }
+    }
+    return util::u16tou8(paired, '\x1A');
 }
 
 std::filesystem::path local(const CStr& hostPath)
@@ -54,29 +117,6 @@ std::optional<std::int64_t> integer(const CStr& text)
     char* end = nullptr;
     const long long value = std::strtoll(narrow.c_str(), &end, 0);
     return end != nullptr && *end == '\0' ? std::optional<std::int64_t>(value) : std::nullopt;
-}
-
-// One byte of binary registry data: one or two hexadecimal digits.
-std::optional<std::uint8_t> hexByte(const CStr& text)
-{
-    if (text.empty() || text.size() > 2)
-    {
-        return std::nullopt;
-    }
-    unsigned value = 0;
-    for (char16_t c : text)
-    {
-        const unsigned digit = c >= u'0' && c <= u'9'   ? c - u'0'
-                               : c >= u'a' && c <= u'f' ? c - u'a' + 10
-                               : c >= u'A' && c <= u'F' ? c - u'A' + 10
-                                                        : 16;
-        if (digit == 16)
-        {
-            return std::nullopt;
-        }
-        value = value * 16 + digit;
-    }
-    return static_cast<std::uint8_t>(value);
 }
 
 // A name the INF gives a start-menu group (backslash-separated folders) or
@@ -114,6 +154,10 @@ bool inUse(const CStr& path)
 // The file operations of the host, with its error codes.
 std::uint32_t copyFile(const CStr& source, const CStr& target, bool failIfExists)
 {
+    if (!convertible(source) || !convertible(target))
+    {
+        return InvalidName;
+    }
     std::error_code error;
     if (!std::filesystem::is_regular_file(local(source), error))
     {
@@ -137,6 +181,10 @@ std::uint32_t copyFile(const CStr& source, const CStr& target, bool failIfExists
 
 std::uint32_t deleteFile(const CStr& path)
 {
+    if (!convertible(path))
+    {
+        return InvalidName;
+    }
     std::error_code error;
     const auto status = std::filesystem::symlink_status(local(path), error);
     if (!std::filesystem::exists(status))
@@ -153,6 +201,10 @@ std::uint32_t deleteFile(const CStr& path)
 
 std::uint32_t moveFile(const CStr& from, const CStr& to)
 {
+    if (!convertible(from) || !convertible(to))
+    {
+        return InvalidName;
+    }
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(local(from), error)))
     {
@@ -370,11 +422,67 @@ int CInf::installSection(const CStr& section, const CStr& rootKey)
     {
         return 0;
     }
+    g_mediaRequests = 0;
     if (copyFiles(section) == 0 || deleteFiles(section) == 0 || renameFiles(section) == 0)
     {
         return 0;
     }
-    return applyRegistry(section, CStr());
+    return applySection(section, Platform::InfInstall::AllButFiles, localMachineKey(CStr()));
+}
+
+std::uint32_t CInf::fileQueueCallback(void* context, std::uint32_t notification, std::uintptr_t param1,
+                                      std::uintptr_t)
+{
+    const auto* paths = reinterpret_cast<const Platform::FileQueuePaths*>(param1);
+    auto text = [](const char16_t* path)
+    { return path != nullptr ? std::u16string(path) : std::u16string(); };
+    switch (notification)
+    {
+    case Platform::FileQueue::DeleteError:
+        if (!g_quietDelete)
+        {
+            g_errorMessages.emplace_back(u"File Delete Error: " + text(paths ? paths->target : nullptr));
+            g_errorFlag = true;
+        }
+        return Platform::FileQueue::Skip;
+    case Platform::FileQueue::CopyError:
+        g_errorMessages.emplace_back(u"File Copy Error: " + text(paths ? paths->source : nullptr) + u" --> " +
+                                     text(paths ? paths->target : nullptr));
+        g_errorFlag = true;
+        return Platform::FileQueue::Skip;
+    case Platform::FileQueue::NeedMedia:
+        if (++g_mediaRequests > 1)
+        {
+            g_errorFlag = true;
+            return Platform::FileQueue::Skip;
+        }
+        return Platform::FileQueue::Proceed;
+    case Platform::FileQueue::OperationDelayed:
+        if (context != nullptr)
+        {
+            static_cast<CInf*>(context)->m_reboot = 1;
+        }
+        return Platform::FileQueue::Proceed;
+    default:
+        return Platform::FileQueue::Proceed;
+    }
+}
+
+std::uint32_t CInf::mediaRequests()
+{
+    return g_mediaRequests;
+}
+
+int CInf::applySection(const CStr& section, std::uint32_t flags, const Platform::RegistryKeyName& root)
+{
+    const std::uint32_t error = Platform::SystemSetup::backend()->installInfSection(
+        host(m_infPath), section, flags, root, host(m_infFolder));
+    if (error != 0)
+    {
+        recordFailure(u"Registry Error: " + section, error);
+        return 0;
+    }
+    return 1;
 }
 
 int CInf::runFileLines(const CStr& section, const char16_t* key, int (CInf::*perFileList)(const CStr&))
@@ -397,6 +505,45 @@ int CInf::runFileLines(const CStr& section, const char16_t* key, int (CInf::*per
 int CInf::copyFiles(const CStr& section)
 {
     return runFileLines(section, u"CopyFiles", &CInf::copySectionFiles);
+}
+
+int CInf::copyListedFiles(const CStr& fileList, const std::vector<InfFile::Line>& lines)
+{
+    for (const InfFile::Line& line : lines)
+    {
+        const CStr name = line.field(1).value_or(CStr());
+        CStr folder;
+        if (name.empty() || getDestinationDir(fileList, folder) == 0)
+        {
+            return 0;
+        }
+        const CStr target = joinPath(folder, name);
+        if (createFileDirectory(target) == 0)
+        {
+            return 0;
+        }
+        const std::optional<CStr> sourceName = line.field(2);
+        const CStr source(m_infFolder + (sourceName && !sourceName->empty() ? *sourceName : name));
+        const std::int64_t flags = line.field(4) ? integer(*line.field(4)).value_or(0) : 0;
+        const bool noOverwrite = flags == 0x10 || flags == 0x10000;
+        const std::uint32_t error = copyFile(source, target, noOverwrite);
+        if (error == 0 || (error == FileExists && noOverwrite))
+        {
+            continue;
+        }
+        if (error == AccessDenied || error == SharingViolation || error == LockViolation ||
+            error == UserMappedFile)
+        {
+            CStr temporary;
+            if (copyToTempFile(source, temporary) != 0 && deferToRestart(temporary, &target) != 0)
+            {
+                continue;
+            }
+        }
+        g_errorMessages.emplace_back(u"File Copy Error: " + source + u" --> " + target);
+        return 0;
+    }
+    return 1;
 }
 
 int CInf::deleteFiles(const CStr& section)
@@ -432,9 +579,16 @@ int CInf::deferToRestart(const CStr& from, const CStr* to)
         }
     }
     data.resize(size);
-    // Drop the list's closing empty text before appending.
+    // The texts so far, each ended by its zero unit: an odd byte is dropped,
+    // a last text without its zero is ended, and the list's closing empty
+    // text goes before appending.
+    data.resize(data.size() & ~std::size_t{1});
+    if (data.size() >= 2 && (data[data.size() - 1] != 0 || data[data.size() - 2] != 0))
+    {
+        data.push_back(0);
+        data.push_back(0);
+    }
     if (data.size() >= 2 && data[data.size() - 1] == 0 && data[data.size() - 2] == 0 &&
-        data.size() % 2 == 0 &&
         (data.size() == 2 || (data[data.size() - 3] == 0 && data[data.size() - 4] == 0)))
     {
         data.resize(data.size() - 2);
@@ -463,46 +617,20 @@ int CInf::deferToRestart(const CStr& from, const CStr* to)
 
 int CInf::copySectionFiles(const CStr& fileList)
 {
+    // "@name" names one file instead of a file-list section.
+    if (!fileList.empty() && fileList.front() == u'@')
+    {
+        InfFile::Line single;
+        single.fields = {CStr(), CStr(fileList.substr(1))};
+        return copyListedFiles(fileList, {single});
+    }
     const InfFile::Section* section = m_inf ? m_inf->section(fileList) : nullptr;
     if (section == nullptr)
     {
-        return 1;
-    }
-    for (const InfFile::Line& line : section->lines)
-    {
-        const CStr name = line.field(1).value_or(CStr());
-        CStr folder;
-        if (name.empty() || getDestinationDir(fileList, folder) == 0)
-        {
-            return 0;
-        }
-        const CStr target = joinPath(folder, name);
-        if (createFileDirectory(target) == 0)
-        {
-            return 0;
-        }
-        const std::optional<CStr> sourceName = line.field(2);
-        const CStr source(m_infFolder + (sourceName && !sourceName->empty() ? *sourceName : name));
-        const std::int64_t flags = line.field(4) ? integer(*line.field(4)).value_or(0) : 0;
-        const bool noOverwrite = flags == 0x10 || flags == 0x10000;
-        const std::uint32_t error = copyFile(source, target, noOverwrite);
-        if (error == 0 || (error == FileExists && noOverwrite))
-        {
-            continue;
-        }
-        if (error == AccessDenied || error == SharingViolation || error == LockViolation ||
-            error == UserMappedFile)
-        {
-            CStr temporary;
-            if (copyToTempFile(source, temporary) != 0 && deferToRestart(temporary, &target) != 0)
-            {
-                continue;
-            }
-        }
-        g_errorMessages.emplace_back(u"File Copy Error: " + source + u" --> " + target);
+        g_errorMessages.emplace_back(u"File Copy Error: no section " + fileList);
         return 0;
     }
-    return 1;
+    return copyListedFiles(fileList, section->lines);
 }
 
 int CInf::copyToTempFile(const CStr& source, CStr& temporary)
@@ -598,6 +726,7 @@ int CInf::renameSectionFiles(const CStr& fileList)
         {
             continue;
         }
+        recordFailure(u"File Rename Error: " + oldPath + u" --> " + newPath, error);
         return 0;
     }
     return 1;
@@ -696,57 +825,15 @@ int CInf::createDirectoryTree(const CStr& folder)
 
 CStr CInf::dirIdToPath(std::uint32_t directoryId) const
 {
-    struct Folder
-    {
-        std::uint32_t id;
-        const char* variable;
-        const char16_t* suffix;
-    };
-    static constexpr Folder Folders[] = {
-        {10, "SystemRoot", u""},
-        {11, "SystemRoot", u"\\system32"},
-        {12, "SystemRoot", u"\\system32\\drivers"},
-        {17, "SystemRoot", u"\\inf"},
-        {18, "SystemRoot", u"\\help"},
-        {20, "SystemRoot", u"\\fonts"},
-        {24, "SystemDrive", u""},
-        {50, "SystemRoot", u"\\system"},
-        {16406, "ALLUSERSPROFILE", u""},
-        {16407, "ALLUSERSPROFILE", u"\\Start Menu\\Programs"},
-        {16409, "ALLUSERSPROFILE", u"\\Desktop"},
-        {16415, "ALLUSERSPROFILE", u"\\Favorites"},
-        {16419, "ALLUSERSPROFILE", u"\\Application Data"},
-        {16422, "ProgramFiles", u""},
-        {16427, "ProgramFiles", u"\\Common"},
-    };
-    for (const Folder& folder : Folders)
+    for (const Platform::InfDirectory& folder : Platform::infDirectories())
     {
         if (folder.id == directoryId)
         {
             const std::optional<std::string> value = Platform::Environment::variable(folder.variable);
-            return value ? CStr(util::u8tou16(*value, u'\uFFFD') + folder.suffix) : CStr();
+            return value ? wideText(*value + folder.suffix).value_or(CStr()) : CStr();
         }
     }
     return CStr();
-}
-
-CStr CInf::expandDirIds(const CStr& text) const
-{
-    std::u16string expanded;
-    for (std::size_t at = 0; at < text.size(); ++at)
-    {
-        const std::size_t end = text[at] == u'%' ? text.find(u'%', at + 1) : std::u16string::npos;
-        const std::optional<std::int64_t> id =
-            end == std::u16string::npos ? std::nullopt : integer(CStr(text.substr(at + 1, end - at - 1)));
-        if (!id)
-        {
-            expanded += text[at];
-            continue;
-        }
-        expanded += dirIdToPath(static_cast<std::uint32_t>(*id));
-        at = end;
-    }
-    return CStr(expanded);
 }
 
 int CInf::getServiceName(const CStr* section, CStr& name, std::size_t capacity) const
@@ -798,28 +885,12 @@ int CInf::installServices(const CStr& section)
     {
         return 0;
     }
-    for (const InfFile::Line* line : m_inf->lines(section, CStr(u"DelService")))
+    const std::uint32_t error =
+        Platform::SystemSetup::backend()->installInfServices(host(m_infPath), section);
+    if (error != 0 && error != ServiceExists && error != DuplicateServiceName)
     {
-        ServiceControl(line->field(1).value_or(CStr())).remove(true);
-    }
-    for (const InfFile::Line* line : m_inf->lines(section, CStr(u"AddService")))
-    {
-        const CStr name = line->field(1).value_or(CStr());
-        const CStr install = line->field(3).value_or(CStr());
-        auto value = [&](const char16_t* key)
-        {
-            const InfFile::Line* found = m_inf->line(install, CStr(key));
-            return found && found->field(1) ? *found->field(1) : CStr();
-        };
-        const auto serviceType = static_cast<std::uint32_t>(integer(value(u"ServiceType")).value_or(1));
-        const auto startType = static_cast<std::uint32_t>(integer(value(u"StartType")).value_or(3));
-        ServiceControl service(name);
-        if (service.create(value(u"DisplayName"), expandDirIds(value(u"ServiceBinary")), serviceType,
-                           startType, value(u"LoadOrderGroup"), CStr()) == 0 &&
-            service.lastError() != ServiceExists && service.lastError() != DuplicateServiceName)
-        {
-            return 0;
-        }
+        recordFailure(u"Service Install Error: " + section, error);
+        return 0;
     }
     return 1;
 }
@@ -832,13 +903,19 @@ int CInf::installLegacyDevice(int* rebootNeeded)
         return 0;
     }
     bool reboot = false;
-    const std::uint32_t error = Platform::SystemSetup::backend()->installRootDevice(
-        *getClass(), u"LEGACY_" + upper(service), host(m_infPath), reboot);
+    const CStr device(u"LEGACY_" + upper(service));
+    const std::uint32_t error =
+        Platform::SystemSetup::backend()->installRootDevice(*getClass(), device, host(m_infPath), reboot);
     if (rebootNeeded != nullptr)
     {
         *rebootNeeded = reboot ? 1 : 0;
     }
-    return error == 0 ? 1 : 0;
+    if (error != 0)
+    {
+        recordFailure(u"Legacy Device Error: " + device, error);
+        return 0;
+    }
+    return 1;
 }
 
 void CInf::createStartMenuItems()
@@ -907,116 +984,5 @@ int CInf::writeDeviceParameters(const CStr& section)
     {
         return 0;
     }
-    return applyRegistry(section, device);
-}
-
-int CInf::writeBinary(RegistryKey& key, const CStr& name, const InfFile::Line& line, std::int64_t flags)
-{
-    // Binary data: one hexadecimal byte per field from the fifth on, as many
-    // bytes as there are fields; REG_NONE for the "no type" flags.
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t at = 5; at < line.fields.size(); ++at)
-    {
-        const std::optional<std::uint8_t> byte = hexByte(line.fields[at]);
-        if (!byte)
-        {
-            return 0;
-        }
-        bytes.push_back(*byte);
-    }
-    const std::uint32_t type =
-        (flags & 0x20001) == 0x20001 ? Platform::RegistryType::None : Platform::RegistryType::Binary;
-    return key.writeBytes(name, bytes, type);
-}
-
-int CInf::applyRegistry(const CStr& section, const CStr& relativeRoot)
-{
-    // Registry entries: "AddReg" and "DelReg" name sections whose lines are
-    // root, subkey, value name, flags, value. Roots: HKLM, and HKR (the
-    // key being written) where one is given.
-    int result = 1;
-    auto keyOf = [&](const InfFile::Line& line) -> std::optional<CStr>
-    {
-        const CStr root = line.field(1).value_or(CStr());
-        const CStr subKey = line.field(2).value_or(CStr());
-        if (root.compareNoCase(u"HKLM") == 0 || root.compareNoCase(u"HKEY_LOCAL_MACHINE") == 0)
-        {
-            return subKey;
-        }
-        if (root.compareNoCase(u"HKR") == 0 && !relativeRoot.empty())
-        {
-            return subKey.empty() ? relativeRoot : joinPath(relativeRoot, subKey);
-        }
-        return std::nullopt;
-    };
-    for (const InfFile::Line* add : m_inf->lines(section, CStr(u"AddReg")))
-    {
-        for (std::size_t field = 1; field < add->fields.size(); ++field)
-        {
-            const InfFile::Section* list = m_inf->section(add->fields[field]);
-            for (const InfFile::Line& line : list ? list->lines : std::vector<InfFile::Line>())
-            {
-                const std::optional<CStr> path = keyOf(line);
-                if (!path || path->empty())
-                {
-                    result = 0;
-                    continue;
-                }
-                RegistryKey key(*path);
-                const CStr name = line.field(3).value_or(CStr());
-                const std::int64_t flags = line.field(4) ? integer(*line.field(4)).value_or(0) : 0;
-                const CStr data = expandDirIds(line.field(5).value_or(CStr()));
-                int written = 0;
-                if ((flags & 0x10001) == 0x10001)
-                {
-                    written = key.writeDword(name, static_cast<std::uint32_t>(integer(data).value_or(0)));
-                }
-                else if ((flags & 0x1) != 0)
-                {
-                    written = writeBinary(key, name, line, flags);
-                }
-                else if ((flags & 0x10000) != 0)
-                {
-                    std::vector<CStr> texts;
-                    for (std::size_t at = 5; at < line.fields.size(); ++at)
-                    {
-                        texts.push_back(expandDirIds(line.fields[at]));
-                    }
-                    written = key.writeMultiString(name, texts);
-                }
-                else
-                {
-                    written = key.writeValue(name, data,
-                                             (flags & 0x20000) != 0 ? Platform::RegistryType::ExpandString
-                                                                    : Platform::RegistryType::String);
-                }
-                result &= written;
-            }
-        }
-    }
-    for (const InfFile::Line* del : m_inf->lines(section, CStr(u"DelReg")))
-    {
-        for (std::size_t field = 1; field < del->fields.size(); ++field)
-        {
-            const InfFile::Section* list = m_inf->section(del->fields[field]);
-            for (const InfFile::Line& line : list ? list->lines : std::vector<InfFile::Line>())
-            {
-                const std::optional<CStr> path = keyOf(line);
-                if (!path)
-                {
-                    continue;
-                }
-                RegistryKey key(*path);
-                if (line.field(3))
-                {
-                    key.deleteValue(*line.field(3));
-                }
-                else
-                {
-                    result &= key.deleteKey();
-                }
-            }
-        }
-    }
-    return result;
+    return applySection(section, Platform::InfInstall::Registry, localMachineKey(device));
 }

@@ -9,7 +9,10 @@
 #include <utility>
 #include <vector>
 
-class RegistryKey;
+namespace Platform
+{
+struct RegistryKeyName;
+}
 
 // Installs what a setup information file describes: it copies, deletes and
 // renames the listed files itself (deferring to the next restart what meets
@@ -66,6 +69,18 @@ public:
     // The process-wide file-queue error messages and flags.
     static const std::vector<CStr>& errorMessages();
     static bool errorFlag();
+    // The need-media notifications since the last installSection.
+    static std::uint32_t mediaRequests();
+
+    // The system's file-queue message handler, for callers that queue files
+    // for the object given as context: copy and delete errors are listed
+    // (deletes only unless quiet) and set the error flag, and are skipped;
+    // the first need-media request goes ahead, every later one sets the
+    // error flag and is skipped; a delayed operation sets the context's
+    // reboot flag. The first parameter is the paths record
+    // (Platform::FileQueuePaths) of copy and delete errors.
+    static std::uint32_t fileQueueCallback(void* context, std::uint32_t notification, std::uintptr_t param1,
+                                           std::uintptr_t param2);
 
     // Folder and name joined by one backslash.
     static CStr joinPath(const CStr& folder, const CStr& name);
@@ -74,9 +89,10 @@ private:
     int readVersionSection();
     int runFileLines(const CStr& section, const char16_t* key, int (CInf::*perFileList)(const CStr&));
     int deferToRestart(const CStr& from, const CStr* to);
-    int applyRegistry(const CStr& section, const CStr& relativeRoot);
-    int writeBinary(RegistryKey& key, const CStr& name, const InfFile::Line& line, std::int64_t flags);
-    CStr expandDirIds(const CStr& text) const;
+    // The system's install of the section's entries (not its files); a
+    // failure is recorded with its reason.
+    int applySection(const CStr& section, std::uint32_t flags, const Platform::RegistryKeyName& root);
+    int copyListedFiles(const CStr& fileList, const std::vector<InfFile::Line>& lines);
     bool installLegacyIfMissing(int* rebootNeeded);
     int finish(int result, int* rebootNeeded);
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace
@@ -148,17 +149,23 @@ int FileVersionInfo::readVersionResource()
     {
         return 0;
     }
+    auto text = [&](const char* name)
+    {
+        auto it = resource->strings.find(std::string("\\StringFileInfo\\040904B0\\") + name);
+        return it == resource->strings.end() ? std::optional<CStr>(CStr()) : wideText(it->second);
+    };
+    const std::optional<CStr> companyName = text("CompanyName");
+    const std::optional<CStr> internalName = text("InternalName");
+    if (!companyName || !internalName)
+    {
+        return 0;
+    }
     m_fileMs = resource->fileVersionMs;
     m_fileLs = resource->fileVersionLs;
     m_productMs = resource->productVersionMs;
     m_productLs = resource->productVersionLs;
-    auto text = [&](const char* name)
-    {
-        auto it = resource->strings.find(std::string("\\StringFileInfo\\040904B0\\") + name);
-        return it == resource->strings.end() ? CStr() : CStr(util::u8tou16(it->second, u'\uFFFD'));
-    };
-    m_companyName = text("CompanyName");
-    m_internalName = text("InternalName");
+    m_companyName = *companyName;
+    m_internalName = *internalName;
     formatVersion();
     return 1;
 }

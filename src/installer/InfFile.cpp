@@ -1,132 +1,6 @@
 #include "installer/InfFile.h"
 
-#include "common/UtfConversion.h"
-#include "platform/HostFiles.h"
-
-#include <cstdio>
-#include <map>
-
-namespace
-{
-
-// An INF file larger than this is not a setup information file.
-constexpr std::size_t MaxFileBytes = 16 * 1024 * 1024;
-
-std::u16string trim(const std::u16string& text)
-{
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && (text[begin] == u' ' || text[begin] == u'\t' || text[begin] == u'\r'))
-    {
-        ++begin;
-    }
-    while (end > begin && (text[end - 1] == u' ' || text[end - 1] == u'\t' || text[end - 1] == u'\r'))
-    {
-        --end;
-    }
-    return text.substr(begin, end - begin);
-}
-
-// Splits at commas outside quotes; a ';' outside quotes ends the line.
-std::vector<std::u16string> splitFields(const std::u16string& text, bool& hasKey, std::u16string& key)
-{
-    std::vector<std::u16string> fields;
-    std::u16string current;
-    bool quoted = false;
-    hasKey = false;
-    for (char16_t c : text)
-    {
-        if (c == u'"')
-        {
-            quoted = !quoted;
-            current += c;
-            continue;
-        }
-        if (!quoted && c == u';')
-        {
-            break;
-        }
-        if (!quoted && c == u'=' && !hasKey && fields.empty())
-        {
-            hasKey = true;
-            key = trim(current);
-            current.clear();
-            continue;
-        }
-        if (!quoted && c == u',')
-        {
-            fields.push_back(trim(current));
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    fields.push_back(trim(current));
-    return fields;
-}
-
-std::u16string unquote(const std::u16string& text)
-{
-    std::u16string result;
-    for (std::size_t i = 0; i < text.size(); ++i)
-    {
-        if (text[i] == u'"')
-        {
-            if (i + 1 < text.size() && text[i + 1] == u'"')
-            {
-                result += u'"';
-                ++i;
-            }
-            continue;
-        }
-        result += text[i];
-    }
-    return result;
-}
-
-std::u16string lower(std::u16string text)
-{
-    for (char16_t& c : text)
-    {
-        if (c >= u'A' && c <= u'Z')
-        {
-            c = static_cast<char16_t>(c - u'A' + u'a');
-        }
-    }
-    return text;
-}
-
-std::u16string substitute(const std::u16string& text, const std::map<std::u16string, std::u16string>& strings)
-{
-    std::u16string result;
-    for (std::size_t i = 0; i < text.size(); ++i)
-    {
-        const std::size_t end = text[i] == u'%' ? text.find(u'%', i + 1) : std::u16string::npos;
-        if (end == std::u16string::npos)
-        {
-            result += text[i];
-            continue;
-        }
-        const std::u16string name = text.substr(i + 1, end - i - 1);
-        auto it = strings.find(lower(name));
-        if (name.empty())
-        {
-            result += u'%';
-        }
-        else if (it != strings.end())
-        {
-            result += it->second;
-        }
-        else
-        {
-            result += text.substr(i, end - i + 1);
-        }
-        i = end;
-    }
-    return result;
-}
-
-} // namespace
+#include "platform/SystemSetup.h"
 
 std::optional<CStr> InfFile::Line::field(std::size_t index) const
 {
@@ -135,121 +9,29 @@ std::optional<CStr> InfFile::Line::field(std::size_t index) const
 
 std::optional<InfFile> InfFile::read(const std::string& hostPath)
 {
-    std::FILE* file = Platform::HostFiles::openFile(hostPath, "rb");
-    if (file == nullptr)
+    std::vector<Platform::InfSection> sections;
+    if (Platform::SystemSetup::backend()->readInf(hostPath, sections) != 0)
     {
         return std::nullopt;
-    }
-    std::string bytes;
-    char block[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof(block), file)) > 0 && bytes.size() <= MaxFileBytes)
-    {
-        bytes.append(block, got);
-    }
-    std::fclose(file);
-    if (bytes.size() > MaxFileBytes)
-    {
-        return std::nullopt;
-    }
-    std::u16string text;
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-        static_cast<unsigned char>(bytes[1]) == 0xFE)
-    {
-        for (std::size_t at = 2; at + 1 < bytes.size(); at += 2)
-        {
-            text += static_cast<char16_t>(static_cast<unsigned char>(bytes[at]) |
-                                          (static_cast<unsigned char>(bytes[at + 1]) << 8));
-        }
-    }
-    else
-    {
-        text = util::u8tou16(bytes, u'\uFFFD');
-    }
-    return parse(text);
-}
-
-InfFile InfFile::parse(const std::u16string& text)
-{
-    struct RawLine
-    {
-        bool hasKey;
-        std::u16string key;
-        std::vector<std::u16string> fields;
-    };
-    std::vector<std::pair<std::u16string, std::vector<RawLine>>> raw;
-    std::size_t at = 0;
-    std::u16string pending;
-    while (at <= text.size())
-    {
-        std::size_t end = text.find(u'\n', at);
-        if (end == std::u16string::npos)
-        {
-            end = text.size();
-        }
-        std::u16string line = pending + trim(text.substr(at, end - at));
-        pending.clear();
-        at = end + 1;
-        // A line ending in a backslash goes on in the next one.
-        if (!line.empty() && line.back() == u'\\' && at <= text.size())
-        {
-            line.pop_back();
-            pending = line;
-            continue;
-        }
-        if (line.empty() || line.front() == u';')
-        {
-            continue;
-        }
-        if (line.front() == u'[')
-        {
-            const std::size_t close = line.find(u']');
-            raw.push_back(
-                {trim(line.substr(1, close == std::u16string::npos ? std::u16string::npos : close - 1)), {}});
-            continue;
-        }
-        if (raw.empty())
-        {
-            continue;
-        }
-        RawLine parsed{};
-        parsed.fields = splitFields(line, parsed.hasKey, parsed.key);
-        raw.back().second.push_back(std::move(parsed));
-    }
-    std::map<std::u16string, std::u16string> strings;
-    for (const auto& [name, lines] : raw)
-    {
-        if (lower(name) != u"strings")
-        {
-            continue;
-        }
-        for (const RawLine& line : lines)
-        {
-            if (line.hasKey && !line.fields.empty())
-            {
-                strings[lower(unquote(line.key))] = unquote(line.fields.front());
-            }
-        }
     }
     InfFile inf;
-    for (const auto& [name, lines] : raw)
+    for (Platform::InfSection& section : sections)
     {
-        Section section{CStr(name), {}};
-        for (const RawLine& line : lines)
+        Section made{CStr(section.name), {}};
+        for (Platform::InfLine& line : section.lines)
         {
-            Line made;
-            made.fields.emplace_back(line.hasKey ? substitute(unquote(line.key), strings) : std::u16string());
-            for (const std::u16string& field : line.fields)
+            Line copied;
+            for (std::u16string& field : line.fields)
             {
-                made.fields.emplace_back(substitute(unquote(field), strings));
+                copied.fields.emplace_back(std::move(field));
             }
-            if (made.fields.size() == 2 && made.fields[1].empty() && !line.hasKey)
+            if (copied.fields.empty())
             {
-                made.fields.pop_back();
+                copied.fields.emplace_back();
             }
-            section.lines.push_back(std::move(made));
+            made.lines.push_back(std::move(copied));
         }
-        inf.m_sections.push_back(std::move(section));
+        inf.m_sections.push_back(std::move(made));
     }
     return inf;
 }

@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
-// A setup information file read whole: its sections in file order, each with
-// its lines; a line has a key (empty when the line has no "=") and its fields
-// (field 0 is the key, fields 1 on the values after "=", or the whole line's
-// values for a line without a key). Names compare without regard to case;
-// quotes around a field are removed and %name% is replaced by the value of
-// that name in the "Strings" section.
+// A setup information file read whole through the system's setup functions:
+// its sections in file order, each with its lines; a line has a key (empty
+// when the line has no "=") and its fields (field 0 is the key, fields 1 on
+// the values after "=", or the whole line's values for a line without a
+// key), as the system hands them out. Names compare without regard to case.
 class InfFile
 {
 public:
@@ -29,10 +28,8 @@ public:
         std::vector<Line> lines;
     };
 
-    // Reads the file (UTF-16 with its byte-order mark, else single bytes as
-    // UTF-8); nothing when it cannot be read.
+    // Nothing when the file cannot be opened or read.
     static std::optional<InfFile> read(const std::string& hostPath);
-    static InfFile parse(const std::u16string& text);
 
     const std::vector<Section>& sections() const { return m_sections; }
     const Section* section(const CStr& name) const;

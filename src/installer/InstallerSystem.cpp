@@ -99,6 +99,17 @@ std::uint64_t getFreeDiskSpace(const CStr* folder)
     return error ? 0 : static_cast<std::uint64_t>(space.available);
 }
 
+std::optional<CStr> wideText(const std::string& text)
+{
+    util::Utf8DecoderState state;
+    char16_t unit = 0;
+    if (!text.empty() && util::utf8ToUtf16Unit(unit, text, state) == -2)
+    {
+        return std::nullopt;
+    }
+    return CStr(util::u8tou16(text, u'\uFFFD'));
+}
+
 std::u16string expandEnvironment(const std::u16string& text)
 {
     std::u16string result;
@@ -118,7 +129,7 @@ std::u16string expandEnvironment(const std::u16string& text)
             name.empty() ? std::nullopt : Platform::Environment::variable(name);
         if (value)
         {
-            result += util::u8tou16(*value, u'\uFFFD');
+            result += wideText(*value).value_or(CStr());
             position = close + 1;
         }
         else

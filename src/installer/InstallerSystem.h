@@ -3,6 +3,7 @@
 #include "xml/CStr.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // Small questions the installer code asks the system about itself: where the
@@ -23,8 +24,11 @@ int fileExists(const CStr& path);
 // Free bytes available to the caller on the folder's volume, or on the
 // system drive's root when no folder is given; 0 when the system cannot tell.
 std::uint64_t getFreeDiskSpace(const CStr* folder);
-// Replaces each %NAME% by the environment variable's value; unknown names
-// stay as written.
+// The UTF-16 of a UTF-8 text (a bad sequence becomes U+FFFD); nothing when
+// the text ends inside its first sequence, which leaves nothing to convert.
+std::optional<CStr> wideText(const std::string& text);
+// Replaces each %NAME% by the environment variable's value (empty when it
+// cannot be converted); unknown names stay as written.
 std::u16string expandEnvironment(const std::u16string& text);
 // The edition mask of the running system from its product type and its
 // second-server-release flag.

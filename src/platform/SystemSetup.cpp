@@ -93,6 +93,14 @@ public:
         return 0;
     }
 
+    std::uint32_t readInf(const std::string&, std::vector<InfSection>&) override { return 2; }
+    std::uint32_t installInfSection(const std::string&, const std::u16string&, std::uint32_t,
+                                    const RegistryKeyName&, const std::string&) override
+    {
+        return 2;
+    }
+    std::uint32_t installInfServices(const std::string&, const std::u16string&) override { return 2; }
+
     std::string commonProgramsFolder() override { return {}; }
     std::uint32_t saveShortcut(const std::string&, const Shortcut&) override { return SystemSetup::NoShell; }
 };
@@ -104,6 +112,29 @@ LockedValue<std::shared_ptr<SystemSetupBackend>>& installed()
 }
 
 } // namespace
+
+std::span<const InfDirectory> infDirectories()
+{
+    static constexpr InfDirectory Directories[] = {
+        {10, "SystemRoot", ""},
+        {11, "SystemRoot", "\\system32"},
+        {12, "SystemRoot", "\\system32\\drivers"},
+        {17, "SystemRoot", "\\inf"},
+        {18, "SystemRoot", "\\help"},
+        {20, "SystemRoot", "\\fonts"},
+        {24, "SystemDrive", ""},
+        {50, "SystemRoot", "\\system"},
+        {16406, "ALLUSERSPROFILE", ""},
+        {16407, "ALLUSERSPROFILE", "\\Start Menu\\Programs"},
+        {16408, "ALLUSERSPROFILE", "\\Start Menu\\Programs\\Startup"},
+        {16409, "ALLUSERSPROFILE", "\\Desktop"},
+        {16415, "ALLUSERSPROFILE", "\\Favorites"},
+        {16419, "ALLUSERSPROFILE", "\\Application Data"},
+        {16422, "ProgramFiles", ""},
+        {16427, "ProgramFiles", "\\Common"},
+    };
+    return Directories;
+}
 
 void SystemSetup::installBackend(std::shared_ptr<SystemSetupBackend> backend)
 {

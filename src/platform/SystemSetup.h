@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,65 @@ struct Shortcut
     bool operator==(const Shortcut&) const = default;
 };
 
+// ---------------------------------------------------------------------------
+// Setup information files, as the system's setup functions read them: the
+// sections in file order, each line with its fields (field 0 the key, empty
+// for a line without one; strings substituted, quotes removed).
+
+struct InfLine
+{
+    std::vector<std::u16string> fields;
+};
+
+struct InfSection
+{
+    std::u16string name;
+    std::vector<InfLine> lines;
+};
+
+// The directory ids an INF may name: the value of the environment variable
+// followed by the suffix (UTF-8 texts), in id order.
+struct InfDirectory
+{
+    std::uint32_t id;
+    const char* variable;
+    const char* suffix;
+};
+std::span<const InfDirectory> infDirectories();
+
+// What an install from an INF section applies.
+namespace InfInstall
+{
+constexpr std::uint32_t LogConfig = 0x1;
+constexpr std::uint32_t IniFiles = 0x2;
+constexpr std::uint32_t Registry = 0x4;
+constexpr std::uint32_t IniToRegistry = 0x8;
+constexpr std::uint32_t ProfileItems = 0x100;
+// Everything but files.
+constexpr std::uint32_t AllButFiles = LogConfig | IniFiles | Registry | IniToRegistry | ProfileItems;
+} // namespace InfInstall
+
+// The file-queue notifications and answers of the setup functions, and the
+// record of paths the copy and delete notifications carry (the system's
+// layout: target, source, error code, flags).
+namespace FileQueue
+{
+constexpr std::uint32_t DeleteError = 7;
+constexpr std::uint32_t CopyError = 13;
+constexpr std::uint32_t NeedMedia = 14;
+constexpr std::uint32_t OperationDelayed = 20;
+constexpr std::uint32_t Skip = 2;
+constexpr std::uint32_t Proceed = 1;
+} // namespace FileQueue
+
+struct FileQueuePaths
+{
+    const char16_t* target;
+    const char16_t* source;
+    std::uint32_t error;
+    std::uint32_t flags;
+};
+
 // What stands in for the host system's registry (writable, with key
 // security), service control manager, device setup functions, driver-update
 // entry point, management query and shell shortcuts: the simulated host, or a test's fake.
@@ -166,6 +226,18 @@ public:
     // A file the system holds open (a loaded driver's image, say): writing,
     // replacing or deleting it meets a sharing violation.
     virtual bool fileInUse(const std::string& hostPath) = 0;
+
+    // Setup information files. readInf: the whole file; 0, 2 when there is
+    // no such file, 13 when it cannot be read. installInfSection applies
+    // what the flags (InfInstall) name of the section, with the key as the
+    // registry root of its "HKR" lines, never files; installInfServices adds
+    // and deletes the section's services. 0, or the host error (50 for an
+    // entry the backend does not apply).
+    virtual std::uint32_t readInf(const std::string& hostPath, std::vector<InfSection>& sections) = 0;
+    virtual std::uint32_t installInfSection(const std::string& hostPath, const std::u16string& section,
+                                            std::uint32_t flags, const RegistryKeyName& root,
+                                            const std::string& sourceRoot) = 0;
+    virtual std::uint32_t installInfServices(const std::string& hostPath, const std::u16string& section) = 0;
 
     // Management query: the computer-system records.
     virtual std::uint32_t computerSystems(std::vector<ComputerSystemRecord>& records) = 0;

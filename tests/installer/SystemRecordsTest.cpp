@@ -78,6 +78,9 @@ protected:
         resource.strings["\\StringFileInfo\\040904B0\\CompanyName"] = "Test Maker";
         resource.strings["\\StringFileInfo\\040904B0\\InternalName"] = "zdrv";
         model.files["C:\\Windows\\system32\\drivers\\zdrv.sys"] = resource;
+        // A company name that ends inside its first UTF-8 sequence.
+        resource.strings["\\StringFileInfo\\040904B0\\CompanyName"] = "\xE2\x82";
+        model.files["C:\\Windows\\system32\\drivers\\zcut.sys"] = resource;
         m_system = std::make_shared<Platform::Sim::SimHostSystem>(std::make_shared<Platform::Sim::Machine>(),
                                                                   std::move(model));
         Platform::HostSystem::installBackend(m_system);
@@ -116,6 +119,17 @@ TEST_F(FileVersionInfoTest, AFileWithoutAResourceHasOnlyItsTime)
     const FileVersionInfo missing(CStr(u"C:\\missing.sys"));
     EXPECT_FALSE(missing.hasVersion());
     EXPECT_EQ(missing.getFileVersionText(), CStr());
+}
+
+TEST_F(FileVersionInfoTest, AResourceStringThatCannotBeConvertedFailsTheResourceOfItsFile)
+{
+    write(driveC("Windows/system32/drivers/zcut.sys"), "cut");
+    const FileVersionInfo cut(CStr(u"C:\\Windows\\system32\\drivers\\zcut.sys"));
+    EXPECT_EQ(cut.getFileSize(), 3u);
+    EXPECT_EQ(cut.fileVersionMs(), 0u);
+    EXPECT_EQ(cut.fileVersionLs(), 0u);
+    EXPECT_EQ(cut.getCompanyName(), CStr());
+    EXPECT_EQ(cut.getInternalName(), CStr());
 }
 
 class ModelQueryTest : public InstallerFixture

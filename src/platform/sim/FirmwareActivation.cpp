@@ -103,7 +103,8 @@ FirmwareActivation::Status FirmwareActivation::status(const Adapter& controller)
     return current(controller).status;
 }
 
-void FirmwareActivation::putInState(const Adapter& controller, std::uint8_t state, std::uint8_t percentComplete)
+void FirmwareActivation::putInState(const Adapter& controller, std::uint8_t state,
+                                    std::uint8_t percentComplete)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     Status& status = current(controller).status;

@@ -114,6 +114,21 @@ public:
     std::uint32_t removeDevice(const std::u16string& className, const std::u16string& instanceId) override;
     bool fileInUse(const std::string& hostPath) override;
 
+    // Setup information files through the simulated host's INF reader
+    // (InfReader). Registry entries ("AddReg" and "DelReg" sections, roots
+    // HKLM, HKCU, HKCR, HKU and HKR) are applied as the system applies them;
+    // an entry whose flags ask for what is not modelled here (appending to a
+    // list, the 32- or 64-bit view), or a section that asks for
+    // initialisation files, log configurations or profile items, fails with
+    // 50. Services: "AddService" creates one from its install section (1073
+    // when it exists, as the service manager answers), "DelService" deletes
+    // one.
+    std::uint32_t readInf(const std::string& hostPath, std::vector<InfSection>& sections) override;
+    std::uint32_t installInfSection(const std::string& hostPath, const std::u16string& section,
+                                    std::uint32_t flags, const RegistryKeyName& root,
+                                    const std::string& sourceRoot) override;
+    std::uint32_t installInfServices(const std::string& hostPath, const std::u16string& section) override;
+
     std::uint32_t computerSystems(std::vector<ComputerSystemRecord>& records) override;
 
     std::string commonProgramsFolder() override;
@@ -163,6 +178,9 @@ private:
     // removes it when it has stopped and is marked for deletion.
     void advance(const std::u16string& lowerName);
     static RegistryKeyName serviceKey(const std::u16string& name);
+    // One line of an "AddReg" or "DelReg" section.
+    std::uint32_t addRegistryLine(const InfLine& line, const RegistryKeyName& root);
+    std::uint32_t deleteRegistryLine(const InfLine& line, const RegistryKeyName& root);
 
     mutable std::mutex m_mutex;
     std::set<std::u16string> m_machines;

@@ -939,6 +939,154 @@ bool WindowsSystemSetup::fileInUse(const std::string& hostPath)
 
 // --- Management query ---------------------------------------------------------
 
+// --- Setup information files ---------------------------------------------------
+
+namespace
+{
+
+// An open INF, closed when it goes.
+class OpenInf
+{
+public:
+    explicit OpenInf(const std::string& hostPath)
+        : m_path(fullPath(hostPath)),
+          m_inf(::SetupOpenInfFileW(m_path.c_str(), nullptr, INF_STYLE_WIN4, nullptr))
+    {
+        m_error = m_inf == INVALID_HANDLE_VALUE ? lastError() : SystemError::Success;
+    }
+    ~OpenInf()
+    {
+        if (m_inf != INVALID_HANDLE_VALUE)
+        {
+            ::SetupCloseInfFile(m_inf);
+        }
+    }
+    OpenInf(const OpenInf&) = delete;
+    OpenInf& operator=(const OpenInf&) = delete;
+
+    HINF get() const { return m_inf; }
+    const std::wstring& path() const { return m_path; }
+    std::uint32_t error() const { return m_error; }
+
+private:
+    std::wstring m_path;
+    HINF m_inf;
+    std::uint32_t m_error;
+};
+
+// A field of the line; empty when the line has none there.
+std::u16string infField(INFCONTEXT& context, DWORD index)
+{
+    for (int attempt = 0; attempt < SizeAttempts; ++attempt)
+    {
+        DWORD size = 0;
+        if (!::SetupGetStringFieldW(&context, index, nullptr, 0, &size) || size == 0)
+        {
+            return {};
+        }
+        std::wstring text(size, L'\0');
+        if (::SetupGetStringFieldW(&context, index, text.data(), size, &size))
+        {
+            return narrowUnits(std::wstring_view(text.c_str()));
+        }
+    }
+    return {};
+}
+
+// The names of the file's sections, read as an initialisation file's.
+std::vector<std::wstring> infSectionNames(const std::wstring& path)
+{
+    std::wstring names(16384, L'\0');
+    const DWORD length =
+        ::GetPrivateProfileSectionNamesW(names.data(), static_cast<DWORD>(names.size()), path.c_str());
+    std::vector<std::wstring> found;
+    for (std::size_t at = 0; at < length && names[at] != L'\0';)
+    {
+        const std::wstring name(names.c_str() + at);
+        found.push_back(name);
+        at += name.size() + 1;
+    }
+    return found;
+}
+
+} // namespace
+
+std::uint32_t WindowsSystemSetup::readInf(const std::string& hostPath, std::vector<InfSection>& sections)
+{
+    const OpenInf inf(hostPath);
+    if (inf.error() != SystemError::Success)
+    {
+        return inf.error();
+    }
+    sections.clear();
+    for (const std::wstring& name : infSectionNames(inf.path()))
+    {
+        InfSection section{narrowUnits(name), {}};
+        const LONG count = ::SetupGetLineCountW(inf.get(), name.c_str());
+        for (LONG index = 0; index < count; ++index)
+        {
+            INFCONTEXT context{};
+            if (!::SetupGetLineByIndexW(inf.get(), name.c_str(), static_cast<DWORD>(index), &context))
+            {
+                continue;
+            }
+            InfLine line;
+            const DWORD fields = ::SetupGetFieldCount(&context);
+            for (DWORD field = 0; field <= fields; ++field)
+            {
+                line.fields.push_back(infField(context, field));
+            }
+            section.lines.push_back(std::move(line));
+        }
+        sections.push_back(std::move(section));
+    }
+    return SystemError::Success;
+}
+
+std::uint32_t WindowsSystemSetup::installInfSection(const std::string& hostPath,
+                                                    const std::u16string& section, std::uint32_t flags,
+                                                    const RegistryKeyName& root,
+                                                    const std::string& sourceRoot)
+{
+    const OpenInf inf(hostPath);
+    if (inf.error() != SystemError::Success)
+    {
+        return inf.error();
+    }
+    OpenKey key;
+    if (root.path.empty() && root.machine.empty())
+    {
+        key.borrow(predefinedKey(root.root));
+    }
+    else if (const std::uint32_t error =
+                 openRegistryKey(root, KEY_READ | KEY_SET_VALUE | KEY_CREATE_SUB_KEY, key);
+             error != SystemError::Success)
+    {
+        return error;
+    }
+    const std::wstring name = wide(section);
+    const std::wstring source = fullPath(sourceRoot);
+    if (!::SetupInstallFromInfSectionW(nullptr, inf.get(), name.c_str(), flags, key.get(), source.c_str(), 0,
+                                       nullptr, nullptr, nullptr, nullptr))
+    {
+        return lastError();
+    }
+    return SystemError::Success;
+}
+
+std::uint32_t WindowsSystemSetup::installInfServices(const std::string& hostPath,
+                                                     const std::u16string& section)
+{
+    const OpenInf inf(hostPath);
+    if (inf.error() != SystemError::Success)
+    {
+        return inf.error();
+    }
+    const std::wstring name = wide(section);
+    return ::SetupInstallServicesFromInfSectionW(inf.get(), name.c_str(), 0) ? SystemError::Success
+                                                                             : lastError();
+}
+
 std::uint32_t WindowsSystemSetup::computerSystems(std::vector<ComputerSystemRecord>& records)
 {
     records.clear();

@@ -55,6 +55,15 @@ public:
     std::uint32_t removeDevice(const std::u16string& className, const std::u16string& instanceId) override;
     bool fileInUse(const std::string& hostPath) override;
 
+    // Setup information files through the system's setup functions: the
+    // section names as an initialisation file's, each line's fields by
+    // index; installs with no message handler, so never files.
+    std::uint32_t readInf(const std::string& hostPath, std::vector<InfSection>& sections) override;
+    std::uint32_t installInfSection(const std::string& hostPath, const std::u16string& section,
+                                    std::uint32_t flags, const RegistryKeyName& root,
+                                    const std::string& sourceRoot) override;
+    std::uint32_t installInfServices(const std::string& hostPath, const std::u16string& section) override;
+
     std::uint32_t computerSystems(std::vector<ComputerSystemRecord>& records) override;
 
     // The shell's programs folder of all users, and shortcuts saved through
