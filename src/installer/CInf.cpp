@@ -83,28 +83,9 @@ bool convertible(const CStr& text)
     return true;
 }
 
-// The UTF-8 of a text; an unpaired surrogate becomes a character no file
-// name holds.
-std::string host(const CStr& text)
-{
-    std::u16string paired = text;
-    for (std::size_t at = 0; at < paired.size(); ++at)
-    {
-        if (isHigh(paired[at]) && at + 1 < paired.size() && isLow(paired[at + 1]))
-        {
-            ++at;
-        }
-        else if (isHigh(paired[at]) || isLow(paired[at]))
-        {
-            paired[at] = u'\x1A';
-        }
-    }
-    return util::u16tou8(paired, '\x1A');
-}
-
 std::filesystem::path local(const CStr& hostPath)
 {
-    return Platform::HostFiles::localPath(host(hostPath));
+    return Platform::HostFiles::localPath(narrowText(hostPath));
 }
 
 std::optional<std::int64_t> integer(const CStr& text)
@@ -113,7 +94,7 @@ std::optional<std::int64_t> integer(const CStr& text)
     {
         return std::nullopt;
     }
-    const std::string narrow = host(text);
+    const std::string narrow = narrowText(text);
     char* end = nullptr;
     const long long value = std::strtoll(narrow.c_str(), &end, 0);
     return end != nullptr && *end == '\0' ? std::optional<std::int64_t>(value) : std::nullopt;
@@ -148,7 +129,7 @@ bool isPlainName(const CStr& text, bool severalParts)
 
 bool inUse(const CStr& path)
 {
-    return Platform::SystemSetup::backend()->fileInUse(host(path));
+    return Platform::SystemSetup::backend()->fileInUse(narrowText(path));
 }
 
 // The file operations of the host, with its error codes.
@@ -277,7 +258,7 @@ CInf::CInf(const CStr& infFile)
     m_infFolder = last == std::u16string::npos ? CStr() : CStr(full.substr(0, last + 1));
     g_errorFlag = false;
     g_quietDelete = false;
-    m_inf = InfFile::read(host(m_infPath));
+    m_inf = InfFile::read(narrowText(m_infPath));
     readVersionSection();
 }
 
@@ -476,7 +457,7 @@ std::uint32_t CInf::mediaRequests()
 int CInf::applySection(const CStr& section, std::uint32_t flags, const Platform::RegistryKeyName& root)
 {
     const std::uint32_t error = Platform::SystemSetup::backend()->installInfSection(
-        host(m_infPath), section, flags, root, host(m_infFolder));
+        narrowText(m_infPath), section, flags, root, narrowText(m_infFolder));
     if (error != 0)
     {
         recordFailure(u"Registry Error: " + section, error);
@@ -886,7 +867,7 @@ int CInf::installServices(const CStr& section)
         return 0;
     }
     const std::uint32_t error =
-        Platform::SystemSetup::backend()->installInfServices(host(m_infPath), section);
+        Platform::SystemSetup::backend()->installInfServices(narrowText(m_infPath), section);
     if (error != 0 && error != ServiceExists && error != DuplicateServiceName)
     {
         recordFailure(u"Service Install Error: " + section, error);
@@ -904,8 +885,8 @@ int CInf::installLegacyDevice(int* rebootNeeded)
     }
     bool reboot = false;
     const CStr device(u"LEGACY_" + upper(service));
-    const std::uint32_t error =
-        Platform::SystemSetup::backend()->installRootDevice(*getClass(), device, host(m_infPath), reboot);
+    const std::uint32_t error = Platform::SystemSetup::backend()->installRootDevice(
+        *getClass(), device, narrowText(m_infPath), reboot);
     if (rebootNeeded != nullptr)
     {
         *rebootNeeded = reboot ? 1 : 0;
@@ -966,7 +947,7 @@ void CInf::createStartMenuItems()
         const CStr folder(programs + u"\\" + group);
         if (createDirectoryTree(folder) != 0)
         {
-            shell->saveShortcut(host(CStr(folder + u"\\" + name + u".lnk")), shortcut);
+            shell->saveShortcut(narrowText(CStr(folder + u"\\" + name + u".lnk")), shortcut);
         }
     }
 }

@@ -110,6 +110,25 @@ std::optional<CStr> wideText(const std::string& text)
     return CStr(util::u8tou16(text, u'\uFFFD'));
 }
 
+std::string narrowText(const std::u16string& text)
+{
+    const auto isHigh = [](char16_t c) { return c >= 0xD800 && c <= 0xDBFF; };
+    const auto isLow = [](char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+    std::u16string paired = text;
+    for (std::size_t at = 0; at < paired.size(); ++at)
+    {
+        if (isHigh(paired[at]) && at + 1 < paired.size() && isLow(paired[at + 1]))
+        {
+            ++at;
+        }
+        else if (isHigh(paired[at]) || isLow(paired[at]))
+        {
+            paired[at] = u'\x1A';
+        }
+    }
+    return util::u16tou8(paired, '\x1A');
+}
+
 std::u16string expandEnvironment(const std::u16string& text)
 {
     std::u16string result;
@@ -124,7 +143,7 @@ std::u16string expandEnvironment(const std::u16string& text)
             break;
         }
         result += text.substr(position, open - position);
-        const std::string name = util::u16tou8(text.substr(open + 1, close - open - 1), '\x1A');
+        const std::string name = narrowText(text.substr(open + 1, close - open - 1));
         const std::optional<std::string> value =
             name.empty() ? std::nullopt : Platform::Environment::variable(name);
         if (value)

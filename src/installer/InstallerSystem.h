@@ -27,6 +27,9 @@ std::uint64_t getFreeDiskSpace(const CStr* folder);
 // The UTF-16 of a UTF-8 text (a bad sequence becomes U+FFFD); nothing when
 // the text ends inside its first sequence, which leaves nothing to convert.
 std::optional<CStr> wideText(const std::string& text);
+// The UTF-8 of a UTF-16 text; an unpaired surrogate becomes 0x1A, a character
+// that no file or variable name holds.
+std::string narrowText(const std::u16string& text);
 // Replaces each %NAME% by the environment variable's value (empty when it
 // cannot be converted); unknown names stay as written.
 std::u16string expandEnvironment(const std::u16string& text);

@@ -177,4 +177,14 @@ TEST(RunProcess, MissingArgumentsStartNothing)
     EXPECT_EQ(runProcessAndWait(&line, &line, nullptr, 0), 0);
 }
 
+// Names with unpaired surrogates name no variable and stay as written; they
+// never end the expansion with an exception.
+TEST(ExpandEnvironment, ANameWithAnUnpairedSurrogateStaysAsWritten)
+{
+    const std::u16string high = u"%A\xD800%\\x";
+    const std::u16string low = u"%\xDC00%";
+    EXPECT_EQ(expandEnvironment(high), high);
+    EXPECT_EQ(expandEnvironment(low), low);
+}
+
 } // namespace
