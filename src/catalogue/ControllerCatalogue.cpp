@@ -15,6 +15,7 @@ constexpr std::uint16_t boardVendor = 0xEF20;
 constexpr std::string_view sephin = "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_SEPHIN";
 constexpr std::string_view prontis = "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_PRONTIS";
 constexpr std::string_view quivel = "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_QUIVEL";
+constexpr std::string_view rossek = "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_ROSSEK";
 constexpr std::string_view garvist = "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GARVIST";
 constexpr std::string_view mantiro = "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_MANTIRO";
 constexpr std::string_view tulven = "ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_TULVEN";
@@ -47,11 +48,13 @@ constexpr std::string_view pluvian = "ATTR_VALUE_CONTROLLER_NAME_PLUVIAN";
 constexpr std::string_view bront = "ATTR_VALUE_CONTROLLER_NAME_BRONT";
 constexpr std::string_view sequoia = "ATTR_VALUE_CONTROLLER_NAME_SEQUOIA";
 constexpr std::string_view teak = "ATTR_VALUE_CONTROLLER_NAME_TEAK";
+constexpr std::string_view willow = "ATTR_VALUE_CONTROLLER_NAME_WILLOW";
 
 constexpr PciIds simRaid{chipVendor, 0x0A01, chipVendor, 0x4001};
 constexpr PciIds simHba{chipVendor, 0x0B01, chipVendor, 0x5001};
+constexpr PciIds simModules{chipVendor, 0x0A08, chipVendor, 0x4008};
 
-constexpr std::array<ControllerModel, 9> models{{
+constexpr std::array<ControllerModel, 10> models{{
     {chipVendor, boardVendor, 0x0A10, 0x0000, true, alder, sephin, oemZke},
     {simRaid.vendorId, simRaid.subsystemVendorId, simRaid.deviceId, simRaid.subsystemId, false, bront24,
      sephin, oemZke},
@@ -63,6 +66,8 @@ constexpr std::array<ControllerModel, 9> models{{
     {chipVendor, boardVendor, 0x0A06, 0x4107, false, pluvian, prontis, oemZke},
     // A second id combination of one model.
     {chipVendor, boardVendor, 0x0A07, 0x4105, false, bront, sephin, oemZke},
+    {simModules.vendorId, simModules.subsystemVendorId, simModules.deviceId, simModules.subsystemId, false,
+     willow, rossek, oemZke},
 }};
 
 // Keys: 0xEF20 << 16 | subsystem id, as decimal text.
@@ -86,7 +91,7 @@ constexpr std::array<SubsystemControllerModel, 16> subsystemModels{{
     {"4011869187", teak, tulven, oemZke},     // EF20:4403 again: the board's later name
 }};
 
-constexpr std::array<NamePair, 12> displayNames{{
+constexpr std::array<NamePair, 13> displayNames{{
     {bront24, "Simulated Array SR-9300"},
     {alder, "Simulated Array SR-1100"},
     {cedar, "Simulated Array SR-9400"},
@@ -97,6 +102,7 @@ constexpr std::array<NamePair, 12> displayNames{{
     {pluvian, "Simulated Array SR-8200"},
     {quince, "Simulated Storage Array SA-200"},
     {spruce, "Simulated Array SR-3000"},
+    {willow, "Simulated Array SR-7200"},
     {"ATTR_VALUE_CONTROLLER_NAME_GENERIC", "Ostrel RAID/HBA Controller"},
     {"ATTR_VALUE_CONTROLLER_NAME_GENERIC_SEPHIN", ""},
 }};
@@ -118,6 +124,7 @@ constexpr std::array<FirmwareThreshold, 7> surfaceAnalysisThresholds{{
     {poplar, 5.18f},
 }};
 constexpr std::array<std::string_view, 2> cacheRatioSkipped{rowan, sequoia};
+constexpr std::array<std::string_view, 2> writeCacheModules{dogwood, willow};
 
 } // namespace
 
@@ -230,6 +237,16 @@ PciIds simulatedRaidController()
 PciIds simulatedHostBusAdapter()
 {
     return simHba;
+}
+
+PciIds simulatedModuleController()
+{
+    return simModules;
+}
+
+std::span<const std::string_view> writeCacheModuleControllerNames()
+{
+    return writeCacheModules;
 }
 
 } // namespace Catalogue

@@ -112,5 +112,13 @@ struct PciIds
 };
 PciIds simulatedRaidController();
 PciIds simulatedHostBusAdapter();
+// The model that programs its modules (write-cache module, drive carriers,
+// backplane) and, for its OEM, authenticates drive carriers.
+PciIds simulatedModuleController();
+
+// The models whose board carries a write-cache module that the controller
+// programs; such a controller's Identify Controller reports the module as
+// supported, and as installed while its cache board is present.
+std::span<const std::string_view> writeCacheModuleControllerNames();
 
 } // namespace Catalogue

@@ -2,10 +2,12 @@
 // module, drive carrier and backplane microcontroller.
 #include "ControllerFlash.h"
 
+#include "catalogue/ControllerCatalogue.h"
 #include "core/OperationRegistration.h"
 #include "operations/write/WriteFlashBackplanePIC.h"
 #include "operations/write/WriteFlashDriveOstrelCarrier.h"
 #include "operations/write/WriteFlashFBWC.h"
+#include "platform/sim/CatalogueText.h"
 #include "platform/sim/ModuleFirmwareStore.h"
 #include "schema/PhysicalDrive.h"
 #include "schema/StorageEnclosure.h"
@@ -429,6 +431,182 @@ TEST(ModuleFlashRules, WithoutAnArrayControllerTheCarrierAndBackplaneFlashesDoNo
               ATTR_VALUE_STATUS_FAILURE);
     EXPECT_EQ(perform<WriteFlashBackplanePIC>(enclosure).getAttributeString(ATTR_NAME_STATUS),
               ATTR_VALUE_STATUS_FAILURE);
+}
+
+// A controller of the catalogue model that programs its modules, carries a
+// write-cache module and authenticates drive carriers: an authenticated
+// carrier in the first bay, a backplane microcontroller in the first box.
+std::string moduleModelTopology(bool cacheBoard)
+{
+    return builtInWith(
+        [cacheBoard](nlohmann::json& machine)
+        {
+            using Platform::Sim::pciIdText;
+            const Catalogue::PciIds ids = Catalogue::simulatedModuleController();
+            nlohmann::json& controller = machine["adapters"][0];
+            controller["pci"] = {{"vendor", pciIdText(ids.vendorId)},
+                                 {"device", pciIdText(ids.deviceId)},
+                                 {"subsystemVendor", pciIdText(ids.subsystemVendorId)},
+                                 {"subsystemId", pciIdText(ids.subsystemId)}};
+            controller["controller"] = {{"driveFeatures", {{"authentication", true}}},
+                                        {"cache", {{"boardPresent", cacheBoard}}}};
+            nlohmann::json& enclosure = controller["enclosures"][0];
+            enclosure["backplane"] = {{"application", 12}, {"bootloader", 3}};
+            enclosure["drives"][0]["authentication"] = {
+                {"carrier", 1}, {"application", 4}, {"bootloader", 2}};
+        });
+}
+
+// The module flashes allowed by name, as a client allows them, on a machine
+// discovered after that.
+class ModuleModelFlash : public ControllerFlashFixture
+{
+protected:
+    explicit ModuleModelFlash(bool cacheBoard = true)
+        : ControllerFlashFixture(moduleModelTopology(cacheBoard))
+    {
+    }
+
+    void SetUp() override
+    {
+        DiscoveryTest::registerDiscovery();
+        Core::allowOperation(ATTR_VALUE_TYPE_ARRAY_CONTROLLER, OPERATION_WRITE_FLASH_FBWC);
+        Core::allowOperation(ATTR_VALUE_TYPE_PHYSICAL_DRIVE, OPERATION_WRITE_FLASH_DRIVE_OSTREL_CARRIER);
+        Core::allowOperation(ATTR_VALUE_TYPE_STORAGE_ENCLOSURE, OPERATION_WRITE_FLASH_BACKPLANE_PIC);
+        ControllerFlashFixture::SetUp();
+    }
+
+public:
+    // The discovered device of the simulated one: the controller, the drive
+    // of a bay (by device number) or the box (by box index).
+    shared_ptr<Device> discovered(const char* type, const char* attribute, const std::string& value) const
+    {
+        for (const shared_ptr<Device>& device : devicesOfType(type))
+        {
+            if (Core::findParentArrayController(device) == controller() &&
+                device->getAttributeString(attribute) == value)
+            {
+                return device;
+            }
+        }
+        return shared_ptr<Device>();
+    }
+
+    shared_ptr<Device> arrayController() const { return controller(); }
+
+    std::uint16_t carrierDriveNumber() const { return m_machine.target("raid1.enc1.bay1").deviceIndex; }
+
+    shared_ptr<Device> carrierDrive() const
+    {
+        return discovered(ATTR_VALUE_TYPE_PHYSICAL_DRIVE, ATTR_NAME_DEVICE_NUMBER,
+                          std::to_string(carrierDriveNumber()));
+    }
+
+    shared_ptr<Device> firstBox() const
+    {
+        return discovered(ATTR_VALUE_TYPE_STORAGE_ENCLOSURE, ATTR_NAME_BOX_INDEX, "1");
+    }
+
+    // Performs the operation the device offers by that name.
+    Core::OperationReturn performByName(const shared_ptr<Device>& device, const char* name,
+                                        const std::vector<std::uint8_t>& image)
+    {
+        const shared_ptr<Core::DeviceOperation> operation = device->getOperation(name);
+        if (!operation)
+        {
+            ADD_FAILURE() << name << " is not offered on " << device->GetUniqueId();
+            return Core::OperationReturn(ATTR_VALUE_STATUS_FAILURE);
+        }
+        operation->setArgument(ATTR_NAME_BUFFER_ADDRESS, Core::AttributeValue(registerImage(image)));
+        operation->setArgument(ATTR_NAME_BUFFER_SIZE, Core::AttributeValue(std::to_string(image.size())));
+        return device->PerformOperation(operation);
+    }
+};
+
+TEST_F(ModuleModelFlash, TheDiscoveredControllerReportsItsWriteCacheModuleAndTheCarrierItsAuthentication)
+{
+    EXPECT_EQ(controller()->getAttributeString(ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY),
+              ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_ROSSEK);
+    EXPECT_EQ(controller()->getAttributeString(ATTR_NAME_ROSSEK_CACHE_SUPPORTED),
+              "ATTR_VALUE_ROSSEK_CACHE_SUPPORTED_TRUE");
+    EXPECT_EQ(controller()->getAttributeString(ATTR_NAME_ROSSEK_CACHE_INSTALLED),
+              ATTR_VALUE_ROSSEK_CACHE_INSTALLED_TRUE);
+    const shared_ptr<Device> drive = carrierDrive();
+    ASSERT_TRUE(drive);
+    EXPECT_EQ(drive->getAttributeString(ATTR_NAME_CARRIER_AUTHENTICATION_STATUS),
+              ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_OK);
+}
+
+// Each flash as a client reaches it: offered on its device after discovery,
+// performed by name, the image programmed into the simulated module.
+struct ReachedModuleCase
+{
+    const char* name;
+    const char* operation;
+    std::size_t imageLength;
+    Module module;
+    std::function<shared_ptr<Device>(const ModuleModelFlash&)> device;
+    std::function<std::uint16_t(const ModuleModelFlash&)> unit;
+};
+
+void PrintTo(const ReachedModuleCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ReachedModuleFlashes : public ModuleModelFlash, public ::testing::WithParamInterface<ReachedModuleCase>
+{
+};
+
+TEST_P(ReachedModuleFlashes, AreOfferedOnTheirDeviceAndProgramTheModule)
+{
+    const ReachedModuleCase& c = GetParam();
+    const shared_ptr<Device> device = c.device(*this);
+    ASSERT_TRUE(device);
+    const std::vector<std::uint8_t> image = patternImage(c.imageLength, 5);
+    const Core::OperationReturn result = performByName(device, c.operation, image);
+    ASSERT_TRUE(result.isSuccess()) << result.getAttributeString(ATTR_NAME_STATUS);
+
+    const auto flashes = machine().moduleFirmware().flashes("raid1");
+    ASSERT_EQ(flashes.size(), 1u);
+    EXPECT_EQ(flashes[0].module, c.module);
+    EXPECT_EQ(flashes[0].unit, c.unit(*this));
+    EXPECT_TRUE(flashes[0].image == image);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modules, ReachedModuleFlashes,
+    ::testing::Values(
+        ReachedModuleCase{"WriteCacheModule", OPERATION_WRITE_FLASH_FBWC, 49152, Module::WriteCache,
+                          [](const ModuleModelFlash& test) { return test.arrayController(); },
+                          [](const ModuleModelFlash&) { return std::uint16_t{0}; }},
+        ReachedModuleCase{"DriveCarrier", OPERATION_WRITE_FLASH_DRIVE_OSTREL_CARRIER, 32768,
+                          Module::DriveCarrier,
+                          [](const ModuleModelFlash& test) { return test.carrierDrive(); },
+                          [](const ModuleModelFlash& test) { return test.carrierDriveNumber(); }},
+        ReachedModuleCase{"Backplane", OPERATION_WRITE_FLASH_BACKPLANE_PIC, 512, Module::Backplane,
+                          [](const ModuleModelFlash& test) { return test.firstBox(); },
+                          [](const ModuleModelFlash&) { return std::uint16_t{1}; }}),
+    [](const ::testing::TestParamInfo<ReachedModuleCase>& info) { return std::string(info.param.name); });
+
+// Without its cache board the controller reports the module as not
+// installed, and the write-cache flash is not offered; the carrier and
+// backplane flashes still are.
+class ModuleModelWithoutCacheBoard : public ModuleModelFlash
+{
+protected:
+    ModuleModelWithoutCacheBoard() : ModuleModelFlash(false) {}
+};
+
+TEST_F(ModuleModelWithoutCacheBoard, OffersNoWriteCacheFlash)
+{
+    EXPECT_EQ(controller()->getAttributeString(ATTR_NAME_ROSSEK_CACHE_SUPPORTED),
+              "ATTR_VALUE_ROSSEK_CACHE_SUPPORTED_TRUE");
+    EXPECT_EQ(controller()->getAttributeString(ATTR_NAME_ROSSEK_CACHE_INSTALLED),
+              "ATTR_VALUE_ROSSEK_CACHE_INSTALLED_FALSE");
+    EXPECT_FALSE(controller()->getOperation(OPERATION_WRITE_FLASH_FBWC));
+    EXPECT_TRUE(carrierDrive()->getOperation(OPERATION_WRITE_FLASH_DRIVE_OSTREL_CARRIER));
+    EXPECT_TRUE(firstBox()->getOperation(OPERATION_WRITE_FLASH_BACKPLANE_PIC));
 }
 
 } // namespace

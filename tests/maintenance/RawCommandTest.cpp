@@ -20,7 +20,6 @@
 #include "platform/sim/Machine.h"
 #include "platform/sim/ScriptedAnswers.h"
 #include "platform/sim/SmpHandlers.h"
-#include "schema/Expander.h"
 #include "sysmod/ATARequest.h"
 #include "sysmod/BMICRequest.h"
 #include "sysmod/SCSIRequest.h"
@@ -418,15 +417,17 @@ constexpr const char* PqiMachine = R"({
   }]
 })";
 
-// An expander behind a controller whose transport carries SMP, on the
-// device path its discovery gives it.
-TEST(RawSMPCommands, ARecordGetsTheResponseFieldsAndKeepsItsStatusField)
+// An expander behind a controller whose transport carries SMP, discovered on
+// that controller.
+class RawSMPCommands : public RawCommands
 {
-    MaintenanceTest::registerMaintenance();
-    SysModTest::SimulatedMachine machine(PqiMachine);
-    const Platform::Sim::Target& target = machine.target("pqi1.enc1.expanderA");
-    const shared_ptr<Device> expander(new Schema::Expander(machine.path(
-        "pqi1", "4", SysModTest::SimulatedMachine::cissAddress(target.paths[0].sasAddress), "EXPANDER")));
+protected:
+    RawSMPCommands() : RawCommands(PqiMachine) {}
+};
+
+TEST_F(RawSMPCommands, ARecordGetsTheResponseFieldsAndKeepsItsStatusField)
+{
+    const Platform::Sim::Target& target = m_machine.target("pqi1.enc1.expanderA");
     std::array<std::uint8_t, 64> response{};
     Request::SMPRequest record;
     record.m_frameType = 0x40;
@@ -435,18 +436,19 @@ TEST(RawSMPCommands, ARecordGetsTheResponseFieldsAndKeepsItsStatusField)
     record.m_response = response;
     record.m_lowLevelError = 5;
 
-    const shared_ptr<Core::DeviceOperation> operation = makeOperation(OPERATION_SEND_SMP_COMMAND);
-    EXPECT_TRUE(operation->pFilter()->apply(expander).isAllowed());
-    operation->setArgument(ATTR_NAME_SMP_REQUEST, Core::AttributeValue(Common::Any(&record)));
-    EXPECT_TRUE(expander->PerformOperation(operation).isSuccess());
+    const Core::OperationReturn result =
+        perform(m_expander, OPERATION_SEND_SMP_COMMAND, std::pair{ATTR_NAME_SMP_REQUEST, &record});
+    EXPECT_TRUE(result.isSuccess());
     EXPECT_EQ(record.m_frameType, 0x41);
     EXPECT_EQ(record.m_function, Platform::Sim::Smp::ReportGeneral);
     EXPECT_EQ(record.m_functionResult, 0);
     EXPECT_NE(response[5], 0); // the number of phys
     // The client's status field is left as it was.
     EXPECT_EQ(record.m_lowLevelError, 5u);
+    EXPECT_EQ(lastEntry().device, "pqi1.enc1.expanderA");
 
     // An SMP request to any other device is not reachable.
+    const shared_ptr<Core::DeviceOperation> operation = makeOperation(OPERATION_SEND_SMP_COMMAND);
     operation->setArgument(ATTR_NAME_SMP_REQUEST, Core::AttributeValue(Common::Any(&record)));
     const shared_ptr<Device> tape(new CoreTest::Node(ATTR_VALUE_TYPE_TAPE_DRIVE, "T:1"));
     EXPECT_EQ(tape->PerformOperation(operation).getAttributeString(ATTR_NAME_STATUS),

@@ -1,5 +1,9 @@
 #include "platform/sim/Adapter.h"
 
+#include "catalogue/ControllerCatalogue.h"
+
+#include <algorithm>
+
 namespace Platform::Sim
 {
 
@@ -50,6 +54,21 @@ std::size_t Adapter::portIndex(const std::string& name) const
         }
     }
     return ports.size();
+}
+
+bool Adapter::hasWriteCacheModule() const
+{
+    for (const Catalogue::ControllerModel& model : Catalogue::controllerModels())
+    {
+        if (model.vendorId == pciVendor && model.deviceId == pciDevice &&
+            model.subsystemVendorId == subsystemVendor &&
+            (model.anySubsystem || model.subsystemId == subsystemId))
+        {
+            const auto names = Catalogue::writeCacheModuleControllerNames();
+            return std::find(names.begin(), names.end(), model.name) != names.end();
+        }
+    }
+    return false;
 }
 
 } // namespace Platform::Sim

@@ -102,6 +102,9 @@ public:
     const AdapterPort* portOfPhy(std::uint8_t phy) const;
     const AdapterPort* port(const std::string& name) const;
     std::size_t portIndex(const std::string& name) const;
+    // Whether the board carries a write-cache module: the catalogue says so
+    // of the model its PCI ids name.
+    bool hasWriteCacheModule() const;
 };
 
 } // namespace Platform::Sim

@@ -233,6 +233,12 @@ void applyControllerState(const Adapter& adapter, std::span<std::uint8_t> identi
         Io::writeText(identify, F::DeferredUpdateVersion, 4, state.deferredUpdateVersion);
     }
 
+    // The write-cache module: supported by the board, installed with the
+    // cache board.
+    const bool writeCacheModule = adapter.hasWriteCacheModule();
+    setByteBit(identify, F::FeaturesSupported + 3, 1, writeCacheModule);
+    setByteBit(identify, F::FeaturesSupported + 3, 2, writeCacheModule && state.cache.boardPresent);
+
     const ControllerState::Encryption& encryption = state.encryption;
     setByteBit(identify, F::FeaturesSupported + 8, 0, encryption.supported);
     setBit(identify, F::EncryptionStatus, 0, encryption.enabled);

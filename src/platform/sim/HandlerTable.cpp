@@ -99,7 +99,13 @@ CdbHandler HandlerTable::cdb(DeviceKind kind, std::uint8_t opcode) const
 
 BmicHandler HandlerTable::bmic(DeviceKind kind, std::uint8_t opcode) const
 {
-    return get(m_mutex, m_bmic, Key{kind, opcode});
+    BmicHandler handler = get(m_mutex, m_bmic, Key{kind, opcode});
+    if (!handler && (kind == DeviceKind::PqiController || kind == DeviceKind::AdapterApiController))
+    {
+        // The same controller firmware behind another driver.
+        handler = get(m_mutex, m_bmic, Key{DeviceKind::RaidController, opcode});
+    }
+    return handler;
 }
 
 SmpHandler HandlerTable::smp(DeviceKind kind, std::uint8_t function) const

@@ -142,6 +142,10 @@ using IoControlHandler = std::function<IoControlResult(const IoControlCall&)>;
 // REQUEST, invalid command operation code; UNKNOWN SMP FUNCTION; invalid NVMe
 // opcode; an I/O control the driver refuses).
 //
+// PQI and adapter-API controllers run the RAID controller's firmware: a
+// controller command (BMIC) for one of them without a handler of its own
+// kind gets the RAID controller's handler.
+//
 // Adding a handler replaces an earlier one for the same key. The standard
 // handlers of the machine are installed by installStandardHandlers
 // (StandardHandlers.h); tests may add their own.

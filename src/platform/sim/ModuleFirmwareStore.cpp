@@ -19,7 +19,7 @@ bool hasModule(const Machine& machine, const Adapter& controller, ModuleFirmware
     switch (module)
     {
     case Module::WriteCache:
-        return unit == 0 && controller.controllerState.cache.boardPresent;
+        return unit == 0 && controller.hasWriteCacheModule() && controller.controllerState.cache.boardPresent;
     case Module::DriveCarrier:
     {
         const std::vector<Target*> targets = machine.targetsOf(controller);

@@ -20,12 +20,13 @@ constexpr std::uint8_t FlashModule = 0x6C;
 } // namespace Bmic
 
 // The images a RAID controller programs into its modules: its write-cache
-// module (module 0; the controller needs its cache board), the carrier of one
-// of its drives (module 1, by the drive's device number) and the backplane
-// microcontroller of one of its boxes (module 2, by box index; the box needs
-// a backplane). A flash for a module the controller does not have, or
-// without data, is refused (CHECK CONDITION, ILLEGAL REQUEST, INVALID FIELD
-// IN CDB) and stores nothing. Safe to use from several threads.
+// module (module 0; a model with the module, Adapter::hasWriteCacheModule,
+// with its cache board present), the carrier of one of its drives (module 1,
+// by the drive's device number) and the backplane microcontroller of one of
+// its boxes (module 2, by box index; the box needs a backplane). A flash for
+// a module the controller does not have, or without data, is refused (CHECK
+// CONDITION, ILLEGAL REQUEST, INVALID FIELD IN CDB) and stores nothing. Safe
+// to use from several threads.
 class ModuleFirmwareStore
 {
 public:
