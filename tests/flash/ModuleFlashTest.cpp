@@ -82,55 +82,6 @@ TEST_F(ModuleFlash, TheControllerIsOfAFamilyThatProgramsItsModules)
               ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_QUIVEL);
 }
 
-// The same controller with its encryption locked.
-std::string lockedModuleTopology()
-{
-    nlohmann::json machine = nlohmann::json::parse(moduleTopology());
-    machine["adapters"][0]["controller"]["encryption"] = {
-        {"supported", true}, {"enabled", true}, {"locked", true}};
-    return machine.dump();
-}
-
-class LockedModuleFlash : public ModuleFlash
-{
-protected:
-    LockedModuleFlash() : ModuleFlash(lockedModuleTopology()) {}
-
-    void SetUp() override
-    {
-        ModuleFlash::SetUp();
-        Core::allowOperation(ATTR_VALUE_TYPE_ARRAY_CONTROLLER, OPERATION_WRITE_FLASH_FBWC);
-        reenumerate();
-    }
-};
-
-// The carrier flash has no controller-status rule: on a controller whose
-// encryption is locked, a drive with an authenticated carrier can be flashed,
-// while the registry does not offer the write-cache module flash on the
-// controller. (This controller's model does not report carrier
-// authentication, so the drive is given the status the drive reading
-// publishes for an authenticated carrier.)
-TEST_F(LockedModuleFlash, AnAuthenticatedCarrierIsFlashedWhileTheWriteCacheModuleIsRefused)
-{
-    ASSERT_EQ(controller()->getAttributeString(ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED),
-              ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_TRUE);
-    EXPECT_FALSE(controller()->getOperation(OPERATION_WRITE_FLASH_FBWC));
-    EXPECT_EQ(reasonOf(verdictOn<WriteFlashFBWC>(controller())),
-              ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED);
-
-    const shared_ptr<Device> carrier = firstBelow(ATTR_VALUE_TYPE_PHYSICAL_DRIVE);
-    ASSERT_TRUE(carrier);
-    carrier->setAttribute(Core::Attribute(ATTR_NAME_CARRIER_AUTHENTICATION_STATUS,
-                                          ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_OK));
-    EXPECT_EQ(reasonOf(verdictOn<WriteFlashDriveOstrelCarrier>(carrier)), "allowed");
-    const std::vector<std::uint8_t> image = patternImage(4096, 3);
-    EXPECT_TRUE(perform<WriteFlashDriveOstrelCarrier>(carrier, imageArguments(image)).isSuccess());
-    const auto flashes = machine().moduleFirmware().flashes("raid1");
-    ASSERT_EQ(flashes.size(), 1u);
-    EXPECT_EQ(flashes[0].module, Module::DriveCarrier);
-    EXPECT_TRUE(flashes[0].image == image);
-}
-
 // Each flash is one command with its module's index word.
 struct ModuleCase
 {
@@ -433,13 +384,20 @@ TEST(ModuleFlashRules, WithoutAnArrayControllerTheCarrierAndBackplaneFlashesDoNo
               ATTR_VALUE_STATUS_FAILURE);
 }
 
+// How the controller of the module model is set up.
+struct ModuleModel
+{
+    bool cacheBoard = true;
+    bool encryptionLocked = false;
+};
+
 // A controller of the catalogue model that programs its modules, carries a
 // write-cache module and authenticates drive carriers: an authenticated
 // carrier in the first bay, a backplane microcontroller in the first box.
-std::string moduleModelTopology(bool cacheBoard)
+std::string moduleModelTopology(const ModuleModel& model)
 {
     return builtInWith(
-        [cacheBoard](nlohmann::json& machine)
+        [model](nlohmann::json& machine)
         {
             using Platform::Sim::pciIdText;
             const Catalogue::PciIds ids = Catalogue::simulatedModuleController();
@@ -449,7 +407,12 @@ std::string moduleModelTopology(bool cacheBoard)
                                  {"subsystemVendor", pciIdText(ids.subsystemVendorId)},
                                  {"subsystemId", pciIdText(ids.subsystemId)}};
             controller["controller"] = {{"driveFeatures", {{"authentication", true}}},
-                                        {"cache", {{"boardPresent", cacheBoard}}}};
+                                        {"cache", {{"boardPresent", model.cacheBoard}}}};
+            if (model.encryptionLocked)
+            {
+                controller["controller"]["encryption"] = {
+                    {"supported", true}, {"enabled", true}, {"locked", true}};
+            }
             nlohmann::json& enclosure = controller["enclosures"][0];
             enclosure["backplane"] = {{"application", 12}, {"bootloader", 3}};
             enclosure["drives"][0]["authentication"] = {
@@ -462,8 +425,8 @@ std::string moduleModelTopology(bool cacheBoard)
 class ModuleModelFlash : public ControllerFlashFixture
 {
 protected:
-    explicit ModuleModelFlash(bool cacheBoard = true)
-        : ControllerFlashFixture(moduleModelTopology(cacheBoard))
+    explicit ModuleModelFlash(const ModuleModel& model = {})
+        : ControllerFlashFixture(moduleModelTopology(model))
     {
     }
 
@@ -595,7 +558,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ModuleModelWithoutCacheBoard : public ModuleModelFlash
 {
 protected:
-    ModuleModelWithoutCacheBoard() : ModuleModelFlash(false) {}
+    ModuleModelWithoutCacheBoard() : ModuleModelFlash({.cacheBoard = false}) {}
 };
 
 TEST_F(ModuleModelWithoutCacheBoard, OffersNoWriteCacheFlash)
@@ -607,6 +570,39 @@ TEST_F(ModuleModelWithoutCacheBoard, OffersNoWriteCacheFlash)
     EXPECT_FALSE(controller()->getOperation(OPERATION_WRITE_FLASH_FBWC));
     EXPECT_TRUE(carrierDrive()->getOperation(OPERATION_WRITE_FLASH_DRIVE_OSTREL_CARRIER));
     EXPECT_TRUE(firstBox()->getOperation(OPERATION_WRITE_FLASH_BACKPLANE_PIC));
+}
+
+// The module model with its encryption locked.
+class LockedModuleFlash : public ModuleModelFlash
+{
+protected:
+    LockedModuleFlash() : ModuleModelFlash({.encryptionLocked = true}) {}
+};
+
+// The carrier flash has no controller-status rule: on a controller whose
+// encryption is locked, the registry offers the flash of an authenticated
+// carrier, and not the write-cache module flash.
+TEST_F(LockedModuleFlash, AnAuthenticatedCarrierIsFlashedWhileTheWriteCacheModuleIsRefused)
+{
+    ASSERT_EQ(controller()->getAttributeString(ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED),
+              ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_TRUE);
+    EXPECT_FALSE(controller()->getOperation(OPERATION_WRITE_FLASH_FBWC));
+    EXPECT_EQ(reasonOf(verdictOn<WriteFlashFBWC>(controller())),
+              ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED);
+
+    const shared_ptr<Device> carrier = carrierDrive();
+    ASSERT_TRUE(carrier);
+    EXPECT_EQ(carrier->getAttributeString(ATTR_NAME_CARRIER_AUTHENTICATION_STATUS),
+              ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_OK);
+    const std::vector<std::uint8_t> image = patternImage(4096, 3);
+    const Core::OperationReturn result =
+        performByName(carrier, OPERATION_WRITE_FLASH_DRIVE_OSTREL_CARRIER, image);
+    ASSERT_TRUE(result.isSuccess()) << result.getAttributeString(ATTR_NAME_STATUS);
+    const auto flashes = machine().moduleFirmware().flashes("raid1");
+    ASSERT_EQ(flashes.size(), 1u);
+    EXPECT_EQ(flashes[0].module, Module::DriveCarrier);
+    EXPECT_EQ(flashes[0].unit, carrierDriveNumber());
+    EXPECT_TRUE(flashes[0].image == image);
 }
 
 } // namespace
