@@ -12,8 +12,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <windows.h>
+
+#include <aclapi.h>
+#include <sddl.h>
 
 namespace
 {
@@ -175,4 +179,59 @@ TEST(WindowsProcess, CommandLineProgramAndModules)
 
     EXPECT_EQ(Platform::LibraryLoader::load("no-such-library.dll", error), nullptr);
     EXPECT_NE(error.find("126"), std::string::npos) << error;
+}
+
+// A private folder made by an earlier run is taken again only while its
+// access list lets no one but its owner, this user and the system write to
+// it, or to the files made in it later.
+TEST_F(WindowsFilesTest, AnExistingPrivateFolderIsTakenOnlyWhileNoOneElseMayWrite)
+{
+    const std::string folder = path("private");
+    ASSERT_TRUE(Platform::HostFiles::createPrivateDirectory(folder));
+    EXPECT_TRUE(Platform::HostFiles::createPrivateDirectory(folder)) << "the next run";
+    // The owner an elevated run's folder gets: the token's default owner.
+    HANDLE token = nullptr;
+    ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token));
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenOwner, nullptr, 0, &size);
+    std::vector<unsigned char> defaultOwner(size);
+    ASSERT_TRUE(::GetTokenInformation(token, TokenOwner, defaultOwner.data(), size, &size));
+    ::CloseHandle(token);
+    const std::wstring wide = fs::path(folder).wstring();
+    ASSERT_EQ(::SetNamedSecurityInfoW(
+                  const_cast<wchar_t*>(wide.c_str()), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
+                  reinterpret_cast<TOKEN_OWNER*>(defaultOwner.data())->Owner, nullptr, nullptr, nullptr),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_TRUE(Platform::HostFiles::createPrivateDirectory(folder)) << "owned by the default owner";
+
+    struct Case
+    {
+        const wchar_t* name;
+        const wchar_t* access;
+        bool taken;
+    };
+    for (const Case& c : {
+             Case{L"OwnersOwn", L"D:P(A;OICI;FA;;;OW)(A;OICI;FA;;;SY)", true},
+             Case{L"OthersRead", L"D:P(A;OICI;FA;;;OW)(A;OICI;FA;;;SY)(A;OICI;FR;;;WD)", true},
+             Case{L"OthersDenied", L"D:P(D;OICI;FA;;;WD)(A;OICI;FA;;;OW)", true},
+             Case{L"OthersAddFiles", L"D:P(A;OICI;FA;;;OW)(A;OICI;0x2;;;WD)", false},
+             Case{L"OthersWriteFilesMadeLater", L"D:P(A;OICI;FA;;;OW)(A;OICIIO;FA;;;WD)", false},
+             Case{L"UsersWrite", L"D:P(A;OICI;FA;;;OW)(A;OICI;GW;;;BU)", false},
+             Case{L"NoAccessList", L"D:NO_ACCESS_CONTROL", false},
+         })
+    {
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(c.access, SDDL_REVISION_1,
+                                                                           &descriptor, nullptr));
+        BOOL present = FALSE;
+        BOOL defaulted = FALSE;
+        PACL access = nullptr;
+        ASSERT_TRUE(::GetSecurityDescriptorDacl(descriptor, &present, &access, &defaulted));
+        EXPECT_EQ(::SetNamedSecurityInfoW(const_cast<wchar_t*>(wide.c_str()), SE_FILE_OBJECT,
+                                          DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                          nullptr, nullptr, access, nullptr),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        ::LocalFree(descriptor);
+        EXPECT_EQ(Platform::HostFiles::createPrivateDirectory(folder), c.taken) << fs::path(c.name).string();
+    }
 }
