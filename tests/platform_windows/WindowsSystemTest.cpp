@@ -247,10 +247,14 @@ TEST(WindowsProcess, AChildWhoseWaitEndsEarlyLeavesNoHandle)
     const std::string shell = std::filesystem::path(system).append(L"cmd.exe").string();
     DWORD before = 0;
     ASSERT_TRUE(::GetProcessHandleCount(::GetCurrentProcess(), &before));
+    if (before == 0)
+    {
+        GTEST_SKIP() << "this system does not count a process's handles";
+    }
     for (int i = 0; i < 4; ++i)
     {
         std::optional<Platform::ChildProcess> child =
-            Platform::ChildProcess::start(shell, {"/c", "exit 3"}, "");
+            Platform::ChildProcess::start(shell, {"/c", "exit", "3"}, "");
         ASSERT_TRUE(child.has_value());
         // Not waited for, or only for less than it takes.
         if (i % 2 == 1)
