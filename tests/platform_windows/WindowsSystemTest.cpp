@@ -239,6 +239,24 @@ TEST(WindowsDeviceIo, RefusesATransferLongerThanItsDataBuffer)
     }
 }
 
+// Two buffers of their own go to the system as they are; a record that
+// carries an address never goes out that way, since only the one-buffer call
+// writes the address into it.
+TEST(WindowsDeviceIo, TwoBuffersReachTheSystemButNoAddressRecord)
+{
+    WindowsDeviceIo io;
+    const auto noDevice = static_cast<Platform::DeviceHandle>(0x7FFFFFF0);
+    const std::vector<std::uint8_t> input(8);
+    std::vector<std::uint8_t> output(64);
+    EXPECT_EQ(io.bufferedControl(noDevice, Platform::StorageIo::IoctlCode::ScsiMiniport, input, output).error,
+              static_cast<std::uint32_t>(ERROR_INVALID_HANDLE));
+    std::vector<std::uint8_t> record(Platform::StorageIo::ScsiPassThroughDirect::Size);
+    EXPECT_EQ(
+        io.bufferedControl(noDevice, Platform::StorageIo::IoctlCode::ScsiPassThroughDirect, record, record)
+            .error,
+        Platform::SystemError::InvalidParameter);
+}
+
 // A process let go of before it ends leaves no handle behind.
 TEST(WindowsProcess, AChildWhoseWaitEndsEarlyLeavesNoHandle)
 {
