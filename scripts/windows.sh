@@ -61,19 +61,27 @@ toolchain=$root/cmake/MinGW64Toolchain.cmake
 jobs=${BUILD_JOBS:-$(nproc)}
 
 # --- Expat, its UTF-16 build (XML_Char a 2-byte wchar_t), as a static
-# library, from Debian's source package.
-if [[ ! -f $prefix/lib/libexpatw.a ]]; then
-  rm -rf "$deps/expat-source" && mkdir -p "$deps/expat-source"
-  # The newest version first; a mirror that lacks the source of one (a
-  # security update, say) may have an older one.
-  fetched=""
-  for version in $(apt-cache showsrc expat | awk '/^Version:/ { print $2 }' | sort -r -V -u); do
-    if (cd "$deps/expat-source" && apt-get source "expat=$version"); then
-      fetched=$version
-      break
-    fi
-  done
-  [[ -n $fetched ]] || { echo "no source of expat could be fetched" >&2; exit 1; }
+# library, from Debian's source package of the version the archive offers
+# for the machine's own Expat (its candidate: the security update when there
+# is one). Built again when that version changes; never from an older
+# source.
+expat_candidate=$(apt-cache policy libexpat1-dev | awk '/^[ \t]*Candidate:/ { print $2 }')
+if [[ -z $expat_candidate || $expat_candidate == "(none)" ]]; then
+  echo "windows.sh: the archive offers no version of libexpat1-dev; cannot choose Expat's source" >&2
+  exit 1
+fi
+# The source version: the binary's own, unless the package names another
+# ("Source: expat (VERSION)", as a rebuilt binary does).
+expat_version=$(apt-cache show "libexpat1-dev=$expat_candidate" |
+  awk -v v="$expat_candidate" '/^$/ { done = 1 }
+    !done && /^Source:/ && match($0, /\(.*\)/) { v = substr($0, RSTART + 1, RLENGTH - 2) } END { print v }')
+if [[ ! -f $prefix/lib/libexpatw.a || $(cat "$prefix/lib/expat-source-version" 2>/dev/null) != "$expat_version" ]]; then
+  rm -rf "$deps/expat-source" "$deps/expat-build" && mkdir -p "$deps/expat-source"
+  if ! (cd "$deps/expat-source" && apt-get source "expat=$expat_version"); then
+    echo "windows.sh: the source of expat $expat_version (the candidate of libexpat1-dev) cannot be fetched;" \
+      "not building Expat from another version" >&2
+    exit 1
+  fi
   expat=$(find "$deps/expat-source" -mindepth 2 -maxdepth 2 -name expat -type d | head -1)
   # Debian's patches test "XML_DTD == 1", as its own build (autotools)
   # defines it; Expat's CMake build defines it empty unless told its value.
@@ -83,6 +91,7 @@ if [[ ! -f $prefix/lib/libexpatw.a ]]; then
     -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF \
     -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF
   cmake --build "$deps/expat-build" -j "$jobs" --target install
+  echo "$expat_version" >"$prefix/lib/expat-source-version"
 fi
 
 # --- GoogleTest, from the source the googletest package ships.
@@ -106,13 +115,14 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DEF_WINDOWS
   -DCMAKE_BUILD_TYPE=Release -DEF_BUILD_BENCHMARKS=OFF
 cmake --build "$build" -j "$jobs"
 
-# --- The DLLs export the entry point and the four functions, nothing else,
-# and need no DLL but the system's.
+# --- The DLLs export the four functions, nothing else (the loader reaches
+# their entry point, DllMain, without an export), and need no DLL but the
+# system's.
 for dll in "$build/bin/ostrel-sep-flash.dll" "$build/bin/ostrel-sep-flash-windows.dll"; do
   table=$(x86_64-w64-mingw32-objdump -p "$dll")
   exports=$(awk '/\[Ordinal\/Name Pointer\] Table/ { on = 1; next } on && /^\t\[/ { print $NF; next } { on = 0 }' \
     <<<"$table" | sort | tr '\n' ' ')
-  expected="GetInterfaceVersion GetProperty Install WrapUp ZyrEntryPoint "
+  expected="GetInterfaceVersion GetProperty Install WrapUp "
   if [[ $exports != "$expected" ]]; then
     echo "$(basename "$dll") exports: $exports (expected: $expected)" >&2
     exit 1

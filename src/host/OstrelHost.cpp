@@ -33,12 +33,12 @@ const char* const UsageText =
     "usage: ostrel-host [--language CODE] [--log-name NAME] LIBRARY [ARGUMENTS...]\n"
     "       ostrel-host -h | --help\n"
     "\n"
-    "Loads the component LIBRARY and runs it as the installer host does: the entry point's\n"
-    "attach, GetInterfaceVersion, GetProperty for each property id 1 to 8, Install, WrapUp\n"
-    "and the entry point's detach. The library sees the host's program name followed by\n"
-    "ARGUMENTS as the process command line (for the enclosure flash, for example\n"
-    "-q -t DE-24 -v 2.20 -i image.bin). Package description files (zr*.xml, install.xml)\n"
-    "are read from the current folder.\n"
+    "Loads the component LIBRARY and runs it as the installer host does, through its four\n"
+    "exports alone: GetInterfaceVersion, GetProperty for each property id 1 to 8, Install and\n"
+    "WrapUp (the loader attaches the library as it loads it). The library sees the host's\n"
+    "program name followed by ARGUMENTS as the process command line (for the enclosure\n"
+    "flash, for example -q -t DE-24 -v 2.20 -i image.bin). Package description files\n"
+    "(zr*.xml, install.xml) are read from the current folder.\n"
     "\n"
     "While the run goes on, each line written to the component log is shown, prefixed\n"
     "with '| '. Then the outcome of Install, the properties and the engine's return code\n"
@@ -70,7 +70,6 @@ const char* const UsageText =
 
 struct Exports
 {
-    Zyr::EntryPointFunction entryPoint = nullptr;
     Zyr::GetInterfaceVersionFunction getInterfaceVersion = nullptr;
     Zyr::GetPropertyFunction getProperty = nullptr;
     Zyr::InstallFunction install = nullptr;
@@ -278,8 +277,7 @@ int main(int argc, char** argv)
         return HostFailure;
     }
     Exports exports;
-    if (!lookUp(library, Zyr::ExportNames::EntryPoint, exports.entryPoint) ||
-        !lookUp(library, Zyr::ExportNames::GetInterfaceVersion, exports.getInterfaceVersion) ||
+    if (!lookUp(library, Zyr::ExportNames::GetInterfaceVersion, exports.getInterfaceVersion) ||
         !lookUp(library, Zyr::ExportNames::GetProperty, exports.getProperty) ||
         !lookUp(library, Zyr::ExportNames::Install, exports.install) ||
         !lookUp(library, Zyr::ExportNames::WrapUp, exports.wrapUp))
@@ -291,7 +289,6 @@ int main(int argc, char** argv)
     ComponentLogTail log(componentLogPlaces(*logName, argv[0]));
     log.start();
 
-    const int attached = exports.entryPoint(library, Zyr::ProcessAttach, nullptr);
     std::int32_t interfaceVersion = 0;
     const int versionResult = exports.getInterfaceVersion(&interfaceVersion);
 
@@ -345,13 +342,12 @@ int main(int argc, char** argv)
     char16_t message[TextUnits] = {};
     const int installed = exports.install(0, hostMessage, message, TextUnits, language.c_str());
     const int wrappedUp = exports.wrapUp();
-    const int detached = exports.entryPoint(library, Zyr::ProcessDetach, nullptr);
     log.stop();
     Platform::LibraryLoader::unload(library);
 
     std::printf("\n== outcome\n");
-    std::printf("attach %d, interface version %d (result %d), wrap-up %d, detach %d\n", attached,
-                static_cast<int>(interfaceVersion), versionResult, wrappedUp, detached);
+    std::printf("interface version %d (result %d), wrap-up %d\n", static_cast<int>(interfaceVersion),
+                versionResult, wrappedUp);
     std::printf("install result %d (%s)", installed, installMeaning(installed));
     if (message[0] != 0)
     {

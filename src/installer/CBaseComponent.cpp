@@ -317,6 +317,7 @@ int CBaseComponent::installPnpDriver(ZyrMessageCallback callback, char16_t* text
         return 0;
     case 2:
     case 3:
+    case 5:
         reportInstallMessage(InstallMessage::InstallError, callback, text, length, language);
         return 0;
     case 4:

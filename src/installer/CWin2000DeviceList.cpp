@@ -69,6 +69,7 @@ int CWin2000DeviceList::getHardwareIds(std::size_t index, char16_t* buffer, std:
         return 0;
     }
     std::copy(ids->begin(), ids->end(), buffer);
+    *size = needed;
     return 1;
 }
 

@@ -44,10 +44,12 @@ public:
     void openDeviceSet(const std::optional<CStr>& setupClass);
     std::size_t count() const { return m_devices.size(); }
     // Reads the device's hardware-id list into the buffer (size in bytes):
-    // 1, or 0 with the size it needs when there is no buffer or it is too
-    // small; 0 without a size or for an index past the end.
+    // 1 with the size copied, or 0 with the size it needs when there is no
+    // buffer or it is too small; 0 without a size or for an index past the
+    // end.
     int getHardwareIds(std::size_t index, char16_t* buffer, std::uint32_t* size) const;
-    // One id per device that contains the id (upper-cased, as compared):
+    // One id per device that contains the id (upper-cased, as compared),
+    // from the bytes its list filled and no further:
     // the first one without "&REV" and "&CC", replaced by a later one only
     // when that has the id's length. Empty when none was found.
     std::vector<CStr> findDevice(const CStr& id) const;

@@ -41,6 +41,31 @@ CStr compressedName(const CStr& name)
     return compressed;
 }
 
+// A staged name stays in the staging folder: one or more plain names joined
+// by separators, none of them "." or "..", no drive and no root.
+bool staysInFolder(const CStr& name)
+{
+    if (name.empty() || name.find(u':') != std::u16string::npos)
+    {
+        return false;
+    }
+    std::size_t start = 0;
+    for (;;)
+    {
+        const std::size_t end = name.find_first_of(u"\\/", start);
+        const std::u16string part = name.substr(start, end == std::u16string::npos ? end : end - start);
+        if (part.empty() || part == u"." || part == u"..")
+        {
+            return false;
+        }
+        if (end == std::u16string::npos)
+        {
+            return true;
+        }
+        start = end + 1;
+    }
+}
+
 } // namespace
 
 CWin2000PnPDriver::CWin2000PnPDriver(const CStr& infFile, bool force) : m_infFile(infFile), m_force(force) {}
@@ -71,7 +96,12 @@ int CWin2000PnPDriver::updateDriver()
         return NoHardwareIds;
     }
     const CStr folder = stagingFolder();
-    stageInfFiles(folder);
+    // Files that could not be copied leave the update to fail on its own;
+    // a refused staging installs nothing from the folder.
+    if (stageInfFiles(folder) == StagingRefusedResult)
+    {
+        return StagingRefused;
+    }
     const std::string stagedInf = host(folder) + "\\" + host(m_infFile);
     bool allUpdated = true;
     for (const CStr& id : m_hardwareIds)
@@ -153,7 +183,11 @@ int CWin2000PnPDriver::stageInfFiles(const CStr& folder)
     }
     if (!Platform::HostFiles::createPrivateDirectory(host(folder)))
     {
-        return 0;
+        return StagingRefusedResult;
+    }
+    if (!std::all_of(m_stagedFiles.begin(), m_stagedFiles.end(), staysInFolder))
+    {
+        return StagingRefusedResult;
     }
     int result = 1;
     for (const CStr& name : m_stagedFiles)
@@ -162,8 +196,7 @@ int CWin2000PnPDriver::stageInfFiles(const CStr& folder)
         std::error_code error;
         if (std::filesystem::is_symlink(target, error))
         {
-            result = 0;
-            continue;
+            return StagingRefusedResult;
         }
         std::filesystem::permissions(target, std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::add, error);

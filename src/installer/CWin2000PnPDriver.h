@@ -18,6 +18,9 @@ public:
         LibraryNotLoaded = 2,
         EntryPointMissing = 3,
         UpdateFailed = 4,
+        // The staging folder, or a file or name to be staged in it, was
+        // refused: nothing was installed.
+        StagingRefused = 5,
     };
 
     CWin2000PnPDriver(const CStr& infFile, bool force);
@@ -29,8 +32,12 @@ public:
     int updateDriver();
     int rebootRequired() const { return m_rebootRequired; }
     // 1 when the INF and every file it names (each with its compressed name)
-    // were copied into the folder.
+    // were copied into the folder, 0 when a file was not; StagingRefusedResult
+    // when the folder is not private to this user or is a link, a staged
+    // name leads out of the folder or names a link in it: nothing may be
+    // installed from that folder.
     int stageInfFiles(const CStr& stagingFolder);
+    static constexpr int StagingRefusedResult = -1;
     // Adds the name and its compressed-file name; an empty or listed name
     // changes nothing. 1.
     int addStagedFile(const CStr& name);

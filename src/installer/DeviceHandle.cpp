@@ -3,7 +3,6 @@
 #include "common/UtfConversion.h"
 
 #include <algorithm>
-#include <cstring>
 #include <span>
 
 DeviceHandle::DeviceHandle(const CStr& devicePath)
@@ -29,16 +28,15 @@ int DeviceHandle::ioControl(std::uint32_t code, void* output, std::uint32_t outp
                             std::uint32_t inputSize, std::uint32_t& bytesReturned)
 {
     bytesReturned = 0;
-    if (!isValid() || output == nullptr || (input != nullptr && inputSize > outputSize))
+    if (!isValid() || output == nullptr)
     {
         return 0;
     }
-    if (input != nullptr && input != output)
-    {
-        std::memmove(output, input, inputSize);
-    }
-    const Platform::IoControlResult result = Platform::DeviceIo::ioControl(
-        m_handle, code, std::span<std::uint8_t>(static_cast<std::uint8_t*>(output), outputSize), {});
+    const Platform::IoControlResult result = Platform::DeviceIo::bufferedControl(
+        m_handle, code,
+        std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(input),
+                                      input != nullptr ? inputSize : 0),
+        std::span<std::uint8_t>(static_cast<std::uint8_t*>(output), outputSize));
     bytesReturned = std::min(result.bytesReturned, outputSize);
     return result.success ? 1 : 0;
 }

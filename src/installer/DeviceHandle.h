@@ -6,8 +6,8 @@
 #include <cstdint>
 
 // A device opened for reading and writing, with buffered I/O controls: the
-// input is copied into the output buffer when they differ, the output buffer
-// carries the request and the reply.
+// input and the output go to the driver as two buffers, each of its own
+// size (they may be the same buffer).
 class DeviceHandle
 {
 public:

@@ -47,7 +47,8 @@ public:
     virtual int installInf(const CStr& infFile, const CStr& section, std::vector<CStr>& errors) = 0;
     // Updates the drivers of the devices with the ids from the INF file: 0
     // updated (reboot set when a restart is needed), 1 no devices, 2 or 3 an
-    // installation error, 4 failed on a device.
+    // installation error, 4 failed on a device, 5 the staging of the driver
+    // files was refused (nothing installed).
     virtual int updatePnpDrivers(const CStr& infFile, const std::vector<CStr>& hardwareIds, bool& reboot) = 0;
     // The version text of the file's version resource.
     virtual std::optional<CStr> fileVersion(const CStr& path) = 0;

@@ -13,8 +13,26 @@
 namespace
 {
 
-// The process's component: made at attach, deleted at detach.
-std::unique_ptr<CComponent> g_component;
+// The process's component: made at attach, deleted at detach (never by a
+// static destructor, which may run before the loader's detach).
+CComponent* g_component = nullptr;
+// Whether the component's start has run.
+bool g_started = false;
+
+// The component, started at the first export call: its start reads the
+// package files, asks the system's setup functions for the present devices
+// and opens the engine's logs, none of which may run inside the loader's
+// call that attaches the library. Exports run one at a time on the host's
+// thread.
+CComponent* startedComponent()
+{
+    if (g_component != nullptr && !g_started)
+    {
+        g_started = true;
+        g_component->Initialize();
+    }
+    return g_component;
+}
 
 // Copies the message into the host's buffer when it holds more than ten
 // characters, cut to length - 1 characters and terminated.
@@ -39,16 +57,18 @@ std::int32_t entryPoint(void* module, std::uint32_t reason, void*)
     try
     {
         ocFunctionTrace("zyrInterface-> DllMain(): %ld", static_cast<long>(reason));
-        if (reason == ProcessAttach)
+        if (reason == ProcessAttach && g_component == nullptr)
         {
-            g_component = std::make_unique<CComponent>();
             setModuleHandle(module);
-            g_component->Initialize();
+            g_component = new CComponent();
+            g_started = false;
         }
-        else if (reason == ProcessDetach && g_component)
+        else if (reason == ProcessDetach && g_component != nullptr)
         {
-            g_component->wrapUp();
-            g_component.reset();
+            const std::unique_ptr<CComponent> component(g_component);
+            g_component = nullptr;
+            // Nothing is left to do when the host's WrapUp ran.
+            component->wrapUp();
         }
         return 1;
     }
@@ -63,6 +83,7 @@ std::int32_t getInterfaceVersion(std::int32_t* version)
     try
     {
         ocFunctionTrace("zyrInterface-> GetInterfaceVersion()");
+        startedComponent();
         if (version == nullptr)
         {
             return 0;
@@ -81,11 +102,12 @@ std::int32_t getProperty(std::uint32_t id, void* out, std::uint32_t size, const 
     try
     {
         ocFunctionTrace("zyrInterface-> GetProperty()");
-        if (!g_component)
+        CComponent* component = startedComponent();
+        if (component == nullptr)
         {
             return 0;
         }
-        return g_component->GetProperty(id, out, size, language);
+        return component->GetProperty(id, out, size, language);
     }
     catch (...)
     {
@@ -99,11 +121,12 @@ std::int32_t install(std::uint32_t first, MessageCallback callback, char16_t* te
     try
     {
         ocFunctionTrace("zyrInterface-> Install()");
-        if (!g_component)
+        CComponent* component = startedComponent();
+        if (component == nullptr)
         {
             return 0;
         }
-        return g_component->Install(first, callback, text, length, language);
+        return component->Install(first, callback, text, length, language);
     }
     catch (const std::exception& error)
     {
@@ -122,11 +145,12 @@ std::int32_t wrapUp()
     try
     {
         ocFunctionTrace("zyrInterface-> WrapUp()");
-        if (!g_component)
+        CComponent* component = startedComponent();
+        if (component == nullptr)
         {
             return 0;
         }
-        g_component->wrapUp();
+        component->wrapUp();
         return 1;
     }
     catch (...)

@@ -2,11 +2,15 @@
 
 #include <cstdint>
 
-// The installer host's interface to a component library: the entry point and
-// four functions, each answering a 32-bit integer. Texts are UTF-16.
+// The installer host's interface to a component library: four exported
+// functions, each answering a 32-bit integer, and the library's entry point,
+// which the loader calls when it attaches the library to the process and
+// detaches it. Texts are UTF-16.
 //
-// The library exports them under the names in ZyrExportNames; the functions
-// below are their bodies.
+// The library exports the four under the names in ExportNames; the functions
+// below are their bodies and the entry point's. The component is made at
+// attach and started (package files, present devices, engine options) at the
+// first export call, outside the loader's call.
 
 namespace Zyr
 {
@@ -40,7 +44,6 @@ constexpr std::uint32_t InstallStateRecordSize = 2052;
 
 using MessageCallback = void (*)(const char16_t* text);
 
-using EntryPointFunction = std::int32_t (*)(void* module, std::uint32_t reason, void* reserved);
 using GetInterfaceVersionFunction = std::int32_t (*)(std::int32_t* version);
 using GetPropertyFunction = std::int32_t (*)(std::uint32_t id, void* out, std::uint32_t size,
                                              const char16_t* language);
@@ -50,7 +53,6 @@ using WrapUpFunction = std::int32_t (*)();
 
 namespace ExportNames
 {
-constexpr const char* EntryPoint = "ZyrEntryPoint";
 constexpr const char* GetInterfaceVersion = "GetInterfaceVersion";
 constexpr const char* GetProperty = "GetProperty";
 constexpr const char* Install = "Install";

@@ -3,7 +3,9 @@
 #include "platform/LockedValue.h"
 #include "platform/SystemError.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace Platform
 {
@@ -65,6 +67,41 @@ DeviceOpenResult DeviceIo::open(const std::string& path, DeviceAccess access)
     return result;
 }
 
+IoControlResult DeviceIoBackend::bufferedControl(DeviceHandle handle, std::uint32_t controlCode,
+                                                 std::span<const std::uint8_t> input,
+                                                 std::span<std::uint8_t> output)
+{
+    std::vector<std::uint8_t> request(input.begin(), input.end());
+    request.resize(std::max(input.size(), output.size()));
+    IoControlResult result = ioControl(handle, controlCode, request, {});
+    if (result.success)
+    {
+        result.bytesReturned =
+            static_cast<std::uint32_t>(std::min<std::size_t>(result.bytesReturned, output.size()));
+        std::copy_n(request.begin(), result.bytesReturned, output.begin());
+    }
+    return result;
+}
+
+namespace
+{
+
+// A failed control always carries a reason.
+IoControlResult withReason(IoControlResult result)
+{
+    if (result.success)
+    {
+        result.error = 0;
+    }
+    else if (result.error == 0)
+    {
+        result.error = SystemError::IoDevice;
+    }
+    return result;
+}
+
+} // namespace
+
 IoControlResult DeviceIo::ioControl(DeviceHandle handle, std::uint32_t controlCode,
                                     std::span<std::uint8_t> buffer, std::span<std::uint8_t> data)
 {
@@ -73,17 +110,18 @@ IoControlResult DeviceIo::ioControl(DeviceHandle handle, std::uint32_t controlCo
     {
         return IoControlResult{false, 0, SystemError::InvalidHandle};
     }
-    IoControlResult result = current->ioControl(handle, controlCode, buffer, data);
-    if (result.success)
+    return withReason(current->ioControl(handle, controlCode, buffer, data));
+}
+
+IoControlResult DeviceIo::bufferedControl(DeviceHandle handle, std::uint32_t controlCode,
+                                          std::span<const std::uint8_t> input, std::span<std::uint8_t> output)
+{
+    auto current = backend();
+    if (!current || handle == InvalidDeviceHandle)
     {
-        result.error = 0;
+        return IoControlResult{false, 0, SystemError::InvalidHandle};
     }
-    else if (result.error == 0)
-    {
-        // A failed control always carries a reason.
-        result.error = SystemError::IoDevice;
-    }
-    return result;
+    return withReason(current->bufferedControl(handle, controlCode, input, output));
 }
 
 void DeviceIo::close(DeviceHandle handle)

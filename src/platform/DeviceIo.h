@@ -61,6 +61,15 @@ public:
     virtual DeviceOpenResult open(const std::string& path, DeviceAccess access) = 0;
     virtual IoControlResult ioControl(DeviceHandle handle, std::uint32_t controlCode,
                                       std::span<std::uint8_t> buffer, std::span<std::uint8_t> data) = 0;
+    // A control whose input and output are buffers of their own, each of
+    // its own size (they may be the same memory); bytesReturned counts the
+    // output written. A backend whose drivers take one request buffer (the
+    // simulated machine's) gets, through ioControl, the input followed by
+    // zeros up to the larger of the two sizes, and its reply is copied out,
+    // cut to the output's size.
+    virtual IoControlResult bufferedControl(DeviceHandle handle, std::uint32_t controlCode,
+                                            std::span<const std::uint8_t> input,
+                                            std::span<std::uint8_t> output);
     virtual void close(DeviceHandle handle) = 0;
 };
 
@@ -87,6 +96,10 @@ public:
     static DeviceOpenResult open(const std::string& path, DeviceAccess access);
     static IoControlResult ioControl(DeviceHandle handle, std::uint32_t controlCode,
                                      std::span<std::uint8_t> buffer, std::span<std::uint8_t> data = {});
+    // The backend's bufferedControl: input and output as two buffers.
+    static IoControlResult bufferedControl(DeviceHandle handle, std::uint32_t controlCode,
+                                           std::span<const std::uint8_t> input,
+                                           std::span<std::uint8_t> output);
     // Closing InvalidDeviceHandle does nothing.
     static void close(DeviceHandle handle);
 };

@@ -17,4 +17,7 @@ std::vector<std::string> startArguments();
 // The full path of the loaded library behind the handle; empty when it names
 // none.
 std::string modulePath(void* moduleHandle);
+// The handle of the loaded library (or program) whose image holds the
+// address; null when none does.
+void* moduleContaining(const void* address);
 } // namespace Platform::HostProcess

@@ -94,6 +94,11 @@ std::string Process::modulePath(void* moduleHandle)
     return HostProcess::modulePath(moduleHandle);
 }
 
+void* Process::moduleContaining(const void* address)
+{
+    return HostProcess::moduleContaining(address);
+}
+
 void Process::setCommandLine(const std::vector<std::string>& arguments)
 {
     commandLineOverride().set(arguments);

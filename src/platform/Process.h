@@ -37,6 +37,11 @@ public:
     // Full path of the loaded library that the handle (as the loader gave it)
     // names; empty when the handle names none.
     static std::string modulePath(void* moduleHandle);
+    // The handle (as modulePath takes it) of the loaded library whose image
+    // holds the address, such as a library's own function; null when none
+    // does. It asks the loader only about what is loaded: safe while the
+    // loader runs the library's own start and end.
+    static void* moduleContaining(const void* address);
     static void setCommandLine(const std::vector<std::string>& arguments);
 };
 

@@ -1,6 +1,8 @@
-// The library's exports: the entry point the host calls at attach and detach
-// and the four functions of the host interface. The engine is made while the
-// library loads, before the entry point runs.
+// The library's four exports, the functions of the host interface, and the
+// entry point the loader's attach and detach reach. The engine is made while
+// the library loads, before the entry point runs.
+#include "plugin/LibraryEntry.h"
+
 #include "engine/EngineInstance.h"
 #include "installer/ZyrInterface.h"
 
@@ -11,13 +13,13 @@ const bool g_engineMade = initEngineInstance() != nullptr;
 
 } // namespace
 
+std::int32_t libraryEntryPoint(void* module, std::uint32_t reason, void* reserved)
+{
+    return Zyr::entryPoint(module, reason, reserved);
+}
+
 extern "C"
 {
-
-    std::int32_t ZyrEntryPoint(void* module, std::uint32_t reason, void* reserved)
-    {
-        return Zyr::entryPoint(module, reason, reserved);
-    }
 
     std::int32_t GetInterfaceVersion(std::int32_t* version)
     {

@@ -1,16 +1,17 @@
 // A component library of the installer framework's base class alone, for the
 // stand-in host: its install state and base installation come from the
 // installer library over the simulated host of the machine the environment
-// names.
+// names. The loader's attach and detach reach it through the plug-in's own
+// library entry.
 #include "installer/CBaseComponent.h"
 #include "installer/InstallerSystem.h"
 #include "installer/ZyrInterface.h"
 #include "platform/Environment.h"
 #include "platform/sim/Simulation.h"
+#include "plugin/LibraryEntry.h"
 
 #include <cstdio>
 #include <exception>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -43,32 +44,46 @@ public:
     }
 };
 
-std::unique_ptr<CBaseComponent> g_component;
+// Made at attach, started at the first export call, as the plug-in's own
+// component is.
+CBaseComponent* g_component = nullptr;
+bool g_started = false;
+
+CBaseComponent* startedComponent()
+{
+    if (g_component != nullptr && !g_started)
+    {
+        g_started = true;
+        g_component->Initialize();
+    }
+    return g_component;
+}
 
 const bool g_machineInstalled = Platform::Sim::Simulation::tryInstallFromEnvironment();
 
 } // namespace
 
+std::int32_t libraryEntryPoint(void* module, std::uint32_t reason, void*)
+{
+    if (reason == Zyr::ProcessAttach && g_component == nullptr)
+    {
+        setModuleHandle(module);
+        g_component = new TestComponent();
+    }
+    else if (reason == Zyr::ProcessDetach)
+    {
+        delete g_component;
+        g_component = nullptr;
+    }
+    return 1;
+}
+
 extern "C"
 {
 
-    std::int32_t ZyrEntryPoint(void* module, std::uint32_t reason, void*)
-    {
-        if (reason == Zyr::ProcessAttach)
-        {
-            setModuleHandle(module);
-            g_component = std::make_unique<TestComponent>();
-            return g_component->Initialize();
-        }
-        if (reason == Zyr::ProcessDetach)
-        {
-            g_component.reset();
-        }
-        return 1;
-    }
-
     std::int32_t GetInterfaceVersion(std::int32_t* version)
     {
+        startedComponent();
         if (version != nullptr)
         {
             *version = Zyr::InterfaceVersion;
@@ -78,17 +93,20 @@ extern "C"
 
     std::int32_t GetProperty(std::uint32_t id, void* out, std::uint32_t size, const char16_t* language)
     {
-        return g_component ? g_component->GetProperty(id, out, size, language) : 0;
+        CBaseComponent* component = startedComponent();
+        return component != nullptr ? component->GetProperty(id, out, size, language) : 0;
     }
 
     std::int32_t Install(std::uint32_t first, Zyr::MessageCallback callback, char16_t* text,
                          std::uint32_t length, const char16_t* language)
     {
-        return g_component ? g_component->Install(first, callback, text, length, language) : 0;
+        CBaseComponent* component = startedComponent();
+        return component != nullptr ? component->Install(first, callback, text, length, language) : 0;
     }
 
     std::int32_t WrapUp()
     {
+        startedComponent();
         return 1;
     }
 

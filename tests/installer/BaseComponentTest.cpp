@@ -309,6 +309,25 @@ TEST_F(BaseInstallTest, APnpDriverIsUpdatedOnThePresentDevices)
     EXPECT_EQ(host().deviceDriver(u"PCI\\VEN_1234&DEV_0001\\1"), "C:\\ZYRSYSTEM\\pnpdrvs\\drv.inf");
 }
 
+// A file list that names a file outside the staging folder refuses the
+// staging: nothing is copied out there, no driver is installed from the
+// folder, and the host is told.
+TEST_F(BaseInstallTest, APnpDriverWhoseFilesLeaveTheStagingFolderIsNotInstalled)
+{
+    presentDevice();
+    write(folder() / "drv.inf", "[Version]\nSignature=\"$Windows NT$\"\n"
+                                "[Install]\nCopyFiles=Files\n[Files]\n..\\..\\escape.sys\n");
+    write(folder() / ".." / ".." / "escape.sys", "planted");
+    TestComponent component;
+    prepare(component, 2);
+    char16_t text[256] = {};
+    EXPECT_EQ(component.Install(0, &BaseInstallTest::callback, text, 256, u"en"), 0);
+    EXPECT_EQ(std::u16string(text), messageText(InstallMessage::InstallError, 0));
+    EXPECT_EQ(s_messages, std::vector<std::u16string>{messageText(InstallMessage::InstallError, 0)});
+    EXPECT_EQ(host().deviceDriver(u"PCI\\VEN_1234&DEV_0001\\1"), "");
+    EXPECT_FALSE(std::filesystem::exists(driveC("escape.sys")));
+}
+
 TEST_F(BaseInstallTest, APnpDriverWithoutItsDeviceIsNotInstalled)
 {
     TestComponent component;

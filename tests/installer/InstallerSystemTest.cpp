@@ -4,11 +4,13 @@
 #include "installer/InstallerSystem.h"
 #include "InstallerFixture.h"
 #include "common/UtfConversion.h"
+#include "installer/DeviceHandle.h"
 #include "platform/DeviceIo.h"
 #include "platform/HostSystem.h"
 #include "platform/sim/Machine.h"
 #include "platform/sim/SimHostSystem.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -116,6 +118,77 @@ INSTANTIATE_TEST_SUITE_P(
                       SuiteCase{"BelowVersion5", [](auto& s) { s.major = 4; }, 0, "\\\\.\\Zyrhlth"},
                       SuiteCase{"AnotherFamily", [](auto& s) { s.ntPlatform = false; }, 0, "\\\\.\\Zyrhlth"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A device whose driver takes one request buffer, as the simulated machine's
+// do: it answers with the request's first bytes reversed, and remembers the
+// request's size. With `twoBuffers` it takes the two buffers as they come and
+// remembers their sizes.
+class EchoDeviceIo : public Platform::DeviceIoBackend
+{
+public:
+    bool twoBuffers = false;
+    std::vector<std::size_t> sizes;
+
+    Platform::DeviceOpenResult open(const std::string&, Platform::DeviceAccess) override { return {1, 0}; }
+    Platform::IoControlResult ioControl(Platform::DeviceHandle, std::uint32_t, std::span<std::uint8_t> buffer,
+                                        std::span<std::uint8_t>) override
+    {
+        sizes = {buffer.size()};
+        std::reverse(buffer.begin(), buffer.begin() + 4);
+        return {true, 4, 0};
+    }
+    Platform::IoControlResult bufferedControl(Platform::DeviceHandle handle, std::uint32_t code,
+                                              std::span<const std::uint8_t> input,
+                                              std::span<std::uint8_t> output) override
+    {
+        if (!twoBuffers)
+        {
+            return DeviceIoBackend::bufferedControl(handle, code, input, output);
+        }
+        sizes = {input.size(), output.size()};
+        std::reverse_copy(input.begin(), input.begin() + 4, output.begin());
+        return {true, 4, 0};
+    }
+    void close(Platform::DeviceHandle) override {}
+};
+
+// The input and the output of a control reach the driver as two buffers of
+// their own sizes; a driver of one request buffer gets the input, as long as
+// the larger of the two, and its reply is cut to the output's size.
+TEST(DeviceHandleControl, InputAndOutputKeepTheirOwnSizes)
+{
+    auto devices = std::make_shared<EchoDeviceIo>();
+    Platform::DeviceIo::installBackend(devices);
+    DeviceHandle device(CStr(u"\\\\.\\EfEcho"));
+    ASSERT_TRUE(device.isValid());
+    const std::vector<std::uint8_t> input{1, 2, 3, 4, 5, 6, 7, 8};
+    for (const bool twoBuffers : {true, false})
+    {
+        devices->twoBuffers = twoBuffers;
+        struct Case
+        {
+            std::uint32_t outputSize;
+            std::vector<std::size_t> sizes;
+        };
+        for (const Case& c :
+             {Case{64, twoBuffers ? std::vector<std::size_t>{8, 64} : std::vector<std::size_t>{64}},
+              Case{4, twoBuffers ? std::vector<std::size_t>{8, 4} : std::vector<std::size_t>{8}}})
+        {
+            std::vector<std::uint8_t> output(c.outputSize, 0xEE);
+            std::uint32_t returned = 0;
+            EXPECT_EQ(device.ioControl(7, output.data(), c.outputSize, input.data(), 8, returned), 1)
+                << twoBuffers << " " << c.outputSize;
+            EXPECT_EQ(devices->sizes, c.sizes) << twoBuffers << " " << c.outputSize;
+            EXPECT_EQ(returned, 4u);
+            EXPECT_EQ(std::vector<std::uint8_t>(output.begin(), output.begin() + 4),
+                      (std::vector<std::uint8_t>{4, 3, 2, 1}));
+            // Nothing of the input was put in the output beyond the reply.
+            EXPECT_EQ(std::count(output.begin() + 4, output.end(), 0xEE), c.outputSize - 4);
+        }
+    }
+    device.close();
+    Platform::DeviceIo::installBackend(nullptr);
+}
 
 // Command lines of a program built for the test that exits with the code it
 // is given: its full path quoted or not, then the code.

@@ -1,6 +1,7 @@
 // Driver packages staged and installed for present devices.
 
 #include "PnPDriverFixture.h"
+#include "common/UtfConversion.h"
 
 using InstallerTest::PnPDriverTest;
 
@@ -40,6 +41,26 @@ TEST_F(PnPDriverTest, StagesTheInfItsCatalogueAndItsFilesInAPrivateFolder)
     std::filesystem::remove(this->folder() / "drv.sy_");
     CWin2000PnPDriver again(CStr(u"drv.inf"), true);
     EXPECT_EQ(again.stageInfFiles(staging), 0);
+}
+
+// A staged name that leads out of the staging folder (up, to a root or to a
+// drive) refuses the whole staging: nothing is copied, there or elsewhere.
+TEST_F(PnPDriverTest, StagedNamesStayInsideTheStagingFolder)
+{
+    // The file each name reaches from the current folder.
+    write(driveC("escape.sys"), "planted");
+    write(folder() / "escape.sys", "planted");
+    for (const char16_t* name : {u"..\\escape.sys", u"../escape.sys", u"sub\\..\\..\\escape.sys", u"..",
+                                 u"C:\\escape.sys", u"C:escape.sys", u"\\escape.sys", u"/escape.sys"})
+    {
+        CWin2000PnPDriver driver(CStr(u"drv.inf"), true);
+        driver.addStagedFile(CStr(name));
+        EXPECT_EQ(driver.stageInfFiles(CWin2000PnPDriver::stagingFolder()),
+                  CWin2000PnPDriver::StagingRefusedResult)
+            << util::u16tou8(name, '?');
+        EXPECT_TRUE(std::filesystem::is_empty(driveC("ZYRSYSTEM/pnpdrvs"))) << util::u16tou8(name, '?');
+        EXPECT_FALSE(std::filesystem::exists(driveC("ZYRSYSTEM/escape.sys"))) << util::u16tou8(name, '?');
+    }
 }
 
 TEST_F(PnPDriverTest, UpdatesEachListedIdOnceAndReportsTheReboot)

@@ -219,6 +219,29 @@ TEST_F(DeviceListTest, FindDeviceTakesOneIdPerDevicePreferringTheExactLength)
                                  CStr(u"PCI\\VEN_1234&DEV_5678&SUBSYS_00000000")}));
 }
 
+// The search reads each device's list into one buffer: only the bytes that
+// device's list filled count, never what an earlier, longer list left there
+// (a list the system stored without its terminators among them).
+TEST_F(DeviceListTest, FindDeviceReadsOnlyTheBytesEachListFilled)
+{
+    addDevice(u"ROOT\\A\\1", {u"ROOT\\A_LIST_LONGER_THAN_THE_NEXT", u"PCI\\VEN_1234&DEV_5678"});
+    Platform::SetupDevice unterminated;
+    unterminated.instanceId = u"ACPI\\B\\1";
+    unterminated.className = u"SCSIAdapter";
+    unterminated.hardwareIds = u"ACPI\\B";
+    host().addDevice(unterminated);
+    CWin2000DeviceList list;
+    list.enumerate();
+    ASSERT_EQ(list.count(), 2u);
+    char16_t buffer[64] = {};
+    std::uint32_t size = sizeof(buffer);
+    EXPECT_EQ(list.getHardwareIds(1, buffer, &size), 1);
+    EXPECT_EQ(size, 6u * 2) << "the size copied";
+    EXPECT_EQ(list.findDevice(CStr(u"PCI\\VEN_1234&DEV_5678")),
+              (std::vector<CStr>{CStr(u"PCI\\VEN_1234&DEV_5678")}));
+    EXPECT_EQ(list.findDevice(CStr(u"ACPI\\B")), (std::vector<CStr>{CStr(u"ACPI\\B")}));
+}
+
 TEST_F(DeviceListTest, ADeviceSetOfOneClassHoldsOnlyItsDevices)
 {
     addDevice(u"PCI\\A\\1", {u"PCI\\VEN_1234&DEV_0001"}, u"SCSIAdapter");

@@ -12,8 +12,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <windows.h>
+
+#include <aclapi.h>
+#include <sddl.h>
 
 namespace
 {
@@ -175,4 +179,115 @@ TEST(WindowsProcess, CommandLineProgramAndModules)
 
     EXPECT_EQ(Platform::LibraryLoader::load("no-such-library.dll", error), nullptr);
     EXPECT_NE(error.find("126"), std::string::npos) << error;
+}
+
+namespace
+{
+
+// Whether the system keeps the access list given to the file: an entry for
+// the built-in users group, which no permission bit stands for, is still
+// there when read back.
+bool keepsAccessListOf(const std::wstring& file)
+{
+    PSECURITY_DESCRIPTOR given = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;OICI;FA;;;OW)(A;;FR;;;BU)",
+                                                                SDDL_REVISION_1, &given, nullptr))
+    {
+        return false;
+    }
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    PACL access = nullptr;
+    ::GetSecurityDescriptorDacl(given, &present, &access, &defaulted);
+    const bool set = ::SetNamedSecurityInfoW(const_cast<wchar_t*>(file.c_str()), SE_FILE_OBJECT,
+                                             DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                             nullptr, nullptr, access, nullptr) == ERROR_SUCCESS;
+    ::LocalFree(given);
+    PSECURITY_DESCRIPTOR kept = nullptr;
+    PACL keptAccess = nullptr;
+    if (!set || ::GetNamedSecurityInfoW(file.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                        nullptr, &keptAccess, nullptr, &kept) != ERROR_SUCCESS)
+    {
+        return false;
+    }
+    bool found = false;
+    for (DWORD index = 0; keptAccess != nullptr && index < keptAccess->AceCount; ++index)
+    {
+        void* entry = nullptr;
+        if (::GetAce(keptAccess, index, &entry) &&
+            static_cast<const ACE_HEADER*>(entry)->AceType == ACCESS_ALLOWED_ACE_TYPE)
+        {
+            found = found ||
+                    ::IsWellKnownSid(&static_cast<ACCESS_ALLOWED_ACE*>(entry)->SidStart, WinBuiltinUsersSid);
+        }
+    }
+    ::LocalFree(kept);
+    return found;
+}
+
+} // namespace
+
+// A private folder made by an earlier run is taken again only while its
+// access list lets no one but its owner, this user and the system write to
+// it, or to the files made in it later.
+TEST_F(WindowsFilesTest, AnExistingPrivateFolderIsTakenOnlyWhileNoOneElseMayWrite)
+{
+    const std::string folder = path("private");
+    ASSERT_TRUE(Platform::HostFiles::createPrivateDirectory(folder));
+    EXPECT_TRUE(Platform::HostFiles::createPrivateDirectory(folder)) << "the next run";
+    // The owner an elevated run's folder gets: the token's default owner.
+    HANDLE token = nullptr;
+    ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token));
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenOwner, nullptr, 0, &size);
+    std::vector<unsigned char> defaultOwner(size);
+    ASSERT_TRUE(::GetTokenInformation(token, TokenOwner, defaultOwner.data(), size, &size));
+    ::CloseHandle(token);
+    const std::wstring wide = fs::path(folder).wstring();
+    ASSERT_EQ(::SetNamedSecurityInfoW(
+                  const_cast<wchar_t*>(wide.c_str()), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
+                  reinterpret_cast<TOKEN_OWNER*>(defaultOwner.data())->Owner, nullptr, nullptr, nullptr),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_TRUE(Platform::HostFiles::createPrivateDirectory(folder)) << "owned by the default owner";
+
+    // A system that keeps no access list of a file's own but derives one from
+    // its owner's, group's and others' permission bits (Wine on a file system
+    // of this kind) shows only what those bits can say: everyone may read,
+    // or everyone may also write.
+    const bool keepsAccessLists = keepsAccessListOf(wide);
+    struct Case
+    {
+        const wchar_t* name;
+        const wchar_t* access;
+        bool taken;
+        bool shownByPermissionBits;
+    };
+    for (const Case& c : {
+             Case{L"OwnersOwn", L"D:P(A;OICI;FA;;;OW)(A;OICI;FA;;;SY)", true, false},
+             Case{L"OthersRead", L"D:P(A;OICI;FA;;;OW)(A;OICI;FA;;;SY)(A;OICI;FR;;;WD)", true, true},
+             Case{L"OthersDenied", L"D:P(D;OICI;FA;;;WD)(A;OICI;FA;;;OW)", true, false},
+             Case{L"OthersAddFiles", L"D:P(A;OICI;FA;;;OW)(A;OICI;0x2;;;WD)", false, true},
+             Case{L"OthersWriteFilesMadeLater", L"D:P(A;OICI;FA;;;OW)(A;OICIIO;FA;;;WD)", false, false},
+             Case{L"UsersWrite", L"D:P(A;OICI;FA;;;OW)(A;OICI;GW;;;BU)", false, false},
+             Case{L"NoAccessList", L"D:NO_ACCESS_CONTROL", false, false},
+         })
+    {
+        if (!keepsAccessLists && !c.shownByPermissionBits)
+        {
+            continue;
+        }
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(c.access, SDDL_REVISION_1,
+                                                                           &descriptor, nullptr));
+        BOOL present = FALSE;
+        BOOL defaulted = FALSE;
+        PACL access = nullptr;
+        ASSERT_TRUE(::GetSecurityDescriptorDacl(descriptor, &present, &access, &defaulted));
+        EXPECT_EQ(::SetNamedSecurityInfoW(const_cast<wchar_t*>(wide.c_str()), SE_FILE_OBJECT,
+                                          DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                          nullptr, nullptr, access, nullptr),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        ::LocalFree(descriptor);
+        EXPECT_EQ(Platform::HostFiles::createPrivateDirectory(folder), c.taken) << fs::path(c.name).string();
+    }
 }

@@ -1,6 +1,7 @@
 // Threads, clock, window messages, registry, version resources, the Japanese
 // code page and device I/O through the Windows calls.
 
+#include "platform/ChildProcess.h"
 #include "platform/Clock.h"
 #include "platform/JapaneseCodePage.h"
 #include "platform/MessageQueue.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -202,4 +204,83 @@ TEST(WindowsDeviceIo, OpensFailsAndRefusesMisplacedData)
     }
     io.close(opened.handle);
     std::remove(file.c_str());
+}
+
+// A pass-through record whose transfer length is more than its data buffer
+// holds never reaches a driver (which would move that many bytes): refused
+// before the call, where a record that fits reaches the system (which
+// refuses the handle that names no device).
+TEST(WindowsDeviceIo, RefusesATransferLongerThanItsDataBuffer)
+{
+    WindowsDeviceIo io;
+    const auto noDevice = static_cast<Platform::DeviceHandle>(0x7FFFFFF0);
+    struct Case
+    {
+        std::uint32_t controlCode;
+        std::size_t recordSize;
+        std::size_t transferLength;
+    };
+    namespace Scsi = Platform::StorageIo::ScsiPassThroughDirect;
+    namespace Ata = Platform::StorageIo::AtaPassThroughDirect;
+    for (const Case& c :
+         {Case{Platform::StorageIo::IoctlCode::ScsiPassThroughDirect, Scsi::Size, Scsi::DataTransferLength},
+          Case{Platform::StorageIo::IoctlCode::AtaPassThroughDirect, Ata::Size, Ata::DataTransferLength}})
+    {
+        std::vector<std::uint8_t> record(c.recordSize);
+        std::vector<std::uint8_t> data(512);
+        Platform::StorageIo::writeLe32(record, c.transferLength, 513);
+        EXPECT_EQ(io.ioControl(noDevice, c.controlCode, record, data).error,
+                  Platform::SystemError::InvalidParameter)
+            << c.controlCode;
+        Platform::StorageIo::writeLe32(record, c.transferLength, 512);
+        EXPECT_EQ(io.ioControl(noDevice, c.controlCode, record, data).error,
+                  static_cast<std::uint32_t>(ERROR_INVALID_HANDLE))
+            << c.controlCode;
+    }
+}
+
+// Two buffers of their own go to the system as they are; a record that
+// carries an address never goes out that way, since only the one-buffer call
+// writes the address into it.
+TEST(WindowsDeviceIo, TwoBuffersReachTheSystemButNoAddressRecord)
+{
+    WindowsDeviceIo io;
+    const auto noDevice = static_cast<Platform::DeviceHandle>(0x7FFFFFF0);
+    const std::vector<std::uint8_t> input(8);
+    std::vector<std::uint8_t> output(64);
+    EXPECT_EQ(io.bufferedControl(noDevice, Platform::StorageIo::IoctlCode::ScsiMiniport, input, output).error,
+              static_cast<std::uint32_t>(ERROR_INVALID_HANDLE));
+    std::vector<std::uint8_t> record(Platform::StorageIo::ScsiPassThroughDirect::Size);
+    EXPECT_EQ(
+        io.bufferedControl(noDevice, Platform::StorageIo::IoctlCode::ScsiPassThroughDirect, record, record)
+            .error,
+        Platform::SystemError::InvalidParameter);
+}
+
+// A process let go of before it ends leaves no handle behind.
+TEST(WindowsProcess, AChildWhoseWaitEndsEarlyLeavesNoHandle)
+{
+    wchar_t system[MAX_PATH] = {};
+    ASSERT_GT(::GetSystemDirectoryW(system, MAX_PATH), 0u);
+    const std::string shell = std::filesystem::path(system).append(L"cmd.exe").string();
+    DWORD before = 0;
+    ASSERT_TRUE(::GetProcessHandleCount(::GetCurrentProcess(), &before));
+    if (before == 0)
+    {
+        GTEST_SKIP() << "this system does not count a process's handles";
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        std::optional<Platform::ChildProcess> child =
+            Platform::ChildProcess::start(shell, {"/c", "exit", "3"}, "");
+        ASSERT_TRUE(child.has_value());
+        // Not waited for, or only for less than it takes.
+        if (i % 2 == 1)
+        {
+            child->waitExit(0);
+        }
+    }
+    DWORD after = 0;
+    ASSERT_TRUE(::GetProcessHandleCount(::GetCurrentProcess(), &after));
+    EXPECT_LE(after, before);
 }

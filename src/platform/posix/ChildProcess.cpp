@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <system_error>
+#include <thread>
 
 extern char** environ;
 
@@ -47,19 +49,58 @@ std::optional<ChildProcess> ChildProcess::start(const std::string& program,
 std::optional<std::int32_t> ChildProcess::waitExit(std::uint64_t milliseconds)
 {
     constexpr std::uint64_t PollMs = 10;
+    if (m_id == 0)
+    {
+        return std::nullopt;
+    }
     for (std::uint64_t waited = 0;; waited += PollMs)
     {
         int status = 0;
         const pid_t done = ::waitpid(static_cast<pid_t>(m_id), &status, WNOHANG);
         if (done == static_cast<pid_t>(m_id))
         {
+            m_id = 0;
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
-        if (done < 0 || waited >= milliseconds)
+        if ((done < 0 && errno != EINTR) || waited >= milliseconds)
         {
             return std::nullopt;
         }
         Clock::sleepMs(PollMs);
+    }
+}
+
+void ChildProcess::release() noexcept
+{
+    if (m_id == 0)
+    {
+        return;
+    }
+    const auto id = static_cast<pid_t>(m_id);
+    m_id = 0;
+    int status = 0;
+    if (::waitpid(id, &status, WNOHANG) != 0)
+    {
+        // Reaped now, or not this process's child (any more).
+        return;
+    }
+    // Still running: a thread of its own waits for its end, so that it does
+    // not stay behind as a zombie for as long as this process lives.
+    try
+    {
+        std::thread(
+            [id]
+            {
+                int ended = 0;
+                while (::waitpid(id, &ended, 0) < 0 && errno == EINTR)
+                {
+                }
+            })
+            .detach();
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had: the process is reaped with this one.
     }
 }
 

@@ -69,4 +69,17 @@ std::string modulePath(void* moduleHandle)
     return map->l_name;
 }
 
+void* moduleContaining(const void* address)
+{
+    // The loader's record of the object is what it hands out as the
+    // object's handle.
+    Dl_info info = {};
+    link_map* map = nullptr;
+    if (::dladdr1(address, &info, reinterpret_cast<void**>(&map), RTLD_DL_LINKMAP) == 0)
+    {
+        return nullptr;
+    }
+    return map;
+}
+
 } // namespace Platform::HostProcess

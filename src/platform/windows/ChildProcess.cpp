@@ -39,6 +39,10 @@ std::optional<ChildProcess> ChildProcess::start(const std::string& program,
 std::optional<std::int32_t> ChildProcess::waitExit(std::uint64_t milliseconds)
 {
     constexpr std::uint64_t PollMs = 10;
+    if (m_id == 0)
+    {
+        return std::nullopt;
+    }
     const HANDLE process = reinterpret_cast<HANDLE>(m_id);
     for (std::uint64_t waited = 0;; waited += PollMs)
     {
@@ -56,6 +60,16 @@ std::optional<std::int32_t> ChildProcess::waitExit(std::uint64_t milliseconds)
             return std::nullopt;
         }
         Clock::sleepMs(PollMs);
+    }
+}
+
+void ChildProcess::release() noexcept
+{
+    // The process runs on by itself; only this handle to it is given back.
+    if (m_id != 0)
+    {
+        ::CloseHandle(reinterpret_cast<HANDLE>(m_id));
+        m_id = 0;
     }
 }
 

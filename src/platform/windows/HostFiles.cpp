@@ -12,6 +12,7 @@
 #include <io.h>
 #include <sddl.h>
 #include <sys/stat.h>
+#include <vector>
 
 // On Windows the host paths are the machine's own: the drives are the real
 // drive letters. Only when a drive root is set (EF_DRIVE_ROOT, or a test or
@@ -135,6 +136,100 @@ bool createDirectory(const std::string& hostPath)
     return ::_wmkdir(widePath(hostPath).c_str()) == 0;
 }
 
+namespace
+{
+
+// A security identifier of the token: its user, or the owner it gives the
+// objects it makes (for an elevated administrator, often the Administrators
+// group rather than the user).
+std::vector<unsigned char> tokenSid(HANDLE token, TOKEN_INFORMATION_CLASS kind)
+{
+    DWORD size = 0;
+    ::GetTokenInformation(token, kind, nullptr, 0, &size);
+    std::vector<unsigned char> buffer(size);
+    if (size == 0 || !::GetTokenInformation(token, kind, buffer.data(), size, &size))
+    {
+        return {};
+    }
+    const PSID sid = kind == TokenUser ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid
+                                       : reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner;
+    std::vector<unsigned char> copy(::GetLengthSid(sid));
+    return ::CopySid(static_cast<DWORD>(copy.size()), copy.data(), sid) ? copy : std::vector<unsigned char>{};
+}
+
+bool sameSid(const std::vector<unsigned char>& known, PSID sid)
+{
+    return !known.empty() && ::EqualSid(const_cast<unsigned char*>(known.data()), sid) != 0;
+}
+
+bool isWellKnown(PSID sid, WELL_KNOWN_SID_TYPE type)
+{
+    return ::IsWellKnownSid(sid, type) != 0;
+}
+
+// Whether the folder's owner is this user (or the owner this user's new
+// objects get) and its access list lets no one else change what it holds,
+// now or in files made in it later: only the owner, this user, the system
+// and the creator of a file may be granted any write right.
+bool isPrivateFolder(const std::wstring& path)
+{
+    PSID owner = nullptr;
+    PACL access = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT,
+                                OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
+                                &access, nullptr, &descriptor) != ERROR_SUCCESS)
+    {
+        return false;
+    }
+    std::vector<unsigned char> user;
+    std::vector<unsigned char> defaultOwner;
+    HANDLE token = nullptr;
+    if (::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+    {
+        user = tokenSid(token, TokenUser);
+        defaultOwner = tokenSid(token, TokenOwner);
+        ::CloseHandle(token);
+    }
+    bool isPrivate = owner != nullptr && (sameSid(user, owner) || sameSid(defaultOwner, owner));
+    // No access list at all lets everyone in.
+    isPrivate = isPrivate && access != nullptr;
+    constexpr ACCESS_MASK WriteRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA |
+                                        FILE_WRITE_ATTRIBUTES | FILE_DELETE_CHILD | DELETE | WRITE_DAC |
+                                        WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL | MAXIMUM_ALLOWED;
+    for (DWORD index = 0; isPrivate && index < access->AceCount; ++index)
+    {
+        void* entry = nullptr;
+        if (!::GetAce(access, index, &entry))
+        {
+            isPrivate = false;
+            break;
+        }
+        const auto* header = static_cast<const ACE_HEADER*>(entry);
+        if (header->AceType == ACCESS_DENIED_ACE_TYPE)
+        {
+            continue;
+        }
+        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE)
+        {
+            // A kind of grant this check does not read is not taken on trust.
+            isPrivate = false;
+            break;
+        }
+        const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
+        const PSID trustee = const_cast<DWORD*>(&allowed->SidStart);
+        const bool ours = ::EqualSid(trustee, owner) || sameSid(user, trustee) ||
+                          sameSid(defaultOwner, trustee) || isWellKnown(trustee, WinLocalSystemSid) ||
+                          isWellKnown(trustee, WinCreatorOwnerSid) ||
+                          isWellKnown(trustee, WinCreatorOwnerRightsSid);
+        isPrivate = ours || (allowed->Mask & WriteRights) == 0;
+    }
+    ::LocalFree(descriptor);
+    return isPrivate;
+}
+
+} // namespace
+
 bool createPrivateDirectory(const std::string& hostPath)
 {
     const std::wstring path = widePath(hostPath);
@@ -161,34 +256,15 @@ bool createPrivateDirectory(const std::string& hostPath)
         return false;
     }
     // An existing folder is taken only when it is a real folder (no link)
-    // that this user owns.
+    // that this user owns and that no one else may write to.
     const DWORD kind = ::GetFileAttributesW(path.c_str());
-    PSID owner = nullptr;
-    PSECURITY_DESCRIPTOR existing = nullptr;
-    bool own = false;
-    if (kind != INVALID_FILE_ATTRIBUTES && (kind & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-        (kind & FILE_ATTRIBUTE_REPARSE_POINT) == 0 &&
-        ::GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
-                                nullptr, nullptr, &existing) == ERROR_SUCCESS)
-    {
-        HANDLE token = nullptr;
-        if (::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
-        {
-            alignas(TOKEN_USER) unsigned char buffer[256] = {};
-            DWORD size = 0;
-            if (::GetTokenInformation(token, TokenUser, buffer, sizeof(buffer), &size))
-            {
-                own = ::EqualSid(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, owner) != 0;
-            }
-            ::CloseHandle(token);
-        }
-        ::LocalFree(existing);
-    }
-    if (!own)
+    const bool taken = kind != INVALID_FILE_ATTRIBUTES && (kind & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                       (kind & FILE_ATTRIBUTE_REPARSE_POINT) == 0 && isPrivateFolder(path);
+    if (!taken)
     {
         errno = EACCES;
     }
-    return own;
+    return taken;
 }
 
 std::FILE* openFile(const std::string& hostPath, const char* mode)

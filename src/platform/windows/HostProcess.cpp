@@ -76,4 +76,16 @@ std::string modulePath(void* moduleHandle)
     return moduleFileName(static_cast<HMODULE>(moduleHandle));
 }
 
+void* moduleContaining(const void* address)
+{
+    HMODULE module = nullptr;
+    if (!::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                  GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                              static_cast<LPCWSTR>(address), &module))
+    {
+        return nullptr;
+    }
+    return module;
+}
+
 } // namespace Platform::HostProcess

@@ -25,8 +25,41 @@ TEST_F(PnPDriverTest, AStagingFolderOthersMayWriteIsRefused)
     std::filesystem::create_directories(staging);
     ::chmod(staging.c_str(), 0777);
     CWin2000PnPDriver driver(CStr(u"drv.inf"), true);
-    EXPECT_EQ(driver.stageInfFiles(CWin2000PnPDriver::stagingFolder()), 0);
+    EXPECT_EQ(driver.stageInfFiles(CWin2000PnPDriver::stagingFolder()),
+              CWin2000PnPDriver::StagingRefusedResult);
     EXPECT_FALSE(std::filesystem::exists(staging / "drv.inf"));
+}
+
+// An INF planted in a staging folder that others may write, or reached
+// through a link, is never installed: the update ends at the refused
+// staging.
+TEST_F(PnPDriverTest, NoDriverIsInstalledFromARefusedStagingFolder)
+{
+    const std::filesystem::path staging = driveC("ZYRSYSTEM/pnpdrvs");
+    const std::filesystem::path elsewhere = driveC("elsewhere");
+    addDevice(u"PCI\\VEN_1234&DEV_0001");
+    for (const bool link : {false, true})
+    {
+        std::filesystem::remove_all(driveC("ZYRSYSTEM"));
+        std::filesystem::remove_all(elsewhere);
+        std::filesystem::create_directories(staging.parent_path());
+        std::filesystem::create_directories(elsewhere);
+        if (link)
+        {
+            ::chmod(elsewhere.c_str(), 0700);
+            std::filesystem::create_directory_symlink(elsewhere, staging);
+        }
+        else
+        {
+            std::filesystem::create_directories(staging);
+            ::chmod(staging.c_str(), 0777);
+        }
+        write(staging / "drv.inf", "[Version]\nSignature=\"$Windows NT$\"\n; planted\n");
+        CWin2000PnPDriver driver(CStr(u"drv.inf"), true);
+        driver.addHardwareId(CStr(u"PCI\\VEN_1234&DEV_0001"));
+        EXPECT_EQ(driver.updateDriver(), CWin2000PnPDriver::StagingRefused) << (link ? "link" : "folder");
+        EXPECT_EQ(host().deviceDriver(u"PCI\\PCI\\VEN_1234&DEV_0001\\1"), "") << (link ? "link" : "folder");
+    }
 }
 
 } // namespace

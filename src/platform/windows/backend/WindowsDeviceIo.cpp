@@ -19,12 +19,14 @@ namespace
 namespace Codes = StorageIo::IoctlCode;
 
 // Where the record of the control holds a pointer, and to what: the data
-// buffer of a pass-through direct request, or the record itself.
+// buffer of a pass-through direct request (whose transfer length the record
+// holds at the second offset), or the record itself.
 struct PointerField
 {
     std::size_t offset = 0;
     std::size_t recordSize = 0;
     bool toData = false;
+    std::size_t transferLength = 0;
 };
 
 std::optional<PointerField> pointerField(std::uint32_t controlCode)
@@ -33,10 +35,12 @@ std::optional<PointerField> pointerField(std::uint32_t controlCode)
     {
     case Codes::ScsiPassThroughDirect:
         return PointerField{StorageIo::ScsiPassThroughDirect::DataBuffer,
-                            StorageIo::ScsiPassThroughDirect::Size, true};
+                            StorageIo::ScsiPassThroughDirect::Size, true,
+                            StorageIo::ScsiPassThroughDirect::DataTransferLength};
     case Codes::AtaPassThroughDirect:
         return PointerField{StorageIo::AtaPassThroughDirect::DataBuffer,
-                            StorageIo::AtaPassThroughDirect::Size, true};
+                            StorageIo::AtaPassThroughDirect::Size, true,
+                            StorageIo::AtaPassThroughDirect::DataTransferLength};
     case StorageIo::AacApi::ControlCode::AdapterControl:
         return PointerField{StorageIo::AacApi::AdapterControl::SelfAddress,
                             StorageIo::AacApi::AdapterControl::Size, false};
@@ -87,6 +91,13 @@ IoControlResult WindowsDeviceIo::ioControl(DeviceHandle handle, std::uint32_t co
     {
         return IoControlResult{false, 0, SystemError::InvalidParameter};
     }
+    // The driver moves as many bytes as the record says: never more than the
+    // data buffer holds.
+    if (field && field->toData &&
+        StorageIo::readLe32(std::span<const std::uint8_t>(buffer), field->transferLength) > data.size())
+    {
+        return IoControlResult{false, 0, SystemError::InvalidParameter};
+    }
     if (field)
     {
         writeAddress(buffer, field->offset,
@@ -104,6 +115,26 @@ IoControlResult WindowsDeviceIo::ioControl(DeviceHandle handle, std::uint32_t co
     if (!ok)
     {
         return IoControlResult{false, 0, static_cast<std::uint32_t>(error)};
+    }
+    return IoControlResult{true, static_cast<std::uint32_t>(returned), 0};
+}
+
+IoControlResult WindowsDeviceIo::bufferedControl(DeviceHandle handle, std::uint32_t controlCode,
+                                                 std::span<const std::uint8_t> input,
+                                                 std::span<std::uint8_t> output)
+{
+    if (input.size() > UINT_MAX || output.size() > UINT_MAX || pointerField(controlCode))
+    {
+        return IoControlResult{false, 0, SystemError::InvalidParameter};
+    }
+    DWORD returned = 0;
+    // The system reads the input only: the call takes it without const.
+    if (!::DeviceIoControl(toHandle(handle), controlCode,
+                           input.empty() ? nullptr : const_cast<std::uint8_t*>(input.data()),
+                           static_cast<DWORD>(input.size()), output.empty() ? nullptr : output.data(),
+                           static_cast<DWORD>(output.size()), &returned, nullptr))
+    {
+        return IoControlResult{false, 0, static_cast<std::uint32_t>(::GetLastError())};
     }
     return IoControlResult{true, static_cast<std::uint32_t>(returned), 0};
 }

@@ -17,6 +17,11 @@ public:
     DeviceOpenResult open(const std::string& path, DeviceAccess access) override;
     IoControlResult ioControl(DeviceHandle handle, std::uint32_t controlCode, std::span<std::uint8_t> buffer,
                               std::span<std::uint8_t> data) override;
+    // DeviceIoControl with the two buffers as they are. A control whose
+    // record carries an address is refused: only ioControl writes it.
+    IoControlResult bufferedControl(DeviceHandle handle, std::uint32_t controlCode,
+                                    std::span<const std::uint8_t> input,
+                                    std::span<std::uint8_t> output) override;
     void close(DeviceHandle handle) override;
 };
 
