@@ -7,6 +7,7 @@
 #include "common/RecursiveProcessMutex.h"
 #include "common/ScopedMutexLock.h"
 #include "common/Stopwatch.h"
+#include "core/AssociationPass.h"
 #include "core/DeviceEventPublisher.h"
 #include "core/DeviceFactory.h"
 #include "core/DeviceOperation.h"
@@ -178,7 +179,12 @@ Common::list<OperationReturn> Device::DoReenumerate(const ReenumeratePredicate& 
         Common::Log::printf(Common::Log::Reenumeration, "Top-Down Reenumerate");
         TopDownPass(self, predicate, context, results);
         Common::Log::printf(Common::Log::Reenumeration, "CreateAssociations");
-        CreateAssociationsPass(self, predicate, context, results);
+        {
+            // The association searches of the pass share one index of the
+            // tree, which stands still until the pass ends.
+            const AssociationPass pass;
+            CreateAssociationsPass(self, predicate, context, results);
+        }
         Common::Log::printf(Common::Log::Reenumeration, "Bottom-Up Reenumerate");
         context->setPhase(ReenumerateContext::PHASE_BOTTOM_UP);
         BottomUpPass(self, predicate, context, results);
