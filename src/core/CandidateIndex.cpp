@@ -69,26 +69,28 @@ CandidateIndex::Candidates CandidateIndex::candidates(const shared_ptr<Device>& 
 
 void CandidateIndex::clear()
 {
-    m_ofType.clear();
-    m_roots.clear();
+    m_walks.clear();
 }
 
 CandidateIndex::OfType& CandidateIndex::ofType(const shared_ptr<Device>& root, const std::string& type)
 {
-    const Key key(root.get(), type);
-    auto found = m_ofType.find(key);
-    if (found != m_ofType.end())
+    auto walk = m_walks.find(root.get());
+    if (walk == m_walks.end())
     {
-        return found->second;
+        walk = m_walks.emplace(root.get(), Walk{root, {}}).first;
+        // Every present device, in walk order, under its type: the devices
+        // that a finder for that type would find.
+        DeviceList walked;
+        DeviceFinder(root).find(walked, DeviceFinder::MODE_DOWN);
+        for (const shared_ptr<Device>& device : walked)
+        {
+            if (device->hasAttribute(ATTR_NAME_TYPE))
+            {
+                walk->second.m_byType[device->getAttributeString(ATTR_NAME_TYPE)].m_devices.push_back(device);
+            }
+        }
     }
-    OfType& entry = m_ofType[key];
-    m_roots.push_back(root);
-    DeviceList walked;
-    DeviceFinder finder(root);
-    finder.addCriterion(ATTR_NAME_TYPE, type);
-    finder.find(walked, DeviceFinder::MODE_DOWN);
-    entry.m_devices.assign(walked.begin(), walked.end());
-    return entry;
+    return walk->second.m_byType[type];
 }
 
 } // namespace Core

@@ -19,9 +19,9 @@ class Device;
 // present devices of a type at or below a root, in the order of a downward
 // DeviceFinder walk (each device before its children; a device marked deleted
 // hides its subtree), and among them those whose attribute has a given value.
-// The first question about a root and type walks the subtree; later ones are
-// answered from what that walk found, so the index only serves while the tree
-// stands still (one association pass; see AssociationPass).
+// The first question about a root walks its subtree once, for every type;
+// later ones are answered from what that walk found, so the index only serves
+// while the tree stands still (one association pass; see AssociationPass).
 class CandidateIndex
 {
 public:
@@ -71,7 +71,6 @@ public:
 
 private:
     using Values = std::unordered_map<std::string, Positions>;
-    using Key = std::pair<const Device*, std::string>;
 
     struct OfType
     {
@@ -80,12 +79,18 @@ private:
         std::map<std::pair<std::string, int>, Values> m_values;
     };
 
+    // One walk of a root's subtree: the devices found, by type.
+    struct Walk
+    {
+        // Held, so that no other device takes its address while the index
+        // lives.
+        Common::shared_ptr<Device> m_root;
+        std::map<std::string, OfType> m_byType;
+    };
+
     OfType& ofType(const Common::shared_ptr<Device>& root, const std::string& type);
 
-    // The roots asked about, held so that no other device takes their
-    // address while the index lives.
-    std::vector<Common::shared_ptr<Device>> m_roots;
-    std::map<Key, OfType> m_ofType;
+    std::map<const Device*, Walk> m_walks;
 };
 
 } // namespace Core
