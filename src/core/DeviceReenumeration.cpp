@@ -400,7 +400,9 @@ void Device::RegisterWriteOperations(shared_ptr<Device> device, const Reenumerat
     device->m_writeRegistrationPending = false;
 
     const int mask = Common::Log::Reenumeration | Common::Log::BusRescan;
-    const std::string id = device->getAttributeString(ATTR_NAME_UNIQUE_ID);
+    // Read for the log at the first operation registered: a pass that
+    // registers nothing reads nothing of the device.
+    std::string id;
     for (const shared_ptr<DeviceOperation>& operation :
          prototypesOf(*device, {DeviceOperation::ACTION_WRITE}))
     {
@@ -408,6 +410,10 @@ void Device::RegisterWriteOperations(shared_ptr<Device> device, const Reenumerat
         if (!predicate.registerWrite(device, name))
         {
             continue;
+        }
+        if (id.empty())
+        {
+            id = device->getAttributeString(ATTR_NAME_UNIQUE_ID);
         }
         Common::Log::printf(mask, "Applying operation filter %s for device %s", name.c_str(), id.c_str());
         const FilterReturn verdict = applyFilter(*operation, device);

@@ -1,5 +1,6 @@
 #include "operations/associate/ActiveSparePairs.h"
 
+#include "core/AssociationPass.h"
 #include "core/DeviceFinder.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/DeviceTypes.h"
@@ -11,10 +12,20 @@ namespace Operations
 ActiveSparePairs::Pairs ActiveSparePairs::read(const Common::shared_ptr<Core::Device>& controller)
 {
     Pairs pairs;
-    Core::DeviceList logicalDrives;
-    Core::DeviceFinder finder(controller);
-    finder.addCriterion(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_LOGICAL_DRIVE);
-    finder.find(logicalDrives, Core::DeviceFinder::MODE_DOWN);
+    // In a pass, the logical drives come from the pass's index of the tree.
+    std::vector<Common::shared_ptr<Core::Device>> logicalDrives;
+    if (Core::CandidateIndex* index = Core::AssociationPass::index())
+    {
+        logicalDrives = index->candidates(controller, ATTR_VALUE_TYPE_LOGICAL_DRIVE).all();
+    }
+    else
+    {
+        Core::DeviceList found;
+        Core::DeviceFinder finder(controller);
+        finder.addCriterion(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_LOGICAL_DRIVE);
+        finder.find(found, Core::DeviceFinder::MODE_DOWN);
+        logicalDrives.assign(found.begin(), found.end());
+    }
     for (const Common::shared_ptr<Core::Device>& logicalDrive : logicalDrives)
     {
         const ActiveSpareMap spares = readActiveSpareMap(logicalDrive);
