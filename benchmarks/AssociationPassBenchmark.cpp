@@ -1,11 +1,12 @@
-// What an association pass costs as a controller grows: machines of 2, 4, 8
-// and 16 enclosures behind one RAID controller with mixed-mode ports, each
+// What an association pass costs as a controller grows: machines of 2, 4, 8,
+// 16 and 32 enclosures (16 to 256 drives) behind one RAID controller with
+// mixed-mode ports and a device limit raised above the largest of them, each
 // enclosure with eight drives: a RAID 5 logical drive on six of them, a spare
 // that stands in for a failed drive, and an unassigned drive. The tree is
 // built once; each iteration runs the association pass alone (associations
 // cleared and made again, no discovery and no read). Reports the commands the
-// machine served per pass and per drive found; the count per drive stays flat when
-// the pass grows linearly with the devices.
+// machine served per pass and per drive found; the count per drive, and the
+// time per drive, stay flat when the pass grows linearly with the devices.
 #include "../tests/maintenance/MaintenanceRegistration.h"
 #include "core/Device.h"
 #include "core/DeviceFinder.h"
@@ -40,7 +41,7 @@ public:
 std::string topology(unsigned enclosures)
 {
     std::string text = R"({"adapters": [{"id": "raid1", "kind": "raidController",
-      "controller": {"mode": "mixed", "portModes": [0, 1]},
+      "controller": {"mode": "mixed", "portModes": [0, 1]}, "maxPhysicalDevices": 512,
       "ports": [{"name": "1I", "phys": 4}, {"name": "2E", "phys": 4}], "enclosures": [)";
     std::string logicalDrives;
     for (unsigned e = 0; e < enclosures; ++e)
@@ -104,6 +105,7 @@ BENCHMARK(AssociationPass)
     ->Arg(4)
     ->Arg(8)
     ->Arg(16)
+    ->Arg(32)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime();
 

@@ -1,10 +1,14 @@
 #include "core/DeviceAssociationOperation.h"
 
+#include "core/AssociationPass.h"
 #include "core/Device.h"
 #include "core/DeviceAssociation.h"
 #include "core/DeviceFinder.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/DeviceTypes.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace Core
 {
@@ -49,10 +53,33 @@ unsigned DeviceAssociationOperation::associateMatching(shared_ptr<Device> device
     {
         root = findRoot(device);
     }
-    DeviceList candidates;
-    DeviceFinder finder(root);
-    finder.addCriterion(ATTR_NAME_TYPE, candidateType);
-    finder.find(candidates, DeviceFinder::MODE_DOWN);
+    CandidateIndex* index = AssociationPass::index();
+    CandidateIndex ownIndex;
+    const CandidateIndex::Candidates found =
+        (index != nullptr ? *index : ownIndex).candidates(root, candidateType);
+
+    // A copy: what the links publish may start a re-enumeration, which
+    // makes the pass forget its index.
+    std::vector<shared_ptr<Device>> candidates;
+    const auto* narrowing = dynamic_cast<const CandidateNarrowing*>(&predicate);
+    std::optional<CandidateIndex::Positions> selected;
+    if (narrowing != nullptr)
+    {
+        selected = narrowing->narrow(device, found);
+    }
+    if (selected)
+    {
+        std::sort(selected->begin(), selected->end());
+        selected->erase(std::unique(selected->begin(), selected->end()), selected->end());
+        for (const std::size_t position : *selected)
+        {
+            candidates.push_back(found.all().at(position));
+        }
+    }
+    else
+    {
+        candidates = found.all();
+    }
 
     unsigned count = 0;
     for (const shared_ptr<Device>& candidate : candidates)

@@ -2,9 +2,11 @@
 
 #include "common/List.h"
 #include "common/SharedPtr.h"
+#include "core/CandidateIndex.h"
 #include "core/DeviceAssociationPublisher.h"
 #include "core/DeviceOperation.h"
 
+#include <optional>
 #include <string>
 
 namespace Core
@@ -50,6 +52,24 @@ public:
 
     using Predicates = Common::list<Common::shared_ptr<AssociationPredicate>>;
 
+    // A second base of a predicate that can tell, from the device alone,
+    // which candidates may pass its test: a search then tests those only,
+    // instead of every candidate. A predicate without it is asked about
+    // every candidate.
+    class CandidateNarrowing
+    {
+    public:
+        virtual ~CandidateNarrowing() = default;
+
+        // The positions in candidates.all() of the candidates that may pass
+        // the test with the device (in any order, repeats allowed); every
+        // candidate left out must be one the test refuses. None: every
+        // candidate is tested.
+        virtual std::optional<CandidateIndex::Positions>
+        narrow(const Common::shared_ptr<Device>& device,
+               const CandidateIndex::Candidates& candidates) const = 0;
+    };
+
     // Candidates are the devices whose ATTR_NAME_TYPE is the candidate type
     // (an ATTR_VALUE_TYPE_ text; may be empty).
     explicit DeviceAssociationOperation(const std::string& candidateType);
@@ -65,7 +85,10 @@ public:
     // the tree of root, depth first, and links each accepted pair in the
     // predicate's directions. An empty root is found upwards from the device
     // (the device of type ATTR_VALUE_TYPE_MOD_ROOT). Answers the number of
-    // links made.
+    // links made. The candidates come from the index of the association pass
+    // in progress (AssociationPass), else from a walk of their own; a
+    // predicate that narrows the candidates is asked about those alone, in
+    // the same order.
     unsigned associateMatching(Common::shared_ptr<Device> device, const AssociationPredicate& predicate,
                                const std::string& candidateType, Common::shared_ptr<Device> root);
     // associateMatching with the operation's own candidate type.

@@ -7,6 +7,7 @@
 #include "common/RecursiveProcessMutex.h"
 #include "common/ScopedMutexLock.h"
 #include "common/Stopwatch.h"
+#include "core/AssociationPass.h"
 #include "core/DeviceEventPublisher.h"
 #include "core/DeviceFactory.h"
 #include "core/DeviceOperation.h"
@@ -178,7 +179,12 @@ Common::list<OperationReturn> Device::DoReenumerate(const ReenumeratePredicate& 
         Common::Log::printf(Common::Log::Reenumeration, "Top-Down Reenumerate");
         TopDownPass(self, predicate, context, results);
         Common::Log::printf(Common::Log::Reenumeration, "CreateAssociations");
-        CreateAssociationsPass(self, predicate, context, results);
+        {
+            // The association searches of the pass share one index of the
+            // tree, which stands still until the pass ends.
+            const AssociationPass pass;
+            CreateAssociationsPass(self, predicate, context, results);
+        }
         Common::Log::printf(Common::Log::Reenumeration, "Bottom-Up Reenumerate");
         context->setPhase(ReenumerateContext::PHASE_BOTTOM_UP);
         BottomUpPass(self, predicate, context, results);
@@ -394,7 +400,9 @@ void Device::RegisterWriteOperations(shared_ptr<Device> device, const Reenumerat
     device->m_writeRegistrationPending = false;
 
     const int mask = Common::Log::Reenumeration | Common::Log::BusRescan;
-    const std::string id = device->getAttributeString(ATTR_NAME_UNIQUE_ID);
+    // Read for the log at the first operation registered: a pass that
+    // registers nothing reads nothing of the device.
+    std::string id;
     for (const shared_ptr<DeviceOperation>& operation :
          prototypesOf(*device, {DeviceOperation::ACTION_WRITE}))
     {
@@ -402,6 +410,10 @@ void Device::RegisterWriteOperations(shared_ptr<Device> device, const Reenumerat
         if (!predicate.registerWrite(device, name))
         {
             continue;
+        }
+        if (id.empty())
+        {
+            id = device->getAttributeString(ATTR_NAME_UNIQUE_ID);
         }
         Common::Log::printf(mask, "Applying operation filter %s for device %s", name.c_str(), id.c_str());
         const FilterReturn verdict = applyFilter(*operation, device);

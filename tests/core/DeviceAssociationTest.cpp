@@ -1,5 +1,6 @@
 #include "TestDevices.h"
 
+#include "core/AssociationPass.h"
 #include "core/DeviceAssociation.h"
 #include "core/DeviceAssociationOperation.h"
 #include "core/vocabulary/AssociationNames.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -220,6 +222,98 @@ TEST_F(Associations, APredicateListSumsItsLinks)
     EXPECT_EQ(membersOf(pd2, ASSOCIATION_DATA_DRIVE), (std::vector<std::string>{"ARRAY:1"}));
     EXPECT_EQ(operation.getRunFlags(), 7);
     EXPECT_EQ(operation.action(), Core::DeviceOperation::ACTION_ASSOCIATION);
+}
+
+// A KeyPredicate that narrows the candidates to those of some keys, named
+// out of walk order and some of them twice.
+class NarrowingKeyPredicate : public KeyPredicate, public DeviceAssociationOperation::CandidateNarrowing
+{
+public:
+    NarrowingKeyPredicate(std::set<std::string> accepted, std::vector<std::string> narrowTo)
+        : KeyPredicate(ASSOCIATION_DATA_DRIVE, Predicate::DEVICE_GETS_IT | Predicate::CANDIDATE_GETS_IT,
+                       std::move(accepted)),
+          m_narrowTo(std::move(narrowTo))
+    {
+    }
+
+    std::optional<Core::CandidateIndex::Positions>
+    narrow(const shared_ptr<Device>&, const Core::CandidateIndex::Candidates& candidates) const override
+    {
+        Core::CandidateIndex::Positions positions;
+        for (const std::string& key : m_narrowTo)
+        {
+            for (std::size_t position = 0; position < candidates.all().size(); ++position)
+            {
+                if (keyOf(*candidates.all()[position]) == key)
+                {
+                    positions.push_back(position);
+                }
+            }
+        }
+        return positions;
+    }
+
+private:
+    std::vector<std::string> m_narrowTo;
+};
+
+// Narrowed or not, inside a pass's index or with a walk of its own: the same
+// links, made in walk order, each candidate asked about once.
+TEST_F(Associations, NarrowedCandidatesAreAskedOnceInWalkOrder)
+{
+    struct Case
+    {
+        const char* what;
+        bool inPass;
+        std::optional<std::vector<std::string>> narrowTo;
+        std::vector<std::string> asked;
+    };
+    const std::vector<std::string> everyDrive{"PD:1", "PD:2", "PD:3", "PD:4"};
+    const Case cases[] = {
+        {"every candidate", false, std::nullopt, everyDrive},
+        {"every candidate, in a pass", true, std::nullopt, everyDrive},
+        {"narrowed",
+         false,
+         std::vector<std::string>{"PD:3", "PD:1", "PD:3", "PD:2"},
+         {"PD:1", "PD:2", "PD:3"}},
+        {"narrowed, in a pass",
+         true,
+         std::vector<std::string>{"PD:3", "PD:1", "PD:3", "PD:2"},
+         {"PD:1", "PD:2", "PD:3"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Common::list<Core::OperationReturn> results;
+        root->ClearAssociations(results, true);
+        std::optional<Core::AssociationPass> pass;
+        if (c.inPass)
+        {
+            pass.emplace();
+        }
+        const std::set<std::string> accepted{"PD:3", "PD:1"};
+        std::vector<std::pair<std::string, std::string>> asked;
+        if (c.narrowTo)
+        {
+            NarrowingKeyPredicate predicate(accepted, *c.narrowTo);
+            EXPECT_EQ(operation.associateWith(array, predicate, shared_ptr<Device>()), 4u);
+            asked = predicate.asked;
+        }
+        else
+        {
+            KeyPredicate predicate(ASSOCIATION_DATA_DRIVE, 3, accepted);
+            EXPECT_EQ(operation.associateWith(array, predicate, shared_ptr<Device>()), 4u);
+            asked = predicate.asked;
+        }
+        std::vector<std::pair<std::string, std::string>> expected;
+        for (const std::string& key : c.asked)
+        {
+            expected.emplace_back("ARRAY:1", key);
+        }
+        EXPECT_EQ(asked, expected);
+        EXPECT_EQ(membersOf(array, ASSOCIATION_DATA_DRIVE), (std::vector<std::string>{"PD:1", "PD:3"}));
+        EXPECT_EQ(membersOf(pd3, ASSOCIATION_DATA_DRIVE), (std::vector<std::string>{"ARRAY:1"}));
+    }
 }
 
 TEST(AssociationsWithoutRoot, NoRootNoCandidates)

@@ -3,6 +3,7 @@
 // association operations read.
 #include "core/TestDevices.h"
 
+#include "core/AssociationPass.h"
 #include "core/DeviceAssociation.h"
 #include "core/Filter.h"
 #include "core/FilterReturn.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -195,6 +197,55 @@ TEST_P(VolumeAssociation, LinksWhatBacksTheVolumeBothWays)
 
 INSTANTIATE_TEST_SUITE_P(Cases, VolumeAssociation, ::testing::ValuesIn(VolumeCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Drives found by serial number and by WWID, some by both: each is linked
+// once, in tree order, whether the pass's index or a walk of its own finds
+// them.
+TEST(VolumeAssociationOrder, DrivesOfOneSerialNumberOrWwidAreLinkedOnceInTreeOrder)
+{
+    for (const bool inPass : {false, true})
+    {
+        SCOPED_TRACE(inPass ? "in a pass" : "alone");
+        const shared_ptr<Root> root = Root::make();
+        const shared_ptr<Core::Device> controller =
+            add(root, ATTR_VALUE_TYPE_ARRAY_CONTROLLER, "C:1",
+                {{ATTR_NAME_CONTROLLER_MODE, ATTR_VALUE_CONTROLLER_MODE_HBA}});
+        const shared_ptr<Core::Device> volume =
+            add(controller, ATTR_VALUE_TYPE_STORAGE_VOLUME, "SV:1", Volume);
+        add(controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE, "PD:1",
+            {{ATTR_NAME_DRIVE_MODEL, "SIMSTOR SD-1200 "}, {ATTR_NAME_SERIAL_NUMBER, "SN01 "}});
+        add(controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE, "PD:2", {{ATTR_NAME_WWID, "600A"}});
+        add(controller, ATTR_VALUE_TYPE_PHYSICAL_DRIVE, "PD:3",
+            {{ATTR_NAME_DRIVE_MODEL, "SIMSTOR SD-1200"}, {ATTR_NAME_SERIAL_NUMBER, "SN02"}});
+        const shared_ptr<Core::Device> cage = add(controller, ATTR_VALUE_TYPE_DRIVE_CAGE, "DC:1", {});
+        add(cage, ATTR_VALUE_TYPE_PHYSICAL_DRIVE, "PD:4",
+            {{ATTR_NAME_DRIVE_MODEL, "SIMSTOR SD-1200"},
+             {ATTR_NAME_SERIAL_NUMBER, " SN01"},
+             {ATTR_NAME_WWID, "600A"}});
+        add(cage, ATTR_VALUE_TYPE_PHYSICAL_DRIVE, "PD:5", {{ATTR_NAME_SERIAL_NUMBER, "SN01"}});
+
+        std::optional<Core::AssociationPass> pass;
+        if (inPass)
+        {
+            pass.emplace();
+        }
+        Operations::AssociationStorageVolumeDevice operation;
+        EXPECT_TRUE(operation.visit(*volume).isSuccess());
+
+        std::vector<std::string> linked;
+        const shared_ptr<Core::DeviceAssociation> association =
+            volume->GetAssociation(ASSOCIATION_STORAGE_VOLUME_DEVICE);
+        ASSERT_TRUE(association);
+        for (auto it = association->devicesBegin(); it != association->devicesEnd(); ++it)
+        {
+            linked.push_back(static_cast<const Node&>(**it).key());
+        }
+        EXPECT_EQ(linked, (std::vector<std::string>{"PD:1", "PD:2", "PD:4"}))
+            << "PD:3 has another serial number, PD:5 no model";
+        pass.reset();
+        release(root);
+    }
+}
 
 TEST(RemoteVolumeAssociation, LinksTheExternalControllerOfTheSameBoxIndex)
 {

@@ -6,8 +6,15 @@
 #include "core/vocabulary/AssociationNames.h"
 #include "core/vocabulary/DeviceTypes.h"
 #include "core/vocabulary/OperationNames.h"
+#include "operations/associate/DrivesNumbered.h"
 #include "schema/Array.h"
 #include "schema/PhysicalDrive.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace Operations
 {
@@ -18,8 +25,9 @@ namespace
 using Common::shared_ptr;
 using Predicate = Core::DeviceAssociationOperation::AssociationPredicate;
 
-// A drive whose number is set in one of the array's drive maps.
-class ArrayDriveMapPredicate : public Predicate
+// A drive whose number is set in one of the array's drive maps. Only the
+// drives of the set numbers are tested.
+class ArrayDriveMapPredicate : public Predicate, public Core::DeviceAssociationOperation::CandidateNarrowing
 {
 public:
     using MapOf = const DriveMap& (Schema::Array::*)() const;
@@ -34,6 +42,30 @@ public:
         const auto* array = dynamic_cast<const Schema::Array*>(device.get());
         const auto* drive = dynamic_cast<const Schema::PhysicalDrive*>(candidate.get());
         return array != nullptr && drive != nullptr && (array->*m_map)().isSet(drive->GetDeviceNumber());
+    }
+
+    std::optional<Core::CandidateIndex::Positions>
+    narrow(const shared_ptr<Core::Device>& device,
+           const Core::CandidateIndex::Candidates& candidates) const override
+    {
+        std::vector<std::uint64_t> numbers;
+        if (const auto* array = dynamic_cast<const Schema::Array*>(device.get()))
+        {
+            // The set bits, least significant first in each byte.
+            const auto bytes = (array->*m_map)().bytes();
+            const std::size_t length = std::min<std::size_t>((array->*m_map)().mapLength(), bytes.size());
+            for (std::size_t byte = 0; byte < length; ++byte)
+            {
+                for (unsigned bit = 0; bytes[byte] != 0 && bit < 8; ++bit)
+                {
+                    if ((bytes[byte] >> bit) & 1)
+                    {
+                        numbers.push_back(byte * 8 + bit);
+                    }
+                }
+            }
+        }
+        return drivesNumbered(candidates, numbers);
     }
 
 private:

@@ -10,7 +10,11 @@
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/DeviceTypes.h"
 #include "core/vocabulary/OperationNames.h"
+#include "operations/associate/DrivesNumbered.h"
 #include "schema/LogicalDrive.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace Operations
 {
@@ -21,7 +25,8 @@ namespace
 using Common::shared_ptr;
 using Predicate = Core::DeviceAssociationOperation::AssociationPredicate;
 
-class ActiveSparePredicate : public Predicate
+// In a pass, only the data drives that the spare stands in for are tested.
+class ActiveSparePredicate : public Predicate, public Core::DeviceAssociationOperation::CandidateNarrowing
 {
 public:
     ActiveSparePredicate(ActiveSparePairs& pairs, shared_ptr<Core::ReenumerateContext> context)
@@ -45,6 +50,39 @@ public:
         const std::uint16_t drive =
             Common::stringToShort(candidate->getAttributeString(ATTR_NAME_DEVICE_NUMBER));
         return m_pairs.holds(Core::findParentController(device), spare, drive, m_context);
+    }
+
+    std::optional<Core::CandidateIndex::Positions>
+    narrow(const shared_ptr<Core::Device>& device,
+           const Core::CandidateIndex::Candidates& candidates) const override
+    {
+        if (!device->attributeEquals(ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_SPARE) ||
+            !device->hasAttribute(ATTR_NAME_DEVICE_NUMBER))
+        {
+            return Core::CandidateIndex::Positions();
+        }
+        // The pairs are read only where the test would read them: when some
+        // other data drive carries a number.
+        const auto& data = candidates.withAttribute(ATTR_NAME_DRIVE_TYPE, ATTR_VALUE_DRIVE_TYPE_DATA);
+        const bool asks = std::any_of(
+            data.begin(), data.end(),
+            [&](std::size_t position)
+            {
+                const shared_ptr<Core::Device>& candidate = candidates.all()[position];
+                return candidate.get() != device.get() && candidate->hasAttribute(ATTR_NAME_DEVICE_NUMBER);
+            });
+        if (!asks)
+        {
+            return Core::CandidateIndex::Positions();
+        }
+        const std::optional<std::vector<std::uint16_t>> drives = m_pairs.standsInFor(
+            Core::findParentController(device),
+            Common::stringToShort(device->getAttributeString(ATTR_NAME_DEVICE_NUMBER)), m_context);
+        if (!drives)
+        {
+            return std::nullopt;
+        }
+        return drivesNumbered(candidates, *drives);
     }
 
 private:

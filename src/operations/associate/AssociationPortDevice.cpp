@@ -14,6 +14,7 @@
 #include "sysmod/BMICDevice.h"
 
 #include <algorithm>
+#include <optional>
 #include <typeinfo>
 
 namespace Operations
@@ -27,8 +28,9 @@ using Predicate = Core::DeviceAssociationOperation::AssociationPredicate;
 
 // A port and a drive attached to it. On a controller with mixed-mode support
 // the drive's connector numbers (Identify Physical Drive) name the port's
-// connection number; otherwise the drive reports the port's name.
-class PortDevicePredicate : public Predicate
+// connection number; otherwise the drive reports the port's name, and only
+// the drives of that name are tested.
+class PortDevicePredicate : public Predicate, public Core::DeviceAssociationOperation::CandidateNarrowing
 {
 public:
     PortDevicePredicate(const char* association, int directions, shared_ptr<Core::Device> controller)
@@ -70,6 +72,18 @@ public:
         }
         return drive->hasAttribute(ATTR_NAME_PORT) &&
                port->getAttributeString(ATTR_NAME_PORT_NAME) == drive->getAttributeString(ATTR_NAME_PORT);
+    }
+
+    std::optional<Core::CandidateIndex::Positions>
+    narrow(const shared_ptr<Core::Device>& port,
+           const Core::CandidateIndex::Candidates& candidates) const override
+    {
+        // Every drive is identified in mixed mode.
+        if (m_mixedMode)
+        {
+            return std::nullopt;
+        }
+        return candidates.withAttribute(ATTR_NAME_PORT, port->getAttributeString(ATTR_NAME_PORT_NAME));
     }
 
 private:

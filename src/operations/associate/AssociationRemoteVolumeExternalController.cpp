@@ -7,6 +7,8 @@
 #include "core/vocabulary/DeviceTypes.h"
 #include "core/vocabulary/OperationNames.h"
 
+#include <optional>
+
 namespace Operations
 {
 
@@ -17,8 +19,9 @@ using Common::shared_ptr;
 using Predicate = Core::DeviceAssociationOperation::AssociationPredicate;
 
 // A remote volume and the external controller of the same remote enclosure
-// box index.
-class RemoteVolumeExternalControllerPredicate : public Predicate
+// box index; only the controllers of that index are tested.
+class RemoteVolumeExternalControllerPredicate : public Predicate,
+                                                public Core::DeviceAssociationOperation::CandidateNarrowing
 {
 public:
     RemoteVolumeExternalControllerPredicate()
@@ -31,6 +34,14 @@ public:
         return controller->hasAttribute(ATTR_NAME_REMOTE_ENCLOSURE_BOX_INDEX) &&
                controller->getAttributeString(ATTR_NAME_REMOTE_ENCLOSURE_BOX_INDEX) ==
                    volume->getAttributeString(ATTR_NAME_REMOTE_ENCLOSURE_BOX_INDEX);
+    }
+
+    std::optional<Core::CandidateIndex::Positions>
+    narrow(const shared_ptr<Core::Device>& volume,
+           const Core::CandidateIndex::Candidates& candidates) const override
+    {
+        return candidates.withAttribute(ATTR_NAME_REMOTE_ENCLOSURE_BOX_INDEX,
+                                        volume->getAttributeString(ATTR_NAME_REMOTE_ENCLOSURE_BOX_INDEX));
     }
 };
 

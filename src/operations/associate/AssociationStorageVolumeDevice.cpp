@@ -9,6 +9,8 @@
 #include "core/vocabulary/DeviceTypes.h"
 #include "core/vocabulary/OperationNames.h"
 
+#include <optional>
+
 namespace Operations
 {
 
@@ -20,8 +22,10 @@ using Predicate = Core::DeviceAssociationOperation::AssociationPredicate;
 
 // A volume and what backs it: a logical drive or remote volume by the
 // volume's unique identifier; a drive by model and serial number, else by
-// its WWID.
-class StorageVolumeLogicalDrivePredicate : public Predicate
+// its WWID. Only the candidates of that identifier, serial number or WWID
+// are tested.
+class StorageVolumeLogicalDrivePredicate : public Predicate,
+                                           public Core::DeviceAssociationOperation::CandidateNarrowing
 {
 public:
     StorageVolumeLogicalDrivePredicate()
@@ -52,6 +56,37 @@ public:
         }
         return !identifier.empty() && candidate->hasAttribute(ATTR_NAME_WWID) &&
                candidate->getAttributeString(ATTR_NAME_WWID) == identifier;
+    }
+
+    std::optional<Core::CandidateIndex::Positions>
+    narrow(const shared_ptr<Core::Device>& volume,
+           const Core::CandidateIndex::Candidates& candidates) const override
+    {
+        const std::string identifier = volume->getAttributeString(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER);
+        const std::string& type = candidates.type();
+        if (type == ATTR_VALUE_TYPE_LOGICAL_DRIVE || type == ATTR_VALUE_TYPE_REMOTE_VOLUME)
+        {
+            return candidates.withAttribute(ATTR_NAME_VOLUME_UNIQUE_IDENTIFIER, identifier);
+        }
+        Core::CandidateIndex::Positions positions;
+        if (type != ATTR_VALUE_TYPE_PHYSICAL_DRIVE && type != ATTR_VALUE_TYPE_NON_OSTRELARRAY_PHYSICAL_DRIVE)
+        {
+            return positions;
+        }
+        const std::string model = volume->getAttributeString(ATTR_NAME_VOLUME_MODEL);
+        const std::string serial = volume->getAttributeString(ATTR_NAME_VOLUME_SERIAL_NUMBER);
+        if (!model.empty() && !serial.empty())
+        {
+            const auto& bySerial =
+                candidates.withAttribute(ATTR_NAME_SERIAL_NUMBER, serial, Core::CandidateIndex::TRIMMED);
+            positions.insert(positions.end(), bySerial.begin(), bySerial.end());
+        }
+        if (!identifier.empty())
+        {
+            const auto& byWwid = candidates.withAttribute(ATTR_NAME_WWID, identifier);
+            positions.insert(positions.end(), byWwid.begin(), byWwid.end());
+        }
+        return positions;
     }
 };
 

@@ -569,14 +569,9 @@ namespace Bmic
 
 Target* physicalDevice(const Machine& machine, const Adapter& adapter, std::uint16_t number)
 {
-    for (Target* target : machine.targetsOf(adapter))
-    {
-        if (target->deviceIndex == number && target->kind != DeviceKind::LogicalDrive)
-        {
-            return target;
-        }
-    }
-    return nullptr;
+    return machine.firstTarget(
+        adapter, [number](const Target& target)
+        { return target.deviceIndex == number && target.kind != DeviceKind::LogicalDrive; });
 }
 
 std::uint16_t driveNumber(std::uint32_t index, std::uint8_t extension)

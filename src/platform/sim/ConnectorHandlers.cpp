@@ -142,19 +142,6 @@ void completeFeaturePages(const BmicCall& call, Bytes& reply)
     }
 }
 
-// The device a drive number names; null when the controller has none.
-const Target* deviceOfNumber(const Machine& machine, const Adapter& adapter, std::uint16_t number)
-{
-    for (const Target* target : machine.targetsOf(adapter))
-    {
-        if (target->deviceIndex == number && target->kind != DeviceKind::LogicalDrive)
-        {
-            return target;
-        }
-    }
-    return nullptr;
-}
-
 // The rate a link through the adapter's port runs at: 6 Gb/s, or the port's
 // rate limit when that is lower.
 std::uint8_t negotiatedRate(const Adapter& adapter, const std::string& portName)
@@ -168,8 +155,8 @@ std::uint8_t negotiatedRate(const Adapter& adapter, const std::string& portName)
 void completeIdentifyPhysicalDrive(const BmicCall& call, Bytes& reply)
 {
     namespace F = Identify;
-    const Target* device =
-        deviceOfNumber(call.cdb.machine, call.cdb.adapter, Bmic::driveNumber(call.index, call.extension));
+    const Target* device = Bmic::physicalDevice(call.cdb.machine, call.cdb.adapter,
+                                                Bmic::driveNumber(call.index, call.extension));
     if (!device || device->paths.empty())
     {
         return;

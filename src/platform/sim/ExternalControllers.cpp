@@ -98,14 +98,9 @@ RemoteVolume volume(const ExternalController& controller, const Json& object, co
 const ExternalController* externalController(const Machine& machine, const Adapter& adapter,
                                              std::uint16_t deviceIndex)
 {
-    for (const Target* target : machine.targetsOf(adapter))
-    {
-        if (target->kind == DeviceKind::ExternalController && target->deviceIndex == deviceIndex)
-        {
-            return dynamic_cast<const ExternalController*>(target);
-        }
-    }
-    return nullptr;
+    return dynamic_cast<const ExternalController*>(machine.firstTarget(
+        adapter, [deviceIndex](const Target& target)
+        { return target.kind == DeviceKind::ExternalController && target.deviceIndex == deviceIndex; }));
 }
 
 Bytes deviceIdentification(const ExternalController& controller)

@@ -32,14 +32,9 @@ const LogicalDrives& logicalDrivesOf(const BmicCall& call)
 
 const Target* logicalDriveTarget(const BmicCall& call, std::uint16_t number)
 {
-    for (const Target* target : call.cdb.machine.targetsOf(call.cdb.adapter))
-    {
-        if (target->kind == DeviceKind::LogicalDrive && target->logicalDriveNumber == number)
-        {
-            return target;
-        }
-    }
-    return nullptr;
+    return call.cdb.machine.firstTarget(
+        call.cdb.adapter, [number](const Target& target)
+        { return target.kind == DeviceKind::LogicalDrive && target.logicalDriveNumber == number; });
 }
 
 bool isZero(const Address8& address)

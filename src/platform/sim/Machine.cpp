@@ -129,6 +129,18 @@ std::vector<Target*> Machine::targetsOf(const Adapter& adapter) const
     return found;
 }
 
+Target* Machine::firstTarget(const Adapter& adapter, const std::function<bool(const Target&)>& accepts) const
+{
+    for (Target* t : targetsAdded(adapter))
+    {
+        if (accepts(*t) && isPresent(*t))
+        {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
 Target* Machine::targetBySasAddress(const Adapter& adapter, const Address8& address) const
 {
     if (isZero(address))

@@ -74,6 +74,9 @@ public:
     // they were added.
     std::vector<Target*> targetsOf(const Adapter& adapter) const;
     std::vector<const Enclosure*> enclosuresOf(const Adapter& adapter) const;
+    // The first present device of the adapter, in the order added, that the
+    // test accepts; only the accepted ones are asked whether present.
+    Target* firstTarget(const Adapter& adapter, const std::function<bool(const Target&)>& accepts) const;
     Target* targetBySasAddress(const Adapter& adapter, const Address8& address) const;
     Target* targetByLunAddress(const Adapter& adapter, const Address8& address) const;
     Target* targetByScsiAddress(const Adapter& adapter, const ScsiAddress& address) const;
