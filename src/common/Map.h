@@ -4,11 +4,13 @@
 #include "common/List.h"
 #include "common/Pair.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace Common
 {
@@ -44,15 +46,18 @@ struct MapInsertReplaces : std::false_type
 };
 
 // Ordered map kept as a list of (key, value) pairs in ascending key order.
-// Look-ups walk the list. The map remembers the last key it looked up or
-// inserted and the element found for it (or the end, a remembered miss), so
-// testing for a key and then reading it walks the list once.
+// Look-ups search an index of the elements' positions in the same order, so
+// that they compare a few keys instead of walking the whole list. The map
+// remembers the last key it looked up or inserted and the element found for
+// it (or the end, a remembered miss), so testing for a key and then reading
+// it searches once.
 //
 // Not thread-safe: even a look-up may change the remembered key.
 template <class K, class V, class C = less<K>>
 class map : public Convertible
 {
     using Elements = list<pair<K, V>>;
+    using Index = std::vector<typename Elements::iterator>;
 
 public:
     using key_type = K;
@@ -63,10 +68,17 @@ public:
     using const_iterator = typename Elements::const_iterator;
 
     map() = default;
-    map(const map& other) : Convertible(other), m_elements(other.m_elements), m_less(other.m_less) {}
-    map(map&& other) noexcept
-        : Convertible(other), m_elements(std::move(other.m_elements)), m_less(std::move(other.m_less))
+    map(const map& other) : Convertible(other), m_elements(other.m_elements), m_less(other.m_less)
     {
+        rebuildIndex();
+    }
+    // The elements move with their nodes, so the index stays true.
+    map(map&& other) noexcept
+        : Convertible(other), m_elements(std::move(other.m_elements)), m_index(std::move(other.m_index)),
+          m_less(std::move(other.m_less))
+    {
+        other.m_elements.clear();
+        other.m_index.clear();
         other.resetCache();
     }
     ~map() override = default;
@@ -78,6 +90,7 @@ public:
             resetCache();
             m_elements = other.m_elements;
             m_less = other.m_less;
+            rebuildIndex();
         }
         return *this;
     }
@@ -87,7 +100,10 @@ public:
         {
             resetCache();
             m_elements = std::move(other.m_elements);
+            m_index = std::move(other.m_index);
             m_less = std::move(other.m_less);
+            other.m_elements.clear();
+            other.m_index.clear();
             other.resetCache();
         }
         return *this;
@@ -109,7 +125,7 @@ public:
         {
             return *m_cacheNode;
         }
-        return walkTo(key);
+        return locate(key);
     }
     const_iterator find(const K& key) const { return const_cast<map*>(this)->find(key); }
 
@@ -128,22 +144,21 @@ public:
     // instead and answer it and true.
     pair<iterator, bool> insert(const value_type& element)
     {
-        iterator existing = walkTo(element.first);
-        if (existing == end())
+        const typename Index::iterator position = lowerBound(element.first);
+        if (position == m_index.end() || m_less(element.first, (*position)->first))
         {
-            iterator next = begin();
-            while (next != end() && !m_less(element.first, next->first))
-            {
-                ++next;
-            }
+            const iterator next = position == m_index.end() ? end() : *position;
             iterator created = m_elements.insert(next, element);
+            m_index.insert(position, created);
             remember(element.first, created);
             return pair<iterator, bool>(created, true);
         }
+        iterator existing = *position;
         if constexpr (MapInsertReplaces<K, V>::value)
         {
             iterator next = m_elements.erase(existing);
             iterator created = m_elements.insert(next, element);
+            *position = created;
             remember(element.first, created);
             return pair<iterator, bool>(created, true);
         }
@@ -170,13 +185,14 @@ public:
     // then remembered as absent.
     bool erase(const K& key)
     {
-        iterator found = walkTo(key);
-        if (found == end())
+        const typename Index::iterator position = lowerBound(key);
+        if (position == m_index.end() || m_less(key, (*position)->first))
         {
             return false;
         }
         remember(key, end());
-        m_elements.erase(found);
+        m_elements.erase(*position);
+        m_index.erase(position);
         return true;
     }
 
@@ -184,6 +200,7 @@ public:
     {
         resetCache();
         m_elements.clear();
+        m_index.clear();
     }
 
     // Equal sizes, and each key of this map is in the other with an equal
@@ -196,7 +213,7 @@ public:
         }
         for (const value_type& element : m_elements)
         {
-            const_iterator match = other.walkTo(element.first);
+            const_iterator match = other.locate(element.first);
             if (match == other.end() || !(match->second == element.second))
             {
                 return false;
@@ -208,18 +225,20 @@ public:
 private:
     bool sameKey(const K& a, const K& b) const { return !m_less(a, b) && !m_less(b, a); }
 
-    iterator walkTo(const K& key)
+    // The first index entry whose key is not less than the key.
+    typename Index::iterator lowerBound(const K& key)
     {
-        for (iterator it = begin(); it != end(); ++it)
-        {
-            if (sameKey(it->first, key))
-            {
-                return it;
-            }
-        }
-        return end();
+        return std::lower_bound(m_index.begin(), m_index.end(), key,
+                                [this](const iterator& element, const K& wanted)
+                                { return m_less(element->first, wanted); });
     }
-    const_iterator walkTo(const K& key) const { return const_cast<map*>(this)->walkTo(key); }
+
+    iterator locate(const K& key)
+    {
+        const typename Index::iterator position = lowerBound(key);
+        return position == m_index.end() || m_less(key, (*position)->first) ? end() : *position;
+    }
+    const_iterator locate(const K& key) const { return const_cast<map*>(this)->locate(key); }
 
     void remember(const K& key, iterator node)
     {
@@ -231,8 +250,19 @@ private:
         m_cachedKey.reset();
         m_cacheNode.reset();
     }
+    void rebuildIndex()
+    {
+        m_index.clear();
+        m_index.reserve(m_elements.size());
+        for (iterator it = begin(); it != end(); ++it)
+        {
+            m_index.push_back(it);
+        }
+    }
 
     Elements m_elements;
+    // Every element's position, in the list's (key) order.
+    Index m_index;
     // The remembered key and its element (end for a miss); both empty while
     // nothing is remembered.
     std::optional<K> m_cachedKey;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -185,6 +187,77 @@ TEST(Map, EqualityComparesKeysAndValuesInAnyOrder)
     EXPECT_FALSE(a == b);
     EXPECT_FALSE(b == a);
     EXPECT_TRUE(TextMap() == TextMap());
+}
+
+// Every key, present or not, is found exactly where an ordinary ordered map
+// has it, after inserts and erases in scrambled order and in copies and moves
+// changed on their own afterwards.
+TEST(Map, LookUpsAgreeWithAnOrderedMapThroughChangesCopiesAndMoves)
+{
+    std::vector<std::string> universe;
+    for (int i = 0; i < 60; ++i)
+    {
+        universe.push_back("ATTR_NAME_" + std::to_string((i * 37) % 61));
+    }
+    const auto agree = [&](const ReplacingMap& map, const std::map<std::string, std::string>& reference)
+    {
+        EXPECT_EQ(map.size(), reference.size());
+        std::vector<std::string> expectedKeys;
+        for (const auto& [key, value] : reference)
+        {
+            expectedKeys.push_back(key);
+        }
+        EXPECT_EQ(keys(map), expectedKeys);
+        for (const std::string& key : universe)
+        {
+            const auto found = map.find(key);
+            const auto expected = reference.find(key);
+            ASSERT_EQ(found == map.end(), expected == reference.end()) << key;
+            if (expected != reference.end())
+            {
+                EXPECT_EQ(found->first, key);
+                EXPECT_EQ(found->second.text, expected->second) << key;
+            }
+        }
+    };
+
+    ReplacingMap map;
+    std::map<std::string, std::string> reference;
+    for (std::size_t i = 0; i < universe.size(); ++i)
+    {
+        const std::string& key = universe[(i * 7) % universe.size()];
+        map.insert({key, {std::to_string(i)}});
+        reference[key] = std::to_string(i);
+        if (i % 3 == 2)
+        {
+            const std::string& gone = universe[(i * 11) % universe.size()];
+            EXPECT_EQ(map.erase(gone), reference.erase(gone) == 1) << gone;
+        }
+    }
+    agree(map, reference);
+
+    ReplacingMap copy(map);
+    ReplacingMap assigned;
+    assigned.insert({"stale", {"x"}});
+    assigned = map;
+    for (const std::string& key : {universe[0], universe[5], universe[59]})
+    {
+        map.erase(key);
+        map.insert({key + "_new", {"n"}});
+    }
+    agree(copy, reference);
+    agree(assigned, reference);
+
+    copy.insert({universe[1], {"changed"}});
+    auto changed = reference;
+    changed[universe[1]] = "changed";
+    ReplacingMap moved(std::move(copy));
+    agree(moved, changed);
+    ReplacingMap target;
+    target = std::move(moved);
+    target.erase(universe[2]);
+    changed.erase(universe[2]);
+    agree(target, changed);
 }
 
 } // namespace
