@@ -569,9 +569,8 @@ namespace Bmic
 
 Target* physicalDevice(const Machine& machine, const Adapter& adapter, std::uint16_t number)
 {
-    return machine.firstTarget(
-        adapter, [number](const Target& target)
-        { return target.deviceIndex == number && target.kind != DeviceKind::LogicalDrive; });
+    return machine.firstTarget(adapter, number,
+                               [](const Target& target) { return target.kind != DeviceKind::LogicalDrive; });
 }
 
 std::uint16_t driveNumber(std::uint32_t index, std::uint8_t extension)

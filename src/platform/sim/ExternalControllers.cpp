@@ -99,8 +99,8 @@ const ExternalController* externalController(const Machine& machine, const Adapt
                                              std::uint16_t deviceIndex)
 {
     return dynamic_cast<const ExternalController*>(machine.firstTarget(
-        adapter, [deviceIndex](const Target& target)
-        { return target.kind == DeviceKind::ExternalController && target.deviceIndex == deviceIndex; }));
+        adapter, deviceIndex,
+        [](const Target& target) { return target.kind == DeviceKind::ExternalController; }));
 }
 
 Bytes deviceIdentification(const ExternalController& controller)

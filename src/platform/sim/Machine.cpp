@@ -56,6 +56,7 @@ Target& Machine::addTarget(std::unique_ptr<Target> target)
     Target& added = *target;
     m_byId[added.id] = &added;
     m_targetsByAdapter[added.adapter].push_back(&added);
+    m_targetsByIndex[{added.adapter, added.deviceIndex}].push_back(&added);
     m_targets.push_back(std::move(target));
     return added;
 }
@@ -136,6 +137,23 @@ Target* Machine::firstTarget(const Adapter& adapter, const std::function<bool(co
         if (accepts(*t) && isPresent(*t))
         {
             return t;
+        }
+    }
+    return nullptr;
+}
+
+Target* Machine::firstTarget(const Adapter& adapter, std::uint16_t deviceIndex,
+                             const std::function<bool(const Target&)>& accepts) const
+{
+    auto it = m_targetsByIndex.find({&adapter, deviceIndex});
+    if (it != m_targetsByIndex.end())
+    {
+        for (Target* t : it->second)
+        {
+            if (accepts(*t) && isPresent(*t))
+            {
+                return t;
+            }
         }
     }
     return nullptr;

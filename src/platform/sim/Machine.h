@@ -30,6 +30,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Platform::Sim
@@ -77,6 +78,10 @@ public:
     // The first present device of the adapter, in the order added, that the
     // test accepts; only the accepted ones are asked whether present.
     Target* firstTarget(const Adapter& adapter, const std::function<bool(const Target&)>& accepts) const;
+    // The same among the adapter's devices of the device index only, found
+    // without a walk over the others.
+    Target* firstTarget(const Adapter& adapter, std::uint16_t deviceIndex,
+                        const std::function<bool(const Target&)>& accepts) const;
     Target* targetBySasAddress(const Adapter& adapter, const Address8& address) const;
     Target* targetByLunAddress(const Adapter& adapter, const Address8& address) const;
     Target* targetByScsiAddress(const Adapter& adapter, const ScsiAddress& address) const;
@@ -226,6 +231,8 @@ private:
     std::map<std::string, Device*, std::less<>> m_byId;
     std::map<std::string, Adapter*> m_byNode; // node path in lower case
     std::map<const Adapter*, std::vector<Target*>> m_targetsByAdapter;
+    // The same by device index too, each in the order added.
+    std::map<std::pair<const Adapter*, std::uint16_t>, std::vector<Target*>> m_targetsByIndex;
     std::map<std::string, std::size_t, std::less<>> m_enclosureIndex;
     std::map<std::string, std::vector<std::size_t>> m_enclosuresByAdapter;
 
