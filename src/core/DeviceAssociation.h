@@ -3,6 +3,7 @@
 #include "core/DeviceSubscriber.h"
 
 #include <string>
+#include <unordered_map>
 
 namespace Core
 {
@@ -33,6 +34,8 @@ public:
 private:
     std::string m_name;
     DeviceList m_devices;
+    // How often each device is in the list, so that holds need not walk it.
+    std::unordered_map<const Device*, int> m_counts;
 };
 
 } // namespace Core
