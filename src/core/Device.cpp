@@ -219,14 +219,17 @@ bool Device::IsSameDevice(const Device&) const
 shared_ptr<Device> Device::GetSharedPtr() const
 {
     TreeLock lock(*this);
-    if (m_parent != nullptr)
+    return m_parent == nullptr ? shared_ptr<Device>() : m_parent->ChildPointer(*this);
+}
+
+shared_ptr<Device> Device::ChildPointer(const Device& child)
+{
+    TreeLock lock(*this);
+    for (auto it = ChildrenBegin(); it != ChildrenEnd(); ++it)
     {
-        for (auto it = m_parent->ChildrenBegin(); it != m_parent->ChildrenEnd(); ++it)
+        if (it->get() == &child)
         {
-            if (it->get() == this)
-            {
-                return *it;
-            }
+            return *it;
         }
     }
     return shared_ptr<Device>();

@@ -293,6 +293,9 @@ public:
     virtual bool AddChild(Common::shared_ptr<Device> child);
     // Takes a child out of the child list; answers the position after it.
     virtual DeviceList::iterator RemoveChild(Common::shared_ptr<Device> child);
+    // The owning pointer of the child in the child list; empty when it is no
+    // child. This one walks the list.
+    virtual Common::shared_ptr<Device> ChildPointer(const Device& child);
 
     // The first association of that name; an empty pointer when there is
     // none.

@@ -2,6 +2,8 @@
 
 #include "core/Device.h"
 
+#include <unordered_map>
+
 namespace Core
 {
 
@@ -24,9 +26,13 @@ public:
     // Erases the child's entry and answers the position after it; a device
     // that is no child leaves the list as it is (the end).
     DeviceList::iterator RemoveChild(Common::shared_ptr<Device> child) override;
+    // Found without a walk of the list.
+    Common::shared_ptr<Device> ChildPointer(const Device& child) override;
 
 private:
     DeviceList m_children;
+    // The first entry of each child in the list.
+    std::unordered_map<const Device*, DeviceList::iterator> m_firstEntries;
 };
 
 } // namespace Core
