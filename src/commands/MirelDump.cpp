@@ -73,9 +73,12 @@ std::string hexDump(std::span<const std::uint8_t> bytes)
         {
             text += hexByte(line[i]) + " ";
         }
-        char offset[24];
-        std::snprintf(offset, sizeof offset, "%0*zX", width, row * RowBytes);
+        char digits[24];
+        std::snprintf(digits, sizeof digits, "%zX", row * RowBytes);
+        const std::string offset(digits);
         text += "| ";
+        text.append(
+            static_cast<std::size_t>(width) - std::min(offset.size(), static_cast<std::size_t>(width)), '0');
         text += offset;
         text += " | ";
         for (const std::uint8_t byte : line)
