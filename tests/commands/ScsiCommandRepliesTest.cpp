@@ -48,7 +48,7 @@ Bytes descriptor(std::uint8_t codeSet, std::uint8_t typeAndAssociation, const By
 
 const Bytes Naa6 = {0x60, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07,
                     0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F};
-const Bytes Naa5 = {0x50, 0xCE, 0xF1, 0x00, 0x11, 0x22, 0x33, 0x44};
+const Bytes Naa5 = {0x50, 0xDE, 0xF1, 0x00, 0x11, 0x22, 0x33, 0x44};
 
 std::vector<IdentificationDescriptor> designatorsOf(const VPDPage83& page)
 {
@@ -58,7 +58,7 @@ std::vector<IdentificationDescriptor> designatorsOf(const VPDPage83& page)
 TEST(VPDPage83Reply, DesignatorsInPageOrder)
 {
     const Bytes descriptors = descriptor(0x01, 0x03, Naa5) + descriptor(0x61, 0x93, Naa5) +
-                              descriptor(0x02, 0x08, text("naa.50CEF100"));
+                              descriptor(0x02, 0x08, text("naa.50DEF100"));
     FakeScsiDevice device;
     device.answerData(page83(static_cast<std::uint16_t>(descriptors.size()), descriptors));
     VPDPage83 page;
@@ -68,7 +68,7 @@ TEST(VPDPage83Reply, DesignatorsInPageOrder)
     ASSERT_EQ(designators.size(), 3u);
     EXPECT_EQ(designators[0], (IdentificationDescriptor{1, 3, 0, 8, Naa5}));
     EXPECT_EQ(designators[1], (IdentificationDescriptor{1, 3, 1, 8, Naa5}));
-    EXPECT_EQ(designators[2], (IdentificationDescriptor{2, 8, 0, 12, text("naa.50CEF100")}));
+    EXPECT_EQ(designators[2], (IdentificationDescriptor{2, 8, 0, 12, text("naa.50DEF100")}));
 }
 
 TEST(VPDPage83Reply, WalkStaysInsideThePageAndTheBytesRead)

@@ -35,15 +35,15 @@ constexpr const char* ThreeExternalControllers = R"({"adapters": [{
   "enclosures": [{"id": "raid1.enc1", "ports": ["1E"], "bays": 4, "drives": [{"bay": 1}]}],
   "logicalDrives": [{"number": 0}],
   "externalControllers": [
-    {"id": "raid1.ext1", "product": "XA-2000", "revision": "3.20", "wwid": "50CEF100000000E1", "port": "1E",
+    {"id": "raid1.ext1", "product": "XA-2000", "revision": "3.20", "wwid": "50DEF100000000E1", "port": "1E",
      "paths": ["1E", "2E"], "activePath": 1, "remoteBox": 1, "tbmAddress": "10.0.0.1",
-     "enclosureAddresses": ["50CEF100000000A1", "50CEF100000000A2"],
+     "enclosureAddresses": ["50DEF100000000A1", "50DEF100000000A2"],
      "volumes": [{"number": 0, "identifier": "600EF100000000000000000000000A00"},
                  {"number": 1, "identifier": "600EF100000000000000000000000A01"}]},
-    {"id": "raid1.ext2", "product": "XA-1000", "revision": "1.05", "wwid": "50CEF100000000E2", "port": "??",
+    {"id": "raid1.ext2", "product": "XA-1000", "revision": "1.05", "wwid": "50DEF100000000E2", "port": "??",
      "paths": ["1E"], "activePath": 1, "remoteBox": 2,
      "volumes": [{"number": 5, "identifier": "600EF100000000000000000000000B05"}]},
-    {"id": "raid1.ext3", "wwid": "50CEF100000000E3", "port": "  ", "paths": ["2E"], "remoteBox": 3}
+    {"id": "raid1.ext3", "wwid": "50DEF100000000E3", "port": "  ", "paths": ["2E"], "remoteBox": 3}
   ]}]})";
 
 // The second of three external controllers cannot be identified.
@@ -115,10 +115,10 @@ TEST_F(ExternalControllerDiscovery, PublishesEachExternalControllerWithItsIdenti
     EXPECT_EQ(attribute(first, ATTR_NAME_PRODUCT_ID), "XA-2000         ");
     EXPECT_EQ(attribute(first, ATTR_NAME_FIRMWARE_REVISION), "3.20");
     EXPECT_EQ(attribute(first, ATTR_NAME_CONTROLLER_PORT), "1E");
-    EXPECT_EQ(attribute(first, ATTR_NAME_WWID), "50CEF100000000E1");
+    EXPECT_EQ(attribute(first, ATTR_NAME_WWID), "50DEF100000000E1");
     EXPECT_EQ(attribute(first, ATTR_NAME_ACTIVE_PORT), "2E");
     EXPECT_EQ(attribute(first, ATTR_NAME_TBM_ADDRESS), "10.0.0.1");
-    EXPECT_EQ(attribute(first, ATTR_NAME_ENCLOSURE_ADDRESS), "50CEF100000000A2");
+    EXPECT_EQ(attribute(first, ATTR_NAME_ENCLOSURE_ADDRESS), "50DEF100000000A2");
     EXPECT_EQ(attribute(first, ATTR_NAME_REMOTE_ENCLOSURE_BOX_INDEX), "1");
     EXPECT_EQ(attribute(first, ATTR_NAME_DEVICE_NUMBER),
               std::to_string(m_machine.target("raid1.ext1").deviceIndex));

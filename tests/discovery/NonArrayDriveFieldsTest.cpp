@@ -43,10 +43,10 @@ constexpr std::uint8_t Binary = 1, Ascii = 2, Utf8 = 3;
 constexpr std::uint8_t Vendor = 0, Eui64 = 2, Naa = 3, ScsiName = 8;
 constexpr std::uint8_t LogicalUnit = 0, TargetPort = 1, TargetDevice = 2;
 
-const std::vector<std::uint8_t> LuNaa = {0x50, 0xCE, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x01};
-const std::vector<std::uint8_t> PortNaa = {0x50, 0xCE, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x99};
-const std::vector<std::uint8_t> OtherPortNaa = {0x50, 0xCE, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x9A};
-const std::vector<std::uint8_t> DeviceNaa = {0x50, 0xCE, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x55};
+const std::vector<std::uint8_t> LuNaa = {0x50, 0xDE, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x01};
+const std::vector<std::uint8_t> PortNaa = {0x50, 0xDE, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x99};
+const std::vector<std::uint8_t> OtherPortNaa = {0x50, 0xDE, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x9A};
+const std::vector<std::uint8_t> DeviceNaa = {0x50, 0xDE, 0xF1, 0x00, 0x00, 0x00, 0x00, 0x55};
 const std::vector<std::uint8_t> Eui = {0x02, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77};
 
 struct IdentifierCase
@@ -81,23 +81,23 @@ INSTANTIATE_TEST_SUITE_P(
         IdentifierCase{
             "LogicalUnitBeforePort",
             {designator(Binary, Naa, LogicalUnit, LuNaa), designator(Binary, Naa, TargetPort, PortNaa)},
-            "50CEF10000000001"},
+            "50DEF10000000001"},
         // The second path of a dual-ported drive shows another port: the
         // logical unit's designator keeps one identity.
         IdentifierCase{
             "LogicalUnitOnTheOtherPath",
             {designator(Binary, Naa, LogicalUnit, LuNaa), designator(Binary, Naa, TargetPort, OtherPortNaa)},
-            "50CEF10000000001"},
+            "50DEF10000000001"},
         IdentifierCase{
             "LogicalUnitAfterPort",
             {designator(Binary, Naa, TargetPort, PortNaa), designator(Binary, Naa, LogicalUnit, LuNaa)},
-            "50CEF10000000001"},
+            "50DEF10000000001"},
         IdentifierCase{"WithoutLogicalUnitTheSecondOfTwo",
                        {designator(Binary, Naa, TargetPort, PortNaa),
                         designator(Binary, Naa, TargetDevice, DeviceNaa),
                         designator(Binary, Naa, TargetPort, OtherPortNaa)},
-                       "50CEF10000000055"},
-        IdentifierCase{"OnlyAPortNaa", {designator(Binary, Naa, TargetPort, PortNaa)}, "50CEF10000000099"},
+                       "50DEF10000000055"},
+        IdentifierCase{"OnlyAPortNaa", {designator(Binary, Naa, TargetPort, PortNaa)}, "50DEF10000000099"},
         IdentifierCase{"NaaInTextIsNoNaa",
                        {designator(Ascii, Naa, LogicalUnit, {'N', 'A', 'A'}),
                         designator(Binary, Eui64, LogicalUnit, Eui)},
@@ -354,9 +354,9 @@ TEST(DrivePathKey, StableForOnePathAndDifferentForTwo)
     disk[Record::InstanceId] = "IDE\\DISKSIMATA\\5&1&0&0.0.0";
     Record::Fields csmi;
     csmi[Record::InstanceId] = "PCI\\VEN_EF10&DEV_0B01\\3&1&0&00";
-    csmi[Record::ProtocolAddress] = "CSMI:1:50CEF10000000021";
+    csmi[Record::ProtocolAddress] = "CSMI:1:50DEF10000000021";
     Record::Fields otherCsmi = csmi;
-    otherCsmi[Record::ProtocolAddress] = "CSMI:1:50CEF10000000022";
+    otherCsmi[Record::ProtocolAddress] = "CSMI:1:50DEF10000000022";
 
     EXPECT_EQ(drivePathKey(Record::format(disk)), "PATH:IDE\\DISKSIMATA\\5&1&0&0.0.0");
     EXPECT_EQ(drivePathKey(Record::format(csmi)), drivePathKey(Record::format(csmi)));

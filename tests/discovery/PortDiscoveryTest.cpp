@@ -60,12 +60,12 @@ using DiscoveryTest::resultOf;
 // the external ones.
 constexpr const char* Connectors = R"({
   "adapters": [{
-    "id": "raid1", "kind": "raidController", "sasAddress": "50CEF10000000100",
+    "id": "raid1", "kind": "raidController", "sasAddress": "50DEF10000000100",
     "controller": {"mode": "mixed", "portModes": [0, 1, 2, 7], "longConnectorNames": true,
                    "portRateLimits": true},
     "ports": [{"name": "2I", "phys": 4, "connectorName": "CN2", "rateLimit": 9, "boot": true},
               {"name": "1I", "phys": 4},
-              {"name": "1E", "phys": 4, "connectorName": "EXT-A", "sasAddress": "50CEF100000001A0",
+              {"name": "1E", "phys": 4, "connectorName": "EXT-A", "sasAddress": "50DEF100000001A0",
                "cable": {"state": 196617, "partNumber": "CBL-2M", "revision": "B1",
                          "serialNumber": "CS0001", "length": 200}},
               {"name": "2E", "phys": 4, "pendingMode": 1}],
@@ -125,7 +125,7 @@ TEST_F(ConnectorMachine, PortsOfBothGroupsCarryTheirConnectorAttributesSortedByN
     // Internal ports first, each group by name; numbers follow reply order.
     EXPECT_EQ(order, (std::vector<std::string>{"1I#1", "CN2#0", "2E#3", "EXT-A#2"}));
 
-    const std::string adapterAddress = "50CEF10000000100";
+    const std::string adapterAddress = "50DEF10000000100";
     using Attributes = std::map<std::string, std::string>;
     Attributes cn2 = attributesOf(found[1]);
     EXPECT_EQ(cn2, (Attributes{{ATTR_NAME_TYPE, ATTR_VALUE_TYPE_PORT},
@@ -163,7 +163,7 @@ TEST_F(ConnectorMachine, PortsOfBothGroupsCarryTheirConnectorAttributesSortedByN
     const Attributes extA = attributesOf(found[3]);
     const auto value = [&extA](const char* name)
     { return extA.count(name) != 0 ? extA.at(name) : std::string("<absent>"); };
-    EXPECT_EQ(value(ATTR_NAME_SAS_ADDRESS), "50CEF100000001A0");
+    EXPECT_EQ(value(ATTR_NAME_SAS_ADDRESS), "50DEF100000001A0");
     EXPECT_EQ(value(ATTR_NAME_PORT_MODE), ATTR_VALUE_PORT_MODE_MIXED);
     EXPECT_EQ(value(ATTR_NAME_PORT_MODE_CHANGED), ATTR_VALUE_PORT_MODE_CHANGED_FALSE);
     EXPECT_EQ(value(ATTR_NAME_MANAGED_CABLE_CONNECTED), ATTR_VALUE_MANAGED_CABLE_CONNECTED_TRUE);

@@ -226,7 +226,7 @@ const RunCase RunCases[] = {
      8,
      "\nSR-9300 in slot: 1\n\t Device: DE-24 SEP - SEPs Flash Unsuccessful.\n\t - Flash Failed.\n",
      {"flash AC:1 SEP:3", "pause AC:1", "reset SEP:3", "resume AC:1"},
-     {"Find SEP with WWID: 50CEF101003 \n", "\t - not found *****\n"}},
+     {"Find SEP with WWID: 50DEF101003 \n", "\t - not found *****\n"}},
     {"ErrorInjectionFlashesNothing",
      [](FlashRunFixture& f, FlashWorld& w) { twoModels(f, w); },
      {"-x", "~10"},

@@ -92,7 +92,7 @@ public:
         attributes[ATTR_NAME_FIRMWARE_REVISION] = revision;
         if (attributes.count(ATTR_NAME_WWID) == 0)
         {
-            attributes[ATTR_NAME_WWID] = "50CEF10" + std::to_string(1000 + m_count);
+            attributes[ATTR_NAME_WWID] = "50DEF10" + std::to_string(1000 + m_count);
         }
         for (ControllerModel& controller : m_controllers)
         {

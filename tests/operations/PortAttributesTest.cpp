@@ -79,7 +79,7 @@ TEST_P(PortModeAttributes, FollowTheConnectorEntryAndThePendingMode)
 {
     const ModeCase& c = GetParam();
     ADDITIONAL_PHYSICAL_PORT_INFO entry{};
-    const std::uint8_t address[8] = {0x50, 0xCE, 0xF1, 0x00, 0xAB, 0xCD, 0x00, 0x1F};
+    const std::uint8_t address[8] = {0x50, 0xDE, 0xF1, 0x00, 0xAB, 0xCD, 0x00, 0x1F};
     std::memcpy(entry.bSASAddress, address, sizeof(address));
     entry.bConnectionNumber = c.connection;
     entry.bConnectionMode = c.mode;
@@ -91,7 +91,7 @@ TEST_P(PortModeAttributes, FollowTheConnectorEntryAndThePendingMode)
     const shared_ptr<Device> port = newPort(5);
     Operations::publishPortModeAttributes(*controllerWith(c.mixedModes, c.runtimeModeChange), *port, entry,
                                           parameters, 5);
-    EXPECT_EQ(attribute(*port, ATTR_NAME_SAS_ADDRESS), "50CEF100ABCD001F");
+    EXPECT_EQ(attribute(*port, ATTR_NAME_SAS_ADDRESS), "50DEF100ABCD001F");
     const std::vector<std::string> found{attribute(*port, ATTR_NAME_PORT_CONNECTION_NUMBER),
                                          attribute(*port, ATTR_NAME_PORT_MODE),
                                          attribute(*port, ATTR_NAME_PENDING_PORT_MODE),

@@ -57,19 +57,19 @@ TEST_F(EnclosureAndSepIds, SepBehindACsmiAdapterKeepsItsAddressKey)
     DevicePtr adapter = make<Schema::HostBusAdapter>(devicePath("HBA", 0, ""));
     adapter->setAttribute(Core::Attribute(ATTR_NAME_PCI_BUS, "5"));
     adapter = attach(m_root, adapter);
-    DevicePtr enclosure = attach(adapter, make<Schema::StorageEnclosure>(1, "SN", "CSMI:0:1:50CEF100000001"));
+    DevicePtr enclosure = attach(adapter, make<Schema::StorageEnclosure>(1, "SN", "CSMI:0:1:50DEF100000001"));
     auto* held =
-        new Schema::SEP(devicePath("SEPNODE", 3, "CSMI:0:1:50CEF100000001"), true, "CSMI:0:1:50CEF100000001");
+        new Schema::SEP(devicePath("SEPNODE", 3, "CSMI:0:1:50DEF100000001"), true, "CSMI:0:1:50DEF100000001");
     DevicePtr csmiSep = attach(enclosure, DevicePtr(held));
 
-    EXPECT_EQ(enclosure->GetUniqueId(), "HBA:5_,SE:CSMI:0:1:50CEF100000001");
-    EXPECT_EQ(csmiSep->GetUniqueId(), "HBA:5_,S:CSMI:0:1:50CEF100000001");
+    EXPECT_EQ(enclosure->GetUniqueId(), "HBA:5_,SE:CSMI:0:1:50DEF100000001");
+    EXPECT_EQ(csmiSep->GetUniqueId(), "HBA:5_,S:CSMI:0:1:50DEF100000001");
     // The address key, not the device index, stays in the id.
     auto* renumbered =
-        new Schema::SEP(devicePath("SEPNODE", 9, "CSMI:0:1:50CEF100000001"), true, "CSMI:0:1:50CEF100000001");
+        new Schema::SEP(devicePath("SEPNODE", 9, "CSMI:0:1:50DEF100000001"), true, "CSMI:0:1:50DEF100000001");
     EXPECT_TRUE(renumbered->IsSameDevice(*csmiSep));
     DevicePtr otherEnclosure =
-        attach(adapter, make<Schema::StorageEnclosure>(2, "SN2", "CSMI:0:2:50CEF100000002"));
+        attach(adapter, make<Schema::StorageEnclosure>(2, "SN2", "CSMI:0:2:50DEF100000002"));
     EXPECT_EQ(attach(otherEnclosure, DevicePtr(renumbered))->GetUniqueId(), csmiSep->GetUniqueId());
 }
 
@@ -135,8 +135,8 @@ const AdapterCase adapterCases[] = {
      {{ATTR_NAME_DEVICE_NODE_NAME, "node-a"}, {ATTR_NAME_DEVICE_IDE_CHANNEL, "1"}},
      "HBA:2023312811:1"},
     {"WorldWideName",
-     {{ATTR_NAME_WWN_PORT, "50CEF100"}, {ATTR_NAME_SAS_ADDRESS, addresses({"X"})}},
-     "HBA:50CEF100"},
+     {{ATTR_NAME_WWN_PORT, "50DEF100"}, {ATTR_NAME_SAS_ADDRESS, addresses({"X"})}},
+     "HBA:50DEF100"},
     {"FirstSasAddress",
      {{ATTR_NAME_SAS_ADDRESS, addresses({"A1", "A2"})}, {ATTR_NAME_PCI_BUS, "5"}},
      "HBA:A1"},

@@ -134,8 +134,8 @@ TEST_F(AdapterDisks, HostBusAdapterListsItsDrivesByTargetPortIdentifier)
 
 TEST_F(AdapterDisks, IdentifierChoice)
 {
-    const std::vector<std::uint8_t> naa8 = {0x50, 0xCE, 0xF1, 0x00, 0, 0, 0, 0x01};
-    const std::vector<std::uint8_t> naa8b = {0x50, 0xCE, 0xF1, 0x00, 0, 0, 0, 0x02};
+    const std::vector<std::uint8_t> naa8 = {0x50, 0xDE, 0xF1, 0x00, 0, 0, 0, 0x01};
+    const std::vector<std::uint8_t> naa8b = {0x50, 0xDE, 0xF1, 0x00, 0, 0, 0, 0x02};
     const std::vector<std::uint8_t> naa16 = {0x60, 0, 0xEF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x16};
     const std::vector<std::uint8_t> naa12 = {0x60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x12};
     const std::vector<std::uint8_t> eui = {0x00, 0x25, 0x38, 0, 0, 0, 0, 0x07};

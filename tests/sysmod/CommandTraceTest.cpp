@@ -17,7 +17,7 @@ using namespace Interface::SysMod;
 using Bytes = std::vector<std::uint8_t>;
 
 const Bytes Inquiry{0x12, 0x00, 0x00, 0x00, 0x24, 0x00};
-const std::array<std::uint8_t, 8> Sas{0x50, 0xCE, 0xF1, 0x00, 0x12, 0x34, 0x56, 0x78};
+const std::array<std::uint8_t, 8> Sas{0x50, 0xDE, 0xF1, 0x00, 0x12, 0x34, 0x56, 0x78};
 
 TEST(CommandTrace, BmicLines)
 {
@@ -44,7 +44,7 @@ TEST(CommandTrace, DirectionTexts)
     }
     EXPECT_EQ(bmicRequestLine(0x11, 0, 3, 0, 8), "BMIC(11,00000000) Dir:,DBS:8");
     EXPECT_EQ(csmiPassThroughRequestLine(Inquiry, 3, Sas, 7, 8, 0),
-              "CSMIPT(120000002400) Address:03,50CEF10012345678,Dir:,DBS:8,SBS:0");
+              "CSMIPT(120000002400) Address:03,50DEF10012345678,Dir:,DBS:8,SBS:0");
 }
 
 TEST(CommandTrace, ScsiLinesCarryTheLowLevelCodeWithPrefix)
@@ -68,7 +68,7 @@ TEST(CommandTrace, ControllerPassThroughLinesShowTheCodeOnlyOnFailure)
 TEST(CommandTrace, CsmiLinesCarryTheLowLevelCodeWithoutPrefix)
 {
     EXPECT_EQ(csmiPassThroughRequestLine(Inquiry, 3, Sas, TransferKind::DataIn, 116, 40),
-              "CSMIPT(120000002400) Address:03,50CEF10012345678,Dir:In,DBS:116,SBS:40");
+              "CSMIPT(120000002400) Address:03,50DEF10012345678,Dir:In,DBS:116,SBS:40");
     EXPECT_EQ(csmiPassThroughResultLine(Inquiry, false, 116, 2, 0xAA),
               "CSMIPT(120000002400),Status:Failed,DBS:116,bStatus:2,LLCode:000000AA");
 }
@@ -107,7 +107,7 @@ TEST(CommandTrace, SendersTraceAroundTheControl)
         sendCsmiSspPassThrough(node, 3, Sas, TransferKind::DataIn, Inquiry, data, length, {}, status, error);
         auto lines = log.lines();
         ASSERT_EQ(lines.size(), 5u);
-        EXPECT_EQ(lines.front(), "CSMIPT(120000002400) Address:03,50CEF10012345678,Dir:In,DBS:36,SBS:0");
+        EXPECT_EQ(lines.front(), "CSMIPT(120000002400) Address:03,50DEF10012345678,Dir:In,DBS:36,SBS:0");
         EXPECT_EQ(lines[1], "CSMI(Opcode: 0x00000018) BS:404");
         EXPECT_EQ(lines[3], "BSSPStatus = 0x00");
         EXPECT_EQ(lines.back(), "CSMIPT(120000002400),Status:OK,DBS:36,bStatus:0,LLCode:00000000");

@@ -367,9 +367,9 @@ TEST(CsmiDeviceFiling, DeviceCodesDecideTheKindAndAddressesTheOrder)
         CSMIPhysicalDeviceInfo record;
         record.m_deviceCode = cases[i].code;
         record.m_phy = static_cast<std::uint8_t>(i);
-        record.m_sasAddress = {0x50, 0xCE, 0xF1, 0, 0, 0, 0, static_cast<std::uint8_t>(std::size(cases) - i)};
+        record.m_sasAddress = {0x50, 0xDE, 0xF1, 0, 0, 0, 0, static_cast<std::uint8_t>(std::size(cases) - i)};
         record.m_parentPhy = 1;
-        record.m_parentSasAddress = {0x50, 0xCE, 0xF1, 0, 0, 0, 0, 0xAA};
+        record.m_parentSasAddress = {0x50, 0xDE, 0xF1, 0, 0, 0, 0, 0xAA};
         unsigned long long key = static_cast<unsigned long long>(record.m_sasAddress[7]) << 56 | 0xF12E50;
         records.insert(CSMIPhysicalDeviceMap::value_type(key, record));
     }
@@ -378,8 +378,8 @@ TEST(CsmiDeviceFiling, DeviceCodesDecideTheKindAndAddressesTheOrder)
     // In ascending address order: the last case first.
     const auto expanders = devices[ChildKind::Expander];
     ASSERT_EQ(expanders.size(), 2u);
-    EXPECT_EQ(Record::parse(expanders.front())[Record::ProtocolAddress], "CSMI:1:50CEF10000000007");
-    EXPECT_EQ(Record::parse(*++expanders.begin())[Record::ProtocolAddress], "CSMI:0:50CEF10000000008");
+    EXPECT_EQ(Record::parse(expanders.front())[Record::ProtocolAddress], "CSMI:1:50DEF10000000007");
+    EXPECT_EQ(Record::parse(*++expanders.begin())[Record::ProtocolAddress], "CSMI:0:50DEF10000000008");
     for (std::size_t i = 0; i < std::size(cases); ++i)
     {
         if (!cases[i].type)
@@ -396,7 +396,7 @@ TEST(CsmiDeviceFiling, DeviceCodesDecideTheKindAndAddressesTheOrder)
                 {
                     found = true;
                     EXPECT_EQ(f[Record::Type], cases[i].type) << int(cases[i].code);
-                    EXPECT_EQ(f[Record::ParentProtocolAddress], "CSMI:1:50CEF100000000AA");
+                    EXPECT_EQ(f[Record::ParentProtocolAddress], "CSMI:1:50DEF100000000AA");
                     EXPECT_EQ(f[Record::Protocol], "3");
                     EXPECT_EQ(f[Record::InstanceId], "PCI\\HBA");
                 }
@@ -414,7 +414,7 @@ TEST(CsmiHostileAnswers, ReportedCountsAreCappedAndNothingIsReadPastTheReply)
     FakeStorageDriver& driver = scope.driver();
     namespace Phy = Io::Csmi::PhyInfo;
     namespace Smp = Io::Csmi::SmpPassThrough;
-    const Sim::Address8 expander{0x50, 0xCE, 0xF1, 3, 4, 5, 6, 7};
+    const Sim::Address8 expander{0x50, 0xDE, 0xF1, 3, 4, 5, 6, 7};
     // Phy information claiming 200 phys, an expander on the first.
     driver.replyOk(
         [&](std::span<std::uint8_t> buffer, std::span<std::uint8_t>)
@@ -470,7 +470,7 @@ TEST(CsmiHostileAnswers, ExpandersThatKeepNamingNewOnesEndWhenTheBudgetRunsOut)
                 Io::writeU8(buffer, Phy::entity(0) + Phy::AttachedDeviceType, 0x30);
                 Io::writeU8(buffer, Phy::entity(0) + Phy::AttachedTargetPortProtocol, 0x02);
                 Io::writeBytes(buffer, Phy::entity(0) + Phy::AttachedSasAddress,
-                               Sim::Address8{0x50, 0xCE, 0xF1, 0, 0, 0, 0, 1});
+                               Sim::Address8{0x50, 0xDE, 0xF1, 0, 0, 0, 0, 1});
             });
         // More answers than any budget: REPORT GENERAL gives the fan's
         // width, each DISCOVER a fan-out expander never seen before.
@@ -488,7 +488,7 @@ TEST(CsmiHostileAnswers, ExpandersThatKeepNamingNewOnesEndWhenTheBudgetRunsOut)
                     }
                     Io::writeU8(buffer, Smp::Response + 8, 0x30);
                     Io::writeU8(buffer, Smp::Response + 11, 0x02);
-                    Sim::Address8 attached{0x50, 0xCE, 0xF1, 0, 0, 0, 0, 0};
+                    Sim::Address8 attached{0x50, 0xDE, 0xF1, 0, 0, 0, 0, 0};
                     Io::writeBe32(attached, 4, (*next)++);
                     Io::writeBytes(buffer, Smp::Response + 20, attached);
                 });

@@ -17,7 +17,7 @@ using namespace Interface::SysMod;
 using namespace SysModTest;
 using Platform::StorageIo::readLe32;
 
-const std::array<std::uint8_t, 8> Sas{0x50, 0xCE, 0xF1, 0x00, 0x12, 0x34, 0x56, 0x78};
+const std::array<std::uint8_t, 8> Sas{0x50, 0xDE, 0xF1, 0x00, 0x12, 0x34, 0x56, 0x78};
 
 DeviceNode nodeWithProtocol(const std::string& protocol)
 {

@@ -88,7 +88,7 @@ TEST(DeviceRecord, CissTargetByteByTypeAndAddress)
         {"CISS:0000000500000002", "SEP", 0x05},                  // byte 3
         {"CISS:0000010000000000", "LOCAL_LOGICAL_DEVICE", 0x01}, // byte 2
         {"CISS:0000020000000000", "EXTERNAL_LOGICAL_DEVICE", 0x02},
-        {"CSMI:3:50CEF10012345678", "PHYSICAL_DRIVE", 0x00},
+        {"CSMI:3:50DEF10012345678", "PHYSICAL_DRIVE", 0x00},
         {"", "PHYSICAL_DRIVE", 0x00},
     };
     for (const auto& c : cases)
@@ -101,18 +101,18 @@ TEST(DeviceRecord, CissTargetByteByTypeAndAddress)
 
 TEST(DeviceRecord, CsmiAddressReaders)
 {
-    auto full = pathWith({{SysModDeviceRecord::ProtocolAddress, "CSMI:3:50CEF10012345678"},
-                          {SysModDeviceRecord::ParentProtocolAddress, "CSMI:12:50CEF10000000001"}});
+    auto full = pathWith({{SysModDeviceRecord::ProtocolAddress, "CSMI:3:50DEF10012345678"},
+                          {SysModDeviceRecord::ParentProtocolAddress, "CSMI:12:50DEF10000000001"}});
     EXPECT_EQ(SysModDeviceRecord::csmiPort(full), 3);
-    EXPECT_EQ(SysModDeviceRecord::protocolAddress(full), "50CEF10012345678");
+    EXPECT_EQ(SysModDeviceRecord::protocolAddress(full), "50DEF10012345678");
     EXPECT_EQ(SysModDeviceRecord::parentCsmiPort(full), 12);
-    EXPECT_EQ(SysModDeviceRecord::parentCsmiAddress(full), "50CEF10000000001");
+    EXPECT_EQ(SysModDeviceRecord::parentCsmiAddress(full), "50DEF10000000001");
 
     DevicePathReader reader;
     EXPECT_EQ(reader.csmiPhyOfPath(full), 3);
     EXPECT_EQ(reader.csmiPortOfPath(full), 12);
-    EXPECT_EQ(reader.csmiAddressOfPath(full), "50CEF10000000001");
-    EXPECT_EQ(reader.physicalAddressOfPath(full), "50CEF10012345678");
+    EXPECT_EQ(reader.csmiAddressOfPath(full), "50DEF10000000001");
+    EXPECT_EQ(reader.physicalAddressOfPath(full), "50DEF10012345678");
 
     auto phyOnly = pathWith({{SysModDeviceRecord::ProtocolAddress, "CSMI:3"}});
     EXPECT_EQ(SysModDeviceRecord::csmiPort(phyOnly), 0);

@@ -73,8 +73,8 @@ TEST_F(CdbRouting, EachProtocolCodeTakesItsOwnTransport)
         {0, "CISS:0000004000000002", Miniport, "ZYRCISS", 2},
         {1, "CISS:0000004000000002", Miniport, "ZYRCISS", 2},
         {2, "SCSI:0:2:0", Miniport, "AACAPI", 0x42264},
-        {3, "CSMI:3:50CEF10012345678", Miniport, "CSMISAS", 24},
-        {4, "CISS:50CEF10012345678", Miniport, "CSMISAS", 24},
+        {3, "CSMI:3:50DEF10012345678", Miniport, "CSMISAS", 24},
+        {4, "CISS:50DEF10012345678", Miniport, "CSMISAS", 24},
         {5, "SCSI:1:2:3", ScsiDirect, "", 0},
         {6, "CISS:0000004000000002", 0, "", 0},
         {7, "CISS:0000004000000002", 0, "", 0},
@@ -111,8 +111,8 @@ TEST_F(CdbRouting, ProtocolsWithoutAUsableAddressFailWithoutIo)
 {
     LogCapture log(0x20);
     EXPECT_FALSE(send(0, "SCSI:1:2:3")) << "CISS needs a CISS or BMIC address";
-    EXPECT_FALSE(send(1, "CSMI:3:50CEF10012345678"));
-    EXPECT_FALSE(send(3, "CSMI::50CEF10012345678")) << "CSMI needs a phy";
+    EXPECT_FALSE(send(1, "CSMI:3:50DEF10012345678"));
+    EXPECT_FALSE(send(3, "CSMI::50DEF10012345678")) << "CSMI needs a phy";
     EXPECT_FALSE(send(3, "CISS:0000004000000002"));
     EXPECT_FALSE(send(9, "CISS:0000004000000002"));
     EXPECT_TRUE(driver().m_calls.empty());
@@ -141,8 +141,8 @@ TEST_F(CdbRouting, RequestsNoBufferCanCarryAreRefusedWithoutIo)
         {"controller pass-through", 0, "CISS:0000004000000002", "", 17, 36},
         {"adapter request block", 2, "SCSI:0:2:0", "", 17, 36},
         {"wrapped request", 2, "CISS:0000000000000301", "SCSI:1:5:0", 17, 36},
-        {"CSMI", 3, "CSMI:3:50CEF10012345678", "", 17, 36},
-        {"CSMI through the controller", 4, "CISS:50CEF10012345678", "", 17, 36},
+        {"CSMI", 3, "CSMI:3:50DEF10012345678", "", 17, 36},
+        {"CSMI through the controller", 4, "CISS:50DEF10012345678", "", 17, 36},
         {"SCSI pass-through", 5, "SCSI:1:2:3", "", 17, 36},
         {"wrapped request of 64 KiB", 2, "CISS:0000000000000301", "SCSI:1:5:0", 6, 0xFFFF},
     };
@@ -273,17 +273,17 @@ TEST_F(CdbRouting, ControllerCommandStatusOfACdbThatNoDeviceTookFailsTheSend)
 
 TEST_F(CdbRouting, CsmiPqiSendsToPhyZeroWithTheLunAddressAsSasAddress)
 {
-    send(4, "CISS:50CEF10012345678");
+    send(4, "CISS:50DEF10012345678");
     const auto& buffer = onlyCall().buffer;
     EXPECT_EQ(buffer[28], 0);
     EXPECT_EQ(Bytes(buffer.begin() + 32, buffer.begin() + 40),
-              (Bytes{0x50, 0xCE, 0xF1, 0x00, 0x12, 0x34, 0x56, 0x78}));
+              (Bytes{0x50, 0xDE, 0xF1, 0x00, 0x12, 0x34, 0x56, 0x78}));
 }
 
 TEST_F(CdbRouting, CsmiReturnsTheBytesTransferred)
 {
     driver().replyOk([](std::span<std::uint8_t> b, std::span<std::uint8_t>) { b[364] = 20; });
-    EXPECT_TRUE(send(3, "CSMI:3:50CEF10012345678"));
+    EXPECT_TRUE(send(3, "CSMI:3:50DEF10012345678"));
     EXPECT_EQ(m_dataLength, 20u);
     EXPECT_EQ(onlyCall().buffer[28], 3);
 }
@@ -444,7 +444,7 @@ protected:
 
     FakeDriverScope m_scope;
     DeviceNode m_node = openNodeByName("\\\\?\\adapter", false);
-    std::array<std::uint8_t, 8> m_sas{0x50, 0xCE, 0xF1, 0x00, 0, 0, 0, 0x3F};
+    std::array<std::uint8_t, 8> m_sas{0x50, 0xDE, 0xF1, 0x00, 0, 0, 0, 0x3F};
     Bytes m_request{0, 0, 0, 0, 0, 5, 0, 0};
     std::array<std::uint8_t, 64> m_response{};
     std::uint8_t m_frameType = 0;
@@ -458,7 +458,7 @@ TEST_F(SmpRouting, ProtocolsWithoutSmpFailWithoutIoAndEsxPqiIsBuiltButNotSent)
 {
     LogCapture log(0x2000);
     EXPECT_FALSE(send(0, "CISS:0000000000000000"));
-    EXPECT_FALSE(send(3, "CSMI:1:50CEF1000000003F"));
+    EXPECT_FALSE(send(3, "CSMI:1:50DEF1000000003F"));
     EXPECT_FALSE(send(5, "SCSI:0:0:0"));
     EXPECT_TRUE(log.lines().empty());
     EXPECT_FALSE(send(8, "CISS:0000000000000000"));

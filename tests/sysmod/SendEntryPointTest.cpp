@@ -186,7 +186,7 @@ TEST_F(SendEntryPoints, ScsiSendLogsTheAddressesItUses)
         std::string parent;
         bool parentLine;
     };
-    for (const Case& c : {Case{"CSMI:2:50CEF100000000FF", true}, Case{"CSMI:2:50CEF10000000001", false}})
+    for (const Case& c : {Case{"CSMI:2:50DEF100000000FF", true}, Case{"CSMI:2:50DEF10000000001", false}})
     {
         LogCapture log;
         Command::SCSIRequest request;
@@ -196,9 +196,9 @@ TEST_F(SendEntryPoints, ScsiSendLogsTheAddressesItUses)
         request.m_sense = sense;
         request.m_senseLength = 32;
         request.m_commandStatus = 9;
-        EXPECT_TRUE(sendSCSI(pathOf({"3", "CSMI:2:50CEF10000000001", "SEP", c.parent}), request));
+        EXPECT_TRUE(sendSCSI(pathOf({"3", "CSMI:2:50DEF10000000001", "SEP", c.parent}), request));
         EXPECT_EQ(request.m_commandStatus, 0);
-        EXPECT_TRUE(log.contains("Protocol (CSMI) Address: CSMI:2:50CEF10000000001"));
+        EXPECT_TRUE(log.contains("Protocol (CSMI) Address: CSMI:2:50DEF10000000001"));
         EXPECT_EQ(log.contains("Parent Protocol Address: " + c.parent), c.parentLine);
         EXPECT_TRUE(log.contains("SCSI(120000002400)"));
         EXPECT_TRUE(log.contains("SCSI(120000002400) Status:OK,bStatus:0,LLCode:0x00000000"));
@@ -227,7 +227,7 @@ TEST_F(SendEntryPoints, AtaCommandTakesThePathTheAddressAndBusTypeGive)
     };
     const Case cases[] = {
         {{"0", "CISS:0000004000000002"}, Miniport, "ZYRCISS", Ciss::Cdb},
-        {{"3", "CSMI:1:50CEF10000000001"}, Miniport, "CSMISAS", Io::Csmi::SspPassThrough::Cdb},
+        {{"3", "CSMI:1:50DEF10000000001"}, Miniport, "CSMISAS", Io::Csmi::SspPassThrough::Cdb},
         {{"5", "SCSI:0:1:0"}, 0, "", 0},
         {{"5", "", "PHYSICAL_DRIVE", "", "SCSIPT"},
          Io::IoctlCode::ScsiPassThroughDirect,
@@ -426,7 +426,7 @@ TEST_F(SendEntryPoints, AtaPassThroughCdbFromTheTaskFiles)
 
 TEST_F(SendEntryPoints, CsmiActivityControlNeedsACsmiAddress)
 {
-    for (const char* address : {"", "CISS:50CEF10012345678", "CSMI50CEF10012345678", "CSMI:3"})
+    for (const char* address : {"", "CISS:50DEF10012345678", "CSMI50DEF10012345678", "CSMI:3"})
     {
         FakeDriverScope scope;
         EXPECT_FALSE(sendCSMI(pathOf({"3", address}), 1)) << address;
@@ -441,12 +441,12 @@ TEST_F(SendEntryPoints, CsmiActivityControlNeedsACsmiAddress)
     for (const Case c : {Case{1, 37}, Case{0x80, 37}, Case{0, 38}})
     {
         FakeDriverScope scope;
-        EXPECT_TRUE(sendCSMI(pathOf({"3", "CSMI:3:50CEF10012345678", "SEP"}), c.state));
+        EXPECT_TRUE(sendCSMI(pathOf({"3", "CSMI:3:50DEF10012345678", "SEP"}), c.state));
         ASSERT_EQ(scope.driver().m_calls.size(), 1u);
         const auto& buffer = scope.driver().m_calls[0].buffer;
         EXPECT_EQ(Io::readLe32(buffer, Io::MiniportHeader::ControlCode), c.controlCode);
         EXPECT_EQ(slice(buffer, Io::Csmi::ActivityControl::SasAddress, 8),
-                  (Bytes{0x50, 0xCE, 0xF1, 0x00, 0x12, 0x34, 0x56, 0x78}));
+                  (Bytes{0x50, 0xDE, 0xF1, 0x00, 0x12, 0x34, 0x56, 0x78}));
     }
 }
 
@@ -529,7 +529,7 @@ TEST_F(SendEntryPoints, SmpAndLogicalIoKeepTheControlError)
     Command::SMPRequest smp;
     smp.m_function = 0x10;
     smp.m_response = response;
-    EXPECT_FALSE(sendSMP(pathOf({"4", "CISS:50CEF100000000AA", "EXPANDER"}), smp));
+    EXPECT_FALSE(sendSMP(pathOf({"4", "CISS:50DEF100000000AA", "EXPANDER"}), smp));
     EXPECT_EQ(smp.m_lowLevelError, 1117u);
     ASSERT_EQ(driver().m_calls.size(), 1u);
     EXPECT_EQ(Io::readMiniportSignature(driver().m_calls[0].buffer), "CSMISAS");

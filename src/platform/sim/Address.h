@@ -25,11 +25,11 @@ bool isZero(const Address8& address);
 // Where the field takes a locally assigned identifier (world wide ids of
 // enclosures, SEPs, external controllers), it is NAA 3: the other 60 bits
 // are ours. Where the field asks for an IEEE company id, it carries this
-// one, which the IEEE registry has not assigned (it is in none of the
-// registry's published lists of assignments): NAA 5 for SAS addresses and the world wide
-// names of drives (ATA identify data carries them as NAA 5), NAA 6 for the
-// first half of a logical drive's 16-byte volume identifier.
-constexpr std::uint32_t SimCompanyId = 0x0CEF10;
+// one, which the IEEE registry can never assign: the lowest bit of its first
+// byte is the group bit, which every assigned company id has clear. NAA 5
+// for SAS addresses and the world wide names of drives (ATA identify data carries them as NAA 5), NAA 6 for
+// the first half of a logical drive's 16-byte volume identifier.
+constexpr std::uint32_t SimCompanyId = 0x0DEF10;
 constexpr std::uint8_t NaaLocallyAssigned = 3;
 constexpr std::uint8_t NaaRegistered = 5;
 constexpr std::uint8_t NaaRegisteredExtended = 6;

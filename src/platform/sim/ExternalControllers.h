@@ -44,7 +44,7 @@ struct RemoteVolume
 //     {"id": "raid1.ext1", "vendor": "SIMSTOR", "product": "XA-2000", "revision": "3.20", "serial": "...",
 //      "wwid": "...", "port": "1E",             // the port name it reports (2 characters, any text)
 //      "paths": ["1E", "2E"], "activePath": 1,  // adapter ports; the active path may name one not present
-//      "remoteBox": 1, "tbmAddress": "10.0.0.1", "enclosureAddresses": ["50CEF100000000A0"],
+//      "remoteBox": 1, "tbmAddress": "10.0.0.1", "enclosureAddresses": ["50DEF100000000A0"],
 //      "unreachable": false,                     // true: listed, but Identify Physical Drive is refused
 //      "volumes": [{"number": 0, "identifier": "600EF100000000000000000000000001"}]}
 class ExternalController : public Target

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadEntryCase{"BoxBeyondTheAddressField", R"({"remoteBox": 64})", "\"remoteBox\" is out of range"},
         BadEntryCase{"TbmAddressNotDotted", R"({"tbmAddress": "10.0.0"})", "\"tbmAddress\" must be"},
         BadEntryCase{"TbmAddressPartTooLarge", R"({"tbmAddress": "10.0.0.256"})", "\"tbmAddress\" must be"},
-        BadEntryCase{"EnclosureAddressShort", R"({"enclosureAddresses": ["50CEF100"]})",
+        BadEntryCase{"EnclosureAddressShort", R"({"enclosureAddresses": ["50DEF100"]})",
                      "16 hexadecimal digits"},
         BadEntryCase{"VolumeIdentifierShort", R"({"volumes": [{"identifier": "600EF1"}]})", "32 hexadecimal"},
         BadEntryCase{"VolumeNumberTwice", R"({"volumes": [{"number": 2}, {"number": 2}]})", "used twice"},

@@ -73,12 +73,12 @@ std::vector<Identifier> identifiersOf(const Machine& machine)
 TEST(MadeUpIdentifiers, TheFormsAreTheTwoOfTheMachine)
 {
     EXPECT_EQ(addressToHex(locallyAssignedAddress(0x123456789ABCDEF1ULL)), "323456789ABCDEF1");
-    EXPECT_EQ(addressToHex(companyAddress(0xF123456789ULL)), "50CEF10123456789");
+    EXPECT_EQ(addressToHex(companyAddress(0xF123456789ULL)), "50DEF10123456789");
     EXPECT_TRUE(isMadeUpAddress(*addressFromHex("3000000000000001")));
-    EXPECT_TRUE(isMadeUpAddress(*addressFromHex("50CEF10000000001")));
-    EXPECT_TRUE(isMadeUpAddress(*addressFromHex("60CEF10000000001")));
-    for (const char* other : {"502EF20000000004", "50AEF20012345678", "600EF10000000001", "70CEF10000000001",
-                              "50CEF11000000001", "0000000000000001"})
+    EXPECT_TRUE(isMadeUpAddress(*addressFromHex("50DEF10000000001")));
+    EXPECT_TRUE(isMadeUpAddress(*addressFromHex("60DEF10000000001")));
+    for (const char* other : {"502EF20000000004", "50AEF20012345678", "600EF10000000001", "70DEF10000000001",
+                              "50DEF11000000001", "0000000000000001"})
     {
         EXPECT_FALSE(isMadeUpAddress(*addressFromHex(other))) << other;
     }

@@ -112,7 +112,7 @@ TEST(SimTopology, FileGivesValuesAndTheRestIsDerived)
             "location": {"bus": 65, "device": 0, "function": 1},
             "slot": 7, "serial": "PQ0001", "status": "failed", "failureCode": 4660,
             "ports": [{"name": "1I", "phys": 2}],
-            "devices": [{"id": "pqi.d1", "kind": "drive", "port": "1I", "phy": 1, "sasAddress": "50CEF10ABBBBCCCC",
+            "devices": [{"id": "pqi.d1", "kind": "drive", "port": "1I", "phy": 1, "sasAddress": "50DEF10ABBBBCCCC",
                          "product": "XD-1", "revision": "0042", "costMs": {"scsi": 9}}]
           }],
           "faults": [{"device": "pqi.d1", "request": "scsi", "type": "busy", "count": 2}]
@@ -135,7 +135,7 @@ TEST(SimTopology, FileGivesValuesAndTheRestIsDerived)
     const Target* drive = machine->target("pqi.d1");
     ASSERT_NE(drive, nullptr);
     EXPECT_EQ(drive->paths.at(0).adapterPhy, 1);
-    EXPECT_EQ(addressToHex(drive->paths.at(0).sasAddress), "50CEF10ABBBBCCCC");
+    EXPECT_EQ(addressToHex(drive->paths.at(0).sasAddress), "50DEF10ABBBBCCCC");
     EXPECT_EQ(drive->revision, "0042");
     EXPECT_EQ(machine->cost(*drive, RequestKind::Scsi), std::chrono::milliseconds(9));
     EXPECT_EQ(machine->cost(*drive, RequestKind::Smp), std::chrono::milliseconds(3));
