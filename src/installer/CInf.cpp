@@ -56,33 +56,6 @@ Platform::RegistryKeyName localMachineKey(const CStr& path)
 
 constexpr std::uint32_t InvalidName = 123;
 
-bool isHigh(char16_t c)
-{
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-
-bool isLow(char16_t c)
-{
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
-// Whether the text converts to the host's UTF-8: every surrogate paired.
-bool convertible(const CStr& text)
-{
-    for (std::size_t at = 0; at < text.size(); ++at)
-    {
-        if (isHigh(text[at]) && at + 1 < text.size() && isLow(text[at + 1]))
-        {
-            ++at;
-        }
-        else if (isHigh(text[at]) || isLow(text[at]))
-        {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::filesystem::path local(const CStr& hostPath)
 {
     return Platform::HostFiles::localPath(narrowText(hostPath));
@@ -135,7 +108,7 @@ bool inUse(const CStr& path)
 // The file operations of the host, with its error codes.
 std::uint32_t copyFile(const CStr& source, const CStr& target, bool failIfExists)
 {
-    if (!convertible(source) || !convertible(target))
+    if (!pairedSurrogates(source) || !pairedSurrogates(target))
     {
         return InvalidName;
     }
@@ -162,7 +135,7 @@ std::uint32_t copyFile(const CStr& source, const CStr& target, bool failIfExists
 
 std::uint32_t deleteFile(const CStr& path)
 {
-    if (!convertible(path))
+    if (!pairedSurrogates(path))
     {
         return InvalidName;
     }
@@ -182,7 +155,7 @@ std::uint32_t deleteFile(const CStr& path)
 
 std::uint32_t moveFile(const CStr& from, const CStr& to)
 {
-    if (!convertible(from) || !convertible(to))
+    if (!pairedSurrogates(from) || !pairedSurrogates(to))
     {
         return InvalidName;
     }

@@ -110,21 +110,42 @@ std::optional<CStr> wideText(const std::string& text)
     return CStr(util::u8tou16(text, u'\uFFFD'));
 }
 
-std::string narrowText(const std::u16string& text)
+namespace
+{
+
+// Where the first unpaired surrogate at or after from stands; npos for none.
+std::size_t unpairedSurrogate(const std::u16string& text, std::size_t from)
 {
     const auto isHigh = [](char16_t c) { return c >= 0xD800 && c <= 0xDBFF; };
     const auto isLow = [](char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
-    std::u16string paired = text;
-    for (std::size_t at = 0; at < paired.size(); ++at)
+    for (std::size_t at = from; at < text.size(); ++at)
     {
-        if (isHigh(paired[at]) && at + 1 < paired.size() && isLow(paired[at + 1]))
+        if (isHigh(text[at]) && at + 1 < text.size() && isLow(text[at + 1]))
         {
             ++at;
         }
-        else if (isHigh(paired[at]) || isLow(paired[at]))
+        else if (isHigh(text[at]) || isLow(text[at]))
         {
-            paired[at] = u'\x1A';
+            return at;
         }
+    }
+    return std::u16string::npos;
+}
+
+} // namespace
+
+bool pairedSurrogates(const std::u16string& text)
+{
+    return unpairedSurrogate(text, 0) == std::u16string::npos;
+}
+
+std::string narrowText(const std::u16string& text)
+{
+    std::u16string paired = text;
+    for (std::size_t at = unpairedSurrogate(paired, 0); at != std::u16string::npos;
+         at = unpairedSurrogate(paired, at + 1))
+    {
+        paired[at] = u'\x1A';
     }
     return util::u16tou8(paired, '\x1A');
 }

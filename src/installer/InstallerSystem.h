@@ -27,6 +27,8 @@ std::uint64_t getFreeDiskSpace(const CStr* folder);
 // The UTF-16 of a UTF-8 text (a bad sequence becomes U+FFFD); nothing when
 // the text ends inside its first sequence, which leaves nothing to convert.
 std::optional<CStr> wideText(const std::string& text);
+// Whether the text converts to UTF-8: every surrogate paired.
+bool pairedSurrogates(const std::u16string& text);
 // The UTF-8 of a UTF-16 text; an unpaired surrogate becomes 0x1A, a character
 // that no file or variable name holds.
 std::string narrowText(const std::u16string& text);
