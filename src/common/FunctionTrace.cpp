@@ -1,6 +1,7 @@
 #include "common/FunctionTrace.h"
 
 #include "common/Logging.h"
+#include "common/ProcessEnd.h"
 #include "platform/Process.h"
 
 #include <cstdarg>
@@ -60,7 +61,16 @@ void traceLine(const char* message)
 {
     auto threadId = Platform::Process::currentThreadId();
     auto& state = traceState();
-    std::unique_lock<std::mutex> lock(state.mutex);
+    std::unique_lock<std::mutex> lock(state.mutex, std::defer_lock);
+    // While the process ends, a thread it stopped may hold the lock for good.
+    if (!sys::ProcessEnd::underway())
+    {
+        lock.lock();
+    }
+    else if (!lock.try_lock())
+    {
+        return;
+    }
     if (!state.startupEnded)
     {
         ++state.lineCounter;

@@ -1,5 +1,6 @@
 #include "common/Logging.h"
 
+#include "common/ProcessEnd.h"
 #include "common/ScopedLock.h"
 #include "common/UncheckedMutex.h"
 #include "platform/Clock.h"
@@ -76,7 +77,14 @@ void Logging::vprintf(const char* format, va_list args)
     }
     try
     {
-        sys::ScopedLock lock(printerLock());
+        // While the process ends, a thread it stopped may hold the lock for
+        // good: the line is then dropped.
+        sys::ScopedLock lock(printerLock(),
+                             sys::ProcessEnd::underway() ? sys::ScopedLock::IfFree : sys::ScopedLock::Wait);
+        if (!lock.owns())
+        {
+            return;
+        }
         char line[LineSize + 1] = {};
         auto now = Platform::Clock::localTime();
         int prefix = std::snprintf(line, sizeof(line), "%2d:%02d:%02d.%03d  ", now.hour, now.minute,
@@ -116,7 +124,10 @@ void Logging::closeOutput()
 {
     if (g_outputDescriptor != -1)
     {
-        sys::ScopedLock lock(printerLock());
+        // A line being written goes to its end first, unless the process
+        // ends: then nothing waits for it.
+        sys::ScopedLock lock(printerLock(),
+                             sys::ProcessEnd::underway() ? sys::ScopedLock::IfFree : sys::ScopedLock::Wait);
         g_outputDescriptor = -1;
     }
 }

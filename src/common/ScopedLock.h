@@ -7,13 +7,26 @@
 namespace sys
 {
 
-// Holds a sys mutex for its lifetime: locks it once on construction and
-// gives back as many locks as it counts on destruction.
+// Holds a sys mutex for its lifetime: locks it once on construction (or
+// tries to) and gives back as many locks as it counts on destruction.
 class ScopedLock
 {
 public:
-    explicit ScopedLock(MutexBase& mutex) : m_mutex(&mutex), m_lockCount(0)
+    // How the lock is taken: waiting for it, or only when it is free.
+    enum Mode
     {
+        Wait,
+        IfFree,
+    };
+
+    explicit ScopedLock(MutexBase& mutex) : ScopedLock(mutex, Wait) {}
+    ScopedLock(MutexBase& mutex, Mode mode) : m_mutex(&mutex), m_lockCount(0)
+    {
+        if (mode == IfFree)
+        {
+            m_lockCount = m_mutex->tryLock() ? 1 : 0;
+            return;
+        }
         m_mutex->lock();
         m_lockCount = 1;
     }
@@ -34,6 +47,9 @@ public:
             }
         }
     }
+
+    // Whether the lock was taken.
+    bool owns() const { return m_lockCount > 0; }
 
 private:
     MutexBase* m_mutex;

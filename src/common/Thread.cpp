@@ -3,8 +3,10 @@
 #include "common/DataTemplate.h"
 #include "common/ExitException.h"
 #include "common/FunctionTrace.h"
+#include "common/LibraryCalls.h"
 #include "common/ResourceTemplate.h"
 #include "platform/Clock.h"
+#include "platform/LibraryReference.h"
 #include "platform/Process.h"
 #include "platform/SystemError.h"
 
@@ -39,10 +41,14 @@ struct Thread::Implementation
     // The thread has not yet returned from its entry (its exit code would
     // still read as active).
     std::atomic<bool> m_active{false};
+    bool m_holdsLibrary = false;
+    // The run's reference on the library, handed to its thread to give back.
+    Platform::LibraryReference m_reference;
 };
 
-Thread::Thread() : m_pImpl(std::make_unique<Implementation>())
+Thread::Thread(LibraryHold hold) : m_pImpl(std::make_shared<Implementation>())
 {
+    m_pImpl->m_holdsLibrary = hold == HoldsLibrary;
     ocFunctionTrace("ThreadWin-> sys::Thread \t\t\t *****constructor*****");
 }
 
@@ -72,12 +78,22 @@ void Thread::start()
     m_pImpl->m_failureText.clear();
     m_pImpl->m_state = Starting;
     m_pImpl->m_active = true;
+    if (m_pImpl->m_holdsLibrary)
+    {
+        m_pImpl->m_reference = Platform::LibraryReference::take(reinterpret_cast<const void*>(&Thread::entry));
+    }
     try
     {
-        m_pImpl->m_handle = std::thread(&Thread::entry, this);
+        m_pImpl->m_handle = std::thread(&Thread::entry, this, m_pImpl);
+        if (m_pImpl->m_holdsLibrary)
+        {
+            m_pImpl->m_handle.detach();
+        }
     }
     catch (const std::system_error&)
     {
+        // The caller's own reference keeps the library.
+        m_pImpl->m_reference.release();
         m_pImpl->m_active = false;
         m_pImpl->m_state = Idle;
         error::ResourceTemplate<error::ResourceThread>::raise(
@@ -85,46 +101,63 @@ void Thread::start()
     }
 }
 
-void Thread::entry(Thread* self)
+void Thread::entry(Thread* self, std::shared_ptr<Implementation> shared)
 {
-    Implementation& impl = *self->m_pImpl;
+    Implementation& impl = *shared;
+    bool started = false;
     {
         std::lock_guard<std::mutex> guard(impl.m_guard);
-        if (impl.m_state != Starting)
+        started = impl.m_state == Starting;
+        if (started)
         {
-            impl.m_active = false;
-            impl.m_ended.notify_all();
-            return;
+            impl.m_state = Running;
         }
-        impl.m_state = Running;
     }
     bool failed = false;
     std::string failureText;
-    try
+    if (started)
     {
-        self->run();
+        try
+        {
+            self->run();
+        }
+        catch (const ExitException&)
+        {
+        }
+        catch (const std::exception& e)
+        {
+            failed = true;
+            failureText = e.what();
+        }
+        catch (...)
+        {
+            failed = true;
+            failureText = "Uncaught exception thrown by thread";
+        }
     }
-    catch (const ExitException&)
-    {
-    }
-    catch (const std::exception& e)
-    {
-        failed = true;
-        failureText = e.what();
-    }
-    catch (...)
-    {
-        failed = true;
-        failureText = "Uncaught exception thrown by thread";
-    }
+    Platform::LibraryReference reference;
     {
         std::lock_guard<std::mutex> guard(impl.m_guard);
-        impl.m_state = Finished;
-        impl.m_failed = failed;
-        impl.m_failureText = std::move(failureText);
+        if (started)
+        {
+            impl.m_state = Finished;
+            impl.m_failed = failed;
+            impl.m_failureText = std::move(failureText);
+        }
         impl.m_active = false;
+        reference = std::move(impl.m_reference);
     }
     impl.m_ended.notify_all();
+    if (!reference.empty())
+    {
+        // The object may be deleted from now on; nothing of it is used any
+        // more. The host's call that waited for the run (Install) leaves the
+        // library before the reference goes: only the few instructions of
+        // its return can still run then.
+        shared.reset();
+        LibraryCalls::waitUntilNone();
+        reference.releaseAsThreadEnds();
+    }
 }
 
 bool Thread::isRunning()
@@ -145,7 +178,9 @@ bool Thread::isRunning()
 bool Thread::wait(std::uint32_t milliseconds)
 {
     Implementation& impl = *m_pImpl;
-    if (!impl.m_handle.joinable())
+    // A thread that holds the library is never joined: the end of its run
+    // is what is waited for.
+    if (!impl.m_handle.joinable() && !impl.m_holdsLibrary)
     {
         std::lock_guard<std::mutex> guard(impl.m_guard);
         impl.m_state = Idle;
@@ -163,7 +198,10 @@ bool Thread::wait(std::uint32_t milliseconds)
     }
     try
     {
-        impl.m_handle.join();
+        if (impl.m_handle.joinable())
+        {
+            impl.m_handle.join();
+        }
     }
     catch (const std::system_error&)
     {

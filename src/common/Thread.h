@@ -15,6 +15,14 @@ namespace sys
 // on waits for the run to end. The wait in this destructor comes after the
 // derived part is gone, so a derived class whose run may still be going
 // must wait for it in its own destructor.
+//
+// A run that goes on while the library's host may unload the library (the
+// flash run, which the host's Install waits for) holds its own reference on
+// the library (HoldsLibrary): the library cannot be unmapped under it. Its
+// thread is never joined: wait() sees the run's end, and the thread then
+// gives the reference back once no host call is under way in the library
+// (LibraryCalls), as its last act. When that was the last reference, the
+// library is unloaded then, on that thread.
 class Thread
 {
 public:
@@ -26,7 +34,13 @@ public:
         Finished = 3,
     };
 
-    Thread();
+    enum LibraryHold
+    {
+        NoHold,
+        HoldsLibrary,
+    };
+
+    explicit Thread(LibraryHold hold = NoHold);
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;
     virtual ~Thread();
@@ -52,9 +66,11 @@ protected:
 
 private:
     struct Implementation;
-    static void entry(Thread* self);
+    // The run's thread shares the state with the object, which may be gone
+    // before the thread has ended.
+    static void entry(Thread* self, std::shared_ptr<Implementation> shared);
 
-    std::unique_ptr<Implementation> m_pImpl;
+    std::shared_ptr<Implementation> m_pImpl;
 };
 
 } // namespace sys

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <exception>
 
-FlashSEPCtlr::FlashSEPCtlr(TavFlash& engine) : m_engine(engine)
+FlashSEPCtlr::FlashSEPCtlr(TavFlash& engine) : sys::Thread(sys::Thread::HoldsLibrary), m_engine(engine)
 {
     ocFunctionTrace("Tavero-> FlashSEPCtlr::FlashSEPCtlr()");
 }

@@ -38,7 +38,7 @@ OstrelComponent::~OstrelComponent()
 {
     if (m_status != 17)
     {
-        printBanner("Session completed");
+        printEndBanner();
     }
     util::Logging::instance().closeOutput();
     if (m_logFd != -1)
@@ -203,6 +203,11 @@ void OstrelComponent::printBanner(const std::string& text)
     util::print("%s\n", line.c_str());
     util::print("%s: %s\n", text.c_str(), formatLocalTime("%c").c_str());
     util::print("%s\n", line.c_str());
+}
+
+void OstrelComponent::printEndBanner()
+{
+    printBanner("Session completed");
 }
 
 void OstrelComponent::printConsole(const char* format, ...)

@@ -46,6 +46,8 @@ public:
     // A line of '=', the text with the local date and time, a line of '=',
     // through the console printer.
     void printBanner(const std::string& text);
+    // The banner that ends a session's log.
+    void printEndBanner();
     // Standard output unless silent, and the setup log when it is a file.
     void printConsole(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
     // The setup log and the console printer.

@@ -360,6 +360,20 @@ void CComponent::wrapUp()
     delete engine;
 }
 
+void CComponent::endWithProcess()
+{
+    if (m_Flasher == nullptr)
+    {
+        return;
+    }
+    // As the engine's deletion does: no banner after a command-line error.
+    if (m_InitState != InitParameterError)
+    {
+        m_Flasher->printEndBanner();
+    }
+    util::Logging::instance().closeOutput();
+}
+
 std::string CComponent::loadXlateText(const CZyrXMLNode& element, std::u16string_view translationName,
                                       const char16_t* language) const
 {

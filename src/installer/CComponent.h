@@ -39,6 +39,11 @@ public:
     // The engine's wrap-up (when its start was ready), then the engine is
     // deleted. Nothing the second time.
     void wrapUp();
+    // The process ends with the component still there: a flash run may be
+    // going on, or have been stopped anywhere, so the engine is neither
+    // wrapped up nor deleted; its log gets the end banner its deletion would
+    // write, as far as the console printer can take it without waiting.
+    void endWithProcess();
 
     // Hands the package's alternative name, reboot flag and software keys to
     // the engine, in the language given.

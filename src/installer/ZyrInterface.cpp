@@ -4,6 +4,8 @@
 #include "installer/InstallerSystem.h"
 
 #include "common/FunctionTrace.h"
+#include "common/LibraryCalls.h"
+#include "common/ProcessEnd.h"
 #include "common/UtfConversion.h"
 
 #include <algorithm>
@@ -52,16 +54,29 @@ void copyFailure(const std::u16string& message, char16_t* text, std::uint32_t le
 namespace Zyr
 {
 
-std::int32_t entryPoint(void* module, std::uint32_t reason, void*)
+std::int32_t entryPoint(void* module, std::uint32_t reason, void* reserved)
 {
     try
     {
+        // A detach with the reserved value set: the process ends with the
+        // library still loaded. Its other threads (the host's call, a flash
+        // run) were stopped anywhere or still run, so nothing may be waited
+        // for, joined or deleted, and no lock is waited for.
+        const bool processEnds = reason == ProcessDetach && reserved != nullptr;
+        if (processEnds)
+        {
+            sys::ProcessEnd::begin();
+        }
         ocFunctionTrace("zyrInterface-> DllMain(): %ld", static_cast<long>(reason));
         if (reason == ProcessAttach && g_component == nullptr)
         {
             setModuleHandle(module);
             g_component = new CComponent();
             g_started = false;
+        }
+        else if (processEnds && g_component != nullptr)
+        {
+            g_component->endWithProcess();
         }
         else if (reason == ProcessDetach && g_component != nullptr)
         {
@@ -80,6 +95,7 @@ std::int32_t entryPoint(void* module, std::uint32_t reason, void*)
 
 std::int32_t getInterfaceVersion(std::int32_t* version)
 {
+    const sys::LibraryCalls::Call call;
     try
     {
         ocFunctionTrace("zyrInterface-> GetInterfaceVersion()");
@@ -99,6 +115,7 @@ std::int32_t getInterfaceVersion(std::int32_t* version)
 
 std::int32_t getProperty(std::uint32_t id, void* out, std::uint32_t size, const char16_t* language)
 {
+    const sys::LibraryCalls::Call call;
     try
     {
         ocFunctionTrace("zyrInterface-> GetProperty()");
@@ -118,6 +135,7 @@ std::int32_t getProperty(std::uint32_t id, void* out, std::uint32_t size, const 
 std::int32_t install(std::uint32_t first, MessageCallback callback, char16_t* text, std::uint32_t length,
                      const char16_t* language)
 {
+    const sys::LibraryCalls::Call call;
     try
     {
         ocFunctionTrace("zyrInterface-> Install()");
@@ -142,6 +160,7 @@ std::int32_t install(std::uint32_t first, MessageCallback callback, char16_t* te
 
 std::int32_t wrapUp()
 {
+    const sys::LibraryCalls::Call call;
     try
     {
         ocFunctionTrace("zyrInterface-> WrapUp()");

@@ -10,7 +10,9 @@
 // The library exports the four under the names in ExportNames; the functions
 // below are their bodies and the entry point's. The component is made at
 // attach and started (package files, present devices, engine options) at the
-// first export call, outside the loader's call.
+// first export call, outside the loader's call. A detach because the process
+// ends (the reserved value set) waits for nothing and deletes nothing: the
+// component log gets its closing lines when it can.
 
 namespace Zyr
 {

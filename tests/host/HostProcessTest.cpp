@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +73,10 @@ const char* const PackageXml = R"(<?xml version="1.0" encoding="UTF-8"?>
 </zyr_package>
 )";
 
+// Far beyond what a run that does not hang takes: a host still running
+// after this long has hung.
+constexpr std::chrono::milliseconds HangGuard{300000};
+
 struct HostRun
 {
     int exitCode = -1;
@@ -119,11 +124,29 @@ protected:
     HostRun run(const std::vector<std::string>& arguments,
                 const std::optional<fs::path>& topology = std::nullopt)
     {
+        std::vector<std::string> all{m_library};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return runHost(hostBinary(), all, topology);
+    }
+
+    // Runs the host that exits or unloads the plug-in ("exit", "unload")
+    // once the flash run has started, guarded against a hang.
+    HostRun runUnloadingHost(const std::string& mode, const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> all{mode, m_library, componentLog().string()};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        return runHost(fs::absolute(EF_UNLOADING_HOST).string(), all, std::nullopt, HangGuard);
+    }
+
+    HostRun runHost(const std::string& host, const std::vector<std::string>& arguments,
+                    const std::optional<fs::path>& topology,
+                    std::optional<std::chrono::milliseconds> guard = std::nullopt)
+    {
         const fs::path outputFile = m_root / "host-output.txt";
         TestSupport::ProgramRun program;
-        program.program = hostBinary();
-        program.arguments = {m_library};
-        program.arguments.insert(program.arguments.end(), arguments.begin(), arguments.end());
+        program.program = host;
+        program.arguments = arguments;
+        program.stopAfter = guard;
         program.folder = package();
         program.outputFile = outputFile;
         // The machine's own clock scale: the three-minute wait after a flash
@@ -552,6 +575,50 @@ TEST_F(HostProcessTest, BaseComponentStatesFollowTheSimulatedHost)
         const HostRun run = this->run({});
         EXPECT_EQ(property(run, 5).rfind(c.state, 0), 0u) << c.name << "\n" << run.output;
     }
+}
+
+// A flash run long enough, in the time of the machine's clock, for the host
+// to act while it goes on: a restart wait of minutes that lasts seconds.
+const std::map<std::string, std::string> SlowFlash{{"EF_SIM_TIME_SCALE", "100"}};
+const std::vector<std::string> FlashArguments{"-s", "-t", "DE-12", "-v", "1.50", "-i", "de12sep.srec"};
+
+// A host that ends the process while Install's flash run goes on (exit(), as
+// a console's Ctrl+C does through ExitProcess on Windows): the process ends
+// at once with the host's code, neither waiting for the run nor crashing in
+// it, and the component log gets its closing lines.
+TEST_F(HostProcessTest, ProcessThatEndsDuringAFlashEndsWithTheHostsCode)
+{
+    m_environment = SlowFlash;
+    const HostRun run = runUnloadingHost("exit", FlashArguments);
+    EXPECT_EQ(run.exitCode, 42) << run.output;
+    EXPECT_TRUE(shows(run, "exit during the flash run")) << run.output;
+    const std::string log = readFile(componentLog());
+    const std::size_t started = log.find("Flash started: ");
+    ASSERT_NE(started, std::string::npos) << log;
+    EXPECT_NE(log.find("Session completed", started), std::string::npos) << log;
+    EXPECT_EQ(log.find("Completed with return code"), std::string::npos) << log;
+}
+
+// A host that unloads the plug-in from its main thread while Install's flash
+// run goes on: the unload returns at once, the run goes on to its end and
+// Install returns its outcome; the library leaves the process after the
+// run's thread has ended.
+TEST_F(HostProcessTest, LibraryUnloadedDuringAFlashLeavesOnceTheRunIsOver)
+{
+    m_environment = SlowFlash;
+    // What the library makes to last as long as the process (its locks, the
+    // trace's state) has no owner left once it is unloaded, which a leak
+    // checker would report.
+    m_environment["ASAN_OPTIONS"] = "detect_leaks=0";
+    const HostRun run = runUnloadingHost("unload", FlashArguments);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(shows(run, "unloaded during the flash run\ninstall result 1\nthe library left the process"))
+        << run.output;
+    const std::string log = readFile(componentLog());
+    const std::size_t completed = log.find("Completed with return code 0");
+    ASSERT_NE(completed, std::string::npos) << log;
+    EXPECT_NE(log.find("Session completed", completed), std::string::npos) << log;
+    EXPECT_EQ(savedRevisions().at("hba1.enc1.sepA"), "1.50");
 }
 
 } // namespace

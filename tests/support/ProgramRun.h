@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,10 +25,17 @@ struct ProgramRun
     // The file that takes both the standard output and the standard error
     // (made anew); without one both go nowhere.
     std::optional<std::filesystem::path> outputFile;
+    // A guard against a program that hangs, never a measure of how fast it
+    // runs: one still running after this long (on the system's clock) is
+    // ended, and the run answers ProgramStopped.
+    std::optional<std::chrono::milliseconds> stopAfter;
 };
 
+// What runProgram answers for a program that the guard ended.
+constexpr int ProgramStopped = -1;
+
 // The program's exit code; 127 when it could not be started, 128 and the
-// signal's number when a signal ended it.
+// signal's number when a signal ended it, ProgramStopped when its guard did.
 int runProgram(const ProgramRun& run);
 
 } // namespace TestSupport

@@ -1,6 +1,9 @@
 #include "support/ProgramRun.h"
 
+#include "platform/Clock.h"
+
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -13,6 +16,9 @@ namespace TestSupport
 
 namespace
 {
+
+// How often a guarded run looks whether its program ended.
+constexpr std::uint64_t PollMs = 20;
 
 // This process's environment with the run's changes, as "NAME=value" texts.
 std::vector<std::string> environmentOf(const ProgramRun& run)
@@ -84,11 +90,29 @@ int runProgram(const ProgramRun& run)
         ::_exit(127);
     }
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0)
+    const std::uint64_t start = Platform::Clock::monotonicMs();
+    for (;;)
     {
-        if (errno != EINTR)
+        const pid_t ended = ::waitpid(child, &status, run.stopAfter ? WNOHANG : 0);
+        if (ended == child)
+        {
+            break;
+        }
+        if (ended < 0 && errno != EINTR)
         {
             return 127;
+        }
+        if (ended == 0 && Platform::Clock::monotonicMs() - start >= static_cast<std::uint64_t>(run.stopAfter->count()))
+        {
+            ::kill(child, SIGKILL);
+            while (::waitpid(child, &status, 0) < 0 && errno == EINTR)
+            {
+            }
+            return ProgramStopped;
+        }
+        if (ended == 0)
+        {
+            Platform::Clock::sleepMs(PollMs);
         }
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

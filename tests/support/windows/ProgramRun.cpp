@@ -1,5 +1,6 @@
 #include "support/ProgramRun.h"
 
+#include "platform/Clock.h"
 #include "platform/windows/QuotedArgument.h"
 #include "platform/windows/WideText.h"
 
@@ -13,6 +14,9 @@ namespace TestSupport
 
 namespace
 {
+
+// How often a guarded run looks whether its program ended.
+constexpr std::uint64_t PollMs = 20;
 
 bool sameName(const std::wstring& a, const std::wstring& b)
 {
@@ -101,6 +105,21 @@ int runProgram(const ProgramRun& run)
         return 127;
     }
     ::CloseHandle(started.hThread);
+    if (run.stopAfter)
+    {
+        const std::uint64_t start = Platform::Clock::monotonicMs();
+        while (::WaitForSingleObject(started.hProcess, 0) == WAIT_TIMEOUT)
+        {
+            if (Platform::Clock::monotonicMs() - start >= static_cast<std::uint64_t>(run.stopAfter->count()))
+            {
+                ::TerminateProcess(started.hProcess, 1);
+                ::WaitForSingleObject(started.hProcess, INFINITE);
+                ::CloseHandle(started.hProcess);
+                return ProgramStopped;
+            }
+            Platform::Clock::sleepMs(PollMs);
+        }
+    }
     ::WaitForSingleObject(started.hProcess, INFINITE);
     DWORD code = 127;
     ::GetExitCodeProcess(started.hProcess, &code);
