@@ -80,7 +80,8 @@ void Thread::start()
     m_pImpl->m_active = true;
     if (m_pImpl->m_holdsLibrary)
     {
-        m_pImpl->m_reference = Platform::LibraryReference::take(reinterpret_cast<const void*>(&Thread::entry));
+        m_pImpl->m_reference =
+            Platform::LibraryReference::take(reinterpret_cast<const void*>(&Thread::entry));
     }
     try
     {

@@ -16,7 +16,10 @@ class LibraryReference
 {
 public:
     LibraryReference() = default;
-    LibraryReference(LibraryReference&& other) noexcept : m_module(other.m_module) { other.m_module = nullptr; }
+    LibraryReference(LibraryReference&& other) noexcept : m_module(other.m_module)
+    {
+        other.m_module = nullptr;
+    }
     LibraryReference& operator=(LibraryReference&& other) noexcept
     {
         std::swap(m_module, other.m_module);

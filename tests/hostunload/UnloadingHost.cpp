@@ -89,11 +89,13 @@ int main(int argc, char** argv)
 
     std::atomic<bool> installed{false};
     int result = -1;
-    std::thread installing([&] {
-        char16_t message[1024] = {};
-        result = install(0, nullptr, message, 1024, u"en");
-        installed = true;
-    });
+    std::thread installing(
+        [&]
+        {
+            char16_t message[1024] = {};
+            result = install(0, nullptr, message, 1024, u"en");
+            installed = true;
+        });
     while (!logShows(logPath, FlashStartedLine))
     {
         if (installed)

@@ -30,7 +30,8 @@ bool releaseKey(pthread_key_t& key)
         pthread_key_t key{};
         bool made = false;
     };
-    static const Made made = [] {
+    static const Made made = []
+    {
         Made result;
         result.made = ::pthread_key_create(&result.key, loaderClose()) == 0;
         return result;

@@ -102,7 +102,8 @@ int runProgram(const ProgramRun& run)
         {
             return 127;
         }
-        if (ended == 0 && Platform::Clock::monotonicMs() - start >= static_cast<std::uint64_t>(run.stopAfter->count()))
+        if (ended == 0 &&
+            Platform::Clock::monotonicMs() - start >= static_cast<std::uint64_t>(run.stopAfter->count()))
         {
             ::kill(child, SIGKILL);
             while (::waitpid(child, &status, 0) < 0 && errno == EINTR)

@@ -46,7 +46,8 @@ bool libraryLoaded(const std::string& path)
         bool* found;
     } search{&path, &found};
     ::dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void* data) {
+        [](dl_phdr_info* info, std::size_t, void* data)
+        {
             auto* search = static_cast<Search*>(data);
             *search->found = *search->found || samePath(info->dlpi_name, *search->path);
             return 0;
