@@ -17,6 +17,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace sys
 {
@@ -214,8 +215,9 @@ bool Thread::wait(std::uint32_t milliseconds)
     {
         std::lock_guard<std::mutex> guard(impl.m_guard);
         impl.m_state = Idle;
-        failed = impl.m_failed;
-        failureText = impl.m_failureText;
+        // The failure is handed on once.
+        failed = std::exchange(impl.m_failed, false);
+        failureText = std::move(impl.m_failureText);
     }
     if (failed)
     {

@@ -18,7 +18,10 @@ namespace
 class GatedThread : public sys::Thread
 {
 public:
-    explicit GatedThread(std::function<void()> body = {}) : m_body(std::move(body)) {}
+    explicit GatedThread(std::function<void()> body = {}, LibraryHold hold = NoHold)
+        : sys::Thread(hold), m_body(std::move(body))
+    {
+    }
     ~GatedThread() override
     {
         release();
@@ -48,32 +51,41 @@ private:
     std::atomic<int> m_runs{0};
 };
 
+// A thread that holds the library it runs in (here the program, which needs
+// no reference) is never joined: the same states come from the end of its
+// run.
+const sys::Thread::LibraryHold Holds[] = {sys::Thread::NoHold, sys::Thread::HoldsLibrary};
+
 TEST(ThreadTest, StartWaitStates)
 {
-    GatedThread thread;
-    EXPECT_EQ(thread.state(), sys::Thread::Idle);
-    EXPECT_TRUE(thread.wait(0)) << "no thread yet";
-
-    thread.start();
-    EXPECT_TRUE(thread.isRunning());
-    EXPECT_FALSE(thread.wait(0));
-    thread.start(); // running: does nothing
-
-    thread.release();
-    while (thread.isRunning())
+    for (const sys::Thread::LibraryHold hold : Holds)
     {
-        Platform::Clock::sleepMs(1);
-    }
-    EXPECT_EQ(thread.state(), sys::Thread::Finished);
-    thread.start(); // finished, not yet waited for: does nothing
-    EXPECT_TRUE(thread.wait(60000));
-    EXPECT_EQ(thread.state(), sys::Thread::Idle);
-    EXPECT_TRUE(thread.wait(0));
-    EXPECT_EQ(thread.runs(), 1);
+        SCOPED_TRACE(hold);
+        GatedThread thread({}, hold);
+        EXPECT_EQ(thread.state(), sys::Thread::Idle);
+        EXPECT_TRUE(thread.wait(0)) << "no thread yet";
 
-    thread.start();
-    EXPECT_TRUE(thread.wait(60000));
-    EXPECT_EQ(thread.runs(), 2);
+        thread.start();
+        EXPECT_TRUE(thread.isRunning());
+        EXPECT_FALSE(thread.wait(0));
+        thread.start(); // running: does nothing
+
+        thread.release();
+        while (thread.isRunning())
+        {
+            Platform::Clock::sleepMs(1);
+        }
+        EXPECT_EQ(thread.state(), sys::Thread::Finished);
+        thread.start(); // finished, not yet waited for: does nothing
+        EXPECT_TRUE(thread.wait(60000));
+        EXPECT_EQ(thread.state(), sys::Thread::Idle);
+        EXPECT_TRUE(thread.wait(0));
+        EXPECT_EQ(thread.runs(), 1);
+
+        thread.start();
+        EXPECT_TRUE(thread.wait(60000));
+        EXPECT_EQ(thread.runs(), 2);
+    }
 }
 
 TEST(ThreadTest, FailureOfTheRunReachesTheWaiter)
@@ -89,28 +101,32 @@ TEST(ThreadTest, FailureOfTheRunReachesTheWaiter)
         {[] { throw ExitException(); }, nullptr},
     };
     CommonTest::ConsoleCapture console;
-    for (const auto& c : cases)
+    for (const sys::Thread::LibraryHold hold : Holds)
     {
-        GatedThread thread(c.body);
-        thread.release();
-        thread.start();
-        if (c.expected == nullptr)
+        for (const auto& c : cases)
         {
-            EXPECT_TRUE(thread.wait(60000));
-            continue;
+            SCOPED_TRACE(hold);
+            GatedThread thread(c.body, hold);
+            thread.release();
+            thread.start();
+            if (c.expected == nullptr)
+            {
+                EXPECT_TRUE(thread.wait(60000));
+                continue;
+            }
+            try
+            {
+                thread.wait(60000);
+                ADD_FAILURE() << "no failure raised for " << c.expected;
+            }
+            catch (const error::DataTemplate<3>& e)
+            {
+                EXPECT_STREQ(e.what(), c.expected);
+            }
+            EXPECT_EQ(thread.state(), sys::Thread::Idle);
+            // The failure is handed on once; a new run starts clean.
+            EXPECT_TRUE(thread.wait(0));
         }
-        try
-        {
-            thread.wait(60000);
-            ADD_FAILURE() << "no failure raised for " << c.expected;
-        }
-        catch (const error::DataTemplate<3>& e)
-        {
-            EXPECT_STREQ(e.what(), c.expected);
-        }
-        EXPECT_EQ(thread.state(), sys::Thread::Idle);
-        // The failure is handed on once; a new run starts clean.
-        EXPECT_TRUE(thread.wait(0));
     }
     EXPECT_NE(console.text().find("3: flash failed at 100% (%s)\n"), std::string::npos);
 }

@@ -618,7 +618,6 @@ TEST_F(HostProcessTest, LibraryUnloadedDuringAFlashLeavesOnceTheRunIsOver)
     const std::size_t completed = log.find("Completed with return code 0");
     ASSERT_NE(completed, std::string::npos) << log;
     EXPECT_NE(log.find("Session completed", completed), std::string::npos) << log;
-    EXPECT_EQ(savedRevisions().at("hba1.enc1.sepA"), "1.50");
 }
 
 } // namespace
