@@ -1,8 +1,14 @@
 #include "platform/sim/StateFile.h"
 
+#include "platform/HostFiles.h"
+
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
 #include <fstream>
 
 namespace Platform::Sim
@@ -11,12 +17,28 @@ namespace Platform::Sim
 std::optional<StateFile::Revisions> StateFile::loadRevisions(const std::string& path)
 {
     Revisions revisions;
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+    {
+        // There, but no state: a POSIX system opens a folder as a file and
+        // fails the read, Windows refuses the open.
+        return std::nullopt;
+    }
     std::ifstream in(path);
     if (!in)
     {
         return revisions;
     }
-    nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json document;
+    try
+    {
+        document = nlohmann::json::parse(in, nullptr, false);
+    }
+    catch (const std::exception&)
+    {
+        // The read itself fails: nothing to read state from.
+        return std::nullopt;
+    }
     if (!document.is_object() || !document.contains("revisions") || !document["revisions"].is_object())
     {
         return std::nullopt;
@@ -31,7 +53,8 @@ std::optional<StateFile::Revisions> StateFile::loadRevisions(const std::string& 
     return revisions;
 }
 
-bool StateFile::saveRevisions(const std::string& path, const Revisions& revisions, const Revisions& seps)
+std::optional<std::string> StateFile::saveRevisions(const std::string& path, const Revisions& revisions,
+                                                    const Revisions& seps)
 {
     nlohmann::json document;
     document["revisions"] = nlohmann::json::object();
@@ -49,15 +72,23 @@ bool StateFile::saveRevisions(const std::string& path, const Revisions& revision
         std::ofstream out(temporary, std::ios::trunc);
         if (!out)
         {
-            return false;
+            return "cannot create " + temporary + ": " + std::strerror(errno);
         }
         out << document.dump(2) << '\n';
+        out.close();
         if (!out)
         {
-            return false;
+            std::remove(temporary.c_str());
+            return "cannot write " + temporary;
         }
     }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!HostFiles::replaceLocalFile(temporary, path))
+    {
+        const std::string reason = std::strerror(errno);
+        std::remove(temporary.c_str());
+        return "cannot replace it with " + temporary + ": " + reason;
+    }
+    return std::nullopt;
 }
 
 } // namespace Platform::Sim
