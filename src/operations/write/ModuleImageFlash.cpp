@@ -17,7 +17,19 @@ bool programsModules(const Core::Device& controller)
                                       ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_QUIVEL);
 }
 
-Common::shared_ptr<Core::Capability> capability(Core::CapabilityPublisher& publisher)
+Common::shared_ptr<Core::Capability> fileCapability(Core::CapabilityPublisher& publisher)
+{
+    const Common::shared_ptr<Core::Capability> root(new Core::Capability());
+    const Common::shared_ptr<Core::Capability> file(new Core::CapabilityClass(
+        ATTR_NAME_FIRMWARE_FILE_NAME, ATTR_VALUE_INSTANCE_TYPE_FILE, ATTR_VALUE_CARDINALITY_SINGLE,
+        ATTR_VALUE_ACTION_ABSOLUTE, ATTR_VALUE_INSTANCE_RANGE_OPEN));
+    publisher.publishCapability(*file, Common::shared_ptr<Core::Capability>(
+                                           new Core::CapabilityInstance(std::string(), true, false)));
+    publisher.publishCapability(*root, file);
+    return root;
+}
+
+Common::shared_ptr<Core::Capability> bufferCapability(Core::CapabilityPublisher& publisher)
 {
     const Common::shared_ptr<Core::Capability> root(new Core::Capability());
     // The image handle is text (the handle of a registered image).
