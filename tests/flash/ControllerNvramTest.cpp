@@ -2,7 +2,6 @@
 // machine's RAID controller, and the rules that offer them.
 #include "ControllerFlash.h"
 
-#include "core/OperationRegistration.h"
 #include "operations/write/ReadNVRAM.h"
 #include "operations/write/WriteFlashNVRAM.h"
 #include "platform/sim/ControllerNvram.h"
@@ -209,8 +208,7 @@ class OfferedNvramWrite : public ControllerNvram
 protected:
     void SetUp() override
     {
-        DiscoveryTest::registerDiscovery();
-        Core::allowOperation(ATTR_VALUE_TYPE_ARRAY_CONTROLLER, OPERATION_WRITE_FLASH_NVRAM);
+        allowByName(ATTR_VALUE_TYPE_ARRAY_CONTROLLER, OPERATION_WRITE_FLASH_NVRAM);
         ControllerNvram::SetUp();
     }
 };
@@ -219,13 +217,8 @@ protected:
 // bays and the controller board's.
 TEST_F(OfferedNvramWrite, TheCapabilitysSizeClassHasNoMaximum)
 {
-    const shared_ptr<Core::DeviceOperation> operation =
-        controller()->getOperation(OPERATION_WRITE_FLASH_NVRAM);
-    ASSERT_TRUE(operation);
-    std::string outline;
-    AroundFlashTest::outline(*operation->capability(controller()), 0, outline);
     EXPECT_EQ(
-        outline,
+        offeredCapability(controller(), OPERATION_WRITE_FLASH_NVRAM),
         "class ATTR_NAME_BUFFER_ADDRESS ATTR_VALUE_INSTANCE_TYPE_STRING ATTR_VALUE_INSTANCE_RANGE_OPEN\n"
         "  value ''\n"
         "class ATTR_NAME_BUFFER_SIZE ATTR_VALUE_INSTANCE_TYPE_NUMERIC ATTR_VALUE_INSTANCE_RANGE_OPEN\n"

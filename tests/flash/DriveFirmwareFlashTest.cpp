@@ -4,7 +4,6 @@
 #include "ControllerFlash.h"
 
 #include "core/DeviceSearch.h"
-#include "core/OperationRegistration.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/DeviceTypes.h"
@@ -457,8 +456,7 @@ class OfferedTapeFlash : public DriveFlashFixture
 protected:
     void SetUp() override
     {
-        DiscoveryTest::registerDiscovery();
-        Core::allowOperation(ATTR_VALUE_TYPE_TAPE_DRIVE, OPERATION_WRITE_FLASH_TAPE_DRIVE);
+        allowByName(ATTR_VALUE_TYPE_TAPE_DRIVE, OPERATION_WRITE_FLASH_TAPE_DRIVE);
         DriveFlashFixture::SetUp();
     }
 };
@@ -467,11 +465,7 @@ protected:
 // request without the argument sends pieces of 32768 bytes.
 TEST_F(OfferedTapeFlash, ShowsAPieceLengthOf4096WhileARequestWithoutOneSends32768)
 {
-    const shared_ptr<Core::DeviceOperation> operation =
-        tape()->getOperation(OPERATION_WRITE_FLASH_TAPE_DRIVE);
-    ASSERT_TRUE(operation);
-    std::string outline;
-    AroundFlashTest::outline(*operation->capability(tape()), 0, outline);
+    const std::string outline = offeredCapability(tape(), OPERATION_WRITE_FLASH_TAPE_DRIVE);
     EXPECT_EQ(outline.rfind("class ATTR_NAME_SCSI_WRITE_BUFFER_ID ATTR_VALUE_INSTANCE_TYPE_NUMERIC "
                             "ATTR_VALUE_INSTANCE_RANGE_OPEN max 255\n"
                             "  value '0' default current\n"
@@ -499,6 +493,9 @@ TEST_F(OfferedTapeFlash, ShowsAPieceLengthOf4096WhileARequestWithoutOneSends3276
     }
     EXPECT_EQ(outline.find("32768"), std::string::npos);
 
+    const shared_ptr<Core::DeviceOperation> operation =
+        tape()->getOperation(OPERATION_WRITE_FLASH_TAPE_DRIVE);
+    ASSERT_TRUE(operation);
     const Bytes image = imageFor(simTape(), 40000);
     for (const auto& [name, value] : imageArguments(image))
     {

@@ -3,7 +3,6 @@
 #include "ControllerFlash.h"
 
 #include "catalogue/ControllerCatalogue.h"
-#include "core/OperationRegistration.h"
 #include "operations/write/WriteFlashBackplanePIC.h"
 #include "operations/write/WriteFlashDriveOstrelCarrier.h"
 #include "operations/write/WriteFlashFBWC.h"
@@ -454,10 +453,9 @@ protected:
 
     void SetUp() override
     {
-        DiscoveryTest::registerDiscovery();
-        Core::allowOperation(ATTR_VALUE_TYPE_ARRAY_CONTROLLER, OPERATION_WRITE_FLASH_FBWC);
-        Core::allowOperation(ATTR_VALUE_TYPE_PHYSICAL_DRIVE, OPERATION_WRITE_FLASH_DRIVE_OSTREL_CARRIER);
-        Core::allowOperation(ATTR_VALUE_TYPE_STORAGE_ENCLOSURE, OPERATION_WRITE_FLASH_BACKPLANE_PIC);
+        allowByName(ATTR_VALUE_TYPE_ARRAY_CONTROLLER, OPERATION_WRITE_FLASH_FBWC);
+        allowByName(ATTR_VALUE_TYPE_PHYSICAL_DRIVE, OPERATION_WRITE_FLASH_DRIVE_OSTREL_CARRIER);
+        allowByName(ATTR_VALUE_TYPE_STORAGE_ENCLOSURE, OPERATION_WRITE_FLASH_BACKPLANE_PIC);
         ControllerFlashFixture::SetUp();
     }
 
@@ -567,11 +565,7 @@ TEST_P(ReachedModuleFlashes, OfferTheirCapability)
     const ReachedModuleCase& c = GetParam();
     const shared_ptr<Device> device = c.device(*this);
     ASSERT_TRUE(device);
-    const shared_ptr<Core::DeviceOperation> operation = device->getOperation(c.operation);
-    ASSERT_TRUE(operation);
-    std::string outline;
-    AroundFlashTest::outline(*operation->capability(device), 0, outline);
-    EXPECT_EQ(outline, c.capability);
+    EXPECT_EQ(offeredCapability(device, c.operation), c.capability);
 }
 
 constexpr const char* FileCapability =
