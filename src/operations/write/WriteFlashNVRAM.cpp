@@ -76,8 +76,8 @@ Core::OperationReturn WriteFlashNVRAM::visit(Schema::ArrayController& controller
     {
         return result;
     }
-    // An empty image and an id the controller has no NVRAM for are refused
-    // without naming an argument.
+    // An empty image is refused without naming an argument, as the id 8 is
+    // on a family without it (below).
     if (Common::strictDecimal(getArgumentString(ATTR_NAME_BUFFER_SIZE)) == 0u)
     {
         return Core::OperationReturn(ATTR_VALUE_STATUS_ARGUMENT_INVALID);
