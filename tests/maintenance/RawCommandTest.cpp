@@ -41,11 +41,13 @@ using Platform::Sim::CdbResult;
 namespace Request = Interface::SysMod::Command;
 namespace Scripted = Platform::Sim::Scripted;
 
+// The first drive is SATA: the one drive kind that takes ATA commands.
 constexpr const char* Machine = R"({
   "adapters": [{
     "id": "raid1", "kind": "raidController",
     "ports": [{"name": "1I", "phys": 4}],
-    "enclosures": [{"id": "raid1.front", "bays": 4, "ports": ["1I"], "drives": [{"bay": 1}, {"bay": 2}]}]
+    "enclosures": [{"id": "raid1.front", "bays": 4, "ports": ["1I"],
+                    "drives": [{"bay": 1, "interface": "sata"}, {"bay": 2}]}]
   }]
 })";
 
