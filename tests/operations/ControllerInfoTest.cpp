@@ -744,15 +744,33 @@ INSTANTIATE_TEST_SUITE_P(ControllerInfo, IdentifyPath,
 // module's serial number, which is trimmed. The controller is of the family
 // whose HBA-mode revisions count, under a driver whose version the controller
 // reports.
-enum class SubsystemText
+// Where the simulated controller keeps each text it reports.
+using SubsystemText = std::string& (*)(Platform::Sim::Adapter&);
+
+std::string& chassisSerial(Platform::Sim::Adapter& a)
 {
-    ChassisSerial,
-    ControllerSerial,
-    CacheSerial,
-    HbaFirmware,
-    HbaOptionRom,
-    DriverVersion,
-};
+    return a.controllerState.chassisSerial;
+}
+std::string& controllerSerial(Platform::Sim::Adapter& a)
+{
+    return a.serial;
+}
+std::string& cacheSerial(Platform::Sim::Adapter& a)
+{
+    return a.controllerState.cacheSerial;
+}
+std::string& hbaFirmware(Platform::Sim::Adapter& a)
+{
+    return a.controllerState.hbaFirmwareRevision;
+}
+std::string& hbaOptionRom(Platform::Sim::Adapter& a)
+{
+    return a.controllerState.hbaOptionRomRevision;
+}
+std::string& driverVersion(Platform::Sim::Adapter& a)
+{
+    return a.controllerState.driverVersion;
+}
 
 struct SubsystemTextCase
 {
@@ -783,32 +801,7 @@ class SubsystemTexts : public ControllerInfo
 protected:
     SubsystemTexts() : ControllerInfo(SubsystemMachine) {}
 
-    void report(SubsystemText field, const std::string& text)
-    {
-        Platform::Sim::Adapter& adapter = m_machine.adapter("raid1");
-        Platform::Sim::ControllerState& state = adapter.controllerState;
-        switch (field)
-        {
-        case SubsystemText::ChassisSerial:
-            state.chassisSerial = text;
-            break;
-        case SubsystemText::ControllerSerial:
-            adapter.serial = text;
-            break;
-        case SubsystemText::CacheSerial:
-            state.cacheSerial = text;
-            break;
-        case SubsystemText::HbaFirmware:
-            state.hbaFirmwareRevision = text;
-            break;
-        case SubsystemText::HbaOptionRom:
-            state.hbaOptionRomRevision = text;
-            break;
-        case SubsystemText::DriverVersion:
-            state.driverVersion = text;
-            break;
-        }
-    }
+    void report(SubsystemText field, const std::string& text) { field(m_machine.adapter("raid1")) = text; }
 };
 
 class SubsystemTextFields : public SubsystemTexts, public ::testing::WithParamInterface<SubsystemTextCase>
@@ -835,44 +828,42 @@ using namespace std::string_literals;
 
 INSTANTIATE_TEST_SUITE_P(
     ControllerInfo, SubsystemTextFields,
-    ::testing::Values(SubsystemTextCase{"HostSerialKeepsItsPadding", SubsystemText::ChassisSerial, "HSN-1",
+    ::testing::Values(SubsystemTextCase{"HostSerialKeepsItsPadding", chassisSerial, "HSN-1",
                                         ATTR_NAME_HOST_SERIAL_NUMBER, "HSN-1" + std::string(27, '\0')},
-                      SubsystemTextCase{"HostSerialKeepsBlanksAndInnerNuls", SubsystemText::ChassisSerial,
-                                        " HS\0N-1  "s, ATTR_NAME_HOST_SERIAL_NUMBER,
-                                        " HS\0N-1  "s + std::string(23, '\0')},
-                      SubsystemTextCase{"HostSerialFillingTheField", SubsystemText::ChassisSerial,
-                                        std::string(32, 'H'), ATTR_NAME_HOST_SERIAL_NUMBER,
-                                        std::string(32, 'H')},
-                      SubsystemTextCase{"HostSerialOfBlanks", SubsystemText::ChassisSerial,
-                                        std::string(32, ' '), ATTR_NAME_HOST_SERIAL_NUMBER, std::nullopt},
-                      SubsystemTextCase{"HostSerialOfNuls", SubsystemText::ChassisSerial, "",
+                      SubsystemTextCase{"HostSerialKeepsBlanksAndInnerNuls", chassisSerial, " HS\0N-1  "s,
+                                        ATTR_NAME_HOST_SERIAL_NUMBER, " HS\0N-1  "s + std::string(23, '\0')},
+                      SubsystemTextCase{"HostSerialFillingTheField", chassisSerial, std::string(32, 'H'),
+                                        ATTR_NAME_HOST_SERIAL_NUMBER, std::string(32, 'H')},
+                      SubsystemTextCase{"HostSerialOfBlanks", chassisSerial, std::string(32, ' '),
                                         ATTR_NAME_HOST_SERIAL_NUMBER, std::nullopt},
-                      SubsystemTextCase{"HostSerialWithOnlyItsLastByte", SubsystemText::ChassisSerial,
+                      SubsystemTextCase{"HostSerialOfNuls", chassisSerial, "", ATTR_NAME_HOST_SERIAL_NUMBER,
+                                        std::nullopt},
+                      SubsystemTextCase{"HostSerialWithOnlyItsLastByte", chassisSerial,
                                         std::string(16, ' ') + std::string(15, '\0') + "X",
                                         ATTR_NAME_HOST_SERIAL_NUMBER, std::nullopt},
-                      SubsystemTextCase{"ControllerSerialKeepsBlanks", SubsystemText::ControllerSerial,
-                                        " PSC-7  ", ATTR_NAME_CONTROLLER_SERIAL_NUMBER, " PSC-7  "},
-                      SubsystemTextCase{"ControllerSerialEndsAtItsFirstNul", SubsystemText::ControllerSerial,
-                                        "PSC\0-7"s, ATTR_NAME_CONTROLLER_SERIAL_NUMBER, "PSC"},
-                      SubsystemTextCase{"CacheSerialIsTrimmed", SubsystemText::CacheSerial, " CSN-7  ",
+                      SubsystemTextCase{"ControllerSerialKeepsBlanks", controllerSerial, " PSC-7  ",
+                                        ATTR_NAME_CONTROLLER_SERIAL_NUMBER, " PSC-7  "},
+                      SubsystemTextCase{"ControllerSerialEndsAtItsFirstNul", controllerSerial, "PSC\0-7"s,
+                                        ATTR_NAME_CONTROLLER_SERIAL_NUMBER, "PSC"},
+                      SubsystemTextCase{"CacheSerialIsTrimmed", cacheSerial, " CSN-7  ",
                                         ATTR_NAME_CONTROLLER_CACHE_SERIAL_NUMBER, "CSN-7"},
-                      SubsystemTextCase{"CacheSerialOfBlanksIsEmpty", SubsystemText::CacheSerial, "    ",
+                      SubsystemTextCase{"CacheSerialOfBlanksIsEmpty", cacheSerial, "    ",
                                         ATTR_NAME_CONTROLLER_CACHE_SERIAL_NUMBER, ""},
-                      SubsystemTextCase{"HbaFirmwareRevisionKeepsBlanks", SubsystemText::HbaFirmware,
-                                        " 1.20 ", ATTR_NAME_ROSSEK_HBA_FIRMWARE_REV, " 1.20 "},
-                      SubsystemTextCase{"HbaOptionRomRevisionKeepsBlanks", SubsystemText::HbaOptionRom,
-                                        "2.40   ", ATTR_NAME_ROSSEK_HBA_MODE_OPTION_ROM_REV, "2.40   "},
-                      SubsystemTextCase{"DriverVersionKeepsBlanks", SubsystemText::DriverVersion, " 7.1.0 ",
+                      SubsystemTextCase{"HbaFirmwareRevisionKeepsBlanks", hbaFirmware, " 1.20 ",
+                                        ATTR_NAME_ROSSEK_HBA_FIRMWARE_REV, " 1.20 "},
+                      SubsystemTextCase{"HbaOptionRomRevisionKeepsBlanks", hbaOptionRom, "2.40   ",
+                                        ATTR_NAME_ROSSEK_HBA_MODE_OPTION_ROM_REV, "2.40   "},
+                      SubsystemTextCase{"DriverVersionKeepsBlanks", driverVersion, " 7.1.0 ",
                                         ATTR_NAME_DRIVER_VERSION, " 7.1.0 "},
-                      SubsystemTextCase{"DriverVersionOfBlanksIsNotEmpty", SubsystemText::DriverVersion,
-                                        "   ", ATTR_NAME_DRIVER_VERSION, "   "}),
+                      SubsystemTextCase{"DriverVersionOfBlanksIsNotEmpty", driverVersion, "   ",
+                                        ATTR_NAME_DRIVER_VERSION, "   "}),
     [](const ::testing::TestParamInfo<SubsystemTextCase>& info) { return std::string(info.param.name); });
 
 // The tree's XML dump cannot carry a NUL byte: the host serial number's NULs
 // are written as escapes, and the document stays whole.
 TEST_F(SubsystemTexts, TheXmlDumpWritesTheNulsOfAValueAsEscapes)
 {
-    report(SubsystemText::ChassisSerial, "HSN\0-1"s);
+    report(chassisSerial, "HSN\0-1"s);
     reenumerate();
     const shared_ptr<Device> device = controller("raid1");
     ASSERT_TRUE(device);
