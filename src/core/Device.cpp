@@ -1,6 +1,7 @@
 #include "core/Device.h"
 
 #include "common/Log.h"
+#include "common/NulEscape.h"
 #include "common/NumberConversion.h"
 #include "common/SameObject.h"
 #include "common/Stopwatch.h"
@@ -326,7 +327,8 @@ OperationReturn Device::PerformOperation(shared_ptr<DeviceOperation> operation)
     {
         for (auto it = result.attributesBegin(); it != result.attributesEnd(); ++it)
         {
-            const std::string line = it->first + " = " + it->second.toString();
+            // A line goes on as a C string: a NUL in a value would cut it.
+            const std::string line = Common::escapeNul(it->first + " = " + it->second.toString());
             Common::Log::writeLine(Common::Log::General, line.c_str(), true, true);
         }
         Common::Log::print("%s", "");

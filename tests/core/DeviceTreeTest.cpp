@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <new>
@@ -323,6 +324,20 @@ TEST_F(PerformOperation, DecoratesTheResultAndClearsTheArguments)
         }
         target->markDeleted(false);
     }
+}
+
+// A logged value goes on as a C string: each NUL in it is written as "\0",
+// and the text after it is kept.
+TEST_F(PerformOperation, ANulInALoggedValueIsWrittenAsAnEscape)
+{
+    const shared_ptr<KeyedDevice> fan(attach(cage, new Fan(std::string("Fan:1\0b", 7))));
+    CoreTest::LogLines log;
+    const Core::OperationReturn result = fan->PerformOperation(read);
+    EXPECT_EQ(result.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE);
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "ATTR_NAME_UNIQUE_ID = MR:0,SE:1,DC:1,Fan:1\\0b"),
+              lines.end());
+    cage->removeDevice(fan);
 }
 
 TEST_F(PerformOperation, AnEmptyOperationReachesNothing)

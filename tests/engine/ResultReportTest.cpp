@@ -12,7 +12,7 @@ using namespace EngineTest;
 namespace
 {
 
-using AttributeList = std::vector<std::pair<const char*, const char*>>;
+using AttributeList = std::vector<std::pair<const char*, std::string>>;
 
 struct ReportCase
 {
@@ -74,6 +74,13 @@ const ReportCase ReportCases[] = {
      9,
      {"      Internal enclosure error.\n"}},
     {"UnknownSenseCode", false, true, {{{"ATTR_NAME_SCSI_ASC", "99"}}}, 9, {"   ATTR_NAME_SCSI_ASC = 99\n"}},
+    // A NUL would end the line's value early: it is written as "\0".
+    {"NulInAValue",
+     false,
+     true,
+     {{{"ATTR_NAME_UNIQUE_ID", std::string("SEP:1\0x", 7)}}},
+     9,
+     {"   ATTR_NAME_UNIQUE_ID = SEP:1\\0x\n"}},
 };
 
 } // namespace

@@ -176,6 +176,9 @@ void readControllerTopics(const Json& c, ControllerState& state, const std::stri
 
     state.chassisSerial = text(c, "chassisSerial", state.chassisSerial, where);
     state.cacheSerial = text(c, "cacheSerial", state.cacheSerial, where);
+    state.hbaFirmwareRevision = text(c, "hbaFirmwareRevision", state.hbaFirmwareRevision, where);
+    state.hbaOptionRomRevision = text(c, "hbaOptionRomRevision", state.hbaOptionRomRevision, where);
+    state.driverVersion = text(c, "driverVersion", state.driverVersion, where);
     state.portName = number(c, "portName", state.portName, ~0ULL, where);
     state.controllerTemperature = u8(c, "controllerTemperature", state.controllerTemperature);
     state.cacheModuleTemperature = u8(c, "cacheModuleTemperature", state.cacheModuleTemperature);
