@@ -23,6 +23,8 @@
 #include "sysmod/BMICDevice.h"
 #include "sysmod/SCSIDevice.h"
 
+#include <limits>
+
 namespace Operations
 {
 
@@ -78,6 +80,18 @@ MultiSEPFlashRun::MultiSEPFlashRun(const Core::DeviceOperation& operation,
 {
 }
 
+std::optional<std::uint32_t> MultiSEPFlashRun::rescanDelayMs(const std::string& text)
+{
+    constexpr std::uint32_t MsPerSecond = 1000;
+    const std::optional<std::uint64_t> seconds =
+        Common::leadingDecimalUpTo(text, std::numeric_limits<std::uint32_t>::max() / MsPerSecond);
+    if (!seconds)
+    {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(*seconds) * MsPerSecond;
+}
+
 bool MultiSEPFlashRun::known() const
 {
     return m_productId != UnknownProductId;
@@ -118,10 +132,9 @@ Core::OperationReturn MultiSEPFlashRun::run(Core::OperationReturn result, std::s
         {
             if (m_operation.hasArgument(ATTR_NAME_RESCAN_DELAY))
             {
-                // Checked to lie within 0 to 3600 seconds before the run.
+                // Checked to fit before the run.
                 m_info.m_waitMs =
-                    Common::strictDecimal(m_operation.getArgumentString(ATTR_NAME_RESCAN_DELAY)).value_or(0) *
-                    1000;
+                    rescanDelayMs(m_operation.getArgumentString(ATTR_NAME_RESCAN_DELAY)).value_or(0);
             }
             order();
         }

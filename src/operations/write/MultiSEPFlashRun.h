@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -47,6 +48,11 @@ public:
 
     // The run over the image; `result` holds the argument checks so far.
     Core::OperationReturn run(Core::OperationReturn result, std::span<const std::uint8_t> image);
+
+    // The wait after resets that ATTR_NAME_RESCAN_DELAY asks for: its decimal
+    // seconds in milliseconds; none for a negative delay or one whose
+    // milliseconds do not fit 32 bits.
+    static std::optional<std::uint32_t> rescanDelayMs(const std::string& text);
 
 private:
     void select(Core::OperationReturn& result);
