@@ -7,7 +7,6 @@
 #include "common/Log.h"
 #include "common/NumberConversion.h"
 #include "common/Sleep.h"
-#include "common/Stopwatch.h"
 #include "common/ThreadGroup.h"
 #include "common/ThreadHandle.h"
 #include "core/DeviceAttributeOrder.h"
@@ -396,19 +395,15 @@ void MultiSEPFlashRun::parallelFlash(Core::OperationReturn& result)
     {
         Common::sleep(ResetCapableSettleMs);
     }
+    // Each SEP in turn: its reset, then its resume (below an adapter retried
+    // until the SEP is back, up to a minute), before the next SEP's reset.
     for (const std::unique_ptr<SEPFlashThreadable>& worker : m_workers)
     {
         if (m_info.resetAllowed(worker->result()))
         {
             worker->resetSEP();
         }
-    }
-    // The SEPs restart together: below an adapter each resume waits for its
-    // SEP within one shared minute, not a minute each.
-    const Common::Stopwatch restarting;
-    for (const std::unique_ptr<SEPFlashThreadable>& worker : m_workers)
-    {
-        worker->resumeActivity(restarting);
+        worker->resumeActivity();
     }
     Log::printf(Log::FlashProgress, "Waiting for the SEP to come back online after reset");
     Common::sleep(m_info.m_waitMs);

@@ -35,9 +35,10 @@ namespace Operations
 // the controller refuses fails the run (a refused pause flashes nothing; a
 // refused resume is listed beside the SEPs' failures); the rescan's outcome
 // is not examined. A SEP not found again after its reset, and a SEP whose
-// thread could not be started, are failures of that SEP. Below an adapter the
-// SEPs reset in one parallel run share one wait for their return. The run owns its workers and threads and
-// joins every thread before it reads a result.
+// thread could not be started, are failures of that SEP. After a parallel
+// run each SEP is reset and resumed in turn, then all are waited for once.
+// The run owns its workers and threads and joins every thread before it
+// reads a result.
 class MultiSEPFlashRun
 {
 public:
