@@ -41,11 +41,7 @@ void SEPFlashThreadable::pauseActivity()
 
 void SEPFlashThreadable::resumeActivity()
 {
-    resumeActivity(Common::Stopwatch());
-}
-
-void SEPFlashThreadable::resumeActivity(const Common::Stopwatch& waited)
-{
+    const Common::Stopwatch waited;
     if (m_restarting && !sendActivityControl(CSMIPauseResumeActivity::Resume))
     {
         Common::Log::printf(Common::Log::FlashProgress,

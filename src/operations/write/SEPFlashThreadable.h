@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/SharedPtr.h"
-#include "common/Stopwatch.h"
 #include "common/Threadable.h"
 #include "core/AttributePublisher.h"
 #include "core/Device.h"
@@ -49,9 +48,6 @@ public:
     // again every 15 seconds for up to 60 seconds before it counts as
     // refused.
     void resumeActivity();
-    // The same, with the 60 seconds counted on `waited`: SEPs reset together
-    // share one wait.
-    void resumeActivity(const Common::Stopwatch& waited);
 
     Core::OperationReturn result() const { return m_result; }
     // The SEP failed outside its own commands (it did not come back after
