@@ -94,9 +94,9 @@ public:
     bool reportUnreadControllers();
     // Names in the component log each host bus adapter whose devices could
     // not be listed (a discovery result of the tree's enumeration), with the
-    // error. The adapter stays in the walk, without SEPs.
+    // error. Without SEPs the adapter offers no SEP flash: the walk goes on
+    // over the other controllers.
     void reportUnlistedAdapters(const Common::list<Core::OperationReturn>& results);
-    void printUnreadController(const Common::shared_ptr<Core::Device>& controller, const std::string& detail);
     // Prints the controller's heading and judges its SEPs by its cabling.
     int inspectController(const Common::shared_ptr<Core::Device>& controller);
 
@@ -308,6 +308,9 @@ private:
     int printVerdict();
     // The summary and the outcome of a flash run, and its code.
     int printFlashOutcome();
+
+    // "Controller … could not be read: " and why, in the component log.
+    void printUnreadController(const Common::shared_ptr<Core::Device>& controller, const std::string& detail);
 
     // The option loop and its checks.
     bool parseOption(int option, const char* argument, const char* word);

@@ -277,8 +277,8 @@ bool TavFlash::reportUnreadControllers()
 
 void TavFlash::reportUnlistedAdapters(const Common::list<Core::OperationReturn>& results)
 {
-    // Its discovery failed and the adapter stays without enclosures: the walk
-    // finds no SEPs behind it and goes on to the other controllers.
+    // Its discovery failed and the adapter stays without enclosures; the
+    // controllers that could be read are judged and flashed as ever.
     std::set<std::string> named;
     for (const Core::OperationReturn& result : results)
     {
