@@ -58,11 +58,13 @@ public:
     // One message line of the given type, formatted into 500 bytes and ended
     // with a newline.
     void printMessage(int type, const char* format, ...) __attribute__((format(gnu_printf, 3, 4)));
-    // A message of the help text or of an option the parser cannot take:
-    // standard output whatever -s says.
+    // A line of the help text: standard output whatever -s says, as the
+    // user asked for it. Warnings and other notes of the option loop are
+    // type-0 messages, which -s, -d and -q silence.
     void printUsage(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
-    // A value the engine cannot take (version, tag, log name, parameter
-    // file): standard error, unless the run is silent. False, status 17.
+    // A "Command line error" line (a missing option value, a word that is
+    // no option, options that do not go together, a value the engine cannot
+    // take): standard error, never silenced. False, status 17.
     bool commandLineError(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
     // A line of width copies of the character.
     void printSeparator(int type, char character, int width);
@@ -88,10 +90,13 @@ public:
     // critical-gate model runs firmware below the critical level.
     bool criticalGateHit(const Core::DeviceList& controllers);
     // Names in the component log each array controller that could not be
-    // read (its identify failed) and each host bus adapter whose devices
-    // could not be listed (a discovery result of the tree's enumeration),
-    // with the error; true when there is one.
-    bool reportUnreadControllers(const Common::list<Core::OperationReturn>& results);
+    // read (its identify failed), with the error; true when there is one.
+    bool reportUnreadControllers();
+    // Names in the component log each host bus adapter whose devices could
+    // not be listed (a discovery result of the tree's enumeration), with the
+    // error. Without SEPs the adapter offers no SEP flash: the walk goes on
+    // over the other controllers.
+    void reportUnlistedAdapters(const Common::list<Core::OperationReturn>& results);
     // Prints the controller's heading and judges its SEPs by its cabling.
     int inspectController(const Common::shared_ptr<Core::Device>& controller);
 
@@ -179,7 +184,8 @@ public:
     // Writes the outcome of one step of a flash sequence: 0 success, 9
     // failure, 8 failure with a critical enclosure fault. With withReason, a
     // failure without per-SEP results (a command the controller refused) is
-    // explained by its status attributes.
+    // explained by its status attributes on a line after the one that says
+    // no status information is available.
     int reportOperationReturn(const Core::OperationReturn& result, const std::string& stepName,
                               bool withReason = false);
 
@@ -205,9 +211,6 @@ public:
     bool m_dualDomain = false;
     // Exactly one version among the tagged SEPs.
     bool m_cleanConfig = false;
-    // The machine's devices could not be reached at all (no device I/O
-    // backend could be installed): discovery failed before it began.
-    bool m_devicesUnreachable = false;
     // A controller below the critical firmware level stopped discovery.
     bool m_criticalUpdate = false;
     std::string m_criticalControllers;
@@ -306,11 +309,14 @@ private:
     // The summary and the outcome of a flash run, and its code.
     int printFlashOutcome();
 
+    // "Controller … could not be read: " and why, in the component log.
+    void printUnreadController(const Common::shared_ptr<Core::Device>& controller, const std::string& detail);
+
     // The option loop and its checks.
     bool parseOption(int option, const char* argument, const char* word);
-    // Whether the run is silent is known only after the last option: what
-    // the option loop prints is held until then, and what a silent run does
-    // not print is dropped.
+    // Whether the run is silent is known only after the option loop: what
+    // it prints is held until then, and the notes a silent run does not
+    // print are dropped.
     void writeOrHold(std::FILE* stream, const std::string& text, bool silenced);
     void releaseHeldOutput();
     bool checkOptions(int remaining);

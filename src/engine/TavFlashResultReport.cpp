@@ -78,13 +78,10 @@ int TavFlash::reportOperationReturn(const Core::OperationReturn& result, const s
     int code = 9;
     if (!result.hasAttribute(ATTR_NAME_OPERATION_RETURN_LIST))
     {
+        util::print("   No status information is available.");
         if (withReason && result.hasAttribute(ATTR_NAME_STATUS))
         {
             util::print(" - Reason: %s", refusalText(result).c_str());
-        }
-        else
-        {
-            util::print("   No status information is available.");
         }
         return code;
     }

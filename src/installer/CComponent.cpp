@@ -175,16 +175,12 @@ int CComponent::Install(std::uint32_t, ZyrMessageCallback, char16_t*, std::uint3
     m_Flasher->wrapUp();
     std::vector<ControllerEntry> applicable;
     m_Flasher->copyApplicableList(applicable);
-    // Without the machine's devices nothing was judged, in any mode.
-    if (m_Flasher->m_devicesUnreachable)
-    {
-        return 0;
-    }
     const bool report = m_Flasher->m_discovery || m_Flasher->m_query;
     const std::int32_t status = m_Flasher->m_status;
-    // A flash run whose discovery failed (image unreadable, critical
-    // controller firmware) installed nothing because it could not: a
-    // failure, not "nothing to install".
+    // A flash run whose discovery failed (devices unreachable, image
+    // unreadable, critical controller firmware) installed nothing because it
+    // could not: a failure, not "nothing to install". A report installs
+    // nothing in any case; its failure is the run's code.
     if (!report && applicable.empty() && status != 0 && status != 2 && status != 4 && status != 5)
     {
         return 0;

@@ -304,8 +304,9 @@ const RunCase RunCases[] = {
      {"flash HBA:1 SEP:3", "reset SEP:3"},
      {"Device refused pause background activity on DEVICE: " + padded("DE-24 SEP") + " *****\n",
       " - Reason: " + std::string(ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE) + "\n"}},
-    // The controller refuses the pause: the report gives the refusal's
-    // status and sense, the SEPs are not restarted and hold the image whole.
+    // The controller refuses the pause: the report says no status
+    // information is available and then gives the refusal's status and
+    // sense; the SEPs are not restarted and hold the image whole.
     {"ControllerRefusesThePause",
      [](FlashRunFixture& f, FlashWorld& w)
      {
@@ -325,6 +326,7 @@ const RunCase RunCases[] = {
      "\t   The image was sent whole: the SEPs may start it at their next restart.\n\t - Flash Failed.\n",
      {"flash AC:1 SEP:5", "pause AC:1", "flash AC:1 SEP:3,SEP:7", "pause AC:1"},
      {" - The SEP pause background activity operation failed *****\n",
+      "   No status information is available.\n",
       " - Reason: failure, SCSI status 2, sense key 5, ASC 36, ASCQ 0 (Invalid Field in CDB)\n",
       "Device SEP restart on DEVICE: " + padded("DE-12 SEP") + " skipped *****\n"}},
     // The first of two resets fails, the second and the resume succeed: the

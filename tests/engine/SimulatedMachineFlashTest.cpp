@@ -93,16 +93,14 @@ std::vector<std::string> writeBufferTargets(const Platform::Sim::Machine& machin
     return devices;
 }
 
-// The adapter's phy information request refused (access denied) `count`
-// times (-1: always).
-Platform::Sim::Fault phyInfoDenied(int count)
+// Every phy information request of the adapter fails so.
+Platform::Sim::Fault phyInfoFault(Platform::Sim::FaultType type)
 {
-    Platform::Sim::Fault denied;
-    denied.type = Platform::Sim::FaultType::AccessDenied;
-    denied.device = "hba1";
-    denied.request = Platform::Sim::RequestKind::CsmiPhyInfo;
-    denied.count = count;
-    return denied;
+    Platform::Sim::Fault fault;
+    fault.type = type;
+    fault.device = "hba1";
+    fault.request = Platform::Sim::RequestKind::CsmiPhyInfo;
+    return fault;
 }
 
 class SimulatedMachineFlashTest : public EngineFixture, public ::testing::WithParamInterface<FlashCase>
@@ -397,32 +395,44 @@ const FlashCase FlashCases[] = {
       "Discovery error.\n"},
      {{"raid1.enc1.sepA", "2.10"}},
      nullptr},
-    // The adapter's phy information refused once is asked again; refused
-    // every time, the adapter is named and the run is a discovery error.
-    {"AnAdapterRefusingItsPhysOnce",
+    // An adapter whose devices could not be listed (its phy information
+    // refused) is named; the walk goes on without it, the other controllers
+    // are judged and flashed, and the run ends with the code of what was
+    // found.
+    {"TheOtherControllerFlashedBesideAnUnlistedAdapter",
      "",
-     {"DE-12 SEP", "1.50", true},
-     {"-t", "DE-12", "-v", "1.50"},
-     [](Platform::Sim::Machine& m) { m.faults().add(phyInfoDenied(1)); },
+     {"DE-24 SEP", "2.20"},
+     {"-t", "DE-24", "-v", "2.20"},
+     [](Platform::Sim::Machine& m) { m.faults().add(phyInfoFault(Platform::Sim::FaultType::AccessDenied)); },
      Flow::Run,
      0,
-     "\t Device: DE-12 SEP - SEPs Flash Successful.\n",
-     {},
-     {{"hba1.enc1.sepA", "1.50"}},
-     nullptr},
-    {"AnAdapterWhosePhysCouldNotBeRead",
-     "",
-     {"DE-12 SEP", "1.50", true},
-     {"-t", "DE-12", "-v", "1.50"},
-     [](Platform::Sim::Machine& m) { m.faults().add(phyInfoDenied(-1)); },
-     Flow::Run,
-     8,
-     "",
+     "\t Port: 1E - SEPs Flash Successful.\n\t Port: 2E - SEPs Flash Successful.\n",
      {"Controller Simulated SAS Host Bus Adapter SH-8E in slot 2 could not be read: communication failed: "
       "The devices behind the controller could not be listed.\n",
-      "Discovery error.\n"},
-     {{"hba1.enc1.sepA", "1.40"}},
+      "###################### Device flash Successful #######################\n"},
+     {{"raid1.enc1.sepA", "2.20"}, {"raid1.enc1.sepB", "2.20"}, {"hba1.enc1.sepA", "1.40"}},
      nullptr},
+    // An adapter that is always busy: each listing of its devices is tried
+    // ten times, no more, and the run goes on without them.
+    {"AQueryBesideAnAlwaysBusyAdapter",
+     "",
+     {},
+     {"-q", "-t", "DE-24", "-v", "2.10"},
+     [](Platform::Sim::Machine& m) { m.faults().add(phyInfoFault(Platform::Sim::FaultType::Busy)); },
+     Flow::Run,
+     2,
+     "",
+     {"Controller Simulated SAS Host Bus Adapter SH-8E in slot 2 could not be read: communication failed",
+      "Device has same firmware version.\n"},
+     {},
+     [](SimulatedMachineFlashTest& t)
+     {
+         const std::size_t requests =
+             t.machine().log().entries(Platform::Sim::RequestKind::CsmiPhyInfo, "hba1").size();
+         // The discovery lists the adapter's devices twice, ten tries
+         // each.
+         EXPECT_EQ(requests, 20u);
+     }},
     {"SingleDomainBatchResetFromTheLastBox",
      "single-domain",
      {"DE-24 SEP", "2.20"},
