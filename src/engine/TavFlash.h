@@ -191,7 +191,8 @@ public:
 
     // Re-reads the controller and compares each flashed SEP, found by its
     // WWID (by its unique id when it has none), with the new version: 0
-    // when all match, else 9.
+    // when all match, else 9. A SEP not found, or found at another revision,
+    // leaves a note for the summary of its unit.
     int postFlashValidation(const Common::shared_ptr<Core::Device>& controller,
                             const std::vector<FlashedSep>& flashed);
 
@@ -291,7 +292,8 @@ private:
     // What the flash of a unit left on its SEPs, for the summary of a unit
     // that fails: the image sent whole (started at the SEP's next restart),
     // unless a reset followed the download and validation tells what the
-    // SEPs run, or a download broken off (the running firmware stays).
+    // SEPs run; after a failed flash, for each failed SEP how far its image
+    // got (nothing sent, broken off, refused whole, sent whole).
     void noteImageState(const Core::OperationReturn& flashResult, std::size_t selected, bool resetFollowed);
     void recordStoppedUnit(const std::string& line, int seps, UnitOutcome& outcome);
     void recordControllerOutcome(const ControllerEntry& entry, const UnitOutcome& outcome);
@@ -352,7 +354,8 @@ private:
     std::vector<HeldLine> m_heldOutput;
 
     std::vector<std::uint8_t> m_image;
-    // The summary lines of noteImageState for the unit being flashed.
+    // The summary lines of noteImageState and of the validation (SEPs not
+    // found again or at another revision) for the unit being flashed.
     std::vector<std::string> m_imageNotes;
     // The handle of the image registered for the flash run.
     std::string m_imageHandle;

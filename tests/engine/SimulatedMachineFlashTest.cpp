@@ -41,12 +41,14 @@ enum class Flow
 };
 
 // The firmware image of a case: none, or the model's image of a revision
-// (as S-record text for the models that take it).
+// (as S-record text for the models that take it), whole or with a payload
+// byte changed after its checksum was taken.
 struct Image
 {
     const char* productId = nullptr;
     const char* revision = nullptr;
     bool records = false;
+    bool badChecksum = false;
 };
 
 class SimulatedMachineFlashTest;
@@ -148,8 +150,12 @@ public:
         {
             return {};
         }
-        const std::vector<std::uint8_t> bytes = Platform::Sim::FirmwareImage::build(
+        std::vector<std::uint8_t> bytes = Platform::Sim::FirmwareImage::build(
             image.productId, image.revision, std::vector<std::uint8_t>(20000, 0x5A));
+        if (image.badChecksum)
+        {
+            bytes.back() ^= 0xFF;
+        }
         const std::filesystem::path path = m_folder / "image.bin";
         writeFile(path, image.records ? Platform::Sim::FirmwareImage::toSRecords(bytes)
                                       : std::string(bytes.begin(), bytes.end()));
@@ -326,8 +332,12 @@ const FlashCase FlashCases[] = {
      [](Platform::Sim::Machine& m) { m.sepFirmware().setRestartTime(std::chrono::hours(1)); },
      Flow::Run,
      8,
-     // The SEPs were reset: the summary does not promise them the image.
-     "\t Port: 1E - SEPs Flash Unsuccessful.\n\t Port: 2E - SEPs Flash Unsuccessful.\n",
+     // The SEPs were reset: the summary does not promise them the image, it
+     // says they were not found again.
+     "\t Port: 1E - SEPs Flash Unsuccessful.\n"
+     "\t   SEP AC:1358556936,S:1: not found again after the flash.\n"
+     "\t Port: 2E - SEPs Flash Unsuccessful.\n"
+     "\t   SEP AC:1358556936,S:3: not found again after the flash.\n",
      {"Waiting for SEPs to come back: 3 Minutes\n", "\t - not found *****\n"},
      {},
      [](SimulatedMachineFlashTest& t)
@@ -343,7 +353,10 @@ const FlashCase FlashCases[] = {
      nullptr,
      Flow::Run,
      8,
-     "\t Port: 1E - SEPs Flash Unsuccessful.\n",
+     "\t Port: 1E - SEPs Flash Unsuccessful.\n"
+     "\t   SEP AC:1358556936,S:1: found again at revision 2.20, not 2.30.\n"
+     "\t Port: 2E - SEPs Flash Unsuccessful.\n"
+     "\t   SEP AC:1358556936,S:3: found again at revision 2.20, not 2.30.\n",
      {"Expected firmware version: 2.30\n", "\t - firmware version is 2.20\n",
       "\t - firmware version did not match *****\n"},
      {{"raid1.enc1.sepA", "2.20"}, {"raid1.enc1.sepB", "2.20"}},
@@ -460,8 +473,9 @@ const FlashCase FlashCases[] = {
      nullptr,
      Flow::Run,
      14,
+     // Every piece went: the SEP refused the image at its end.
      "\t Device: DE-24 SEP - SEPs Flash Successful.\n\t Device: DM-1 SEP - SEPs Flash Unsuccessful.\n"
-     "\t   SEP AC:1358556936,S:13: the download broke off: the SEP keeps its running firmware.\n"
+     "\t   SEP AC:1358556936,S:13: every piece arrived and the SEP refused the image.\n"
      "\t - Flash completed Partially.\n",
      // Refused as an invalid image, never read as failed components.
      {"   ATTR_NAME_SCSI_ASC = 38\n", "      Invalid ROM image.\n"},
@@ -470,6 +484,38 @@ const FlashCase FlashCases[] = {
      {
          EXPECT_EQ(t.engine().m_sepsFlashed, 3);
          EXPECT_EQ(t.engine().m_sepsFailed, 1);
+         EXPECT_EQ(t.console().find("failed to flash - replace"), std::string::npos);
+         EXPECT_EQ(t.console().find("Internal Failure code"), std::string::npos);
+     }},
+    // A binary image for a SEP that takes S-record text: the download
+    // refuses it before sending anything.
+    {"BinaryImageForAnSRecordModel",
+     "",
+     {"DE-12 SEP", "1.50"},
+     {"-t", "DE-12", "-v", "1.50"},
+     nullptr,
+     Flow::Run,
+     8,
+     "\t Device: DE-12 SEP - SEPs Flash Unsuccessful.\n"
+     "\t   SEP HBA:3036598617,S:50DEF10000000060: nothing was sent: the SEP keeps its running firmware.\n",
+     {},
+     {{"hba1.enc1.sepA", "1.40"}},
+     [](SimulatedMachineFlashTest& t) { EXPECT_TRUE(writeBufferTargets(t.machine(), 0x0E).empty()); }},
+    // A corrupt image is refused as an invalid image: the user is told so,
+    // never to replace parts of the enclosure.
+    {"CorruptImageIsAnInvalidImage",
+     "",
+     {"DE-24 SEP", "2.20", false, true},
+     {"-t", "DE-24", "-v", "2.20"},
+     nullptr,
+     Flow::Run,
+     8,
+     "\t Port: 1E - SEPs Flash Unsuccessful.\n"
+     "\t   SEP AC:1358556936,S:1: every piece arrived and the SEP refused the image.\n",
+     {"   ATTR_NAME_SCSI_ASC = 38\n", "      Invalid ROM image.\n"},
+     {{"raid1.enc1.sepA", "2.10"}, {"raid1.enc1.sepB", "2.10"}},
+     [](SimulatedMachineFlashTest& t)
+     {
          EXPECT_EQ(t.console().find("failed to flash - replace"), std::string::npos);
          EXPECT_EQ(t.console().find("Internal Failure code"), std::string::npos);
      }},

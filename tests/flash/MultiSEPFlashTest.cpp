@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -358,6 +359,66 @@ TEST_F(MultiSEPFlash, ARefusedResumeIsListedBesideAFailedDownload)
     const Core::OperationReturn& resume = *std::next(failures.begin());
     EXPECT_FALSE(resume.isSuccess());
     EXPECT_FALSE(resume.hasAttribute(ATTR_NAME_UNIQUE_ID)) << "the controller's resume";
+}
+
+// A failure says how far the image got: for each failed SEP in the list, and
+// for a failure of the run itself (a refused pause sends nothing; a resume
+// refused after downloads that all went through leaves every image whole).
+TEST_F(MultiSEPFlash, AFailureSaysHowFarTheImageGot)
+{
+    const auto controllerRefuses = [this](std::uint8_t opcode)
+    {
+        Platform::Sim::Fault refused;
+        refused.type = Platform::Sim::FaultType::ScsiStatus;
+        refused.device = "raid1";
+        refused.request = RequestKind::Bmic;
+        refused.opcode = opcode;
+        refused.count = 1;
+        refused.sense = {0x70, 0, 0x05, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0x24, 0};
+        machine().faults().add(refused);
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> fault;
+        // The failed SEP (enclosure number), or 0: a failure of the run.
+        int failedSep;
+        const char* delivery;
+    };
+    // The image goes in five pieces.
+    const Case cases[] = {
+        {"refused at its second piece", [this] { machine().sepFirmware().refuseCommand(sepTarget(4), 2); }, 4,
+         ATTR_VALUE_IMAGE_DELIVERY_BROKEN_OFF},
+        {"refused at its last piece", [this] { machine().sepFirmware().refuseCommand(sepTarget(4), 5); }, 4,
+         ATTR_VALUE_IMAGE_DELIVERY_REFUSED},
+        {"its first piece lost in transport",
+         [this] { machine().faults().add(Platform::Sim::SepFirmware::transportFailure(sepTarget(2), 1)); }, 2,
+         ATTR_VALUE_IMAGE_DELIVERY_NOTHING_SENT},
+        {"pause refused", [&] { controllerRefuses(0x98); }, 0, ATTR_VALUE_IMAGE_DELIVERY_NOTHING_SENT},
+        {"resume refused", [&] { controllerRefuses(0x99); }, 0, ATTR_VALUE_IMAGE_DELIVERY_SENT_WHOLE},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.fault();
+        const Core::OperationReturn result = flashAll({{ATTR_NAME_FLASH_TYPE, ATTR_VALUE_FLASH_TYPE_PARALLEL},
+                                                       {ATTR_NAME_RESET_SEP, ATTR_VALUE_RESET_SEP_FALSE}});
+        ASSERT_FALSE(result.isSuccess());
+        if (c.failedSep == 0)
+        {
+            EXPECT_FALSE(result.hasAttribute(ATTR_NAME_OPERATION_RETURN_LIST));
+            EXPECT_EQ(result.getAttributeString(ATTR_NAME_IMAGE_DELIVERY), c.delivery);
+            continue;
+        }
+        ASSERT_EQ(failedIds(result), std::vector<std::string>{sepId("raid1", sepTarget(c.failedSep))});
+        const Core::OperationReturn failure =
+            result.getAttribute(ATTR_NAME_OPERATION_RETURN_LIST).asOperationReturnList().front();
+        EXPECT_EQ(failure.getAttributeString(ATTR_NAME_IMAGE_DELIVERY), c.delivery);
+        EXPECT_FALSE(result.hasAttribute(ATTR_NAME_IMAGE_DELIVERY));
+    }
+    // A success carries nothing of the sort.
+    EXPECT_FALSE(
+        flashAll({{ATTR_NAME_RESET_SEP, ATTR_VALUE_RESET_SEP_FALSE}}).hasAttribute(ATTR_NAME_IMAGE_DELIVERY));
 }
 
 TEST_F(MultiSEPFlash, AnUnknownUniqueIdFlashesNothing)

@@ -332,6 +332,29 @@ TEST_F(HostProcessTest, MachineWithoutTheModelHasNothingApplicable)
               "   - No applicable device found.\"");
 }
 
+// A flash run in which the backplane-revision rule refuses every enclosure
+// flashes nothing and is judged as a report: the SEPs' version verdict (older:
+// 0), and Install answers 3, nothing installed.
+TEST_F(HostProcessTest, FlashThatTheBackplaneRuleRefusesEverywhere)
+{
+    const fs::path topology = m_root / "topology.json";
+    writeFile(topology, R"({"adapters": [{"id": "hba1", "kind": "csmiHba", "enclosures": [
+        {"id": "hba1.enc1", "product": "DE-36", "ports": ["1E"], "sep": {"product": "DE-36 SEP", "revision": "1.40"}}]}]})");
+    const std::vector<std::uint8_t> image =
+        Platform::Sim::FirmwareImage::build("DE-36 SEP", "2.00", std::vector<std::uint8_t>(2000, 0x3C));
+    writeFile(package() / "de36sep.bin", std::string(image.begin(), image.end()));
+    const HostRun run = this->run({"-t", "DE-36", "-v", "2.00", "-i", "de36sep.bin"}, topology);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(shows(run, "install result 3 (nothing installed)")) << run.output;
+    EXPECT_TRUE(
+        showsLogLine(run, "This enclosure requires a backplane replacement before updating the firmware"))
+        << run.output;
+    EXPECT_TRUE(showsLogLine(run, "Device has lower firmware version.")) << run.output;
+    EXPECT_TRUE(shows(run, "== return code 0 (closing line of the component log")) << run.output;
+    EXPECT_EQ(readFile(commandLog()).find("\t3b"), std::string::npos) << "no image was written";
+    EXPECT_TRUE(savedRevisions().empty());
+}
+
 // A machine that cannot be built fails the run in every mode: the reason on
 // standard error and in the component log, a discovery error. Install
 // answers 3 for a report, which installs nothing in any case, and 0 for a

@@ -169,6 +169,14 @@ Core::OperationReturn MultiSEPFlashRun::run(Core::OperationReturn result, std::s
         }
         Log::printf(Log::FlashProgress, "Resume background activity completed");
     }
+    if (!result.isSuccess() && !result.hasAttribute(ATTR_NAME_OPERATION_RETURN_LIST))
+    {
+        // A failure of the run itself: before any download, or the resume
+        // after downloads that all went through (a failed one makes a list).
+        result.addAttribute(Core::Attribute(ATTR_NAME_IMAGE_DELIVERY,
+                                            m_workers.empty() ? ATTR_VALUE_IMAGE_DELIVERY_NOTHING_SENT
+                                                              : ATTR_VALUE_IMAGE_DELIVERY_SENT_WHOLE));
+    }
     return result;
 }
 

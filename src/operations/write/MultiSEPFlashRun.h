@@ -34,11 +34,13 @@ namespace Operations
 // Each worker decides its own reset from its own result. A pause or resume
 // the controller refuses fails the run (a refused pause flashes nothing; a
 // refused resume is listed beside the SEPs' failures); the rescan's outcome
-// is not examined. A SEP not found again after its reset, and a SEP whose
-// thread could not be started, are failures of that SEP. After a parallel
-// run each SEP is reset and resumed in turn, then all are waited for once.
-// The run owns its workers and threads and joins every thread before it
-// reads a result.
+// is not examined. A failure of the run itself, not listed per SEP, says how
+// far the image got (ATTR_NAME_IMAGE_DELIVERY): nothing sent, or sent whole
+// to every SEP before a refused resume. A SEP not found again after its
+// reset, and a SEP whose thread could not be started, are failures of that
+// SEP. After a parallel run each SEP is reset and resumed in turn, then all
+// are waited for once. The run owns its workers and threads and joins every
+// thread before it reads a result.
 class MultiSEPFlashRun
 {
 public:
