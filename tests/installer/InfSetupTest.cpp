@@ -22,17 +22,6 @@ namespace
 constexpr const char* Header =
     "[Version]\nSignature=\"$Windows NT$\"\n[DestinationDirs]\nDefaultDestDir=11\n";
 
-std::string utf16(const std::u16string& text)
-{
-    std::string bytes = "\xFF\xFE";
-    for (char16_t c : text)
-    {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-    }
-    return bytes;
-}
-
 bool hasMessage(const char16_t* start)
 {
     for (const CStr& message : CInf::errorMessages())
