@@ -94,13 +94,44 @@ TEST_F(InfSetupTest, RegistryFlagsAsTheSystemAppliesThem)
     }
 }
 
+// A CopyFiles field names a file-list section or, after "@", one file; an
+// empty field names nothing and is passed over, as the system passes it over.
 TEST_F(InfSetupTest, CopyFilesNamesASectionOrOneFile)
 {
-    package(std::string(Header) + "[Missing]\nCopyFiles=NoSuchList\n[Single]\nCopyFiles=@a.sys\n");
-    CInf inf(infPath());
-    EXPECT_EQ(inf.installSections(CStr(u"Missing"), nullptr, false), 0);
-    EXPECT_EQ(inf.installSections(CStr(u"Single"), nullptr, false), 1);
-    EXPECT_EQ(read(driveC("Windows/system32/a.sys")), "new a.sys");
+    const struct
+    {
+        const char* copyFiles;
+        int result;
+        bool copied;
+        const char16_t* message;
+    } cases[] = {
+        {"Files", 1, true, nullptr},
+        {"@a.sys", 1, true, nullptr},
+        {"Files,", 1, true, nullptr},
+        {"Files,,Files", 1, true, nullptr},
+        {",@a.sys", 1, true, nullptr},
+        {"", 1, false, nullptr},
+        {"NoSuchList", 0, false, u"File Copy Error: no section NoSuchList"},
+        {"@", 0, false, u"File Copy Error: no file name in @"},
+        {"Files,@", 0, true, u"File Copy Error: no file name in @"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.copyFiles);
+        std::filesystem::remove(driveC("Windows/system32/a.sys"));
+        package(std::string(Header) + "[Install]\nCopyFiles=" + c.copyFiles + "\n[Files]\na.sys\n");
+        CInf inf(infPath());
+        EXPECT_EQ(inf.installSections(CStr(u"Install"), nullptr, false), c.result);
+        EXPECT_EQ(std::filesystem::exists(driveC("Windows/system32/a.sys")), c.copied);
+        if (c.message != nullptr)
+        {
+            EXPECT_EQ(CInf::errorMessages(), std::vector<CStr>{CStr(c.message)});
+        }
+        else
+        {
+            EXPECT_TRUE(CInf::errorMessages().empty());
+        }
+    }
 }
 
 TEST_F(InfSetupTest, EveryDirectoryIdOfTheTable)
