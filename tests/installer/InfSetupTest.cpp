@@ -7,6 +7,7 @@
 #include "installer/CInf.h"
 
 #include "platform/SystemSetup.h"
+#include "support/InfReadCases.h"
 #include "support/InfRegistryCases.h"
 
 #include <filesystem>
@@ -132,6 +133,32 @@ TEST_F(InfSetupTest, CopyFilesNamesASectionOrOneFile)
             EXPECT_TRUE(CInf::errorMessages().empty());
         }
     }
+}
+
+// The simulated host reads an INF as the system's setup functions do (the
+// same cases run against the system's reader in the Windows tests).
+TEST_F(InfSetupTest, SectionsAndLinesAsTheSystemReadsThem)
+{
+    for (const TestSupport::InfReadCase& c : TestSupport::infReadCases())
+    {
+        SCOPED_TRACE(c.name);
+        write(folder() / "read.inf", c.text);
+        std::vector<Platform::InfSection> sections;
+        ASSERT_EQ(host().readInf("read.inf", sections), 0u);
+        EXPECT_EQ(TestSupport::infRows(sections), c.rows);
+    }
+}
+
+// A file list whose header appears twice is one list: the files of both
+// blocks are copied.
+TEST_F(InfSetupTest, ARepeatedFileListCopiesTheFilesOfEveryBlock)
+{
+    package(std::string(Header) + "[Files]\na.sys\n[Install]\nCopyFiles=Files\n[Files]\nb.sys\n");
+    write(folder() / "pkg" / "b.sys", "new b.sys");
+    CInf inf(infPath());
+    EXPECT_EQ(inf.installSections(CStr(u"Install"), nullptr, false), 1);
+    EXPECT_EQ(read(driveC("Windows/system32/a.sys")), "new a.sys");
+    EXPECT_EQ(read(driveC("Windows/system32/b.sys")), "new b.sys");
 }
 
 TEST_F(InfSetupTest, EveryDirectoryIdOfTheTable)
