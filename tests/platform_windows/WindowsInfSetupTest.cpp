@@ -5,6 +5,7 @@
 #include "platform/SystemError.h"
 #include "platform/windows/WideText.h"
 #include "platform/windows/backend/WindowsSystemSetup.h"
+#include "support/InfReadCases.h"
 #include "support/InfRegistryCases.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,21 @@ TEST_F(WindowsInfSetupTest, ReadsSectionsLinesAndFields)
     ASSERT_GE(sections[2].lines[0].fields.size(), 5u);
     EXPECT_EQ(sections[2].lines[0].fields[4], u"0x10");
     EXPECT_NE(m_setup.readInf(infPath() + ".missing", sections), Platform::SystemError::Success);
+}
+
+// The reading the simulated host's reader is held to (the same cases run
+// there): a repeated header is one section, a one-field line without a key
+// has it as its key, quotes as the parser takes them.
+TEST_F(WindowsInfSetupTest, SectionsAndLinesAsTheSimulatedHostReadsThem)
+{
+    for (const TestSupport::InfReadCase& c : TestSupport::infReadCases())
+    {
+        SCOPED_TRACE(c.name);
+        writeInf(c.text);
+        std::vector<InfSection> sections;
+        ASSERT_EQ(m_setup.readInf(infPath(), sections), Platform::SystemError::Success);
+        EXPECT_EQ(TestSupport::infRows(sections), c.rows);
+    }
 }
 
 TEST_F(WindowsInfSetupTest, InstallsTheRegistryEntriesOfASection)

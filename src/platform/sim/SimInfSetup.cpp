@@ -257,6 +257,29 @@ std::uint32_t SimSystemSetup::readInf(const std::string& hostPath, std::vector<I
     return InfReader::read(hostPath, sections);
 }
 
+std::uint32_t SimSystemSetup::classDrivers(const std::string& infPath, std::vector<std::u16string>& drivers)
+{
+    drivers.clear();
+    std::vector<InfSection> sections;
+    if (const std::uint32_t error = InfReader::read(infPath, sections); error != SystemError::Success)
+    {
+        return error;
+    }
+    const InfSection* manufacturers = findSection(sections, u"Manufacturer");
+    for (const InfLine& maker : manufacturers ? manufacturers->lines : std::vector<InfLine>())
+    {
+        const std::u16string* name = field(maker, 1);
+        const std::u16string* decoration = field(maker, 2);
+        const InfSection* models = decoration ? findSection(sections, *name + u"." + *decoration) : nullptr;
+        models = models != nullptr || name == nullptr ? models : findSection(sections, *name);
+        for (const InfLine& model : models ? models->lines : std::vector<InfLine>())
+        {
+            drivers.push_back(model.fields.empty() ? std::u16string() : model.fields.front());
+        }
+    }
+    return SystemError::Success;
+}
+
 std::uint32_t SimSystemSetup::addRegistryLine(const InfLine& line, const RegistryKeyName& root)
 {
     const std::optional<RegistryKeyName> key = lineKey(line, root);
