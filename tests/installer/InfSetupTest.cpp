@@ -149,6 +149,20 @@ TEST_F(InfSetupTest, SectionsAndLinesAsTheSystemReadsThem)
     }
 }
 
+// An empty field of a list of registry sections names nothing and is passed
+// over, as the system passes it over (the Windows tests show it there).
+TEST_F(InfSetupTest, AnEmptyRegistryListFieldIsPassedOver)
+{
+    for (const char* list : {"Reg,", ",Reg", "Reg,,Reg"})
+    {
+        host().deleteValue(key(), u"N");
+        package(std::string(Header) + "[Install]\nAddReg=" + list +
+                "\n[Reg]\nHKLM,Software\\Zpkg,N,0x10001,5\n");
+        EXPECT_EQ(CInf(infPath()).installSections(CStr(u"Install"), nullptr, false), 1) << list;
+        EXPECT_TRUE(host().value(key(), u"N").has_value()) << list;
+    }
+}
+
 // A file list whose header appears twice is one list: the files of both
 // blocks are copied.
 TEST_F(InfSetupTest, ARepeatedFileListCopiesTheFilesOfEveryBlock)

@@ -110,6 +110,25 @@ TEST_F(WindowsInfSetupTest, InstallsTheRegistryEntriesOfASection)
     m_setup.deleteValue(m_key, u"Name");
 }
 
+// An empty field of a list of registry sections is passed over, as the
+// simulated host passes it over.
+TEST_F(WindowsInfSetupTest, AnEmptyRegistryListFieldIsPassedOver)
+{
+    for (const char* list : {"Reg,", ",Reg", "Reg,,Reg"})
+    {
+        m_setup.deleteValue(m_key, u"N");
+        writeInf(std::string("[Version]\r\nSignature=\"$Windows NT$\"\r\n[Install]\r\nAddReg=") + list +
+                 "\r\n[Reg]\r\nHKR,,N,0x10001,5\r\n");
+        EXPECT_EQ(m_setup.installInfSection(infPath(), u"Install", Platform::InfInstall::Registry, m_key,
+                                            Platform::WideText::toUtf8(m_folder.wstring())),
+                  Platform::SystemError::Success)
+            << list;
+        RegistryValue value;
+        EXPECT_EQ(m_setup.queryValue(m_key, u"N", value), Platform::SystemError::Success) << list;
+    }
+    m_setup.deleteValue(m_key, u"N");
+}
+
 TEST_F(WindowsInfSetupTest, RegistryFlagsAsTheSimulatedHostAppliesThem)
 {
     for (const TestSupport::InfRegistryCase& c : TestSupport::infRegistryCases())
