@@ -64,24 +64,104 @@ jobs=${BUILD_JOBS:-$(nproc)}
 # library, from Debian's source package of the version the archive offers
 # for the machine's own Expat (its candidate: the security update when there
 # is one). Built again when that version changes; never from an older
-# source.
+# source, unless EF_EXPAT_TEST_BUILD=1 asks for a test build: then, when the
+# archive does not serve the candidate's source, from the newest source it
+# does serve, with a warning that names both versions and the fixes the
+# older one lacks (from the changelog the candidate's binary package
+# carries), shown before the build and again when the command ends.
 expat_candidate=$(apt-cache policy libexpat1-dev | awk '/^[ \t]*Candidate:/ { print $2 }')
 if [[ -z $expat_candidate || $expat_candidate == "(none)" ]]; then
   echo "windows.sh: the archive offers no version of libexpat1-dev; cannot choose Expat's source" >&2
   exit 1
 fi
-# The source version: the binary's own, unless the package names another
-# ("Source: expat (VERSION)", as a rebuilt binary does).
-expat_version=$(apt-cache show "libexpat1-dev=$expat_candidate" |
+# The source package and its version: the binary's own, unless the package
+# names another ("Source: expat (VERSION)", as a rebuilt binary does).
+read -r expat_source expat_version < <(apt-cache show "libexpat1-dev=$expat_candidate" |
   awk -v v="$expat_candidate" '/^$/ { done = 1 }
-    !done && /^Source:/ && match($0, /\(.*\)/) { v = substr($0, RSTART + 1, RLENGTH - 2) } END { print v }')
-if [[ ! -f $prefix/lib/libexpatw.a || $(cat "$prefix/lib/expat-source-version" 2>/dev/null) != "$expat_version" ]]; then
-  rm -rf "$deps/expat-source" "$deps/expat-build" && mkdir -p "$deps/expat-source"
-  if ! (cd "$deps/expat-source" && apt-get source "expat=$expat_version"); then
-    echo "windows.sh: the source of expat $expat_version (the candidate of libexpat1-dev) cannot be fetched;" \
-      "not building Expat from another version" >&2
+    !done && /^Source:/ { s = $2; if (match($0, /\(.*\)/)) v = substr($0, RSTART + 1, RLENGTH - 2) }
+    END { print (s == "" ? "expat" : s), v }')
+expat_record=$prefix/lib/expat-source-version
+expat_warning_file=$prefix/lib/expat-test-build
+expat_warning=""
+show_expat_warning() { [[ -z $expat_warning ]] || printf '%s\n' "$expat_warning" >&2; }
+trap show_expat_warning EXIT
+
+# Fetches and unpacks the source of Expat's version $1 into a fresh folder.
+fetch_expat() {
+  rm -rf "$deps/expat-source" && mkdir -p "$deps/expat-source"
+  (cd "$deps/expat-source" && apt-get source "$expat_source=$1")
+}
+
+# The warning of a test build from the source of version $1. The fixes are
+# the entries above $1 in the changelog of the candidate's binary package.
+expat_test_warning() {
+  local scratch changes
+  scratch=$(mktemp -d)
+  changes=$(cd "$scratch" && apt-get download "libexpat1-dev=$expat_candidate" >/dev/null 2>&1 &&
+    dpkg-deb --fsys-tarfile libexpat1-dev_*.deb |
+    tar -xO --wildcards './usr/share/doc/*/changelog.Debian.gz' | gzip -dc >changelog &&
+    dpkg-parsechangelog -l changelog --since "$1" -S Changes | sed -e '/^ *\.$/d' -e '/^ *$/d' -e 's/^/    /') || changes=""
+  rm -rf "$scratch"
+  [[ -n $changes ]] || changes="    (the candidate's changelog cannot be read: which fixes are missing is not known)"
+  cat <<EOF
+windows.sh: WARNING: TEST BUILD. Expat is built from the source of $expat_source $1, not of $expat_version (the
+  candidate of libexpat1-dev), whose source the archive does not serve. The DLL lacks these fixes of
+  $expat_version, some of them in the UTF-16 code it uses; do not ship it:
+$changes
+EOF
+}
+
+# Versions of Expat's source the archive knows that are older than the
+# candidate, newest first (in Debian's order).
+older_expat_versions() {
+  local versions=() v i
+  for v in $(apt-cache showsrc "$expat_source" | awk '/^Version:/ { print $2 }' | sort -u); do
+    dpkg --compare-versions "$v" lt "$expat_version" || continue
+    i=${#versions[@]}
+    while ((i > 0)) && dpkg --compare-versions "$v" gt "${versions[i - 1]}"; do
+      versions[i]=${versions[i - 1]}
+      i=$((i - 1))
+    done
+    versions[i]=$v
+  done
+  printf '%s\n' "${versions[@]}"
+}
+
+expat_built=$(cat "$expat_record" 2>/dev/null || true)
+build_expat=""
+if [[ -f $prefix/lib/libexpatw.a && $expat_built == "$expat_version" && ! -e $expat_warning_file ]]; then
+  : # built from the candidate's source already
+elif fetch_expat "$expat_version"; then
+  expat_built=$expat_version
+  build_expat=1
+elif [[ ${EF_EXPAT_TEST_BUILD:-} != 1 ]]; then
+  echo "windows.sh: the source of $expat_source $expat_version (the candidate of libexpat1-dev) cannot be fetched;" \
+    "not building Expat from another version (EF_EXPAT_TEST_BUILD=1 makes a test build from the newest source" \
+    "the archive serves)" >&2
+  exit 1
+elif [[ -f $prefix/lib/libexpatw.a && -e $expat_warning_file &&
+  $(sed -n 1p "$expat_warning_file") == "candidate $expat_version" ]]; then
+  # The test build for this candidate is there already.
+  expat_warning=$(sed 1d "$expat_warning_file")
+  show_expat_warning
+else
+  expat_built=""
+  for v in $(older_expat_versions); do
+    if fetch_expat "$v"; then
+      expat_built=$v
+      break
+    fi
+  done
+  if [[ -z $expat_built ]]; then
+    echo "windows.sh: the archive serves no source of $expat_source older than $expat_version either" >&2
     exit 1
   fi
+  expat_warning=$(expat_test_warning "$expat_built")
+  build_expat=1
+fi
+if [[ -n $build_expat ]]; then
+  show_expat_warning
+  rm -rf "$deps/expat-build" "$expat_warning_file"
   expat=$(find "$deps/expat-source" -mindepth 2 -maxdepth 2 -name expat -type d | head -1)
   # Debian's patches test "XML_DTD == 1", as its own build (autotools)
   # defines it; Expat's CMake build defines it empty unless told its value.
@@ -91,7 +171,11 @@ if [[ ! -f $prefix/lib/libexpatw.a || $(cat "$prefix/lib/expat-source-version" 2
     -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF \
     -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF
   cmake --build "$deps/expat-build" -j "$jobs" --target install
-  echo "$expat_version" >"$prefix/lib/expat-source-version"
+  # The version built, beside the library; a test build's warning too.
+  echo "$expat_built" >"$expat_record"
+  if [[ -n $expat_warning ]]; then
+    printf 'candidate %s\n%s\n' "$expat_version" "$expat_warning" >"$expat_warning_file"
+  fi
 fi
 
 # --- GoogleTest, from the source the googletest package ships.

@@ -291,3 +291,57 @@ TEST_F(WindowsFilesTest, AnExistingPrivateFolderIsTakenOnlyWhileNoOneElseMayWrit
         EXPECT_EQ(Platform::HostFiles::createPrivateDirectory(folder), c.taken) << fs::path(c.name).string();
     }
 }
+
+// No one else may remove or rename the private folder: a parent whose access
+// list gives anyone but its owner, this user, the system or the
+// administrators the right to delete its entries is refused, and nothing is
+// made there. Adding files and folders to the parent is allowed, as users
+// may below a drive's root.
+TEST_F(WindowsFilesTest, APrivateFolderWhoseParentLetsOthersRenameItIsRefused)
+{
+    const std::string parent = path("parent");
+    const std::wstring wideParent = fs::path(parent).wstring();
+    ASSERT_TRUE(Platform::HostFiles::createDirectory(parent));
+    const bool keepsAccessLists = keepsAccessListOf(wideParent);
+    struct Case
+    {
+        const wchar_t* name;
+        const wchar_t* access;
+        bool taken;
+        bool shownByPermissionBits;
+    };
+    for (const Case& c : {
+             Case{L"OwnersOwn", L"D:P(A;OICI;FA;;;OW)(A;OICI;FA;;;SY)", true, true},
+             Case{L"EveryoneFull", L"D:P(A;OICI;FA;;;OW)(A;OICI;FA;;;WD)", false, true},
+             Case{L"UsersAddFilesAndFolders",
+                  L"D:P(A;OICI;FA;;;OW)(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1301bf;;;AU)(A;;0x6;;;BU)",
+                  true, false},
+             Case{L"UsersDeleteEntries", L"D:P(A;OICI;FA;;;OW)(A;;0x40;;;BU)", false, false},
+             Case{L"UsersFullOnEntriesOnly", L"D:P(A;OICI;FA;;;OW)(A;OICIIO;FA;;;BU)", true, false},
+             Case{L"NoAccessList", L"D:NO_ACCESS_CONTROL", false, false},
+         })
+    {
+        if (!keepsAccessLists && !c.shownByPermissionBits)
+        {
+            continue;
+        }
+        const std::string name = fs::path(c.name).string();
+        std::error_code ignored;
+        fs::remove_all(fs::path(parent) / "private", ignored);
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(c.access, SDDL_REVISION_1,
+                                                                           &descriptor, nullptr));
+        BOOL present = FALSE;
+        BOOL defaulted = FALSE;
+        PACL access = nullptr;
+        ASSERT_TRUE(::GetSecurityDescriptorDacl(descriptor, &present, &access, &defaulted));
+        EXPECT_EQ(::SetNamedSecurityInfoW(const_cast<wchar_t*>(wideParent.c_str()), SE_FILE_OBJECT,
+                                          DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                          nullptr, nullptr, access, nullptr),
+                  static_cast<DWORD>(ERROR_SUCCESS))
+            << name;
+        ::LocalFree(descriptor);
+        EXPECT_EQ(Platform::HostFiles::createPrivateDirectory(parent + "\\private"), c.taken) << name;
+        EXPECT_EQ(fs::is_directory(fs::path(parent) / "private"), c.taken) << name;
+    }
+}

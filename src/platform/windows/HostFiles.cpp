@@ -228,11 +228,96 @@ bool isPrivateFolder(const std::wstring& path)
     return isPrivate;
 }
 
+// Whether no one but the folder's owner, this user, the system and the
+// administrators may delete what the folder holds (the delete-child right),
+// so that no one else can rename or remove an entry of this user's there.
+// Creating entries is not enough to swap one and is allowed, as it is below
+// a drive's root.
+bool keepsEntriesOfThisUser(const std::wstring& folder)
+{
+    PSID owner = nullptr;
+    PACL access = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (::GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT,
+                                OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
+                                &access, nullptr, &descriptor) != ERROR_SUCCESS)
+    {
+        return false;
+    }
+    std::vector<unsigned char> user;
+    std::vector<unsigned char> defaultOwner;
+    HANDLE token = nullptr;
+    if (::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token))
+    {
+        user = tokenSid(token, TokenUser);
+        defaultOwner = tokenSid(token, TokenOwner);
+        ::CloseHandle(token);
+    }
+    // No access list at all lets everyone in.
+    bool keeps = access != nullptr;
+    constexpr ACCESS_MASK DeleteEntries = FILE_DELETE_CHILD | GENERIC_ALL;
+    for (DWORD index = 0; keeps && index < access->AceCount; ++index)
+    {
+        void* entry = nullptr;
+        if (!::GetAce(access, index, &entry))
+        {
+            keeps = false;
+            break;
+        }
+        const auto* header = static_cast<const ACE_HEADER*>(entry);
+        // A denial, or a grant only the folder's entries inherit, grants
+        // nothing on the folder itself.
+        if (header->AceType == ACCESS_DENIED_ACE_TYPE || (header->AceFlags & INHERIT_ONLY_ACE) != 0)
+        {
+            continue;
+        }
+        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE)
+        {
+            // A kind of grant this check does not read is not taken on trust.
+            keeps = false;
+            break;
+        }
+        const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
+        const PSID trustee = const_cast<DWORD*>(&allowed->SidStart);
+        const bool trusted = (owner != nullptr && ::EqualSid(trustee, owner)) || sameSid(user, trustee) ||
+                             sameSid(defaultOwner, trustee) || isWellKnown(trustee, WinLocalSystemSid) ||
+                             isWellKnown(trustee, WinBuiltinAdministratorsSid);
+        keeps = trusted || (allowed->Mask & DeleteEntries) == 0;
+    }
+    ::LocalFree(descriptor);
+    return keeps;
+}
+
+// The folder holding the path's last part; the current folder for a path of
+// one part.
+std::wstring parentFolder(const std::wstring& path)
+{
+    std::wstring trimmed = path;
+    while (trimmed.size() > 1 && (trimmed.back() == L'\\' || trimmed.back() == L'/'))
+    {
+        trimmed.pop_back();
+    }
+    const std::size_t last = trimmed.find_last_of(L"\\/");
+    if (last == std::wstring::npos)
+    {
+        return trimmed.size() == 2 && trimmed[1] == L':' ? trimmed : std::wstring(L".");
+    }
+    // "C:\x" has the drive's root, "C:\" with its separator, as its parent.
+    return trimmed.substr(0, last == 0 || (last == 2 && trimmed[1] == L':') ? last + 1 : last);
+}
+
 } // namespace
 
 bool createPrivateDirectory(const std::string& hostPath)
 {
     const std::wstring path = widePath(hostPath);
+    // A folder whose parent lets someone else rename it could be swapped for
+    // another between this check and its use.
+    if (!keepsEntriesOfThisUser(parentFolder(path)))
+    {
+        errno = EACCES;
+        return false;
+    }
     // Full access for the owner and the system alone, inherited by what the
     // folder holds; nothing inherited from the folder above.
     PSECURITY_DESCRIPTOR descriptor = nullptr;
