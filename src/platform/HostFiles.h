@@ -58,6 +58,10 @@ bool removeFile(const std::string& hostPath);
 // enough to swap the folder and is allowed.
 bool createPrivateDirectory(const std::string& hostPath);
 bool renameFile(const std::string& fromHostPath, const std::string& toHostPath);
+// Puts the file of this machine in the place of another, which it replaces
+// when there is one: a reader of that name finds the old file or the new one,
+// never neither. False when it cannot.
+bool replaceLocalFile(const std::filesystem::path& from, const std::filesystem::path& to);
 } // namespace HostFiles
 
 } // namespace Platform

@@ -226,5 +226,10 @@ bool renameFile(const std::string& fromHostPath, const std::string& toHostPath)
     return std::rename(localPath(fromHostPath).c_str(), localPath(toHostPath).c_str()) == 0;
 }
 
+bool replaceLocalFile(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
 } // namespace HostFiles
 } // namespace Platform

@@ -281,9 +281,14 @@ void Machine::saveStateLocked() const
             seps[std::string(id)] = d->revision;
         }
     }
-    // A state file that cannot be written only loses the persistence; the
-    // flash itself has happened.
-    StateFile::saveRevisions(m_stateFile, m_savedRevisions, seps);
+    // A state file that cannot be written only loses the persistence (the
+    // flash itself has happened), but whoever reads the file must know.
+    if (const std::optional<std::string> failure =
+            StateFile::saveRevisions(m_stateFile, m_savedRevisions, seps))
+    {
+        std::fprintf(stderr, "simulated machine: the state file %s cannot be saved: %s\n",
+                     m_stateFile.c_str(), failure->c_str());
+    }
 }
 
 double Machine::timeScale() const

@@ -1,8 +1,13 @@
 #include "platform/sim/StateFile.h"
 
+#include "platform/HostFiles.h"
+
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <exception>
 #include <fstream>
 
 namespace Platform::Sim
@@ -16,7 +21,17 @@ std::optional<StateFile::Revisions> StateFile::loadRevisions(const std::string& 
     {
         return revisions;
     }
-    nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json document;
+    try
+    {
+        document = nlohmann::json::parse(in, nullptr, false);
+    }
+    catch (const std::exception&)
+    {
+        // The stream itself fails (a folder by that name, say): nothing to
+        // read state from.
+        return std::nullopt;
+    }
     if (!document.is_object() || !document.contains("revisions") || !document["revisions"].is_object())
     {
         return std::nullopt;
@@ -31,7 +46,8 @@ std::optional<StateFile::Revisions> StateFile::loadRevisions(const std::string& 
     return revisions;
 }
 
-bool StateFile::saveRevisions(const std::string& path, const Revisions& revisions, const Revisions& seps)
+std::optional<std::string> StateFile::saveRevisions(const std::string& path, const Revisions& revisions,
+                                                    const Revisions& seps)
 {
     nlohmann::json document;
     document["revisions"] = nlohmann::json::object();
@@ -49,15 +65,23 @@ bool StateFile::saveRevisions(const std::string& path, const Revisions& revision
         std::ofstream out(temporary, std::ios::trunc);
         if (!out)
         {
-            return false;
+            return "cannot create " + temporary + ": " + std::strerror(errno);
         }
         out << document.dump(2) << '\n';
+        out.close();
         if (!out)
         {
-            return false;
+            std::remove(temporary.c_str());
+            return "cannot write " + temporary;
         }
     }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!HostFiles::replaceLocalFile(temporary, path))
+    {
+        const std::string reason = std::strerror(errno);
+        std::remove(temporary.c_str());
+        return "cannot replace it with " + temporary + ": " + reason;
+    }
+    return std::nullopt;
 }
 
 } // namespace Platform::Sim

@@ -21,9 +21,11 @@ public:
     // cannot be opened; nothing when it is there but holds no state (a file
     // that should then be left as it is).
     static std::optional<Revisions> loadRevisions(const std::string& path);
-    // Writes the file anew (through a temporary file and a rename, so a
-    // reader never sees half of it). False when it cannot be written.
-    static bool saveRevisions(const std::string& path, const Revisions& revisions, const Revisions& seps);
+    // Writes the file anew (through a temporary file that then replaces it,
+    // so a reader never sees half of it). Why it cannot be written, or
+    // nothing when it is written.
+    static std::optional<std::string> saveRevisions(const std::string& path, const Revisions& revisions,
+                                                    const Revisions& seps);
 };
 
 } // namespace Platform::Sim

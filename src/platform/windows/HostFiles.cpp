@@ -403,5 +403,20 @@ bool renameFile(const std::string& fromHostPath, const std::string& toHostPath)
     return ::_wrename(widePath(fromHostPath).c_str(), widePath(toHostPath).c_str()) == 0;
 }
 
+bool replaceLocalFile(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    // The C runtime's rename refuses a name that exists; the system's move
+    // replaces it, on disk before it returns.
+    if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    {
+        return true;
+    }
+    const DWORD error = ::GetLastError();
+    errno = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND     ? ENOENT
+            : error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ? EACCES
+                                                                               : EIO;
+    return false;
+}
+
 } // namespace HostFiles
 } // namespace Platform

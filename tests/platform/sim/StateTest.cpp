@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/DeviceIo.h"
 #include "platform/sim/Simulation.h"
+#include "support/TemporaryFolder.h"
 #include "support/Variables.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -89,6 +91,48 @@ TEST(SimState, StateFileShowsEverySepsRevision)
     EXPECT_EQ(state["seps"]["hba1.enc1.sepA"], "1.50");
     EXPECT_EQ(state["seps"]["raid1.enc1.sepA"], "2.10");
     std::remove(path.c_str());
+}
+
+// A save that fails loses the persistence but not the revision, and says so
+// on standard error, each time: at the start and at the flash. (A folder
+// with the file's name holds no state to keep, so nothing is saved at the
+// start; the flash's save cannot replace it.)
+TEST(SimState, SaveThatFailsIsSaidOnStandardError)
+{
+    const std::filesystem::path folder = TestSupport::makeTemporaryFolder("sim-state");
+    struct Case
+    {
+        const char* name;
+        std::filesystem::path path;
+        const char* reason;
+        std::size_t failedSaves;
+    };
+    const Case cases[] = {
+        {"InAMissingFolder", folder / "missing" / "state.json", "cannot create ", 2},
+        {"AFolderInItsPlace", folder / "taken.json", "cannot replace it with ", 1},
+    };
+    std::filesystem::create_directory(folder / "taken.json");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto machine = Topology::builtIn();
+        ::testing::internal::CaptureStderr();
+        machine->useStateFile(c.path.string());
+        machine->setRevision(*machine->target("raid1.enc1.sepA"), "2.20");
+        std::istringstream error(::testing::internal::GetCapturedStderr());
+        EXPECT_EQ(machine->revision(*machine->target("raid1.enc1.sepA")), "2.20");
+        const std::string said =
+            "simulated machine: the state file " + c.path.string() + " cannot be saved: " + c.reason;
+        std::size_t lines = 0;
+        for (std::string line; std::getline(error, line); ++lines)
+        {
+            EXPECT_EQ(line.rfind(said, 0), 0u) << line;
+        }
+        EXPECT_EQ(lines, c.failedSaves);
+    }
+    // No temporary file is left behind.
+    EXPECT_FALSE(std::filesystem::exists(folder / "taken.json.tmp"));
+    std::filesystem::remove_all(folder);
 }
 
 class SimEnvironment : public ::testing::Test
