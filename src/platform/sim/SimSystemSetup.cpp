@@ -629,30 +629,30 @@ void SimSystemSetup::addDevice(const SetupDevice& device, bool inUse)
     m_devices.push_back({device, inUse, {}});
 }
 
-std::string SimSystemSetup::deviceDriver(const std::u16string& instanceId) const
+const SimSystemSetup::Device* SimSystemSetup::findDevice(const std::u16string& instanceId) const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
     for (const Device& device : m_devices)
     {
         if (lower(device.setup.instanceId) == lower(instanceId))
         {
-            return device.driver;
+            return &device;
         }
     }
-    return {};
+    return nullptr;
+}
+
+std::string SimSystemSetup::deviceDriver(const std::u16string& instanceId) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Device* device = findDevice(instanceId);
+    return device != nullptr ? device->driver : std::string();
 }
 
 std::u16string SimSystemSetup::deviceDriverDescription(const std::u16string& instanceId) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (const Device& device : m_devices)
-    {
-        if (lower(device.setup.instanceId) == lower(instanceId))
-        {
-            return device.driverDescription;
-        }
-    }
-    return {};
+    const Device* device = findDevice(instanceId);
+    return device != nullptr ? device->driverDescription : std::u16string();
 }
 
 std::vector<SetupDevice> SimSystemSetup::presentDevices()
@@ -764,10 +764,7 @@ std::uint32_t SimSystemSetup::installRootDevice(const std::u16string& className,
         std::u16string digits = widen(std::to_string(number));
         digits.insert(0, digits.size() < 4 ? 4 - digits.size() : 0, u'0');
         const std::u16string candidate = u"ROOT\\" + deviceName + u"\\" + digits;
-        const bool taken = std::any_of(m_devices.begin(), m_devices.end(),
-                                       [&](const Device& present)
-                                       { return lower(present.setup.instanceId) == lower(candidate); });
-        instanceId = taken ? std::u16string() : candidate;
+        instanceId = findDevice(candidate) != nullptr ? std::u16string() : candidate;
     }
     // The device is registered before its driver list is built; one that
     // cannot be installed does not stay (its record is never written).

@@ -163,6 +163,9 @@ private:
 
     using KeyId = std::pair<std::u16string, std::u16string>; // machine and root, path
 
+    // The device with the instance id (compared without case); m_mutex held.
+    const Device* findDevice(const std::u16string& instanceId) const;
+
     bool reachable(const std::u16string& machine) const;
     static KeyId keyId(const RegistryKeyName& key);
     Key* findKey(const RegistryKeyName& key);
