@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 
 namespace Platform::Sim
@@ -16,6 +17,13 @@ namespace Platform::Sim
 std::optional<StateFile::Revisions> StateFile::loadRevisions(const std::string& path)
 {
     Revisions revisions;
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+    {
+        // There, but no state: a POSIX system opens a folder as a file and
+        // fails the read, Windows refuses the open.
+        return std::nullopt;
+    }
     std::ifstream in(path);
     if (!in)
     {
@@ -28,8 +36,7 @@ std::optional<StateFile::Revisions> StateFile::loadRevisions(const std::string& 
     }
     catch (const std::exception&)
     {
-        // The stream itself fails (a folder by that name, say): nothing to
-        // read state from.
+        // The read itself fails: nothing to read state from.
         return std::nullopt;
     }
     if (!document.is_object() || !document.contains("revisions") || !document["revisions"].is_object())
