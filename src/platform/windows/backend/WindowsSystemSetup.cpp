@@ -917,6 +917,8 @@ std::uint32_t WindowsSystemSetup::installRootDevice(const std::u16string& classN
     {
         return removed(ended);
     }
+    // Without a class driver the device would be installed with none: it is
+    // not installed at all.
     if (index == 0)
     {
         return removed(SystemSetup::NoDriverSelected);
