@@ -1,7 +1,7 @@
 // A package folder that cannot be listed: a POSIX process can be left
 // without a descriptor to open it with.
 
-#include "EngineFixture.h"
+#include "engine/EngineFixture.h"
 
 #include "installer/CBaseComponent.h"
 
