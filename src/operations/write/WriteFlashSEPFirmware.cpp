@@ -28,6 +28,7 @@
 #include "schema/HostBusAdapter.h"
 #include "schema/SEP.h"
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -365,10 +366,10 @@ Core::OperationReturn WriteFlashSEPFirmware::flashSEP(Schema::SEP& sep, std::spa
                     // The budget is counted in polls, not read off the clock:
                     // at most five questions and four sleeps, however long a
                     // question takes.
-                    std::uint32_t budgetMs = BackOnlineBudgetMs;
+                    std::int64_t budgetMs = BackOnlineBudgetMs;
                     while (!worker.isBackOnline())
                     {
-                        if (budgetMs == 0)
+                        if (budgetMs <= 0)
                         {
                             Common::Log::printf(Common::Log::FlashProgress,
                                                 "WARNING: Device did not answer ping after 60 seconds!");
