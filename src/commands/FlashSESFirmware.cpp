@@ -115,6 +115,7 @@ FlashSESFirmware::FlashSESFirmware(std::uint32_t mode, std::span<const std::uint
 
 bool FlashSESFirmware::send(Interface::SysMod::SCSIDevice& device)
 {
+    m_delivery = Delivery::Nothing;
     if (!checkArguments())
     {
         refuseDownloadArguments(m_request);
@@ -124,7 +125,7 @@ bool FlashSESFirmware::send(Interface::SysMod::SCSIDevice& device)
     {
     case ModeDownloadAndSave:
     case ModeActivate:
-        sendWithRetry(device);
+        sendPiece(device, true);
         break;
     case ModeVendorSpecific:
     case ModeOffsetsAndSave:
@@ -185,7 +186,7 @@ void FlashSESFirmware::sendChunked(Interface::SysMod::SCSIDevice& device)
         {
             Common::Synchronization::ScopedMutexLock<Common::Synchronization::ProcessMutex> lock(
                 EnclosureDownloadLock);
-            taken = sendWithRetry(device);
+            taken = sendPiece(device, remaining == m_chunkSize);
         }
         Common::sleep(PauseMs);
         start += m_chunkSize;
@@ -200,7 +201,7 @@ void FlashSESFirmware::sendChunked(Interface::SysMod::SCSIDevice& device)
         setPiece(m_image.subspan(start), start);
         Common::Synchronization::ScopedMutexLock<Common::Synchronization::ProcessMutex> lock(
             EnclosureDownloadLock);
-        sendWithRetry(device);
+        sendPiece(device, true);
     }
 }
 
@@ -216,12 +217,22 @@ void FlashSESFirmware::sendSRecords(Interface::SysMod::SCSIDevice& device)
             end = m_recordEnds[next++];
         }
         setPiece(m_image.subspan(start, end - start), start);
-        if (!sendWithRetry(device))
+        if (!sendPiece(device, next == m_recordEnds.size()))
         {
             return;
         }
         start = end;
     }
+}
+
+bool FlashSESFirmware::sendPiece(Interface::SysMod::SCSIDevice& device, bool last)
+{
+    const bool taken = sendWithRetry(device);
+    if (m_answered)
+    {
+        m_delivery = last ? Delivery::Whole : Delivery::Partial;
+    }
+    return taken;
 }
 
 bool FlashSESFirmware::sendWithRetry(Interface::SysMod::SCSIDevice& device)
@@ -231,8 +242,10 @@ bool FlashSESFirmware::sendWithRetry(Interface::SysMod::SCSIDevice& device)
     for (;;)
     {
         prepareSend();
+        m_answered = false;
         if (SCSIWriteBuffer::send(device))
         {
+            m_answered = true;
             return true;
         }
         if (m_request.m_lowLevelError != 0)
@@ -246,6 +259,7 @@ bool FlashSESFirmware::sendWithRetry(Interface::SysMod::SCSIDevice& device)
             m_request.m_lowLevelError = Platform::SystemError::IoDevice;
             break;
         }
+        m_answered = true;
         if (Interface::SysMod::isRecoveredError(m_request.m_scsiStatus, senseData()))
         {
             // The device completed the piece and corrected something on the

@@ -53,6 +53,17 @@ public:
     static constexpr std::uint32_t PauseMs = Interface::SysMod::QueueFullPauseMs;
     static constexpr std::size_t SRecordPieceSize = 0x2C00;
 
+    // How far the image got: no piece reached the device (the arguments were
+    // refused, or the first piece's send failed without an answer), some did
+    // and the download ended before the last, or the device answered the
+    // last piece (whether it took it or refused it).
+    enum class Delivery
+    {
+        Nothing,
+        Partial,
+        Whole,
+    };
+
     // The image is the caller's and must outlive the command.
     FlashSESFirmware(std::uint32_t mode, std::span<const std::uint8_t> image, std::uint32_t chunkSize,
                      std::uint8_t bufferId);
@@ -69,6 +80,8 @@ public:
     // bytes 3 to 6; 0 for sense in another format); 0 until a piece is
     // refused.
     std::uint32_t failedInformation() const { return m_information; }
+    // How far the last download got (Nothing before one is sent).
+    Delivery delivery() const { return m_delivery; }
 
     std::uint32_t mode() const { return m_mode; }
 
@@ -78,6 +91,9 @@ private:
     bool checkArguments();
     void sendChunked(Interface::SysMod::SCSIDevice& device);
     void sendSRecords(Interface::SysMod::SCSIDevice& device);
+    // sendWithRetry for a piece, the last of the image or not, noting how far
+    // the image got.
+    bool sendPiece(Interface::SysMod::SCSIDevice& device, bool last);
     // Clears the request's outputs and the sense buffer before a send.
     void prepareSend();
 
@@ -85,6 +101,9 @@ private:
     std::span<const std::uint8_t> m_image;
     std::uint32_t m_chunkSize;
     std::uint32_t m_information = 0;
+    Delivery m_delivery = Delivery::Nothing;
+    // The device answered the last send of sendWithRetry.
+    bool m_answered = false;
     // S-record text: where the text starts (after up to two line ends) and
     // where each record ends, its line ends included; filled by the check.
     std::size_t m_textStart = 0;

@@ -55,6 +55,7 @@ std::string hexDump(std::span<const std::uint8_t> bytes)
     std::snprintf(lastOffset, sizeof lastOffset, "%zX", RowBytes * (rows - 1));
     const int width = std::max(1, static_cast<int>(std::string(lastOffset).size()));
 
+    // Column 11 reads "0B", a digit like its neighbours, never the letter O.
     std::string text = "0F 0E 0D 0C 0B 0A 09 08 07 06 05 04 03 02 01 00 | ";
     text.append(static_cast<std::size_t>(width), ' ');
     text += " | 0123456789ABCDEF\n";

@@ -11,12 +11,10 @@
 namespace
 {
 
-// Reads a decimal number in the unsigned type U (see the header for the rule).
-template <class U>
-U parseDecimal(std::string_view text)
+// Moves past the white space and the sign before the digits of a decimal
+// number; true for a '-'.
+bool skipToDigits(std::string_view text, std::size_t& i)
 {
-    static_assert(std::is_unsigned_v<U>);
-    std::size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
     {
         ++i;
@@ -27,6 +25,16 @@ U parseDecimal(std::string_view text)
         negative = text[i] == '-';
         ++i;
     }
+    return negative;
+}
+
+// Reads a decimal number in the unsigned type U (see the header for the rule).
+template <class U>
+U parseDecimal(std::string_view text)
+{
+    static_assert(std::is_unsigned_v<U>);
+    std::size_t i = 0;
+    const bool negative = skipToDigits(text, i);
     U value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
     {
@@ -131,16 +139,7 @@ float Common::leadingDecimalNumber(std::string_view text)
 {
     std::size_t i = 0;
     auto isDigit = [&text](std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])) != 0)
-    {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-    {
-        negative = text[i] == '-';
-        ++i;
-    }
+    const bool negative = skipToDigits(text, i);
     const std::size_t start = i;
     std::size_t digits = 0;
     for (; isDigit(i); ++i, ++digits)
@@ -192,6 +191,27 @@ float Common::leadingDecimalNumber(std::string_view text)
         return std::copysign(std::numeric_limits<float>::infinity(), static_cast<float>(value));
     }
     return static_cast<float>(value);
+}
+
+std::optional<std::uint64_t> Common::leadingDecimalUpTo(std::string_view text, std::uint64_t maximum)
+{
+    std::size_t i = 0;
+    const bool negative = skipToDigits(text, i);
+    std::uint64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+    {
+        const auto digit = static_cast<std::uint64_t>(text[i] - '0');
+        if (value > (maximum - digit) / 10)
+        {
+            return std::nullopt;
+        }
+        value = value * 10 + digit;
+    }
+    if (negative && value != 0)
+    {
+        return std::nullopt;
+    }
+    return value;
 }
 
 void parseInteger(std::int64_t& out, std::string_view text)

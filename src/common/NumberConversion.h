@@ -34,6 +34,9 @@ int stringToInt(std::string_view text);
 // A decimal number that fits 32 bits unsigned with nothing but blanks around
 // it; none for anything else (no sign, no other character, no overflow).
 std::optional<std::uint32_t> strictDecimal(std::string_view text);
+// The number a text begins with, read by the rule above but without
+// wrapping; none when it is negative or above the maximum.
+std::optional<std::uint64_t> leadingDecimalUpTo(std::string_view text, std::uint64_t maximum);
 
 // The byte moved to the nearest multiple of 5: remainders 1 and 2 go down,
 // 3 and 4 go up (253 and 254 give 255).

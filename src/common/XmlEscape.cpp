@@ -1,5 +1,7 @@
 #include "common/XmlEscape.h"
 
+#include "common/HexConversion.h"
+
 namespace Common
 {
 
@@ -26,8 +28,23 @@ std::string xmlEscape(const std::string& text)
         case '\'':
             out += "&apos;";
             break;
-        default:
+        case '\0':
+            out += "\\0";
+            break;
+        case '\t':
+        case '\n':
+        case '\r':
             out += c;
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20)
+            {
+                out += "\\x" + byteToHexString(static_cast<std::uint8_t>(c));
+            }
+            else
+            {
+                out += c;
+            }
             break;
         }
     }

@@ -1,6 +1,7 @@
 #include "core/Device.h"
 
 #include "common/Log.h"
+#include "common/NulEscape.h"
 #include "common/NumberConversion.h"
 #include "common/SameObject.h"
 #include "common/Stopwatch.h"
@@ -175,8 +176,14 @@ bool Device::HasParent() const
 
 shared_ptr<Device> Device::GetParent() const
 {
-    TreeLock lock(*this);
-    return m_parent == nullptr ? shared_ptr<Device>() : m_parent->GetSharedPtr();
+    // The parent's owning pointer is asked for without this device's lock
+    // held: its lock comes before this one.
+    Device* parent = nullptr;
+    {
+        TreeLock lock(*this);
+        parent = m_parent;
+    }
+    return parent == nullptr ? shared_ptr<Device>() : parent->GetSharedPtr();
 }
 
 DeviceList::iterator Device::ChildrenBegin()
@@ -218,8 +225,27 @@ bool Device::IsSameDevice(const Device&) const
 
 shared_ptr<Device> Device::GetSharedPtr() const
 {
-    TreeLock lock(*this);
-    return m_parent == nullptr ? shared_ptr<Device>() : m_parent->ChildPointer(*this);
+    // Parent before child: the parent is read under this device's lock
+    // alone, then both are taken in order; a device moved meanwhile is asked
+    // again.
+    for (;;)
+    {
+        Device* parent = nullptr;
+        {
+            TreeLock lock(*this);
+            parent = m_parent;
+        }
+        if (parent == nullptr)
+        {
+            return shared_ptr<Device>();
+        }
+        TreeLock parentLock(*parent);
+        TreeLock lock(*this);
+        if (m_parent == parent)
+        {
+            return parent->ChildPointer(*this);
+        }
+    }
 }
 
 shared_ptr<Device> Device::ChildPointer(const Device& child)
@@ -326,7 +352,8 @@ OperationReturn Device::PerformOperation(shared_ptr<DeviceOperation> operation)
     {
         for (auto it = result.attributesBegin(); it != result.attributesEnd(); ++it)
         {
-            const std::string line = it->first + " = " + it->second.toString();
+            // A line goes on as a C string: a NUL in a value would cut it.
+            const std::string line = Common::escapeNul(it->first + " = " + it->second.toString());
             Common::Log::writeLine(Common::Log::General, line.c_str(), true, true);
         }
         Common::Log::print("%s", "");

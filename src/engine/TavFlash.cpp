@@ -140,7 +140,8 @@ bool TavFlash::commandLineError(const char* format, ...)
     va_start(args, format);
     const std::string text = messageLine(format, args);
     va_end(args);
-    writeOrHold(stderr, text, true);
+    // What made the run fail is never silenced.
+    writeOrHold(stderr, text, false);
     m_status = InitCommandLineError;
     return false;
 }

@@ -58,11 +58,13 @@ public:
     // One message line of the given type, formatted into 500 bytes and ended
     // with a newline.
     void printMessage(int type, const char* format, ...) __attribute__((format(gnu_printf, 3, 4)));
-    // A message of the help text or of an option the parser cannot take:
-    // standard output whatever -s says.
+    // A line of the help text: standard output whatever -s says, as the
+    // user asked for it. Warnings and other notes of the option loop are
+    // type-0 messages, which -s, -d and -q silence.
     void printUsage(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
-    // A value the engine cannot take (version, tag, log name, parameter
-    // file): standard error, unless the run is silent. False, status 17.
+    // A "Command line error" line (a missing option value, a word that is
+    // no option, options that do not go together, a value the engine cannot
+    // take): standard error, never silenced. False, status 17.
     bool commandLineError(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
     // A line of width copies of the character.
     void printSeparator(int type, char character, int width);
@@ -88,10 +90,13 @@ public:
     // critical-gate model runs firmware below the critical level.
     bool criticalGateHit(const Core::DeviceList& controllers);
     // Names in the component log each array controller that could not be
-    // read (its identify failed) and each host bus adapter whose devices
-    // could not be listed (a discovery result of the tree's enumeration),
-    // with the error; true when there is one.
-    bool reportUnreadControllers(const Common::list<Core::OperationReturn>& results);
+    // read (its identify failed), with the error; true when there is one.
+    bool reportUnreadControllers();
+    // Names in the component log each host bus adapter whose devices could
+    // not be listed (a discovery result of the tree's enumeration), with the
+    // error. Without SEPs the adapter offers no SEP flash: the walk goes on
+    // over the other controllers.
+    void reportUnlistedAdapters(const Common::list<Core::OperationReturn>& results);
     // Prints the controller's heading and judges its SEPs by its cabling.
     int inspectController(const Common::shared_ptr<Core::Device>& controller);
 
@@ -179,13 +184,15 @@ public:
     // Writes the outcome of one step of a flash sequence: 0 success, 9
     // failure, 8 failure with a critical enclosure fault. With withReason, a
     // failure without per-SEP results (a command the controller refused) is
-    // explained by its status attributes.
+    // explained by its status attributes on a line after the one that says
+    // no status information is available.
     int reportOperationReturn(const Core::OperationReturn& result, const std::string& stepName,
                               bool withReason = false);
 
     // Re-reads the controller and compares each flashed SEP, found by its
     // WWID (by its unique id when it has none), with the new version: 0
-    // when all match, else 9.
+    // when all match, else 9. A SEP not found, or found at another revision,
+    // leaves a note for the summary of its unit.
     int postFlashValidation(const Common::shared_ptr<Core::Device>& controller,
                             const std::vector<FlashedSep>& flashed);
 
@@ -205,9 +212,6 @@ public:
     bool m_dualDomain = false;
     // Exactly one version among the tagged SEPs.
     bool m_cleanConfig = false;
-    // The machine's devices could not be reached at all (no device I/O
-    // backend could be installed): discovery failed before it began.
-    bool m_devicesUnreachable = false;
     // A controller below the critical firmware level stopped discovery.
     bool m_criticalUpdate = false;
     std::string m_criticalControllers;
@@ -288,7 +292,8 @@ private:
     // What the flash of a unit left on its SEPs, for the summary of a unit
     // that fails: the image sent whole (started at the SEP's next restart),
     // unless a reset followed the download and validation tells what the
-    // SEPs run, or a download broken off (the running firmware stays).
+    // SEPs run; after a failed flash, for each failed SEP how far its image
+    // got (nothing sent, broken off, refused whole, sent whole).
     void noteImageState(const Core::OperationReturn& flashResult, std::size_t selected, bool resetFollowed);
     void recordStoppedUnit(const std::string& line, int seps, UnitOutcome& outcome);
     void recordControllerOutcome(const ControllerEntry& entry, const UnitOutcome& outcome);
@@ -306,11 +311,14 @@ private:
     // The summary and the outcome of a flash run, and its code.
     int printFlashOutcome();
 
+    // "Controller … could not be read: " and why, in the component log.
+    void printUnreadController(const Common::shared_ptr<Core::Device>& controller, const std::string& detail);
+
     // The option loop and its checks.
     bool parseOption(int option, const char* argument, const char* word);
-    // Whether the run is silent is known only after the last option: what
-    // the option loop prints is held until then, and what a silent run does
-    // not print is dropped.
+    // Whether the run is silent is known only after the option loop: what
+    // it prints is held until then, and the notes a silent run does not
+    // print are dropped.
     void writeOrHold(std::FILE* stream, const std::string& text, bool silenced);
     void releaseHeldOutput();
     bool checkOptions(int remaining);
@@ -346,7 +354,8 @@ private:
     std::vector<HeldLine> m_heldOutput;
 
     std::vector<std::uint8_t> m_image;
-    // The summary lines of noteImageState for the unit being flashed.
+    // The summary lines of noteImageState and of the validation (SEPs not
+    // found again or at another revision) for the unit being flashed.
     std::vector<std::string> m_imageNotes;
     // The handle of the image registered for the flash run.
     std::string m_imageHandle;

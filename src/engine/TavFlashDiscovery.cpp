@@ -139,7 +139,6 @@ void TavFlash::discover()
     if (const std::optional<std::string> reason = Platform::DeviceIo::unavailableReason())
     {
         printMessage(1, "The machine's devices cannot be reached: %s\n", reason->c_str());
-        m_devicesUnreachable = true;
         m_versionVerdict = 8;
         m_status = 8;
         return;
@@ -189,7 +188,8 @@ int TavFlash::vcissflash()
     const Common::list<Core::OperationReturn> results =
         m_root->Reenumerate(Core::Device::ReenumeratePredicate());
 
-    if (reportUnreadControllers(results))
+    reportUnlistedAdapters(results);
+    if (reportUnreadControllers())
     {
         // What could not be read cannot be judged: the run stops as a
         // discovery error, never as one with nothing applicable.
@@ -253,25 +253,32 @@ int TavFlash::vcissflash()
     return result;
 }
 
-bool TavFlash::reportUnreadControllers(const Common::list<Core::OperationReturn>& results)
+void TavFlash::printUnreadController(const Common::shared_ptr<Core::Device>& controller,
+                                     const std::string& detail)
+{
+    printMessage(1, "Controller %s in slot %s could not be read: %s\n", shownModel(controller).c_str(),
+                 attributeText(controller, ATTR_NAME_SLOT, "").c_str(), detail.c_str());
+}
+
+bool TavFlash::reportUnreadControllers()
 {
     bool unread = false;
-    const auto report = [&](const Common::shared_ptr<Core::Device>& controller, const std::string& detail)
-    {
-        unread = true;
-        printMessage(1, "Controller %s in slot %s could not be read: %s\n", shownModel(controller).c_str(),
-                     attributeText(controller, ATTR_NAME_SLOT, "").c_str(), detail.c_str());
-    };
     for (const Common::shared_ptr<Core::Device>& controller :
          Core::findDevices(m_root, Core::Attribute(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_FAILED_ARRAY_CONTROLLER)))
     {
         if (controller->attributeEquals(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_COMMUNICATION_FAILED))
         {
-            report(controller, unreadDetail(*controller));
+            unread = true;
+            printUnreadController(controller, unreadDetail(*controller));
         }
     }
-    // A host bus adapter whose devices could not be listed: its discovery
-    // failed, and the adapter stays without enclosures.
+    return unread;
+}
+
+void TavFlash::reportUnlistedAdapters(const Common::list<Core::OperationReturn>& results)
+{
+    // Its discovery failed and the adapter stays without enclosures; the
+    // controllers that could be read are judged and flashed as ever.
     std::set<std::string> named;
     for (const Core::OperationReturn& result : results)
     {
@@ -285,11 +292,10 @@ bool TavFlash::reportUnreadControllers(const Common::list<Core::OperationReturn>
         {
             if (adapter->attributeEquals(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_HBA) && named.insert(id).second)
             {
-                report(adapter, unreadDetail(result));
+                printUnreadController(adapter, unreadDetail(result));
             }
         }
     }
-    return unread;
 }
 
 bool TavFlash::criticalGateHit(const Core::DeviceList& controllers)

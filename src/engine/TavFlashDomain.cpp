@@ -2,6 +2,7 @@
 #include "engine/TavFlash.h"
 
 #include "common/FunctionTrace.h"
+#include "common/NulEscape.h"
 #include "common/TextUtil.h"
 #include "core/vocabulary/AttributeNames.h"
 
@@ -80,7 +81,8 @@ void TavFlash::logAttribute(const std::string& name, const std::string& value)
 {
     ocFunctionTrace("Tavero-> TavFlash::logAttribute(string, string)");
     std::string shownName = stripPrefix(name, "ATTR_NAME_");
-    const std::string shownValue = stripPrefix(stripPrefix(value, "ATTR_VALUE_"), shownName + "_");
+    const std::string shownValue =
+        Common::escapeNul(stripPrefix(stripPrefix(value, "ATTR_VALUE_"), shownName + "_"));
     std::replace(shownName.begin(), shownName.end(), '_', ' ');
     printMessage(1, "   %s = %s", shownName.c_str(), shownValue.c_str());
 }

@@ -51,6 +51,31 @@ std::string refusalReason(const Common::shared_ptr<Core::Device>& device, const 
     return reason;
 }
 
+// What a flash left on a SEP, by how far its image got; the summary of a
+// unit that failed says it.
+std::string imageNote(const Core::OperationReturn& failed)
+{
+    const std::string sep = "\t   SEP " + failed.getAttributeString(ATTR_NAME_UNIQUE_ID) + ": ";
+    const std::string delivery = failed.getAttributeString(ATTR_NAME_IMAGE_DELIVERY);
+    if (delivery == ATTR_VALUE_IMAGE_DELIVERY_NOTHING_SENT)
+    {
+        return sep + "nothing was sent: the SEP keeps its running firmware.\n";
+    }
+    if (delivery == ATTR_VALUE_IMAGE_DELIVERY_BROKEN_OFF)
+    {
+        return sep + "the download broke off: the SEP keeps its running firmware.\n";
+    }
+    if (delivery == ATTR_VALUE_IMAGE_DELIVERY_REFUSED)
+    {
+        return sep + "every piece arrived and the SEP refused the image.\n";
+    }
+    if (delivery == ATTR_VALUE_IMAGE_DELIVERY_SENT_WHOLE)
+    {
+        return sep + "the image was sent whole: the SEP may start it at its next restart.\n";
+    }
+    return sep + "the download did not complete: the SEP keeps its running firmware.\n";
+}
+
 } // namespace
 
 Core::DeviceList TavFlash::findSeps(const Common::shared_ptr<Core::Device>& controller,
@@ -250,33 +275,52 @@ void TavFlash::noteImageState(const Core::OperationReturn& flashResult, std::siz
 {
     // The flash writes the image without activating it: the SEPs take it
     // when they restart. A unit that fails after its flash without a reset
-    // (the pause refused) leaves the image in place; once reset, the SEPs
-    // run what validation found (missing ones and another revision
-    // included). A download broken off leaves the running firmware.
+    // (the pause refused) leaves the image in place; once reset, validation
+    // notes what the SEPs run. A failed flash says for each SEP how far its
+    // image got.
+    static const std::string Whole =
+        "\t   The image was sent whole: the SEPs may start it at their next restart.\n";
     m_imageNotes.clear();
     if (flashResult.isSuccess())
     {
         if (!resetFollowed)
         {
-            m_imageNotes.push_back(
-                "\t   The image was sent whole: the SEPs may start it at their next restart.\n");
+            m_imageNotes.push_back(Whole);
         }
         return;
     }
     if (!flashResult.hasAttribute(ATTR_NAME_OPERATION_RETURN_LIST))
     {
-        m_imageNotes.push_back("\t   The download did not complete: the SEPs keep their running firmware.\n");
+        const std::string delivery = flashResult.getAttributeString(ATTR_NAME_IMAGE_DELIVERY);
+        if (delivery == ATTR_VALUE_IMAGE_DELIVERY_NOTHING_SENT)
+        {
+            m_imageNotes.push_back("\t   Nothing was sent: the SEPs keep their running firmware.\n");
+        }
+        else if (delivery == ATTR_VALUE_IMAGE_DELIVERY_SENT_WHOLE)
+        {
+            m_imageNotes.push_back(Whole);
+        }
+        else
+        {
+            m_imageNotes.push_back(
+                "\t   The download did not complete: the SEPs keep their running firmware.\n");
+        }
         return;
     }
-    std::size_t brokenOff = 0;
+    std::size_t failedSeps = 0;
     for (const Core::OperationReturn& failed :
          flashResult.getAttribute(ATTR_NAME_OPERATION_RETURN_LIST).asOperationReturnList())
     {
-        ++brokenOff;
-        m_imageNotes.push_back("\t   SEP " + failed.getAttributeString(ATTR_NAME_UNIQUE_ID) +
-                               ": the download broke off: the SEP keeps its running firmware.\n");
+        // The controller's own failures (a refused resume) stand beside the
+        // SEPs' in the list.
+        if (!failed.hasAttribute(ATTR_NAME_UNIQUE_ID))
+        {
+            continue;
+        }
+        ++failedSeps;
+        m_imageNotes.push_back(imageNote(failed));
     }
-    if (brokenOff < selected)
+    if (failedSeps < selected)
     {
         m_imageNotes.push_back(
             "\t   The other SEPs received the image whole: they may start it at their next restart.\n");

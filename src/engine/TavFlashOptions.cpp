@@ -32,12 +32,6 @@ const option LongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-void printError(const char* text)
-{
-    std::fputs(text, stderr);
-    std::fflush(stderr);
-}
-
 } // namespace
 
 bool TavFlash::parseArgs(int argc, const char* const* argv)
@@ -56,28 +50,23 @@ bool TavFlash::parseArgs(int argc, const char* const* argv)
     // makes it start afresh on this vector.
     optind = 0;
     opterr = 0;
-    // Silence does not depend on where -s stands: what the loop prints is
-    // held until every option was seen. After an error the options are not
-    // taken, but those that silence the run still do.
+    // Whether the notes of the loop are silenced does not depend on where
+    // -s, -d or -q stands among the options the loop reads: what it prints
+    // is held until its end. The first error ends the loop; the options
+    // behind it are not read.
     m_holdOutput = true;
-    bool parsed = true;
     int option = 0;
     while ((option = getopt_long(argc, arguments.data(), ShortOptions, LongOptions, nullptr)) != -1)
     {
-        if (!parsed)
-        {
-            m_silent = m_silent || option == 's' || option == 'd' || option == 'q';
-            continue;
-        }
         const char* word =
             optind > 0 && optind <= argc ? arguments[static_cast<std::size_t>(optind - 1)] : "";
-        parsed = parseOption(option, optarg, word);
+        if (!parseOption(option, optarg, word))
+        {
+            releaseHeldOutput();
+            return false;
+        }
     }
     releaseHeldOutput();
-    if (!parsed)
-    {
-        return false;
-    }
     // What the parser left behind the options are words that are no options;
     // an empty last argument does not count.
     int remaining = argc - optind;
@@ -159,24 +148,22 @@ bool TavFlash::parseOption(int option, const char* argument, const char* word)
         setErrorInjection(value);
         break;
     case ':':
-        printUsage("Command line error: missing parameter for option\n");
-        m_status = InitCommandLineError;
-        return false;
+        return commandLineError("Command line error: missing parameter for option\n");
     case '?':
         if (optopt != 0)
         {
-            printUsage("Warning: Unknown option ignored: -%c\n", optopt);
+            printMessage(0, "Warning: Unknown option ignored: -%c\n", optopt);
         }
         else
         {
             // An unknown long option has no option character: its word says
             // which it was.
-            printUsage("Warning: Unknown option ignored: %s\n", word != nullptr ? word : "");
+            printMessage(0, "Warning: Unknown option ignored: %s\n", word != nullptr ? word : "");
         }
         m_status = InitCommandLineError;
         return false;
     default:
-        printUsage("Warning: Unhandled return value %d\n", option);
+        printMessage(0, "Warning: Unhandled return value %d\n", option);
         m_status = InitCommandLineError;
         return false;
     }
@@ -187,32 +174,27 @@ bool TavFlash::checkOptions(int remaining)
 {
     if (remaining > 0)
     {
-        printUsage("Command line error: Parameter without initial '/' or '-' detected.. Aborting\n");
-        m_status = InitCommandLineError;
-        return false;
+        return commandLineError(
+            "Command line error: Parameter without initial '/' or '-' detected.. Aborting\n");
     }
     if (m_discovery)
     {
         if (m_discoveryFile.empty())
         {
             ocFunctionTrace("tavero-> __LINUX TavFlash::parseArgs() -d <name>");
-            printError("Command line error: -dXMLFileName is required for discovery.\n");
-            m_status = InitCommandLineError;
-            return false;
+            return commandLineError("Command line error: -dXMLFileName is required for discovery.\n");
         }
         if (m_flash || m_reflash || m_downgrade)
         {
-            printError("Command line error: [-f|-e|-g] and -d are mutually exclusive.\n");
+            commandLineError("Command line error: [-f|-e|-g] and -d are mutually exclusive.\n");
             ocFunctionTrace("tavero-> __LINUX TavFlash::parseArgs() -d&-f");
-            m_status = InitCommandLineError;
             return false;
         }
     }
     else if (m_query && (m_flash || m_reflash || m_downgrade))
     {
-        printError("Command line error: [-f|-e|-g] and -q are mutually exclusive.\n");
+        commandLineError("Command line error: [-f|-e|-g] and -q are mutually exclusive.\n");
         ocFunctionTrace("tavero-> __LINUX TavFlash::parseArgs() -q&-f");
-        m_status = InitCommandLineError;
         return false;
     }
     if (!m_flash && !m_reflash && !m_downgrade)
@@ -234,9 +216,7 @@ bool TavFlash::checkOptions(int remaining)
     }
     if (missing != nullptr)
     {
-        printError(missing);
-        m_status = InitCommandLineError;
-        return false;
+        return commandLineError("%s", missing);
     }
     return true;
 }

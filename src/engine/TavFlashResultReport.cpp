@@ -2,6 +2,7 @@
 #include "engine/TavFlash.h"
 
 #include "common/Logging.h"
+#include "common/NulEscape.h"
 #include "common/NumberConversion.h"
 #include "core/vocabulary/AttributeNames.h"
 
@@ -77,13 +78,10 @@ int TavFlash::reportOperationReturn(const Core::OperationReturn& result, const s
     int code = 9;
     if (!result.hasAttribute(ATTR_NAME_OPERATION_RETURN_LIST))
     {
+        util::print("   No status information is available.");
         if (withReason && result.hasAttribute(ATTR_NAME_STATUS))
         {
             util::print(" - Reason: %s", refusalText(result).c_str());
-        }
-        else
-        {
-            util::print("   No status information is available.");
         }
         return code;
     }
@@ -95,7 +93,7 @@ int TavFlash::reportOperationReturn(const Core::OperationReturn& result, const s
         {
             ++attributes;
             const std::string value = it->second.toString();
-            util::print("   %s = %s", it->first.c_str(), value.c_str());
+            util::print("   %s = %s", it->first.c_str(), Common::escapeNul(value).c_str());
             if (it->first == ATTR_NAME_ADDITIONAL_STATUS)
             {
                 // The enclosure's failure mask is a 32-bit value; its sign bit

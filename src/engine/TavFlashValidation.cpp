@@ -33,6 +33,9 @@ int TavFlash::postFlashValidation(const Common::shared_ptr<Core::Device>& contro
         const std::string& identity = byWwid ? wanted.m_wwid : wanted.m_uniqueId;
         printMessage(1, byWwid ? "Find SEP with WWID: %s \n" : "Find SEP with unique ID: %s \n",
                      identity.c_str());
+        // The summary names the SEP as the flash's other notes do.
+        const std::string note =
+            "\t   SEP " + (wanted.m_uniqueId.empty() ? wanted.m_wwid : wanted.m_uniqueId) + ": ";
         bool found = false;
         for (const Common::shared_ptr<Core::Device>& sep : seps)
         {
@@ -52,6 +55,10 @@ int TavFlash::postFlashValidation(const Common::shared_ptr<Core::Device>& contro
             {
                 printMessage(1, "\t - firmware version did not match *****");
                 ++mismatched;
+                m_imageNotes.push_back(note +
+                                       (firmware.empty() ? std::string("found again, reporting no revision")
+                                                         : "found again at revision " + firmware) +
+                                       ", not " + m_newVersion + ".\n");
             }
             break;
         }
@@ -59,6 +66,7 @@ int TavFlash::postFlashValidation(const Common::shared_ptr<Core::Device>& contro
         {
             printMessage(1, "\t - not found *****");
             ++notFound;
+            m_imageNotes.push_back(note + "not found again after the flash.\n");
         }
     }
     printSeparator(2, '*', 48);

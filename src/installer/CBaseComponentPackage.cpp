@@ -155,11 +155,13 @@ int CBaseComponent::findPackageFile(CStr& name, std::size_t capacity)
     std::error_code error;
     const auto unlisted = [&]
     {
-        // Named as an unreadable package file is: the search ends here.
+        // Named as an unreadable package file is: the search ends here, and
+        // the component starts without a package description.
         std::error_code ignored;
         const std::filesystem::path folder = std::filesystem::current_path(ignored);
-        std::fprintf(stderr, "Package folder %s cannot be listed: %s\n",
-                     folder.empty() ? "." : folder.string().c_str(), error.message().c_str());
+        std::fprintf(
+            stderr, "Package folder %s cannot be listed: %s; the run goes on without a package description\n",
+            folder.empty() ? "." : folder.string().c_str(), error.message().c_str());
         std::fflush(stderr);
         return 0;
     };

@@ -1,6 +1,7 @@
 #include "installer/CComponent.h"
 
 #include "engine/TavFlash.h"
+#include "installer/InstallerSystem.h"
 
 #include "common/Assertion.h"
 #include "common/FunctionTrace.h"
@@ -9,6 +10,7 @@
 #include "platform/Process.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 
@@ -86,8 +88,28 @@ private:
 std::vector<std::string> buildUtf8Argv()
 {
     std::vector<std::string> arguments;
-    for (const std::string& argument : Platform::Process::commandLine())
+    const std::vector<std::string> commandLine = Platform::Process::commandLine();
+    for (std::size_t index = 0; index < commandLine.size(); ++index)
     {
+        const std::string& argument = commandLine[index];
+        // An argument that ends inside its first UTF-8 sequence leaves nothing
+        // to convert: it is named here, and its conversion below raises the
+        // error that ends the start.
+        if (!wideText(argument))
+        {
+            std::string shown;
+            for (const char c : argument)
+            {
+                char hex[5];
+                std::snprintf(hex, sizeof(hex), "\\x%02X", static_cast<unsigned char>(c));
+                shown += hex;
+            }
+            std::fprintf(
+                stderr,
+                "Command-line argument %zu (\"%s\") cannot be read: it ends inside a UTF-8 sequence\n", index,
+                shown.c_str());
+            std::fflush(stderr);
+        }
         // Through UTF-16, as the host system hands the command line over.
         arguments.push_back(util::u16tou8(util::u8tou16(argument, u'\uFFFD'), '\x1A'));
     }
@@ -175,16 +197,12 @@ int CComponent::Install(std::uint32_t, ZyrMessageCallback, char16_t*, std::uint3
     m_Flasher->wrapUp();
     std::vector<ControllerEntry> applicable;
     m_Flasher->copyApplicableList(applicable);
-    // Without the machine's devices nothing was judged, in any mode.
-    if (m_Flasher->m_devicesUnreachable)
-    {
-        return 0;
-    }
     const bool report = m_Flasher->m_discovery || m_Flasher->m_query;
     const std::int32_t status = m_Flasher->m_status;
-    // A flash run whose discovery failed (image unreadable, critical
-    // controller firmware) installed nothing because it could not: a
-    // failure, not "nothing to install".
+    // A flash run whose discovery failed (devices unreachable, image
+    // unreadable, critical controller firmware) installed nothing because it
+    // could not: a failure, not "nothing to install". A report installs
+    // nothing in any case; its failure is the run's code.
     if (!report && applicable.empty() && status != 0 && status != 2 && status != 4 && status != 5)
     {
         return 0;

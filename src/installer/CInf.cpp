@@ -448,9 +448,14 @@ int CInf::runFileLines(const CStr& section, const char16_t* key, int (CInf::*per
     int result = 1;
     for (const InfFile::Line* line : m_inf->lines(section, CStr(key)))
     {
+        // An empty field names nothing and is passed over, as the system's
+        // setup functions pass it over ("Files," or "Files,,More").
         for (std::size_t field = 1; field < line->fields.size(); ++field)
         {
-            result &= (this->*perFileList)(line->fields[field]);
+            if (!line->fields[field].empty())
+            {
+                result &= (this->*perFileList)(line->fields[field]);
+            }
         }
     }
     return result;
@@ -466,8 +471,14 @@ int CInf::copyListedFiles(const CStr& fileList, const std::vector<InfFile::Line>
     for (const InfFile::Line& line : lines)
     {
         const CStr name = line.field(1).value_or(CStr());
+        if (name.empty())
+        {
+            // "@" alone, or a line of the list without a file.
+            g_errorMessages.emplace_back(u"File Copy Error: no file name in " + fileList);
+            return 0;
+        }
         CStr folder;
-        if (name.empty() || getDestinationDir(fileList, folder) == 0)
+        if (getDestinationDir(fileList, folder) == 0)
         {
             return 0;
         }

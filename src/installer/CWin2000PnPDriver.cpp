@@ -16,9 +16,12 @@
 namespace
 {
 
+// A name whose every surrogate is paired converts whole; any other is
+// refused before it is used (usableName), so its stand-in character never
+// names a file.
 std::string host(const CStr& text)
 {
-    return util::u16tou8(text, '\x1A');
+    return narrowText(text);
 }
 
 // The compressed-file name the system's cabinet tools give a file.
@@ -41,11 +44,13 @@ CStr compressedName(const CStr& name)
     return compressed;
 }
 
-// A staged name stays in the staging folder: one or more plain names joined
-// by separators, none of them "." or "..", no drive and no root.
-bool staysInFolder(const CStr& name)
+// A staged name stays in the staging folder and can be named on this system:
+// one or more plain names joined by separators, none of them "." or "..", no
+// drive and no root, and no unpaired surrogate (a UTF-16 INF may hold one,
+// which no file name of the system can).
+bool usableName(const CStr& name)
 {
-    if (name.empty() || name.find(u':') != std::u16string::npos)
+    if (name.empty() || name.find(u':') != std::u16string::npos || !pairedSurrogates(name))
     {
         return false;
     }
@@ -185,7 +190,7 @@ int CWin2000PnPDriver::stageInfFiles(const CStr& folder)
     {
         return StagingRefusedResult;
     }
-    if (!std::all_of(m_stagedFiles.begin(), m_stagedFiles.end(), staysInFolder))
+    if (!std::all_of(m_stagedFiles.begin(), m_stagedFiles.end(), usableName))
     {
         return StagingRefusedResult;
     }

@@ -34,8 +34,9 @@ public:
     // 1 when the INF and every file it names (each with its compressed name)
     // were copied into the folder, 0 when a file was not; StagingRefusedResult
     // when the folder is not private to this user or is a link, a staged
-    // name leads out of the folder or names a link in it: nothing may be
-    // installed from that folder.
+    // name (the INF's own included) leads out of the folder, names a link in
+    // it or holds an unpaired surrogate: nothing may be installed from that
+    // folder.
     int stageInfFiles(const CStr& stagingFolder);
     static constexpr int StagingRefusedResult = -1;
     // Adds the name and its compressed-file name; an empty or listed name

@@ -74,8 +74,12 @@ int getModulePath(CStr* out, std::size_t capacity)
 
 int fileExists(const CStr& path)
 {
+    if (!pairedSurrogates(path))
+    {
+        return 0;
+    }
     std::error_code error;
-    const std::filesystem::path local = Platform::HostFiles::localPath(util::u16tou8(path, '\x1A'));
+    const std::filesystem::path local = Platform::HostFiles::localPath(narrowText(path));
     return std::filesystem::is_regular_file(local, error) ? 1 : 0;
 }
 
@@ -84,7 +88,11 @@ std::uint64_t getFreeDiskSpace(const CStr* folder)
     std::string root;
     if (folder != nullptr)
     {
-        root = util::u16tou8(*folder, '\x1A') + "\\";
+        if (!pairedSurrogates(*folder))
+        {
+            return 0;
+        }
+        root = narrowText(*folder) + "\\";
     }
     else
     {
@@ -272,14 +280,16 @@ int runProcessAndWait(const CStr* commandLine, const CStr* folder, std::int32_t*
         return 0;
     }
     // The program: a full path in quotes, never a text the system would
-    // search or split.
+    // search or split. Each text converts whole (a character beyond the
+    // Basic Multilingual Plane is a pair of units); one that cannot be
+    // converted starts nothing.
     const std::u16string& line = *commandLine;
     const std::size_t close = line.size() > 1 && line[0] == u'"' ? line.find(u'"', 1) : std::u16string::npos;
-    if (close == std::u16string::npos)
+    if (close == std::u16string::npos || !pairedSurrogates(line) || !pairedSurrogates(*folder))
     {
         return 0;
     }
-    const std::string program = util::u16tou8(line.substr(1, close - 1), '\x1A');
+    const std::string program = narrowText(line.substr(1, close - 1));
     const bool full = (program.size() > 2 && program[1] == ':' && program[2] == '\\') ||
                       (!program.empty() && program[0] == '/');
     if (!full || fileExists(CStr(line.substr(1, close - 1))) == 0)
@@ -287,7 +297,7 @@ int runProcessAndWait(const CStr* commandLine, const CStr* folder, std::int32_t*
         return 0;
     }
     std::vector<std::string> arguments;
-    std::string current;
+    std::u16string current;
     bool quoted = false;
     bool inArgument = false;
     for (char16_t c : line.substr(close + 1))
@@ -301,23 +311,23 @@ int runProcessAndWait(const CStr* commandLine, const CStr* folder, std::int32_t*
         {
             if (inArgument)
             {
-                arguments.push_back(current);
+                arguments.push_back(narrowText(current));
             }
             current.clear();
             inArgument = false;
         }
         else
         {
-            current += util::u16tou8(std::u16string(1, c), '\x1A');
+            current += c;
             inArgument = true;
         }
     }
     if (inArgument)
     {
-        arguments.push_back(current);
+        arguments.push_back(narrowText(current));
     }
     const std::string workFolder =
-        folder->empty() ? std::string() : Platform::HostFiles::localPath(util::u16tou8(*folder, '\x1A'));
+        folder->empty() ? std::string() : Platform::HostFiles::localPath(narrowText(*folder));
     std::optional<Platform::ChildProcess> child =
         Platform::ChildProcess::start(Platform::HostFiles::localPath(program), arguments, workFolder);
     if (!child)

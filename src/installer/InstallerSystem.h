@@ -19,10 +19,12 @@ void* moduleHandle();
 // name, at most capacity - 1 characters. Always 1; nothing copied without an
 // output.
 int getModulePath(CStr* out, std::size_t capacity);
-// 1 when the path names an existing file that is not a folder.
+// 1 when the path names an existing file that is not a folder; 0 for a path
+// with an unpaired surrogate, which names no file.
 int fileExists(const CStr& path);
 // Free bytes available to the caller on the folder's volume, or on the
-// system drive's root when no folder is given; 0 when the system cannot tell.
+// system drive's root when no folder is given; 0 when the system cannot tell
+// or the folder's name holds an unpaired surrogate.
 std::uint64_t getFreeDiskSpace(const CStr* folder);
 // The UTF-16 of a UTF-8 text (a bad sequence becomes U+FFFD); nothing when
 // the text ends inside its first sequence, which leaves nothing to convert.
@@ -56,7 +58,8 @@ int isHealthDriverPresent();
 // was not waited for), 0 not started. The command line begins with the
 // program's full path in double quotes, which must name an existing file;
 // the rest are its arguments (blank-separated, double quotes grouping). It
-// runs in the folder when one is given.
+// runs in the folder when one is given. A command line or folder with an
+// unpaired surrogate starts nothing.
 int runProcessAndWait(const CStr* commandLine, const CStr* folder, std::int32_t* exitCode,
                       std::uint32_t milliseconds);
 // Splits a text at any of the delimiters like the C runtime's wide

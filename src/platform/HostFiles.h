@@ -50,7 +50,12 @@ void closeDescriptor(int descriptor);
 bool removeFile(const std::string& hostPath);
 // Makes the folder (not its parents) writable by this user only, or accepts
 // an existing one that is a real folder owned by this user that no one else
-// may write to; false otherwise.
+// may write to; false otherwise, and false too when its parent lets anyone
+// else remove or rename it (POSIX: a parent that others may write unless it
+// is sticky and owned by root or this user; Windows: a parent whose access
+// list lets anyone but its owner, this user, the system or the
+// administrators delete its entries). Creating entries in the parent is not
+// enough to swap the folder and is allowed.
 bool createPrivateDirectory(const std::string& hostPath);
 bool renameFile(const std::string& fromHostPath, const std::string& toHostPath);
 // Puts the file of this machine in the place of another, which it replaces

@@ -216,9 +216,13 @@ public:
     virtual std::uint32_t updateDriverForDevices(const std::u16string& hardwareId, const std::string& infPath,
                                                  bool force, bool& rebootNeeded) = 0;
 
-    // Creates a root-enumerated device of the setup class with the name
-    // (instance "ROOT\\<name>\\0000") and installs the INF's driver on it;
-    // an existing one is installed again. 0, or the host error.
+    // Creates a root-enumerated device of the setup class whose instance id
+    // the system generates from the name ("ROOT\\<name>\\0000", or the next
+    // number free), builds the list of the class drivers the INF offers
+    // (the entries of the models sections its "Manufacturer" section names),
+    // selects the last one listed and installs the device with it, copying
+    // no files. A device that cannot be installed is removed again. 0, or
+    // the host error (NoDriverSelected when the INF offers no class driver).
     virtual std::uint32_t installRootDevice(const std::u16string& className, const std::u16string& deviceName,
                                             const std::string& infPath, bool& rebootNeeded) = 0;
     // Removes the device instance of the setup class.
@@ -263,6 +267,8 @@ public:
     static constexpr std::uint32_t NoSuchDevice = 0xE000020B;
     // The setup class is not known.
     static constexpr std::uint32_t NoSuchClass = 0xE0000206;
+    // A device install without a selected driver.
+    static constexpr std::uint32_t NoDriverSelected = 0xE0000203;
     // The shell's objects are not available.
     static constexpr std::uint32_t NoShell = 0x80040154;
 

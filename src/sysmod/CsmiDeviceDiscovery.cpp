@@ -49,9 +49,8 @@ constexpr std::uint32_t DiscoverPaceMs = 50;
 constexpr std::uint8_t InquiryLength = 116;
 constexpr std::size_t InquiryProduct = 16;
 constexpr std::size_t InquirySenseSize = 40;
-// Sends of an inquiry or of the phy information request that did not get
-// through, tried again.
-constexpr unsigned MaxTransportRetries = 3;
+// Sends of an inquiry that did not get through, tried again.
+constexpr unsigned MaxInquiryTransportRetries = 3;
 constexpr std::uint8_t PeripheralDisk = 0x00;
 constexpr std::uint8_t PeripheralTape = 0x01;
 constexpr std::uint8_t PeripheralEnclosureServices = 0x0D;
@@ -67,27 +66,6 @@ unsigned long long keyOf(const std::array<std::uint8_t, 8>& sasAddress)
         key = key << 8 | sasAddress[i];
     }
     return key;
-}
-
-// The adapter's phy information. A request that did not get through (the
-// adapter busy with another caller, access refused for a moment) is sent
-// again, as an inquiry is; an answer with a failing return code is final.
-bool readPhyInfo(CsmiDiscovery& discovery, std::vector<std::uint8_t>& phyInfo, std::uint32_t& returnCode)
-{
-    for (unsigned transportFailures = 0;; ++transportFailures)
-    {
-        std::fill(phyInfo.begin(), phyInfo.end(), std::uint8_t{0});
-        returnCode = 0;
-        if (sendCsmiIoctl(discovery.m_node, Csmi::ControlCode::GetPhyInfo, phyInfo, returnCode,
-                          discovery.m_probe.m_lowLevelError))
-        {
-            return returnCode == 0;
-        }
-        if (transportFailures == MaxTransportRetries)
-        {
-            return false;
-        }
-    }
 }
 
 bool isRecorded(const CsmiDiscovery& discovery, const std::array<std::uint8_t, 8>& sasAddress)
@@ -228,7 +206,7 @@ bool csmiInquiry(CsmiDiscovery& discovery, const CsmiPhyEntity& entity, std::spa
                                     TransferKind::DataIn, cdb, data, dataLength, sense, scsiStatus,
                                     discovery.m_probe.m_lowLevelError))
         {
-            if (++transportFailures > MaxTransportRetries)
+            if (++transportFailures > MaxInquiryTransportRetries)
             {
                 return false;
             }
@@ -448,7 +426,11 @@ std::optional<unsigned> DiscoverCSMIPhysicalDevices(const std::string& adapterPa
         CsmiDiscovery discovery(node);
         std::vector<std::uint8_t> phyInfo(Phy::Size, 0);
         std::uint32_t returnCode = 0;
-        if (!readPhyInfo(discovery, phyInfo, returnCode))
+        // The request's I/O control is tried again only while the adapter
+        // answers busy; any other failure leaves the adapter without devices.
+        if (!sendCsmiIoctl(node, Csmi::ControlCode::GetPhyInfo, phyInfo, returnCode,
+                           discovery.m_probe.m_lowLevelError) ||
+            returnCode != 0)
         {
             Common::Log::printf(Common::Log::Discovery,
                                 "CSMI GetPhyInfo failed in DiscoverCSMIPhysicalDevices. ReturnCode: 0x%08X, "

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -293,6 +294,58 @@ TEST_F(EnclosureDownload, RefusedPieceEndsTheDownloadWithAFlashErrorAndItsInform
     EXPECT_EQ(wrongProduct.asc(), 0x26);
     EXPECT_NE(wrongProduct.statusText(), std::string(ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR));
     EXPECT_EQ(revision(), "2.10");
+}
+
+// How far the image got: nothing when no piece reached the SEP, whole when
+// the SEP answered the last piece (taken or refused), partial otherwise.
+TEST_F(EnclosureDownload, DeliverySaysHowFarTheImageGot)
+{
+    using Delivery = FlashSESFirmware::Delivery;
+    const Bytes foreign = Image::build("DE-12 SEP", "1.52", payload(10000));
+    struct Case
+    {
+        const char* what;
+        std::function<void(Platform::Sim::Machine&)> fault;
+        std::uint32_t mode;
+        const Bytes& image;
+        bool taken;
+        Delivery delivery;
+    };
+    // Pieces of 4096 bytes: three.
+    const Case cases[] = {
+        {"taken whole", nullptr, FlashSESFirmware::ModeOffsetsSaveDefer, m_image, true, Delivery::Whole},
+        {"one command", nullptr, FlashSESFirmware::ModeDownloadAndSave, m_image, true, Delivery::Whole},
+        {"binary image as S-record text", nullptr, FlashSESFirmware::ModeSRecordsSaveDefer, m_image, false,
+         Delivery::Nothing},
+        {"first piece lost in transport",
+         [](Platform::Sim::Machine& m) { m.faults().add(SepFirmware::transportFailure(SepA, 1)); },
+         FlashSESFirmware::ModeOffsetsSaveDefer, m_image, false, Delivery::Nothing},
+        {"refused at the second piece",
+         [](Platform::Sim::Machine& m) { m.sepFirmware().refuseCommand(SepA, 2); },
+         FlashSESFirmware::ModeOffsetsSaveDefer, m_image, false, Delivery::Partial},
+        {"gone after the first piece",
+         [](Platform::Sim::Machine& m) { m.sepFirmware().losePowerAfter(SepA, 1); },
+         FlashSESFirmware::ModeOffsetsSaveDefer, m_image, false, Delivery::Partial},
+        {"refused at the last piece",
+         [](Platform::Sim::Machine& m) { m.sepFirmware().refuseCommand(SepA, 3); },
+         FlashSESFirmware::ModeOffsetsSaveDefer, m_image, false, Delivery::Whole},
+        {"image of another model", nullptr, FlashSESFirmware::ModeOffsetsSaveDefer, foreign, false,
+         Delivery::Whole},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.fault)
+        {
+            c.fault(machine());
+        }
+        FlashSESFirmware command(c.mode, c.image, 4096, BufferId);
+        EXPECT_EQ(command.delivery(), Delivery::Nothing) << "before it is sent";
+        EXPECT_EQ(run(command), c.taken);
+        EXPECT_EQ(command.delivery(), c.delivery);
+        // A SEP that restarted is back for the next case.
+        Platform::Clock::sleep(machine().sepFirmware().restartTime());
+    }
 }
 
 TEST_F(EnclosureDownload, TransportFailureIsNotResent)

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -150,7 +151,10 @@ TEST_F(SimulatedDeviceCommands, SingleDomainEnclosureCopiesItsLinkModuleVersion)
 
 TEST_F(SimulatedDeviceCommands, DriveCapacityRotationAndAtaIdentity)
 {
-    const Sim::Target& drive = first(Sim::DeviceKind::Drive, "raid1");
+    // The first drive is made SATA before anything is asked; the others stay
+    // SAS.
+    Sim::Target& drive = m_sim.target(first(Sim::DeviceKind::Drive, "raid1").id);
+    drive.persona.interface = Sim::DrivePersona::Interface::Sata;
     const std::string path = raidPath(drive, "PHYSICAL_DRIVE");
     ConcreteSCSIDevice scsi(path);
 
@@ -187,6 +191,21 @@ TEST_F(SimulatedDeviceCommands, DriveCapacityRotationAndAtaIdentity)
     ATAReadLogExt read(0x30, 0, 1, log);
     EXPECT_FALSE(read.execute(ata));
     EXPECT_TRUE(read.aborted());
+
+    // A SAS drive does not know the ATA pass-through: refused as a command
+    // it does not know, not as an aborted ATA command.
+    const auto sas = std::find_if(m_sim.machine().targets().begin(), m_sim.machine().targets().end(),
+                                  [this](const auto& target)
+                                  {
+                                      return target->kind == Sim::DeviceKind::Drive &&
+                                             target->adapter == &m_sim.adapter("raid1") && !target->isSata();
+                                  });
+    ASSERT_NE(sas, m_sim.machine().targets().end());
+    ConcreteATADevice sasAta(raidPath(**sas, "PHYSICAL_DRIVE"));
+    ATAIdentify refused;
+    EXPECT_FALSE(refused.execute(sasAta));
+    EXPECT_TRUE(refused.hasFixedSense());
+    EXPECT_FALSE(refused.aborted());
 }
 
 TEST_F(SimulatedDeviceCommands, LogicalDriveVolumeIdentifiers)

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,34 @@ TEST(NumberText, ParsesLenientlyInTheResultWidth)
         parseInteger(integerOut, c.text);
         EXPECT_EQ(integerOut, c.asInteger);
         EXPECT_EQ(parseInteger(c.text), c.asInteger);
+    }
+}
+
+TEST(NumberText, ReadsUpToAMaximumWithoutWrapping)
+{
+    constexpr std::uint64_t Largest = std::numeric_limits<std::uint64_t>::max();
+    struct Case
+    {
+        const char* text;
+        std::uint64_t maximum;
+        std::optional<std::uint64_t> value;
+    };
+    const Case cases[] = {
+        {"4294967", 4294967, 4294967},
+        {"4294968", 4294967, std::nullopt},
+        {" \t30x", 4294967, 30},
+        {"+7", 10, 7},
+        {"abc", 10, 0},
+        {"-0", 10, 0},
+        {"-1", 10, std::nullopt},
+        {"18446744073709551615", Largest, Largest},
+        {"18446744073709551616", Largest, std::nullopt},
+        {"4294967296", 4294967295u, std::nullopt},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Common::leadingDecimalUpTo(c.text, c.maximum), c.value);
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <new>
@@ -215,6 +216,42 @@ TEST(DeviceTreeLock, ASecondThreadWaitsWhileTheFirstHoldsTheTreeLock)
     root->release();
 }
 
+// The calls that go up from a child take its parent's lock before its own,
+// as every other call does: a child with a lock of its own answers them on
+// one thread, then another thread takes the parent's lock and the child's.
+// ThreadSanitizer reports an order that goes the other way.
+TEST(DeviceTreeLock, CallsThatGoUpFromAChildTakeTheParentsLockFirst)
+{
+    shared_ptr<Root> root = Root::make();
+    shared_ptr<Shelf> shelf = attach(root, new Shelf("SE:1"));
+    shared_ptr<Disk> disk(new Disk("PD:1"));
+    disk->keepOwnTreeLock();
+    ASSERT_TRUE(shelf->addDevice(disk));
+    struct Case
+    {
+        const char* name;
+        std::function<shared_ptr<Device>()> call;
+        const Device* answer;
+    };
+    for (const Case& c : {Case{"GetSharedPtr", [&] { return disk->GetSharedPtr(); }, disk.get()},
+                          Case{"GetParent", [&] { return disk->GetParent(); }, shelf.get()}})
+    {
+        SCOPED_TRACE(c.name);
+        shared_ptr<Device> answer;
+        std::thread up([&] { answer = c.call(); });
+        up.join();
+        EXPECT_EQ(answer.get(), c.answer);
+        std::thread down(
+            [&]
+            {
+                const Device::TreeLock parentLock(*shelf);
+                const Device::TreeLock childLock(*disk);
+            });
+        down.join();
+    }
+    root->release();
+}
+
 TEST_F(DeviceTree, AUnattachedDeviceHasNoOwningPointerAndNoParent)
 {
     Disk detached("PD:5");
@@ -323,6 +360,20 @@ TEST_F(PerformOperation, DecoratesTheResultAndClearsTheArguments)
         }
         target->markDeleted(false);
     }
+}
+
+// A logged value goes on as a C string: each NUL in it is written as "\0",
+// and the text after it is kept.
+TEST_F(PerformOperation, ANulInALoggedValueIsWrittenAsAnEscape)
+{
+    const shared_ptr<KeyedDevice> fan(attach(cage, new Fan(std::string("Fan:1\0b", 7))));
+    CoreTest::LogLines log;
+    const Core::OperationReturn result = fan->PerformOperation(read);
+    EXPECT_EQ(result.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE);
+    const std::vector<std::string> lines = log.lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "ATTR_NAME_UNIQUE_ID = MR:0,SE:1,DC:1,Fan:1\\0b"),
+              lines.end());
+    cage->removeDevice(fan);
 }
 
 TEST_F(PerformOperation, AnEmptyOperationReachesNothing)

@@ -225,9 +225,11 @@ TEST(EventDelta, ChildrenArePairedByIdentityNotByPosition)
               std::vector<Event>{changed(id + ",Drive:1", PhysicalDrive, ATTR_NAME_BAY, "1", "9")});
 }
 
-// Runs each piece of work on a thread of its own; true when all of them end
-// within 20 s. Threads that hang (a deadlock) cannot be joined: the test
-// program then ends at once with a failure.
+// Runs each piece of work on a thread of its own; true when all of them end.
+// Threads that hang (a deadlock) cannot be joined: after ten minutes the test
+// program ends at once with a failure. The bound only keeps a deadlock from
+// hanging the run; the work takes about a second, and a loaded machine (a
+// sanitizer build beside other builds) must never be taken for a deadlock.
 bool finishInTime(const std::vector<std::function<void()>>& work)
 {
     std::mutex mutex;
@@ -246,7 +248,7 @@ bool finishInTime(const std::vector<std::function<void()>>& work)
             });
     }
     std::unique_lock<std::mutex> lock(mutex);
-    if (!finished.wait_for(lock, std::chrono::seconds(20), [&] { return done == work.size(); }))
+    if (!finished.wait_for(lock, std::chrono::minutes(10), [&] { return done == work.size(); }))
     {
         std::fprintf(stderr, "Deadlock: %zu of %zu threads still running\n", work.size() - done, work.size());
         std::fflush(stderr);

@@ -116,4 +116,16 @@ TEST(VisitorDebugXML, ABareDeviceWritesItsTwoElementLines)
     EXPECT_EQ(dump(disk), "<>\n<Attribute ATTR_NAME_BAY=\"\" />\n</>\n");
 }
 
+// XML cannot carry a NUL or most control characters, not even as character
+// references: a NUL is written as "\0", the others below 0x20 as "\x" and two
+// hexadecimal digits; tab, line feed and carriage return stay as they are.
+TEST(VisitorDebugXML, ControlCharactersXmlCannotCarryAreWrittenAsEscapes)
+{
+    CoreTest::Disk disk("PD:1");
+    disk.removeAttribute(ATTR_NAME_TYPE);
+    disk.setAttribute(Attribute(ATTR_NAME_SERIAL_NUMBER, std::string("A\0B\x01\x1F\tC\n\r<\0", 11)));
+    EXPECT_EQ(dump(disk),
+              "<>\n<Attribute ATTR_NAME_SERIAL_NUMBER=\"A\\0B\\x01\\x1F\tC\n\r&lt;\\0\" />\n</>\n");
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include "platform/sim/FaultInjector.h"
 #include "platform/sim/HandlerTable.h"
 #include "platform/sim/Machine.h"
+#include "platform/sim/Target.h"
 
 #include "operations/GoldenFile.h"
 
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -362,5 +364,47 @@ TEST_F(DriveReading, AFailedPortReadLeavesTheHbaModeDriveItsPort)
         EXPECT_EQ(attribute("hbaModeDrive", ATTR_NAME_DRIVE_TYPE), ATTR_VALUE_DRIVE_TYPE_HBA_MODE);
     }
 }
+
+// The rotational speed is the reported one rounded to the nearest hundred in
+// 32-bit arithmetic: a speed within 50 of the top wraps to 0. A solid-state
+// drive (1) has none.
+struct RotationCase
+{
+    const char* name;
+    std::uint32_t rpm;
+    const char* speed; // nullptr: not published
+};
+
+void PrintTo(const RotationCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RotationalSpeed : public DriveReading, public ::testing::WithParamInterface<RotationCase>
+{
+};
+
+TEST_P(RotationalSpeed, IsRoundedToTheNearestHundred)
+{
+    const RotationCase& c = GetParam();
+    m_machine.target("largeDrive").persona.rpm = c.rpm;
+    reenumerate();
+    const shared_ptr<Device> device = drive("largeDrive");
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->hasAttribute(ATTR_NAME_ROTATIONAL_SPEED), c.speed != nullptr);
+    if (c.speed != nullptr)
+    {
+        EXPECT_EQ(device->getAttributeString(ATTR_NAME_ROTATIONAL_SPEED), c.speed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DriveReading, RotationalSpeed,
+                         ::testing::Values(RotationCase{"RoundsUp", 7199, "7200"},
+                                           RotationCase{"RoundsDown", 15049, "15000"},
+                                           RotationCase{"SolidState", 1, nullptr},
+                                           RotationCase{"LastBeforeTheWrap", 4294967245u, "4294967200"},
+                                           RotationCase{"FirstToWrap", 4294967246u, "0"},
+                                           RotationCase{"Highest", 4294967295u, "0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -84,6 +84,34 @@ TEST_F(ComponentTest, AfterACommandLineErrorInstallFails)
     EXPECT_EQ(std::u16string(version), u"2.20");
 }
 
+// An argument that ends inside its first UTF-8 sequence cannot be read: the
+// start fails as it always has (the engine never starts), and standard error
+// names the argument.
+TEST_F(ComponentTest, AnArgumentThatCannotBeReadIsNamed)
+{
+    const struct
+    {
+        std::string argument;
+        const char* shown;
+    } cases[] = {{"\xC3", "\\xC3"}, {"\xE2\x82", "\\xE2\\x82"}, {"\xF0\x9F\x98", "\\xF0\\x9F\\x98"}};
+    for (const auto& [argument, shown] : cases)
+    {
+        new TavFlash();
+        Platform::Process::setCommandLine({"setup", "-q", "-v", argument});
+        CComponent component;
+        testing::internal::CaptureStderr();
+        const int started = component.Initialize();
+        const std::string error = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(started, 0) << shown;
+        EXPECT_FALSE(component.engine()->m_query) << shown;
+        EXPECT_NE(error.find(std::string("Command-line argument 3 (\"") + shown +
+                             "\") cannot be read: it ends inside a UTF-8 sequence\n"),
+                  std::string::npos)
+            << error;
+        delete component.engine();
+    }
+}
+
 TEST_F(ComponentTest, InstallStateNeedsAWholeRecord)
 {
     CComponent& component = start({"setup", "-h"});

@@ -97,8 +97,11 @@ TEST_F(DomainTest, AttributeLinesDropTheVocabularyPrefixes)
     flash.logAttribute("ATTR_NAME_ZONING_ENABLED", "ATTR_VALUE_ZONING_ENABLED_TRUE");
     flash.logAttribute("ATTR_NAME_PRODUCT_ID", "DE-24 SEP");
     flash.logAttribute("OTHER_NAME", "ATTR_VALUE_X");
+    // A NUL would end the line's value early: it is written as "\0".
+    flash.logAttribute("ATTR_NAME_HOST_SERIAL_NUMBER", std::string("HSN\0-1\0", 7));
     const std::string log = console();
     EXPECT_NE(log.find("   ZONING ENABLED = TRUE\n"), std::string::npos);
     EXPECT_NE(log.find("   PRODUCT ID = DE-24 SEP\n"), std::string::npos);
     EXPECT_NE(log.find("   OTHER NAME = X\n"), std::string::npos);
+    EXPECT_NE(log.find("   HOST SERIAL NUMBER = HSN\\0-1\\0\n"), std::string::npos);
 }

@@ -92,6 +92,31 @@ const std::string De24FailedAfterItsImage =
     "\t Device: DE-24 SEP - SEPs Flash Unsuccessful.\n"
     "\t - Flash completed Partially.\n";
 
+// Two models, the DE-12 SEP's flash failed with its image got as far as the
+// delivery says; the summary's note on it says so, and the SEP is neither
+// paused, reset, waited for nor resumed.
+RunCase de12FlashFailed(const char* name, const char* delivery, const std::string& note)
+{
+    return {name,
+            [delivery](FlashRunFixture& f, FlashWorld& w)
+            {
+                twoModels(f, w);
+                w.failFlash("SEP:5", {{ATTR_NAME_SCSI_ASC, "38"}, {ATTR_NAME_IMAGE_DELIVERY, delivery}});
+            },
+            {},
+            Flow::Run,
+            14,
+            "\nSR-9300 in slot: 1\n\t Device: DE-12 SEP - SEPs Flash Unsuccessful.\n"
+            "\t   SEP MR:0,AC:1,SE:4,SEP:5: " +
+                note + "\t Device: DE-24 SEP - SEPs Flash Successful.\n\t - Flash completed Partially.\n",
+            {"flash AC:1 SEP:5", "flash AC:1 SEP:3,SEP:7", "pause AC:1", "reset SEP:7", "reset SEP:3",
+             "resume AC:1"},
+            {"      Invalid ROM image.\n",
+             "Device SEP restart on DEVICE: " + padded("DE-12 SEP") + " skipped *****\n",
+             "Not waiting for SEPs to come back *****\n", "Flash completed Partially behind SR-9300.\n",
+             "######### Device flash operation failed for one or more SEPs #########\n"}};
+}
+
 const RunCase RunCases[] = {
     {"SingleDomainTwoModelsFlashed",
      [](FlashRunFixture& f, FlashWorld& w) { twoModels(f, w); },
@@ -167,25 +192,16 @@ const RunCase RunCases[] = {
      "",
      {},
      {"Installation cancelled by user.\n"}},
-    {"OneModelFailsOneFlashes",
-     [](FlashRunFixture& f, FlashWorld& w)
-     {
-         twoModels(f, w);
-         w.failFlash("SEP:5", {{ATTR_NAME_SCSI_ASC, "38"}});
-     },
-     {},
-     Flow::Run,
-     14,
-     "\nSR-9300 in slot: 1\n\t Device: DE-12 SEP - SEPs Flash Unsuccessful.\n"
-     "\t   SEP MR:0,AC:1,SE:4,SEP:5: the download broke off: the SEP keeps its running firmware.\n"
-     "\t Device: DE-24 SEP - SEPs Flash Successful.\n\t - Flash completed Partially.\n",
-     // A failed flash is neither paused, reset, waited for nor resumed.
-     {"flash AC:1 SEP:5", "flash AC:1 SEP:3,SEP:7", "pause AC:1", "reset SEP:7", "reset SEP:3",
-      "resume AC:1"},
-     {"      Invalid ROM image.\n",
-      "Device SEP restart on DEVICE: " + padded("DE-12 SEP") + " skipped *****\n",
-      "Not waiting for SEPs to come back *****\n", "Flash completed Partially behind SR-9300.\n",
-      "######### Device flash operation failed for one or more SEPs #########\n"}},
+    // One model fails, one flashes: the note on the failed SEP says how far
+    // its image got.
+    de12FlashFailed("FlashFailedWithNothingSent", ATTR_VALUE_IMAGE_DELIVERY_NOTHING_SENT,
+                    "nothing was sent: the SEP keeps its running firmware.\n"),
+    de12FlashFailed("FlashBrokeOff", ATTR_VALUE_IMAGE_DELIVERY_BROKEN_OFF,
+                    "the download broke off: the SEP keeps its running firmware.\n"),
+    de12FlashFailed("ImageRefusedWhole", ATTR_VALUE_IMAGE_DELIVERY_REFUSED,
+                    "every piece arrived and the SEP refused the image.\n"),
+    de12FlashFailed("FailedAfterTheImageWasSentWhole", ATTR_VALUE_IMAGE_DELIVERY_SENT_WHOLE,
+                    "the image was sent whole: the SEP may start it at its next restart.\n"),
     {"ControllerFlashFails",
      [](FlashRunFixture& f, FlashWorld& w)
      {
@@ -211,7 +227,11 @@ const RunCase RunCases[] = {
      {},
      Flow::Run,
      14,
-     De24FailedAfterItsImage,
+     // Validation's finding is the note.
+     "\nSR-9300 in slot: 1\n\t Device: DE-12 SEP - SEPs Flash Successful.\n"
+     "\t Device: DE-24 SEP - SEPs Flash Unsuccessful.\n"
+     "\t   SEP MR:0,AC:1,SE:6,SEP:7: found again at revision 1.90, not 2.00.\n"
+     "\t - Flash completed Partially.\n",
      std::vector<std::string>(std::begin(TwoModelsTrace), std::end(TwoModelsTrace)),
      {"\t - firmware version is 1.90\n", "\t - firmware version did not match *****\n"}},
     {"SepNeverComesBack",
@@ -224,7 +244,8 @@ const RunCase RunCases[] = {
      {},
      Flow::Run,
      8,
-     "\nSR-9300 in slot: 1\n\t Device: DE-24 SEP - SEPs Flash Unsuccessful.\n\t - Flash Failed.\n",
+     "\nSR-9300 in slot: 1\n\t Device: DE-24 SEP - SEPs Flash Unsuccessful.\n"
+     "\t   SEP MR:0,AC:1,SE:2,SEP:3: not found again after the flash.\n\t - Flash Failed.\n",
      {"flash AC:1 SEP:3", "pause AC:1", "reset SEP:3", "resume AC:1"},
      {"Find SEP with WWID: 50DEF101003 \n", "\t - not found *****\n"}},
     {"ErrorInjectionFlashesNothing",
@@ -304,8 +325,9 @@ const RunCase RunCases[] = {
      {"flash HBA:1 SEP:3", "reset SEP:3"},
      {"Device refused pause background activity on DEVICE: " + padded("DE-24 SEP") + " *****\n",
       " - Reason: " + std::string(ATTR_VALUE_UNAVAILABLE_REASON_NOT_APPLICABLE) + "\n"}},
-    // The controller refuses the pause: the report gives the refusal's
-    // status and sense, the SEPs are not restarted and hold the image whole.
+    // The controller refuses the pause: the report says no status
+    // information is available and then gives the refusal's status and
+    // sense; the SEPs are not restarted and hold the image whole.
     {"ControllerRefusesThePause",
      [](FlashRunFixture& f, FlashWorld& w)
      {
@@ -325,6 +347,7 @@ const RunCase RunCases[] = {
      "\t   The image was sent whole: the SEPs may start it at their next restart.\n\t - Flash Failed.\n",
      {"flash AC:1 SEP:5", "pause AC:1", "flash AC:1 SEP:3,SEP:7", "pause AC:1"},
      {" - The SEP pause background activity operation failed *****\n",
+      "   No status information is available.\n",
       " - Reason: failure, SCSI status 2, sense key 5, ASC 36, ASCQ 0 (Invalid Field in CDB)\n",
       "Device SEP restart on DEVICE: " + padded("DE-12 SEP") + " skipped *****\n"}},
     // The first of two resets fails, the second and the resume succeed: the
@@ -462,6 +485,7 @@ TEST_F(FlashSelectionTest, DualDomainSepWithoutWwidIsValidated)
     m_world.neverComesBack("SEP:3");
     EXPECT_EQ(run(flashOptions()), 14);
     EXPECT_EQ(engine().m_summary, "\nSR-9300 in slot: 2\n\t Port: 1E - SEPs Flash Unsuccessful.\n"
+                                  "\t   SEP MR:0,AC:1,SE:2,SEP:3: not found again after the flash.\n"
                                   "\t Port: 2E - SEPs Flash Successful.\n\t - Flash completed Partially.\n");
     EXPECT_TRUE(printed("Find SEP with unique ID: MR:0,AC:1,SE:2,SEP:3 \n"));
 }

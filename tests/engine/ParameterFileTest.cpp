@@ -71,15 +71,19 @@ TEST_F(ParameterFileTest, MissingOrBrokenFileIsNamedAndACommandLineError)
               "Command line error: parameter file of -y: pkg/.xml: line 2, column 24: mismatched tag\n");
     EXPECT_TRUE(engine().m_targets.empty());
 
-    // A silent run says nothing, wherever the option that silences it
-    // stands.
-    for (const std::vector<std::string>& options :
-         {std::vector<std::string>{"-s", "-y", "pkg"}, std::vector<std::string>{"-y", "pkg", "-q"}})
+    // Silent, the run still says why it failed, on standard error alone.
+    const std::pair<std::vector<std::string>, std::string> silent[] = {
+        {{"-s", "-y", "pkg"}, "pkg/.xml: line 2, column 24: mismatched tag"},
+        {{"-y", "pkg", "-q"}, "pkg/.xml: line 2, column 24: mismatched tag"},
+        {{"-q", "-y", "nothere"}, "cannot open nothere/.xml: No such file or directory"},
+    };
+    for (const auto& [options, reason] : silent)
     {
         m_engine.reset();
         testing::internal::CaptureStderr();
-        EXPECT_EQ(start(options), 17);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(start(options), 17) << reason;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Command line error: parameter file of -y: " + reason + "\n");
         EXPECT_EQ(m_standardOutput, "");
     }
 

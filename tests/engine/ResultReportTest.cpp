@@ -12,7 +12,7 @@ using namespace EngineTest;
 namespace
 {
 
-using AttributeList = std::vector<std::pair<const char*, const char*>>;
+using AttributeList = std::vector<std::pair<const char*, std::string>>;
 
 struct ReportCase
 {
@@ -21,7 +21,11 @@ struct ReportCase
     bool withList;
     std::vector<AttributeList> failedSeps;
     int code;
+    // Lines of the component log, in this order.
     std::vector<std::string> lines;
+    // A command the controller refused: the result's own status attributes,
+    // reported with their reason.
+    AttributeList refusal = {};
 };
 
 void PrintTo(const ReportCase& c, std::ostream* out)
@@ -74,6 +78,26 @@ const ReportCase ReportCases[] = {
      9,
      {"      Internal enclosure error.\n"}},
     {"UnknownSenseCode", false, true, {{{"ATTR_NAME_SCSI_ASC", "99"}}}, 9, {"   ATTR_NAME_SCSI_ASC = 99\n"}},
+    // A NUL would end the line's value early: it is written as "\0".
+    {"NulInAValue",
+     false,
+     true,
+     {{{"ATTR_NAME_UNIQUE_ID", std::string("SEP:1\0x", 7)}}},
+     9,
+     {"   ATTR_NAME_UNIQUE_ID = SEP:1\\0x\n"}},
+    // The refusal's reason follows the line that no status information is
+    // available, on a line of its own.
+    {"RefusedCommandWithItsReason",
+     false,
+     false,
+     {},
+     9,
+     {" - The SEP flash operation failed *****\n", "   No status information is available.\n",
+      " - Reason: failure, SCSI status 2, sense key 5, ASC 36, ASCQ 0 (Invalid Field in CDB)\n"},
+     {{ATTR_NAME_SCSI_STATUS, "2"},
+      {ATTR_NAME_SCSI_SENSE_KEY, "5"},
+      {ATTR_NAME_SCSI_ASC, "36"},
+      {ATTR_NAME_SCSI_ASCQ, "0"}}},
 };
 
 } // namespace
@@ -81,8 +105,14 @@ const ReportCase ReportCases[] = {
 TEST_P(ReportTest, WritesTheOutcome)
 {
     const ReportCase& c = GetParam();
-    Core::OperationReturn result =
-        c.success ? Core::OperationReturn() : Core::OperationReturn(ATTR_VALUE_STATUS_OPERATION_RETURN_LIST);
+    Core::OperationReturn result = c.success ? Core::OperationReturn()
+                                   : !c.refusal.empty()
+                                       ? Core::OperationReturn(ATTR_VALUE_STATUS_FAILURE)
+                                       : Core::OperationReturn(ATTR_VALUE_STATUS_OPERATION_RETURN_LIST);
+    for (const auto& [name, value] : c.refusal)
+    {
+        result.setAttribute(Core::Attribute(name, value));
+    }
     if (c.withList)
     {
         Common::list<Core::OperationReturn> failed;
@@ -98,7 +128,7 @@ TEST_P(ReportTest, WritesTheOutcome)
         }
         result.setAttribute(Core::Attribute(ATTR_NAME_OPERATION_RETURN_LIST, Core::AttributeValue(failed)));
     }
-    EXPECT_EQ(engine().reportOperationReturn(result, "SEP flash"), c.code);
+    EXPECT_EQ(engine().reportOperationReturn(result, "SEP flash", !c.refusal.empty()), c.code);
     std::size_t position = 0;
     const std::string log = console();
     for (const std::string& line : c.lines)

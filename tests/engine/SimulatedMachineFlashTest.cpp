@@ -41,12 +41,14 @@ enum class Flow
 };
 
 // The firmware image of a case: none, or the model's image of a revision
-// (as S-record text for the models that take it).
+// (as S-record text for the models that take it), whole or with a payload
+// byte changed after its checksum was taken.
 struct Image
 {
     const char* productId = nullptr;
     const char* revision = nullptr;
     bool records = false;
+    bool badChecksum = false;
 };
 
 class SimulatedMachineFlashTest;
@@ -93,16 +95,14 @@ std::vector<std::string> writeBufferTargets(const Platform::Sim::Machine& machin
     return devices;
 }
 
-// The adapter's phy information request refused (access denied) `count`
-// times (-1: always).
-Platform::Sim::Fault phyInfoDenied(int count)
+// Every phy information request of the adapter fails so.
+Platform::Sim::Fault phyInfoFault(Platform::Sim::FaultType type)
 {
-    Platform::Sim::Fault denied;
-    denied.type = Platform::Sim::FaultType::AccessDenied;
-    denied.device = "hba1";
-    denied.request = Platform::Sim::RequestKind::CsmiPhyInfo;
-    denied.count = count;
-    return denied;
+    Platform::Sim::Fault fault;
+    fault.type = type;
+    fault.device = "hba1";
+    fault.request = Platform::Sim::RequestKind::CsmiPhyInfo;
+    return fault;
 }
 
 class SimulatedMachineFlashTest : public EngineFixture, public ::testing::WithParamInterface<FlashCase>
@@ -150,8 +150,12 @@ public:
         {
             return {};
         }
-        const std::vector<std::uint8_t> bytes = Platform::Sim::FirmwareImage::build(
+        std::vector<std::uint8_t> bytes = Platform::Sim::FirmwareImage::build(
             image.productId, image.revision, std::vector<std::uint8_t>(20000, 0x5A));
+        if (image.badChecksum)
+        {
+            bytes.back() ^= 0xFF;
+        }
         const std::filesystem::path path = m_folder / "image.bin";
         writeFile(path, image.records ? Platform::Sim::FirmwareImage::toSRecords(bytes)
                                       : std::string(bytes.begin(), bytes.end()));
@@ -328,8 +332,12 @@ const FlashCase FlashCases[] = {
      [](Platform::Sim::Machine& m) { m.sepFirmware().setRestartTime(std::chrono::hours(1)); },
      Flow::Run,
      8,
-     // The SEPs were reset: the summary does not promise them the image.
-     "\t Port: 1E - SEPs Flash Unsuccessful.\n\t Port: 2E - SEPs Flash Unsuccessful.\n",
+     // The SEPs were reset: the summary does not promise them the image, it
+     // says they were not found again.
+     "\t Port: 1E - SEPs Flash Unsuccessful.\n"
+     "\t   SEP AC:1358556936,S:1: not found again after the flash.\n"
+     "\t Port: 2E - SEPs Flash Unsuccessful.\n"
+     "\t   SEP AC:1358556936,S:3: not found again after the flash.\n",
      {"Waiting for SEPs to come back: 3 Minutes\n", "\t - not found *****\n"},
      {},
      [](SimulatedMachineFlashTest& t)
@@ -345,7 +353,10 @@ const FlashCase FlashCases[] = {
      nullptr,
      Flow::Run,
      8,
-     "\t Port: 1E - SEPs Flash Unsuccessful.\n",
+     "\t Port: 1E - SEPs Flash Unsuccessful.\n"
+     "\t   SEP AC:1358556936,S:1: found again at revision 2.20, not 2.30.\n"
+     "\t Port: 2E - SEPs Flash Unsuccessful.\n"
+     "\t   SEP AC:1358556936,S:3: found again at revision 2.20, not 2.30.\n",
      {"Expected firmware version: 2.30\n", "\t - firmware version is 2.20\n",
       "\t - firmware version did not match *****\n"},
      {{"raid1.enc1.sepA", "2.20"}, {"raid1.enc1.sepB", "2.20"}},
@@ -397,32 +408,44 @@ const FlashCase FlashCases[] = {
       "Discovery error.\n"},
      {{"raid1.enc1.sepA", "2.10"}},
      nullptr},
-    // The adapter's phy information refused once is asked again; refused
-    // every time, the adapter is named and the run is a discovery error.
-    {"AnAdapterRefusingItsPhysOnce",
+    // An adapter whose devices could not be listed (its phy information
+    // refused) is named; the walk goes on without it, the other controllers
+    // are judged and flashed, and the run ends with the code of what was
+    // found.
+    {"TheOtherControllerFlashedBesideAnUnlistedAdapter",
      "",
-     {"DE-12 SEP", "1.50", true},
-     {"-t", "DE-12", "-v", "1.50"},
-     [](Platform::Sim::Machine& m) { m.faults().add(phyInfoDenied(1)); },
+     {"DE-24 SEP", "2.20"},
+     {"-t", "DE-24", "-v", "2.20"},
+     [](Platform::Sim::Machine& m) { m.faults().add(phyInfoFault(Platform::Sim::FaultType::AccessDenied)); },
      Flow::Run,
      0,
-     "\t Device: DE-12 SEP - SEPs Flash Successful.\n",
-     {},
-     {{"hba1.enc1.sepA", "1.50"}},
-     nullptr},
-    {"AnAdapterWhosePhysCouldNotBeRead",
-     "",
-     {"DE-12 SEP", "1.50", true},
-     {"-t", "DE-12", "-v", "1.50"},
-     [](Platform::Sim::Machine& m) { m.faults().add(phyInfoDenied(-1)); },
-     Flow::Run,
-     8,
-     "",
+     "\t Port: 1E - SEPs Flash Successful.\n\t Port: 2E - SEPs Flash Successful.\n",
      {"Controller Simulated SAS Host Bus Adapter SH-8E in slot 2 could not be read: communication failed: "
       "The devices behind the controller could not be listed.\n",
-      "Discovery error.\n"},
-     {{"hba1.enc1.sepA", "1.40"}},
+      "###################### Device flash Successful #######################\n"},
+     {{"raid1.enc1.sepA", "2.20"}, {"raid1.enc1.sepB", "2.20"}, {"hba1.enc1.sepA", "1.40"}},
      nullptr},
+    // An adapter that is always busy: each listing of its devices is tried
+    // ten times, no more, and the run goes on without them.
+    {"AQueryBesideAnAlwaysBusyAdapter",
+     "",
+     {},
+     {"-q", "-t", "DE-24", "-v", "2.10"},
+     [](Platform::Sim::Machine& m) { m.faults().add(phyInfoFault(Platform::Sim::FaultType::Busy)); },
+     Flow::Run,
+     2,
+     "",
+     {"Controller Simulated SAS Host Bus Adapter SH-8E in slot 2 could not be read: communication failed",
+      "Device has same firmware version.\n"},
+     {},
+     [](SimulatedMachineFlashTest& t)
+     {
+         const std::size_t requests =
+             t.machine().log().entries(Platform::Sim::RequestKind::CsmiPhyInfo, "hba1").size();
+         // The discovery lists the adapter's devices twice, ten tries
+         // each.
+         EXPECT_EQ(requests, 20u);
+     }},
     {"SingleDomainBatchResetFromTheLastBox",
      "single-domain",
      {"DE-24 SEP", "2.20"},
@@ -450,8 +473,9 @@ const FlashCase FlashCases[] = {
      nullptr,
      Flow::Run,
      14,
+     // Every piece went: the SEP refused the image at its end.
      "\t Device: DE-24 SEP - SEPs Flash Successful.\n\t Device: DM-1 SEP - SEPs Flash Unsuccessful.\n"
-     "\t   SEP AC:1358556936,S:13: the download broke off: the SEP keeps its running firmware.\n"
+     "\t   SEP AC:1358556936,S:13: every piece arrived and the SEP refused the image.\n"
      "\t - Flash completed Partially.\n",
      // Refused as an invalid image, never read as failed components.
      {"   ATTR_NAME_SCSI_ASC = 38\n", "      Invalid ROM image.\n"},
@@ -460,6 +484,38 @@ const FlashCase FlashCases[] = {
      {
          EXPECT_EQ(t.engine().m_sepsFlashed, 3);
          EXPECT_EQ(t.engine().m_sepsFailed, 1);
+         EXPECT_EQ(t.console().find("failed to flash - replace"), std::string::npos);
+         EXPECT_EQ(t.console().find("Internal Failure code"), std::string::npos);
+     }},
+    // A binary image for a SEP that takes S-record text: the download
+    // refuses it before sending anything.
+    {"BinaryImageForAnSRecordModel",
+     "",
+     {"DE-12 SEP", "1.50"},
+     {"-t", "DE-12", "-v", "1.50"},
+     nullptr,
+     Flow::Run,
+     8,
+     "\t Device: DE-12 SEP - SEPs Flash Unsuccessful.\n"
+     "\t   SEP HBA:3036598617,S:50DEF10000000060: nothing was sent: the SEP keeps its running firmware.\n",
+     {},
+     {{"hba1.enc1.sepA", "1.40"}},
+     [](SimulatedMachineFlashTest& t) { EXPECT_TRUE(writeBufferTargets(t.machine(), 0x0E).empty()); }},
+    // A corrupt image is refused as an invalid image: the user is told so,
+    // never to replace parts of the enclosure.
+    {"CorruptImageIsAnInvalidImage",
+     "",
+     {"DE-24 SEP", "2.20", false, true},
+     {"-t", "DE-24", "-v", "2.20"},
+     nullptr,
+     Flow::Run,
+     8,
+     "\t Port: 1E - SEPs Flash Unsuccessful.\n"
+     "\t   SEP AC:1358556936,S:1: every piece arrived and the SEP refused the image.\n",
+     {"   ATTR_NAME_SCSI_ASC = 38\n", "      Invalid ROM image.\n"},
+     {{"raid1.enc1.sepA", "2.10"}, {"raid1.enc1.sepB", "2.10"}},
+     [](SimulatedMachineFlashTest& t)
+     {
          EXPECT_EQ(t.console().find("failed to flash - replace"), std::string::npos);
          EXPECT_EQ(t.console().find("Internal Failure code"), std::string::npos);
      }},

@@ -7,6 +7,7 @@
 #include "FlashTestSupport.h"
 
 #include "common/ImageBufferRegistry.h"
+#include "core/OperationRegistration.h"
 #include "platform/sim/Machine.h"
 #include "platform/sim/Topology.h"
 
@@ -35,6 +36,28 @@ inline std::string builtInWith(const std::function<void(nlohmann::json&)>& chang
     nlohmann::json machine = nlohmann::json::parse(Platform::Sim::Topology::builtInJson());
     change(machine);
     return machine.dump();
+}
+
+// Allows the operation on the device type by name, as a client does before
+// it discovers the machine (every operation registered first).
+inline void allowByName(const char* type, const char* operation)
+{
+    DiscoveryTest::registerDiscovery();
+    Core::allowOperation(type, operation);
+}
+
+// The capability outline (AroundFlashTest::outline) of the operation the
+// device offers by that name; "<not offered>" when it offers none.
+inline std::string offeredCapability(const shared_ptr<Device>& device, const char* operation)
+{
+    const shared_ptr<Core::DeviceOperation> offered = device->getOperation(operation);
+    if (!offered)
+    {
+        return "<not offered>";
+    }
+    std::string text;
+    AroundFlashTest::outline(*offered->capability(device), 0, text);
+    return text;
 }
 
 // One controller command as it went out.

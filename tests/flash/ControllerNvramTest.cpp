@@ -187,16 +187,46 @@ INSTANTIATE_TEST_SUITE_P(
                                   ATTR_VALUE_STATUS_ARGUMENT_MISSING, ATTR_NAME_BMIC_I2C_ID},
                       RefusalCase{"NoImage", std::nullopt, nullptr, "5", nullptr,
                                   ATTR_VALUE_STATUS_ARGUMENT_MISSING, ATTR_NAME_BUFFER_SIZE},
-                      RefusalCase{"SizeZero", 16, "0", "5", nullptr, ATTR_VALUE_STATUS_ARGUMENT_INVALID,
-                                  ATTR_NAME_BUFFER_SIZE},
+                      // An empty image and an id the family lacks name no argument.
+                      RefusalCase{"SizeZero", 16, "0", "5", nullptr, ATTR_VALUE_STATUS_ARGUMENT_INVALID, ""},
                       RefusalCase{"NegativeSize", 16, "-16", "5", nullptr, ATTR_VALUE_STATUS_ARGUMENT_INVALID,
                                   ATTR_NAME_BUFFER_SIZE},
                       RefusalCase{"LargerThanTheNvram", 257, nullptr, "5", nullptr,
                                   ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_BUFFER_SIZE},
                       RefusalCase{"ControllerBoardIdOnAnotherFamily", 16, nullptr, "8",
                                   ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GARVIST,
-                                  ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_BMIC_I2C_ID}),
+                                  ATTR_VALUE_STATUS_ARGUMENT_INVALID, ""},
+                      RefusalCase{"ControllerBoardIdTakenModulo256OnAnotherFamily", 16, nullptr, "264",
+                                  ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_VELMORA,
+                                  ATTR_VALUE_STATUS_ARGUMENT_INVALID, ""}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// The write as a client finds it: allowed by name, offered on the
+// discovered controller, its capability read from the offered operation.
+class OfferedNvramWrite : public ControllerNvram
+{
+protected:
+    void SetUp() override
+    {
+        allowByName(ATTR_VALUE_TYPE_ARRAY_CONTROLLER, OPERATION_WRITE_FLASH_NVRAM);
+        ControllerNvram::SetUp();
+    }
+};
+
+// The image size class carries no maximum; the ids are those of the bus with
+// bays and the controller board's.
+TEST_F(OfferedNvramWrite, TheCapabilitysSizeClassHasNoMaximum)
+{
+    EXPECT_EQ(
+        offeredCapability(controller(), OPERATION_WRITE_FLASH_NVRAM),
+        "class ATTR_NAME_BUFFER_ADDRESS ATTR_VALUE_INSTANCE_TYPE_STRING ATTR_VALUE_INSTANCE_RANGE_OPEN\n"
+        "  value ''\n"
+        "class ATTR_NAME_BUFFER_SIZE ATTR_VALUE_INSTANCE_TYPE_NUMERIC ATTR_VALUE_INSTANCE_RANGE_OPEN\n"
+        "  value '0'\n"
+        "class ATTR_NAME_BMIC_I2C_ID ATTR_VALUE_INSTANCE_TYPE_STRING ATTR_VALUE_INSTANCE_RANGE_CLOSED\n"
+        "  value '5'\n"
+        "  value '8'\n");
+}
 
 TEST_F(ControllerNvram, ReadArgumentsMissingSendNothing)
 {

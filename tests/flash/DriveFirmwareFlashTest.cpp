@@ -224,11 +224,6 @@ TEST_F(DriveFlash, RefusalsSendNothing)
         const char* argument; // "" none
     };
     const Case cases[] = {
-        {"ATA to a SAS drive",
-         1,
-         65536,
-         {{ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND, "3"}},
-         ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND},
         {"ATA image not in blocks",
          4,
          65000,
@@ -262,6 +257,33 @@ TEST_F(DriveFlash, RefusalsSendNothing)
     EXPECT_EQ(missing.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_ARGUMENT_MISSING);
     EXPECT_EQ(missing.getAttributeString(ATTR_NAME_ARGUMENT_NAME), ATTR_NAME_BUFFER_SIZE);
     EXPECT_TRUE(piecesOf(simDrive(1)).empty());
+}
+
+// The ATA path is taken whatever the drive's interface: a SAS drive does not
+// know the ATA pass-through, refuses the first piece, and the result carries
+// its answer.
+TEST_F(DriveFlash, AnAtaSubcommandIsSentToADriveThatIsNotSata)
+{
+    ASSERT_EQ(drive(1)->getAttributeString(ATTR_NAME_INTERFACE), ATTR_VALUE_INTERFACE_SAS);
+    const Core::OperationReturn result = perform<WriteFlashPhysicalDrive>(
+        drive(1), imageArguments(imageFor(simDrive(1), 65536),
+                                 {{ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND, "3"}}));
+    EXPECT_FALSE(result.isSuccess());
+    EXPECT_EQ(result.getAttributeString(ATTR_NAME_ARGUMENT_NAME), "");
+    EXPECT_EQ(result.getAttributeString(ATTR_NAME_SCSI_STATUS), "2");
+    EXPECT_EQ(result.getAttributeString(ATTR_NAME_SCSI_SENSE_KEY), "5");
+    EXPECT_EQ(result.getAttributeString(ATTR_NAME_SCSI_ASC), "32"); // invalid command operation code
+    EXPECT_EQ(result.getAttributeString(ATTR_NAME_SCSI_ASCQ), "0");
+    EXPECT_EQ(result.getAttributeString(ATTR_NAME_UNIQUE_ID),
+              drive(1)->getAttributeString(ATTR_NAME_UNIQUE_ID));
+
+    const auto sent = machine().log().entries(Platform::Sim::RequestKind::Scsi, simDrive(1).id);
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_GE(sent[0].command.size(), 16u);
+    EXPECT_EQ(sent[0].command[0], 0x85);
+    EXPECT_EQ(sent[0].command[14], 0x92);
+    EXPECT_TRUE(piecesOf(simDrive(1)).empty());
+    EXPECT_EQ(machine().revision(simDrive(1)), "0103");
 }
 
 TEST_F(DriveFlash, RefusedDownloadIsNotActivated)
@@ -416,7 +438,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1}),
     [](const ::testing::TestParamInfo<TapeCase>& info) { return std::string(info.param.name); });
 
-TEST_F(DriveFlash, TapeRefusesOtherModesAndShowsTheDefaultItUses)
+TEST_F(DriveFlash, TapeRefusesOtherModes)
 {
     for (const char* mode : {"1", "3"})
     {
@@ -425,7 +447,25 @@ TEST_F(DriveFlash, TapeRefusesOtherModesAndShowsTheDefaultItUses)
         EXPECT_EQ(result.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_ARGUMENT_INVALID);
     }
     EXPECT_EQ(scsiCommandsTo(simTape()), 0u);
-    const std::string outline = capabilityOutline<WriteFlashTapeDrive>(tape());
+}
+
+// The tape flash as a client finds it: allowed by name and offered on the
+// discovered tape drive.
+class OfferedTapeFlash : public DriveFlashFixture
+{
+protected:
+    void SetUp() override
+    {
+        allowByName(ATTR_VALUE_TYPE_TAPE_DRIVE, OPERATION_WRITE_FLASH_TAPE_DRIVE);
+        DriveFlashFixture::SetUp();
+    }
+};
+
+// The capability shows 4096 as the piece length and its default, while a
+// request without the argument sends pieces of 32768 bytes.
+TEST_F(OfferedTapeFlash, ShowsAPieceLengthOf4096WhileARequestWithoutOneSends32768)
+{
+    const std::string outline = offeredCapability(tape(), OPERATION_WRITE_FLASH_TAPE_DRIVE);
     EXPECT_EQ(outline.rfind("class ATTR_NAME_SCSI_WRITE_BUFFER_ID ATTR_VALUE_INSTANCE_TYPE_NUMERIC "
                             "ATTR_VALUE_INSTANCE_RANGE_OPEN max 255\n"
                             "  value '0' default current\n"
@@ -441,11 +481,29 @@ TEST_F(DriveFlash, TapeRefusesOtherModesAndShowsTheDefaultItUses)
                             0),
               0u)
         << outline;
-    EXPECT_NE(
-        outline.find(
-            "  value '6'\n    class ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE ATTR_VALUE_INSTANCE_TYPE_NUMERIC "
-            "ATTR_VALUE_INSTANCE_RANGE_OPEN max 16777215\n      value '32768' default current\n"),
-        std::string::npos);
+    for (const char* mode : {"6", "7", "14", "239"})
+    {
+        EXPECT_NE(
+            outline.find("  value '" + std::string(mode) +
+                         "'\n    class ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE ATTR_VALUE_INSTANCE_TYPE_NUMERIC "
+                         "ATTR_VALUE_INSTANCE_RANGE_OPEN max 16777215\n      value '4096' default current\n"),
+            std::string::npos)
+            << "mode " << mode << "\n"
+            << outline;
+    }
+    EXPECT_EQ(outline.find("32768"), std::string::npos);
+
+    const shared_ptr<Core::DeviceOperation> operation =
+        tape()->getOperation(OPERATION_WRITE_FLASH_TAPE_DRIVE);
+    ASSERT_TRUE(operation);
+    const Bytes image = imageFor(simTape(), 40000);
+    for (const auto& [name, value] : imageArguments(image))
+    {
+        operation->setArgument(name, Core::AttributeValue(value));
+    }
+    const Core::OperationReturn result = tape()->PerformOperation(operation);
+    ASSERT_TRUE(result.isSuccess()) << result.getAttributeString(ATTR_NAME_STATUS);
+    EXPECT_EQ(piecesOf(simTape()), (std::vector<Piece>{{false, 7, 0, K32}, {false, 7, K32, 7232}}));
 }
 
 } // namespace

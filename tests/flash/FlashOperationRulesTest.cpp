@@ -430,8 +430,8 @@ INSTANTIATE_TEST_SUITE_P(
                      Invalid,
                      ATTR_NAME_UNIQUE_ID,
                      ""},
-        // The wait after resets is bounded: a negative or oversized delay
-        // would hold the tree for days.
+        // A delay whose milliseconds do not fit 32 bits, or a negative one,
+        // would wrap into some other wait.
         ArgumentCase{"NegativeRescanDelay",
                      "raid1",
                      {{ATTR_NAME_BUFFER_ADDRESS, "<image>"},
@@ -441,21 +441,21 @@ INSTANTIATE_TEST_SUITE_P(
                      Invalid,
                      ATTR_NAME_RESCAN_DELAY,
                      ""},
-        ArgumentCase{"RescanDelayOverAnHour",
+        ArgumentCase{"RescanDelayBeyond32BitsOfMilliseconds",
                      "raid1",
                      {{ATTR_NAME_BUFFER_ADDRESS, "<image>"},
                       {ATTR_NAME_BUFFER_SIZE, "<size>"},
                       {ATTR_NAME_UNIQUE_ID, "<sep:raid1.enc1.sepA>"},
-                      {ATTR_NAME_RESCAN_DELAY, "3601"}},
+                      {ATTR_NAME_RESCAN_DELAY, "4294968"}},
                      Invalid,
                      ATTR_NAME_RESCAN_DELAY,
                      ""},
-        ArgumentCase{"RescanDelayNotANumber",
+        ArgumentCase{"RescanDelayBeyond32Bits",
                      "raid1",
                      {{ATTR_NAME_BUFFER_ADDRESS, "<image>"},
                       {ATTR_NAME_BUFFER_SIZE, "<size>"},
                       {ATTR_NAME_UNIQUE_ID, "<sep:raid1.enc1.sepA>"},
-                      {ATTR_NAME_RESCAN_DELAY, "10s"}},
+                      {ATTR_NAME_RESCAN_DELAY, "4294967296"}},
                      Invalid,
                      ATTR_NAME_RESCAN_DELAY,
                      ""},
@@ -497,6 +497,62 @@ INSTANTIATE_TEST_SUITE_P(
                      ATTR_NAME_BUFFER_SIZE,
                      ""}),
     [](const ::testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
+
+struct RescanDelayCase
+{
+    const char* name;
+    const char* delay;
+    std::uint64_t waitMs;
+};
+
+void PrintTo(const RescanDelayCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RescanDelay : public SEPFlashTest, public ::testing::WithParamInterface<RescanDelayCase>
+{
+};
+
+// The delay is read as decimal seconds and waited for, in milliseconds, after
+// the SEP's reset, before the controller is asked for it again.
+TEST_P(RescanDelay, IsTheWaitAfterTheReset)
+{
+    const double scale = Platform::Clock::timeScale();
+    Platform::Clock::setTimeScale(0);
+    machine().sepFirmware().setRestartTime(std::chrono::seconds(1));
+    const std::string target = "raid1.enc1.sepA";
+    const std::vector<std::uint8_t> image = imageFor("DE-24 SEP", "3.00");
+    const Core::OperationReturn result =
+        flash(controller(), {{ATTR_NAME_BUFFER_ADDRESS, registerImage(image)},
+                             {ATTR_NAME_BUFFER_SIZE, std::to_string(image.size())},
+                             {ATTR_NAME_UNIQUE_ID, sepId("raid1", target)},
+                             {ATTR_NAME_RESCAN_DELAY, GetParam().delay}});
+    Platform::Clock::setTimeScale(scale);
+    EXPECT_EQ(result.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_SUCCESS);
+
+    // From the activation to the next request of the run.
+    const std::vector<CommandLogEntry> entries = machine().log().entries();
+    const auto activation = std::find_if(entries.begin(), entries.end(),
+                                         [&](const CommandLogEntry& entry)
+                                         {
+                                             return entry.device == target && entry.command.size() > 1 &&
+                                                    entry.command[0] == 0x3B && entry.command[1] == 0x0F;
+                                         });
+    ASSERT_NE(activation, entries.end());
+    ASSERT_NE(std::next(activation), entries.end());
+    const std::uint64_t waited = std::next(activation)->virtualTimeMs - activation->virtualTimeMs;
+    EXPECT_GE(waited, GetParam().waitMs);
+    EXPECT_LT(waited, GetParam().waitMs + 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(SEPFlash, RescanDelay,
+                         ::testing::Values(RescanDelayCase{"OverAnHour", "3601", 3601000},
+                                           RescanDelayCase{"AllThat32BitsOfMillisecondsHold", "4294967",
+                                                           4294967000u},
+                                           RescanDelayCase{"TheNumberATextBeginsWith", " 10s", 10000}),
+                         [](const ::testing::TestParamInfo<RescanDelayCase>& info)
+                         { return std::string(info.param.name); });
 
 // The capability's child classes by attribute name, in order.
 std::vector<std::string> classes(const Core::Capability& capability)

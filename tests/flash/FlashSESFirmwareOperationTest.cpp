@@ -5,10 +5,15 @@
 
 #include "catalogue/ControllerCatalogue.h"
 #include "common/ImageBufferRegistry.h"
+#include "common/Log.h"
+#include "core/OperationRegistration.h"
+#include "core/vocabulary/OperationNames.h"
+#include "core/vocabulary/StatusValues.h"
 #include "operations/write/WriteFlashSESFirmware.h"
 #include "platform/Clock.h"
 #include "platform/sim/FirmwareImage.h"
 #include "platform/sim/SepFirmware.h"
+#include "sysmod/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +33,19 @@ using Platform::Sim::RequestKind;
 constexpr const char* RaidSep = "raid1.enc1.sepA";
 constexpr const char* HbaSep = "hba1.enc1.sepA";
 
-// The built-in machine with an image for a SEP registered by handle.
+// The built-in machine with the SES flash allowed on SEPs, and an image for
+// a SEP registered by handle.
 class SESFlash : public DiscoveredMachine
 {
 protected:
+    void SetUp() override
+    {
+        DiscoveredMachine::SetUp();
+        Core::allowOperation(ATTR_VALUE_TYPE_SEP, OPERATION_WRITE_FLASH_SES_FIRMWARE);
+        reenumerate();
+        machine().log().clear();
+    }
+
     void TearDown() override
     {
         for (const std::string& handle : m_handles)
@@ -48,6 +62,35 @@ protected:
                                                       std::vector<std::uint8_t>(payload, 0xA5));
         m_handles.push_back(Common::ImageBufferRegistry::add(m_image));
         return m_handles.back();
+    }
+
+    // Performs the SES flash the SEP offers, by name.
+    Core::OperationReturn flash(const shared_ptr<Device>& sep, const Arguments& arguments) const
+    {
+        const shared_ptr<Core::DeviceOperation> operation =
+            sep->getOperation(OPERATION_WRITE_FLASH_SES_FIRMWARE);
+        if (!operation)
+        {
+            ADD_FAILURE() << "the SES flash is not offered on " << sep->GetUniqueId();
+            return Core::OperationReturn(ATTR_VALUE_STATUS_PERFORM_NOT_REACHABLE);
+        }
+        for (const auto& [name, value] : arguments)
+        {
+            operation->setArgument(name, Core::AttributeValue(value));
+        }
+        return sep->PerformOperation(operation);
+    }
+
+    // The controller commands of one opcode sent to raid1.
+    std::size_t controllerCommands(std::uint8_t opcode) const
+    {
+        std::size_t count = 0;
+        for (const auto& entry : requests(RequestKind::Bmic))
+        {
+            count +=
+                entry.device == "raid1" && entry.command.size() > 6 && entry.command[6] == opcode ? 1 : 0;
+        }
+        return count;
     }
 
     Arguments download(const std::string& mode, const std::string& handle) const
@@ -91,6 +134,9 @@ struct ArgumentCase
     std::function<Arguments(const std::string& handle, const std::string& size)> arguments;
     const char* status;
     const char* argumentName;
+    // The first progress line of a refusal that counts as a failed flash of
+    // the SEP; empty for one that logs nothing.
+    const char* started;
 };
 
 void PrintTo(const ArgumentCase& c, std::ostream* out)
@@ -102,27 +148,35 @@ class SESFlashArguments : public SESFlash, public ::testing::WithParamInterface<
 {
 };
 
-TEST_P(SESFlashArguments, AreRefusedBeforeAnythingIsSent)
+// Nothing is written to the SEP; who it is was asked all the same.
+TEST_P(SESFlashArguments, AreRefusedBeforeAnyWriteBuffer)
 {
+    const ArgumentCase& c = GetParam();
     const std::string handle = imageFor(RaidSep);
-    const Core::OperationReturn result = perform<WriteFlashSESFirmware>(
-        sepOf("raid1", RaidSep), GetParam().arguments(handle, std::to_string(m_image.size())));
-    EXPECT_EQ(result.getAttributeString(ATTR_NAME_STATUS), GetParam().status);
-    EXPECT_EQ(result.getAttributeString(ATTR_NAME_ARGUMENT_NAME), GetParam().argumentName);
-    EXPECT_TRUE(machine().log().entries().empty()) << "nothing may be sent";
+    const shared_ptr<Device> sep = sepOf("raid1", RaidSep);
+    SysModTest::LogCapture log(Common::Log::FlashProgress);
+    const Core::OperationReturn result = flash(sep, c.arguments(handle, std::to_string(m_image.size())));
+    EXPECT_EQ(result.getAttributeString(ATTR_NAME_STATUS), c.status);
+    EXPECT_EQ(result.getAttributeString(ATTR_NAME_ARGUMENT_NAME), c.argumentName);
+    EXPECT_TRUE(writeBuffers(RaidSep).empty());
+    EXPECT_EQ(controllerCommands(0x15), 1u) << "the identity snapshot";
+    const std::string started = c.started;
+    const std::vector<std::string> lines =
+        started.empty() ? std::vector<std::string>{} : std::vector<std::string>{started, "Flash failed"};
+    EXPECT_EQ(log.lines(), lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SESFlashArguments,
     ::testing::Values(
         ArgumentCase{"NoArgumentsNameTheLastMissingOne", [](auto&, auto&) { return Arguments{}; },
-                     ATTR_VALUE_STATUS_ARGUMENT_MISSING, ATTR_NAME_BUFFER_SIZE},
+                     ATTR_VALUE_STATUS_ARGUMENT_MISSING, ATTR_NAME_BUFFER_SIZE, ""},
         ArgumentCase{
             "ADownloadNeedsTheAddress",
             [](auto&, auto& size) {
                 return Arguments{{ATTR_NAME_SCSI_WRITE_BUFFER_MODE, "14"}, {ATTR_NAME_BUFFER_SIZE, size}};
             },
-            ATTR_VALUE_STATUS_ARGUMENT_MISSING, ATTR_NAME_BUFFER_ADDRESS},
+            ATTR_VALUE_STATUS_ARGUMENT_MISSING, ATTR_NAME_BUFFER_ADDRESS, ""},
         ArgumentCase{"AHexadecimalModeReadsAsZero",
                      [](auto& handle, auto& size)
                      {
@@ -130,15 +184,18 @@ INSTANTIATE_TEST_SUITE_P(
                                           {ATTR_NAME_BUFFER_ADDRESS, handle},
                                           {ATTR_NAME_BUFFER_SIZE, size}};
                      },
-                     ATTR_VALUE_STATUS_ARGUMENT_INVALID, ""},
+                     ATTR_VALUE_STATUS_ARGUMENT_INVALID, "",
+                     "Flash started SCSI WRITE BUFFER - mode:0x00,ts:4096"},
         ArgumentCase{"AnUnknownMode",
                      [](auto& handle, auto& size)
                      {
                          return Arguments{{ATTR_NAME_SCSI_WRITE_BUFFER_MODE, "6"},
                                           {ATTR_NAME_BUFFER_ADDRESS, handle},
-                                          {ATTR_NAME_BUFFER_SIZE, size}};
+                                          {ATTR_NAME_BUFFER_SIZE, size},
+                                          {ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, "512"}};
                      },
-                     ATTR_VALUE_STATUS_ARGUMENT_INVALID, ""},
+                     ATTR_VALUE_STATUS_ARGUMENT_INVALID, "",
+                     "Flash started SCSI WRITE BUFFER - mode:0x06,ts:512"},
         ArgumentCase{"AnAddressThatNamesNoRegisteredImage",
                      [](auto&, auto& size)
                      {
@@ -146,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                                           {ATTR_NAME_BUFFER_ADDRESS, "140737488355328"},
                                           {ATTR_NAME_BUFFER_SIZE, size}};
                      },
-                     ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_BUFFER_ADDRESS},
+                     ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_BUFFER_ADDRESS, ""},
         ArgumentCase{"ASizeBeyondTheImage",
                      [](auto& handle, auto& size)
                      {
@@ -154,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                                           {ATTR_NAME_BUFFER_ADDRESS, handle},
                                           {ATTR_NAME_BUFFER_SIZE, size + "0"}};
                      },
-                     ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_BUFFER_SIZE},
+                     ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_BUFFER_SIZE, ""},
         ArgumentCase{"ATransferSizeOfZero",
                      [](auto& handle, auto& size)
                      {
@@ -163,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                                           {ATTR_NAME_BUFFER_SIZE, size},
                                           {ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, "0"}};
                      },
-                     ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE}),
+                     ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, ""}),
     [](const ::testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SESFlash, Mode239DownloadsInPiecesThenActivatesAndWaitsForTheSep)
@@ -175,7 +232,7 @@ TEST_F(SESFlash, Mode239DownloadsInPiecesThenActivatesAndWaitsForTheSep)
     const shared_ptr<Device> sep = sepOf("raid1", RaidSep);
     const std::string uniqueId = sep->GetUniqueId();
 
-    const Core::OperationReturn result = perform<WriteFlashSESFirmware>(sep, arguments);
+    const Core::OperationReturn result = flash(sep, arguments);
     EXPECT_EQ(result.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_SUCCESS);
     EXPECT_EQ(result.getAttributeString(ATTR_NAME_UNIQUE_ID), uniqueId);
 
@@ -198,8 +255,7 @@ TEST_F(SESFlash, ARefusedMode239DownloadReportsWhereItStoppedAndActivatesNothing
 {
     const std::string handle = imageFor(RaidSep);
     machine().sepFirmware().refuseCommand(RaidSep, 2);
-    const Core::OperationReturn result =
-        perform<WriteFlashSESFirmware>(sepOf("raid1", RaidSep), download("239", handle));
+    const Core::OperationReturn result = flash(sepOf("raid1", RaidSep), download("239", handle));
     EXPECT_EQ(result.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR);
     EXPECT_EQ(result.getAttributeString(ATTR_NAME_ADDITIONAL_STATUS), "4096");
     EXPECT_FALSE(result.getAttributeString(ATTR_NAME_UNIQUE_ID).empty());
@@ -213,22 +269,68 @@ TEST_F(SESFlash, Mode14LeavesTheImageDeferredAndMode15AloneActivatesItWithBuffer
 {
     const std::string handle = imageFor(RaidSep);
     const shared_ptr<Device> sep = sepOf("raid1", RaidSep);
-    ASSERT_TRUE(perform<WriteFlashSESFirmware>(sep, download("14", handle)).isSuccess());
+    ASSERT_TRUE(flash(sep, download("14", handle)).isSuccess());
     EXPECT_TRUE(machine().sepFirmware().activationPending(RaidSep));
     machine().log().clear();
 
-    const Core::OperationReturn result = perform<WriteFlashSESFirmware>(
-        sep, {{ATTR_NAME_SCSI_WRITE_BUFFER_MODE, "15"}, {ATTR_NAME_SCSI_WRITE_BUFFER_ID, "7"}});
+    const Core::OperationReturn result =
+        flash(sep, {{ATTR_NAME_SCSI_WRITE_BUFFER_MODE, "15"}, {ATTR_NAME_SCSI_WRITE_BUFFER_ID, "7"}});
     EXPECT_TRUE(result.isSuccess());
     EXPECT_EQ(writeBuffers(RaidSep),
               (std::vector<std::vector<std::uint8_t>>{{0x3B, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0}}));
     EXPECT_EQ(machine().sepFirmware().restarts(RaidSep), 1u);
 }
 
+struct ActivationCase
+{
+    const char* name;
+    Arguments extra;
+    const char* started;
+};
+
+void PrintTo(const ActivationCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class SESFlashActivation : public SESFlash, public ::testing::WithParamInterface<ActivationCase>
+{
+};
+
+// Mode 15 alone sends one activation without data, whatever transfer size
+// it is given; it logs the transfer size it was given, or the default.
+TEST_P(SESFlashActivation, LogsTheTransferSizeItIsGiven)
+{
+    const std::string handle = imageFor(RaidSep);
+    const shared_ptr<Device> sep = sepOf("raid1", RaidSep);
+    ASSERT_TRUE(flash(sep, download("14", handle)).isSuccess());
+    machine().log().clear();
+    SysModTest::LogCapture log(Common::Log::FlashProgress);
+    Arguments arguments = GetParam().extra;
+    arguments.emplace_back(ATTR_NAME_SCSI_WRITE_BUFFER_MODE, "15");
+    EXPECT_TRUE(flash(sep, arguments).isSuccess());
+    EXPECT_EQ(writeBuffers(RaidSep),
+              (std::vector<std::vector<std::uint8_t>>{{0x3B, 0x0F, 0, 0, 0, 0, 0, 0, 0, 0}}));
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_EQ(log.lines().front(), GetParam().started);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SESFlashActivation,
+    ::testing::Values(
+        ActivationCase{"WithoutATransferSize", {}, "Flash started SCSI WRITE BUFFER - mode:0x0F,ts:4096"},
+        ActivationCase{"WithATransferSize",
+                       {{ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, "8192"}},
+                       "Flash started SCSI WRITE BUFFER - mode:0x0F,ts:8192"},
+        ActivationCase{"WithATransferSizeOfZero",
+                       {{ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, "0"}},
+                       "Flash started SCSI WRITE BUFFER - mode:0x0F,ts:0"}),
+    [](const ::testing::TestParamInfo<ActivationCase>& info) { return std::string(info.param.name); });
+
 TEST_F(SESFlash, Mode5SendsTheWholeImageInOneCommand)
 {
     const std::string handle = imageFor(RaidSep);
-    ASSERT_TRUE(perform<WriteFlashSESFirmware>(sepOf("raid1", RaidSep), download("5", handle)).isSuccess());
+    ASSERT_TRUE(flash(sepOf("raid1", RaidSep), download("5", handle)).isSuccess());
     const auto cdbs = writeBuffers(RaidSep);
     ASSERT_EQ(cdbs.size(), 1u);
     EXPECT_EQ(cdbs[0][1], 0x05);
@@ -242,8 +344,7 @@ TEST_F(SESFlash, ASepThatNeverAnswersAgainIsWaitedForSixtySecondsAndTheRunStillS
     machine().sepFirmware().setRestartTime(std::chrono::minutes(10));
     const std::string handle = imageFor(RaidSep);
     const std::uint64_t start = Platform::Clock::monotonicMs();
-    const Core::OperationReturn result =
-        perform<WriteFlashSESFirmware>(sepOf("raid1", RaidSep), download("239", handle));
+    const Core::OperationReturn result = flash(sepOf("raid1", RaidSep), download("239", handle));
     const std::uint64_t waited = Platform::Clock::monotonicMs() - start;
     EXPECT_TRUE(result.isSuccess());
     EXPECT_GE(waited, 60000u);
@@ -256,8 +357,7 @@ TEST_F(SESFlash, BelowAHostBusAdapterTheRunDoesNotWait)
     machine().sepFirmware().setRestartTime(std::chrono::minutes(10));
     const std::string handle = imageFor(HbaSep);
     const std::uint64_t start = Platform::Clock::monotonicMs();
-    const Core::OperationReturn result =
-        perform<WriteFlashSESFirmware>(sepOf("hba1", HbaSep), download("239", handle));
+    const Core::OperationReturn result = flash(sepOf("hba1", HbaSep), download("239", handle));
     EXPECT_TRUE(result.isSuccess());
     EXPECT_LT(Platform::Clock::monotonicMs() - start, 15000u);
     EXPECT_EQ(writeBuffers(HbaSep).back()[1], 0x0F);

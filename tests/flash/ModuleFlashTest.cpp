@@ -3,7 +3,6 @@
 #include "ControllerFlash.h"
 
 #include "catalogue/ControllerCatalogue.h"
-#include "core/OperationRegistration.h"
 #include "operations/write/WriteFlashBackplanePIC.h"
 #include "operations/write/WriteFlashDriveOstrelCarrier.h"
 #include "operations/write/WriteFlashFBWC.h"
@@ -267,6 +266,7 @@ struct RuleCase
     const char* cacheVerdict;
     const char* carrierVerdict;
     const char* carrierComment;
+    const char* backplaneVerdict;
 };
 
 void PrintTo(const RuleCase& c, std::ostream* out)
@@ -301,10 +301,15 @@ TEST_P(ModuleFlashRules, Verdicts)
     {
         drive->setAttribute(Core::Attribute(name, value));
     }
+    const shared_ptr<Device> enclosure =
+        SchemaTest::attach(controller, SchemaTest::make<Schema::StorageEnclosure>(1, "SN", "SN10"));
+    enclosure->setAttribute(
+        Core::Attribute(ATTR_NAME_BACKPLANE_PIC_PRESENT, ATTR_VALUE_BACKPLANE_PIC_PRESENT_TRUE));
     EXPECT_EQ(reasonOf(verdictOn<WriteFlashFBWC>(controller)), c.cacheVerdict);
     const Core::FilterReturn carrier = verdictOn<WriteFlashDriveOstrelCarrier>(drive);
     EXPECT_EQ(reasonOf(carrier), c.carrierVerdict);
     EXPECT_EQ(carrier.getAttributeString(ATTR_NAME_UNAVAILABLE_REASON_COMMENT), c.carrierComment);
+    EXPECT_EQ(reasonOf(verdictOn<WriteFlashBackplanePIC>(enclosure)), c.backplaneVerdict);
 }
 
 constexpr const char* FamilyComment = "The operation is only supported for FW families ROSSEK and QUIVEL";
@@ -316,51 +321,67 @@ constexpr const char* OfaComment = "The controller is performing Online Firmware
 INSTANTIATE_TEST_SUITE_P(
     Cases, ModuleFlashRules,
     ::testing::Values(
-        RuleCase{"Ready", {}, {}, "allowed", "allowed", ""},
-        // The carrier flash has no controller-status rule.
+        RuleCase{"Ready", {}, {}, "allowed", "allowed", "", "allowed"},
+        // The carrier and backplane flashes have no controller-status rule.
         RuleCase{"StatusNotOk",
                  {{ATTR_NAME_STATUS, ATTR_VALUE_STATUS_FAILED}},
                  {},
                  ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK,
                  "allowed",
-                 ""},
+                 "",
+                 "allowed"},
         RuleCase{"EncryptionLocked",
                  {{ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED, ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_TRUE}},
                  {},
                  ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED,
                  "allowed",
-                 ""},
+                 "",
+                 "allowed"},
+        RuleCase{"StatusNotOkWhileActivationPending",
+                 {{ATTR_NAME_STATUS, ATTR_VALUE_STATUS_FAILED},
+                  {ATTR_NAME_OFA_STATUS, ATTR_VALUE_OFA_STATUS_INITIATE_PENDING}},
+                 {},
+                 ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK,
+                 ATTR_VALUE_UNAVAILABLE_REASON_OFA_ACTIVE,
+                 OfaComment,
+                 ATTR_VALUE_UNAVAILABLE_REASON_OFA_ACTIVE},
         RuleCase{"ActivationPending",
                  {{ATTR_NAME_OFA_STATUS, ATTR_VALUE_OFA_STATUS_INITIATE_PENDING}},
                  {},
                  ATTR_VALUE_UNAVAILABLE_REASON_OFA_ACTIVE,
                  ATTR_VALUE_UNAVAILABLE_REASON_OFA_ACTIVE,
-                 OfaComment},
+                 OfaComment,
+                 ATTR_VALUE_UNAVAILABLE_REASON_OFA_ACTIVE},
+        // The backplane flash has no family rule.
         RuleCase{"AnotherFamily",
                  {{ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY, ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_GARVIST}},
                  {},
                  ATTR_VALUE_UNAVAILABLE_REASON_OPERATION_NOT_SUPPORTED,
                  ATTR_VALUE_UNAVAILABLE_REASON_OPERATION_NOT_SUPPORTED,
-                 FamilyComment},
+                 FamilyComment,
+                 "allowed"},
         RuleCase{"CacheNotSupported",
                  {{ATTR_NAME_ROSSEK_CACHE_SUPPORTED, "ATTR_VALUE_ROSSEK_CACHE_SUPPORTED_FALSE"}},
                  {},
                  ATTR_VALUE_UNAVAILABLE_REASON_WRITE_CACHE_NOT_SUPPORTED,
                  "allowed",
-                 ""},
+                 "",
+                 "allowed"},
         RuleCase{"CacheNotInstalled",
                  {{ATTR_NAME_ROSSEK_CACHE_INSTALLED, "ATTR_VALUE_ROSSEK_CACHE_INSTALLED_FALSE"}},
                  {},
                  ATTR_VALUE_UNAVAILABLE_REASON_WRITE_CACHE_NOT_INSTALLED,
                  "allowed",
-                 ""},
+                 "",
+                 "allowed"},
         RuleCase{"CarrierOnlyNotApplicableOk",
                  {},
                  {{ATTR_NAME_CARRIER_AUTHENTICATION_STATUS,
                    "ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_NOT_APPLICABLE_OK"}},
                  "allowed",
                  ATTR_VALUE_UNAVAILABLE_REASON_CARRIER_AUTHENTICATION_STATUS_NOT_OK,
-                 CarrierComment}),
+                 CarrierComment,
+                 "allowed"}),
     [](const ::testing::TestParamInfo<RuleCase>& info) { return std::string(info.param.name); });
 
 TEST(ModuleFlashRules, WithoutAnArrayControllerTheCarrierAndBackplaneFlashesDoNotApply)
@@ -432,10 +453,9 @@ protected:
 
     void SetUp() override
     {
-        DiscoveryTest::registerDiscovery();
-        Core::allowOperation(ATTR_VALUE_TYPE_ARRAY_CONTROLLER, OPERATION_WRITE_FLASH_FBWC);
-        Core::allowOperation(ATTR_VALUE_TYPE_PHYSICAL_DRIVE, OPERATION_WRITE_FLASH_DRIVE_OSTREL_CARRIER);
-        Core::allowOperation(ATTR_VALUE_TYPE_STORAGE_ENCLOSURE, OPERATION_WRITE_FLASH_BACKPLANE_PIC);
+        allowByName(ATTR_VALUE_TYPE_ARRAY_CONTROLLER, OPERATION_WRITE_FLASH_FBWC);
+        allowByName(ATTR_VALUE_TYPE_PHYSICAL_DRIVE, OPERATION_WRITE_FLASH_DRIVE_OSTREL_CARRIER);
+        allowByName(ATTR_VALUE_TYPE_STORAGE_ENCLOSURE, OPERATION_WRITE_FLASH_BACKPLANE_PIC);
         ControllerFlashFixture::SetUp();
     }
 
@@ -510,6 +530,7 @@ struct ReachedModuleCase
     Module module;
     std::function<shared_ptr<Device>(const ModuleModelFlash&)> device;
     std::function<std::uint16_t(const ModuleModelFlash&)> unit;
+    const char* capability; // the outline of the offered operation's capability
 };
 
 void PrintTo(const ReachedModuleCase& c, std::ostream* out)
@@ -537,19 +558,39 @@ TEST_P(ReachedModuleFlashes, AreOfferedOnTheirDeviceAndProgramTheModule)
     EXPECT_TRUE(flashes[0].image == image);
 }
 
+// The write-cache and carrier capabilities offer the firmware file name
+// (which their visits do not read), the backplane's the buffer arguments.
+TEST_P(ReachedModuleFlashes, OfferTheirCapability)
+{
+    const ReachedModuleCase& c = GetParam();
+    const shared_ptr<Device> device = c.device(*this);
+    ASSERT_TRUE(device);
+    EXPECT_EQ(offeredCapability(device, c.operation), c.capability);
+}
+
+constexpr const char* FileCapability =
+    "class ATTR_NAME_FIRMWARE_FILE_NAME ATTR_VALUE_INSTANCE_TYPE_FILE ATTR_VALUE_INSTANCE_RANGE_OPEN\n"
+    "  value '' default\n";
+constexpr const char* BufferCapability =
+    "class ATTR_NAME_BUFFER_ADDRESS ATTR_VALUE_INSTANCE_TYPE_STRING ATTR_VALUE_INSTANCE_RANGE_OPEN\n"
+    "  value ''\n"
+    "class ATTR_NAME_BUFFER_SIZE ATTR_VALUE_INSTANCE_TYPE_NUMERIC ATTR_VALUE_INSTANCE_RANGE_OPEN max "
+    "65535\n"
+    "  value ''\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Modules, ReachedModuleFlashes,
     ::testing::Values(
         ReachedModuleCase{"WriteCacheModule", OPERATION_WRITE_FLASH_FBWC, 49152, Module::WriteCache,
                           [](const ModuleModelFlash& test) { return test.arrayController(); },
-                          [](const ModuleModelFlash&) { return std::uint16_t{0}; }},
-        ReachedModuleCase{"DriveCarrier", OPERATION_WRITE_FLASH_DRIVE_OSTREL_CARRIER, 32768,
-                          Module::DriveCarrier,
-                          [](const ModuleModelFlash& test) { return test.carrierDrive(); },
-                          [](const ModuleModelFlash& test) { return test.carrierDriveNumber(); }},
+                          [](const ModuleModelFlash&) { return std::uint16_t{0}; }, FileCapability},
+        ReachedModuleCase{
+            "DriveCarrier", OPERATION_WRITE_FLASH_DRIVE_OSTREL_CARRIER, 32768, Module::DriveCarrier,
+            [](const ModuleModelFlash& test) { return test.carrierDrive(); },
+            [](const ModuleModelFlash& test) { return test.carrierDriveNumber(); }, FileCapability},
         ReachedModuleCase{"Backplane", OPERATION_WRITE_FLASH_BACKPLANE_PIC, 512, Module::Backplane,
                           [](const ModuleModelFlash& test) { return test.firstBox(); },
-                          [](const ModuleModelFlash&) { return std::uint16_t{1}; }}),
+                          [](const ModuleModelFlash&) { return std::uint16_t{1}; }, BufferCapability}),
     [](const ::testing::TestParamInfo<ReachedModuleCase>& info) { return std::string(info.param.name); });
 
 // Without its cache board the controller reports the module as not
@@ -572,59 +613,85 @@ TEST_F(ModuleModelWithoutCacheBoard, OffersNoWriteCacheFlash)
     EXPECT_TRUE(firstBox()->getOperation(OPERATION_WRITE_FLASH_BACKPLANE_PIC));
 }
 
-// The module model with its encryption locked.
-class LockedModuleFlash : public ModuleModelFlash
+// The module model's controller made unfit for the controller-status rule:
+// its encryption locked from the start, or its cache failed after the first
+// discovery (the controller is then not OK, and what was found below it
+// stays).
+struct UnfitCase
 {
-protected:
-    LockedModuleFlash() : ModuleModelFlash({.encryptionLocked = true}) {}
+    const char* name;
+    ModuleModel model;
+    bool cacheFailsAfterDiscovery;
+    const char* writeCacheReason;
 };
 
-// The carrier flash has no controller-status rule: on a controller whose
-// encryption is locked, the registry offers the flash of an authenticated
-// carrier, and not the write-cache module flash.
-TEST_F(LockedModuleFlash, AnAuthenticatedCarrierIsFlashedWhileTheWriteCacheModuleIsRefused)
+void PrintTo(const UnfitCase& c, std::ostream* out)
 {
-    ASSERT_EQ(controller()->getAttributeString(ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED),
-              ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_TRUE);
+    *out << c.name;
+}
+
+class UnfitControllerModuleFlash : public ModuleModelFlash, public ::testing::WithParamInterface<UnfitCase>
+{
+protected:
+    UnfitControllerModuleFlash() : ModuleModelFlash(GetParam().model) {}
+};
+
+// The carrier and backplane flashes have no controller-status rule: on such
+// a controller the registry offers the flash of an authenticated carrier and
+// of the backplane's PIC, and not the write-cache module flash.
+TEST_P(UnfitControllerModuleFlash, TheCarrierAndBackplaneAreFlashedWhileTheWriteCacheModuleIsRefused)
+{
+    const UnfitCase& c = GetParam();
+    if (c.cacheFailsAfterDiscovery)
+    {
+        Platform::Sim::ControllerState::Cache& cache = machine().adapter("raid1")->controllerState.cache;
+        cache.status = 4;       // permanently disabled
+        cache.disableCode = 17; // a cache problem
+        reenumerate();
+        machine().log().clear();
+        ASSERT_EQ(controller()->getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_NOT_OK);
+    }
+    else
+    {
+        ASSERT_EQ(controller()->getAttributeString(ATTR_NAME_ENCRYPTION_CONTROLLER_LOCKED),
+                  ATTR_VALUE_ENCRYPTION_CONTROLLER_LOCKED_TRUE);
+    }
     EXPECT_FALSE(controller()->getOperation(OPERATION_WRITE_FLASH_FBWC));
-    EXPECT_EQ(reasonOf(verdictOn<WriteFlashFBWC>(controller())),
-              ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED);
+    EXPECT_EQ(reasonOf(verdictOn<WriteFlashFBWC>(controller())), c.writeCacheReason);
 
     const shared_ptr<Device> carrier = carrierDrive();
+    const shared_ptr<Device> box = firstBox();
     ASSERT_TRUE(carrier);
+    ASSERT_TRUE(box);
     EXPECT_EQ(carrier->getAttributeString(ATTR_NAME_CARRIER_AUTHENTICATION_STATUS),
               ATTR_VALUE_CARRIER_AUTHENTICATION_STATUS_OK);
-    const std::vector<std::uint8_t> image = patternImage(4096, 3);
-    const Core::OperationReturn result =
-        performByName(carrier, OPERATION_WRITE_FLASH_DRIVE_OSTREL_CARRIER, image);
-    ASSERT_TRUE(result.isSuccess()) << result.getAttributeString(ATTR_NAME_STATUS);
+    const std::vector<std::uint8_t> carrierImage = patternImage(4096, 3);
+    const Core::OperationReturn carrierResult =
+        performByName(carrier, OPERATION_WRITE_FLASH_DRIVE_OSTREL_CARRIER, carrierImage);
+    ASSERT_TRUE(carrierResult.isSuccess()) << carrierResult.getAttributeString(ATTR_NAME_STATUS);
+    const std::vector<std::uint8_t> backplaneImage = patternImage(512, 4);
+    const Core::OperationReturn backplaneResult =
+        performByName(box, OPERATION_WRITE_FLASH_BACKPLANE_PIC, backplaneImage);
+    ASSERT_TRUE(backplaneResult.isSuccess()) << backplaneResult.getAttributeString(ATTR_NAME_STATUS);
+
     const auto flashes = machine().moduleFirmware().flashes("raid1");
-    ASSERT_EQ(flashes.size(), 1u);
+    ASSERT_EQ(flashes.size(), 2u);
     EXPECT_EQ(flashes[0].module, Module::DriveCarrier);
     EXPECT_EQ(flashes[0].unit, carrierDriveNumber());
-    EXPECT_TRUE(flashes[0].image == image);
+    EXPECT_TRUE(flashes[0].image == carrierImage);
+    EXPECT_EQ(flashes[1].module, Module::Backplane);
+    EXPECT_EQ(flashes[1].unit, 1);
+    EXPECT_TRUE(flashes[1].image == backplaneImage);
 }
 
-} // namespace
-
-namespace
-{
-
-// The capabilities name the arguments the flashes read: the image handle and
-// its size, no file.
-TEST(ModuleFlashCapabilities, OfferTheBufferArgumentsTheVisitsRead)
-{
-    const shared_ptr<Device> root = SchemaTest::root();
-    const shared_ptr<Device> controller = AroundFlashTest::healthyController(root);
-    const std::string expected =
-        "class ATTR_NAME_BUFFER_ADDRESS ATTR_VALUE_INSTANCE_TYPE_STRING ATTR_VALUE_INSTANCE_RANGE_OPEN\n"
-        "  value ''\n"
-        "class ATTR_NAME_BUFFER_SIZE ATTR_VALUE_INSTANCE_TYPE_NUMERIC ATTR_VALUE_INSTANCE_RANGE_OPEN max "
-        "65535\n"
-        "  value ''\n";
-    EXPECT_EQ(AroundFlashTest::capabilityOutline<WriteFlashFBWC>(controller), expected);
-    EXPECT_EQ(AroundFlashTest::capabilityOutline<WriteFlashDriveOstrelCarrier>(controller), expected);
-    EXPECT_EQ(AroundFlashTest::capabilityOutline<WriteFlashBackplanePIC>(controller), expected);
-}
+INSTANTIATE_TEST_SUITE_P(
+    States, UnfitControllerModuleFlash,
+    ::testing::Values(UnfitCase{"EncryptionLocked",
+                                {.encryptionLocked = true},
+                                false,
+                                ATTR_VALUE_UNAVAILABLE_REASON_ENCRYPTION_CONTROLLER_LOCKED},
+                      UnfitCase{
+                          "StatusNotOk", {}, true, ATTR_VALUE_UNAVAILABLE_REASON_CONTROLLER_STATUS_NOT_OK}),
+    [](const ::testing::TestParamInfo<UnfitCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -12,9 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@ namespace
 
 using Common::shared_ptr;
 using Core::Device;
+using Platform::Sim::CommandLogEntry;
 using Platform::Sim::RequestKind;
 
 constexpr int SepCount = 7;
@@ -357,6 +361,66 @@ TEST_F(MultiSEPFlash, ARefusedResumeIsListedBesideAFailedDownload)
     EXPECT_FALSE(resume.hasAttribute(ATTR_NAME_UNIQUE_ID)) << "the controller's resume";
 }
 
+// A failure says how far the image got: for each failed SEP in the list, and
+// for a failure of the run itself (a refused pause sends nothing; a resume
+// refused after downloads that all went through leaves every image whole).
+TEST_F(MultiSEPFlash, AFailureSaysHowFarTheImageGot)
+{
+    const auto controllerRefuses = [this](std::uint8_t opcode)
+    {
+        Platform::Sim::Fault refused;
+        refused.type = Platform::Sim::FaultType::ScsiStatus;
+        refused.device = "raid1";
+        refused.request = RequestKind::Bmic;
+        refused.opcode = opcode;
+        refused.count = 1;
+        refused.sense = {0x70, 0, 0x05, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0x24, 0};
+        machine().faults().add(refused);
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> fault;
+        // The failed SEP (enclosure number), or 0: a failure of the run.
+        int failedSep;
+        const char* delivery;
+    };
+    // The image goes in five pieces.
+    const Case cases[] = {
+        {"refused at its second piece", [this] { machine().sepFirmware().refuseCommand(sepTarget(4), 2); }, 4,
+         ATTR_VALUE_IMAGE_DELIVERY_BROKEN_OFF},
+        {"refused at its last piece", [this] { machine().sepFirmware().refuseCommand(sepTarget(4), 5); }, 4,
+         ATTR_VALUE_IMAGE_DELIVERY_REFUSED},
+        {"its first piece lost in transport",
+         [this] { machine().faults().add(Platform::Sim::SepFirmware::transportFailure(sepTarget(2), 1)); }, 2,
+         ATTR_VALUE_IMAGE_DELIVERY_NOTHING_SENT},
+        {"pause refused", [&] { controllerRefuses(0x98); }, 0, ATTR_VALUE_IMAGE_DELIVERY_NOTHING_SENT},
+        {"resume refused", [&] { controllerRefuses(0x99); }, 0, ATTR_VALUE_IMAGE_DELIVERY_SENT_WHOLE},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.fault();
+        const Core::OperationReturn result = flashAll({{ATTR_NAME_FLASH_TYPE, ATTR_VALUE_FLASH_TYPE_PARALLEL},
+                                                       {ATTR_NAME_RESET_SEP, ATTR_VALUE_RESET_SEP_FALSE}});
+        ASSERT_FALSE(result.isSuccess());
+        if (c.failedSep == 0)
+        {
+            EXPECT_FALSE(result.hasAttribute(ATTR_NAME_OPERATION_RETURN_LIST));
+            EXPECT_EQ(result.getAttributeString(ATTR_NAME_IMAGE_DELIVERY), c.delivery);
+            continue;
+        }
+        ASSERT_EQ(failedIds(result), std::vector<std::string>{sepId("raid1", sepTarget(c.failedSep))});
+        const Core::OperationReturn failure =
+            result.getAttribute(ATTR_NAME_OPERATION_RETURN_LIST).asOperationReturnList().front();
+        EXPECT_EQ(failure.getAttributeString(ATTR_NAME_IMAGE_DELIVERY), c.delivery);
+        EXPECT_FALSE(result.hasAttribute(ATTR_NAME_IMAGE_DELIVERY));
+    }
+    // A success carries nothing of the sort.
+    EXPECT_FALSE(
+        flashAll({{ATTR_NAME_RESET_SEP, ATTR_VALUE_RESET_SEP_FALSE}}).hasAttribute(ATTR_NAME_IMAGE_DELIVERY));
+}
+
 TEST_F(MultiSEPFlash, AnUnknownUniqueIdFlashesNothing)
 {
     shared_ptr<Core::DeviceOperation> operation(new Operations::WriteFlashSEPFirmware());
@@ -388,68 +452,98 @@ std::string threeAdapterEnclosures()
     return topology.dump();
 }
 
-class AdapterMultiSEPFlash : public DiscoveryTest::EnclosureDiscoveryTest
+class AdapterMultiSEPFlash : public FlashTest::SEPFlashTest
 {
 protected:
-    AdapterMultiSEPFlash() : DiscoveryTest::EnclosureDiscoveryTest(threeAdapterEnclosures()) {}
-
-    void SetUp() override
-    {
-        EnclosureDiscoveryTest::SetUp();
-        reenumerate();
-    }
+    AdapterMultiSEPFlash() : FlashTest::SEPFlashTest(threeAdapterEnclosures()) {}
 };
 
-// Below an adapter the SEPs of a parallel run restart together and their
-// resumes share one minute of waiting, not a minute each.
-TEST_F(AdapterMultiSEPFlash, SepsResetTogetherShareOneWaitForTheirReturn)
+struct ResetOrderCase
 {
+    const char* name;
+    std::chrono::seconds restartTime;
+    const char* status;
+    std::size_t failures;
+    // The virtual time the resumes wait for the SEPs, beyond the model's
+    // wait after the resets.
+    std::uint64_t resumeWaitMs;
+};
+
+void PrintTo(const ResetOrderCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ParallelResetOrder : public AdapterMultiSEPFlash, public ::testing::WithParamInterface<ResetOrderCase>
+{
+};
+
+// Below an adapter each SEP of a parallel run is reset and then resumed
+// before the next SEP's reset; a SEP that restarts takes its resume once it
+// is back, tried every 15 s for up to a minute of its own.
+TEST_P(ParallelResetOrder, EachSepIsResetThenResumedInTurn)
+{
+    const ResetOrderCase& c = GetParam();
     const double scale = Platform::Clock::timeScale();
     Platform::Clock::setTimeScale(0);
-    m_machine.machine().sepFirmware().setRestartTime(std::chrono::hours(10));
+    machine().sepFirmware().setRestartTime(c.restartTime);
     const std::vector<std::uint8_t> text =
         FlashTest::asSRecords(FlashTest::imageFor(m_machine.target("hba1.enc1.sepA").product, "3.00"));
-    const std::string handle = Common::ImageBufferRegistry::add(text);
-    shared_ptr<Core::DeviceOperation> operation(new Operations::WriteFlashSEPFirmware());
-    operation->setArgument(ATTR_NAME_BUFFER_ADDRESS, handle);
-    operation->setArgument(ATTR_NAME_BUFFER_SIZE, std::to_string(text.size()));
+    std::vector<std::pair<std::string, std::string>> arguments = {
+        {ATTR_NAME_BUFFER_ADDRESS, registerImage(text)},
+        {ATTR_NAME_BUFFER_SIZE, std::to_string(text.size())},
+        {ATTR_NAME_FLASH_TYPE, ATTR_VALUE_FLASH_TYPE_PARALLEL}};
     std::vector<std::string> ids;
     for (int i = 1; i <= 3; ++i)
     {
         const std::string target = "hba1.enc" + std::to_string(i) + ".sepA";
         ids.push_back(controllerId("hba1") +
                       ",S:" + Platform::Sim::addressToHex(m_machine.target(target).paths.front().sasAddress));
-        operation->setArgument(ATTR_NAME_UNIQUE_ID, ids.back());
+        arguments.emplace_back(ATTR_NAME_UNIQUE_ID, ids.back());
     }
-    operation->setArgument(ATTR_NAME_FLASH_TYPE, ATTR_VALUE_FLASH_TYPE_PARALLEL);
-    shared_ptr<Device> adapter;
-    for (const shared_ptr<Device>& device : devicesOfType(ATTR_VALUE_TYPE_HBA))
-    {
-        adapter = device->GetUniqueId() == controllerId("hba1") ? device : adapter;
-    }
-    ASSERT_TRUE(adapter);
     const std::optional<Operations::FlashProductInfo> info = Operations::findFlashProductInfo(
         Operations::flashProductId(devicesOfType(ATTR_VALUE_TYPE_SEP).front()));
     ASSERT_TRUE(info.has_value());
     const std::uint64_t started = Platform::Clock::monotonicMs();
-    const Core::OperationReturn result = adapter->PerformOperation(operation);
+    const Core::OperationReturn result = flash(adapter(), arguments);
     const std::uint64_t waited = Platform::Clock::monotonicMs() - started;
-    Common::ImageBufferRegistry::remove(handle);
     Platform::Clock::setTimeScale(scale);
-
-    // Each SEP stays away: each resume is refused, and each is a failure.
-    ASSERT_EQ(result.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_OPERATION_RETURN_LIST);
-    std::vector<std::string> failed;
-    for (const Core::OperationReturn& failure :
-         result.getAttribute(ATTR_NAME_OPERATION_RETURN_LIST).asOperationReturnList())
+    ASSERT_EQ(result.getAttributeString(ATTR_NAME_STATUS), c.status);
+    if (result.hasAttribute(ATTR_NAME_OPERATION_RETURN_LIST))
     {
-        failed.push_back(failure.getAttributeString(ATTR_NAME_UNIQUE_ID));
+        EXPECT_EQ(result.getAttribute(ATTR_NAME_OPERATION_RETURN_LIST).asOperationReturnList().size(),
+                  c.failures);
     }
-    std::sort(failed.begin(), failed.end());
-    std::sort(ids.begin(), ids.end());
-    EXPECT_EQ(failed, ids);
-    EXPECT_GE(waited, info->m_waitMs + 60000u);
-    EXPECT_LT(waited, info->m_waitMs + 90000u) << "one minute for all three, not three";
+
+    // 'R' an activation, 'r' the resumes that follow it.
+    std::string order;
+    for (const CommandLogEntry& entry : machine().log().entries())
+    {
+        if (entry.kind == RequestKind::Scsi && entry.command.size() > 1 && entry.command[0] == 0x3B &&
+            entry.command[1] == 0x0F)
+        {
+            order += 'R';
+        }
+        else if (entry.kind == RequestKind::Activity && entry.transport == "CSMISAS 38" && !order.empty() &&
+                 order.back() != 'r')
+        {
+            order += 'r';
+        }
+    }
+    EXPECT_EQ(order, "RrRrRr");
+    EXPECT_GE(waited, info->m_waitMs + c.resumeWaitMs);
+    EXPECT_LT(waited, info->m_waitMs + c.resumeWaitMs + 15000);
 }
+
+INSTANTIATE_TEST_SUITE_P(AdapterMultiSEPFlash, ParallelResetOrder,
+                         ::testing::Values(
+                             // Each resume is refused while its SEP restarts, then taken 15 s on.
+                             ResetOrderCase{"SepsThatComeBack", std::chrono::seconds(1),
+                                            ATTR_VALUE_STATUS_SUCCESS, 0, 3 * 15000},
+                             // Each resume is refused for a minute, and each SEP is a failure.
+                             ResetOrderCase{"SepsThatStayAway", std::chrono::hours(10),
+                                            ATTR_VALUE_STATUS_OPERATION_RETURN_LIST, 3, 3 * 60000}),
+                         [](const ::testing::TestParamInfo<ResetOrderCase>& info)
+                         { return std::string(info.param.name); });
 
 } // namespace

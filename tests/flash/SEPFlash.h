@@ -82,7 +82,10 @@ inline std::vector<std::uint8_t> asSRecords(const std::vector<std::uint8_t>& ima
 class SEPFlashTest : public DiscoveryTest::EnclosureDiscoveryTest
 {
 protected:
-    SEPFlashTest() : DiscoveryTest::EnclosureDiscoveryTest(flashTopology()) {}
+    explicit SEPFlashTest(const std::string& topology = flashTopology())
+        : DiscoveryTest::EnclosureDiscoveryTest(topology)
+    {
+    }
 
     void SetUp() override
     {

@@ -316,5 +316,57 @@ TEST_F(SEPFlashTest, ASepThatDoesNotComeBackWithinAMinute)
     Platform::Clock::setTimeScale(scale);
 }
 
+// A SEP that stays away after its activation is asked for five times, with
+// four sleeps of 15 s between, however long each question keeps the
+// controller busy.
+TEST_F(SEPFlashTest, ASepThatStaysAwayIsAskedFiveTimesWithFourSleepsBetween)
+{
+    const double scale = Platform::Clock::timeScale();
+    Platform::Clock::setTimeScale(0);
+    machine().sepFirmware().setRestartTime(std::chrono::minutes(10));
+    // A question identifies every SEP the controller reports, a second each.
+    machine().setCost("raid1", RequestKind::Bmic, std::chrono::seconds(1));
+    const std::string target = "raid1.enc1.sepA";
+    SysModTest::LogCapture log;
+    const std::vector<std::uint8_t> image = imageFor("DE-24 SEP", "3.00");
+    const Core::OperationReturn result =
+        flash(sep(target), {{ATTR_NAME_BUFFER_ADDRESS, registerImage(image)},
+                            {ATTR_NAME_BUFFER_SIZE, std::to_string(image.size())}});
+    Platform::Clock::setTimeScale(scale);
+    EXPECT_EQ(result.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_FAILURE);
+    EXPECT_TRUE(log.contains("WARNING: Device did not answer ping after 60 seconds!"));
+
+    const auto lines = log.lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line)
+                            { return line.rfind("Discovering SEP after reset", 0) == 0; }),
+              5);
+    // The identifies of the questions, after the activation; a sleep is a
+    // gap of 15 s between two of them.
+    std::uint64_t activatedAt = 0;
+    for (const CommandLogEntry& entry : logged(RequestKind::Scsi, target))
+    {
+        if (entry.command.size() > 1 && entry.command[0] == 0x3B && entry.command[1] == 0x0F)
+        {
+            activatedAt = entry.virtualTimeMs;
+        }
+    }
+    ASSERT_NE(activatedAt, 0u);
+    std::vector<std::uint64_t> identifies;
+    for (const CommandLogEntry& entry : logged(RequestKind::Bmic, "raid1"))
+    {
+        if (entry.command.size() > 6 && entry.command[6] == 0x15 && entry.virtualTimeMs > activatedAt)
+        {
+            identifies.push_back(entry.virtualTimeMs);
+        }
+    }
+    int sleeps = 0;
+    for (std::size_t i = 1; i < identifies.size(); ++i)
+    {
+        sleeps += identifies[i] - identifies[i - 1] >= 15000 ? 1 : 0;
+    }
+    EXPECT_EQ(sleeps, 4);
+}
+
 } // namespace
 } // namespace FlashTest

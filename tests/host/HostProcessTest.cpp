@@ -355,9 +355,33 @@ TEST_F(HostProcessTest, MachineWithoutTheModelHasNothingApplicable)
               "   - No applicable device found.\"");
 }
 
+// A flash run in which the backplane-revision rule refuses every enclosure
+// flashes nothing and is judged as a report: the SEPs' version verdict (older:
+// 0), and Install answers 3, nothing installed.
+TEST_F(HostProcessTest, FlashThatTheBackplaneRuleRefusesEverywhere)
+{
+    const fs::path topology = m_root / "topology.json";
+    writeFile(topology, R"({"adapters": [{"id": "hba1", "kind": "csmiHba", "enclosures": [
+        {"id": "hba1.enc1", "product": "DE-36", "ports": ["1E"], "sep": {"product": "DE-36 SEP", "revision": "1.40"}}]}]})");
+    const std::vector<std::uint8_t> image =
+        Platform::Sim::FirmwareImage::build("DE-36 SEP", "2.00", std::vector<std::uint8_t>(2000, 0x3C));
+    writeFile(package() / "de36sep.bin", std::string(image.begin(), image.end()));
+    const HostRun run = this->run({"-t", "DE-36", "-v", "2.00", "-i", "de36sep.bin"}, topology);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(shows(run, "install result 3 (nothing installed)")) << run.output;
+    EXPECT_TRUE(
+        showsLogLine(run, "This enclosure requires a backplane replacement before updating the firmware"))
+        << run.output;
+    EXPECT_TRUE(showsLogLine(run, "Device has lower firmware version.")) << run.output;
+    EXPECT_TRUE(shows(run, "== return code 0 (closing line of the component log")) << run.output;
+    EXPECT_EQ(readFile(commandLog()).find("\t3b"), std::string::npos) << "no image was written";
+    EXPECT_TRUE(savedRevisions().empty());
+}
+
 // A machine that cannot be built fails the run in every mode: the reason on
-// standard error and in the component log, a discovery error, and Install
-// answers 0.
+// standard error and in the component log, a discovery error. Install
+// answers 3 for a report, which installs nothing in any case, and 0 for a
+// flash.
 TEST_F(HostProcessTest, MachineThatCannotBeBuiltFailsTheRun)
 {
     struct Case
@@ -367,23 +391,43 @@ TEST_F(HostProcessTest, MachineThatCannotBeBuiltFailsTheRun)
         std::map<std::string, std::string> environment;
         std::vector<std::string> arguments;
         std::string reason;
+        const char* install;
     };
     const std::vector<std::string> query{"-q", "-t", "DE-12", "-v", "1.50"};
     const std::vector<std::string> flash{"-t", "DE-12", "-v", "1.50", "-i", "de12sep.srec"};
+    const char* const nothingInstalled = "install result 3 (nothing installed)";
+    const char* const failed = "install result 0 (failed)";
     const std::vector<Case> cases{
-        {"MissingTopology", "", {}, query, "topology.json: cannot be read: No such file or directory"},
-        {"InvalidTopology", "{\"adapters\": [", {}, flash, "topology.json: not a valid JSON document"},
+        {"MissingTopology",
+         "",
+         {},
+         query,
+         "topology.json: cannot be read: No such file or directory",
+         nothingInstalled},
+        {"InvalidTopology",
+         "{\"adapters\": [",
+         {},
+         flash,
+         "topology.json: not a valid JSON document",
+         failed},
         {"UnknownAdapterKind",
          R"({"adapters": [{"id": "x1", "kind": "fibreSwitch"}]})",
          {},
          {"-d", "found.xml", "-t", "DE-12", "-v", "1.50"},
-         "topology.json: adapter 1: \"kind\" must be"},
+         "topology.json: adapter 1: \"kind\" must be",
+         nothingInstalled},
         {"UnopenableCommandLog",
          "",
          {{"EF_SIM_COMMAND_LOG", (m_root / "no-such-folder" / "commands.log").string()}},
          flash,
-         "cannot open the command log"},
-        {"BadTimeScale", "", {{"EF_SIM_TIME_SCALE", "fast"}}, query, "EF_SIM_TIME_SCALE must be a number"},
+         "cannot open the command log",
+         failed},
+        {"BadTimeScale",
+         "",
+         {{"EF_SIM_TIME_SCALE", "fast"}},
+         query,
+         "EF_SIM_TIME_SCALE must be a number",
+         nothingInstalled},
     };
     for (const Case& c : cases)
     {
@@ -401,7 +445,7 @@ TEST_F(HostProcessTest, MachineThatCannotBeBuiltFailsTheRun)
         EXPECT_EQ(run.exitCode, 8) << run.output;
         EXPECT_TRUE(shows(run, "the simulated machine cannot be built: ")) << run.output;
         EXPECT_TRUE(shows(run, c.reason)) << run.output;
-        EXPECT_TRUE(shows(run, "install result 0 (failed)")) << run.output;
+        EXPECT_TRUE(shows(run, c.install)) << run.output;
         EXPECT_EQ(property(run, 3), "\"\"") << run.output;
         EXPECT_NE(property(run, 5).find("state 8 (not determined)"), std::string::npos) << run.output;
         EXPECT_NE(property(run, 5).find("   - Discovery error."), std::string::npos) << run.output;
@@ -416,6 +460,42 @@ TEST_F(HostProcessTest, MachineThatCannotBeBuiltFailsTheRun)
         EXPECT_FALSE(fs::exists(package() / "found.xml"));
         EXPECT_TRUE(savedRevisions().empty());
     }
+}
+
+// A machine of two RAID controllers and a host bus adapter whose devices
+// cannot be listed (its phy information is always refused): the adapter is
+// named in the component log, and the run goes on as if it had no SEPs. A
+// flash brings both controllers' SEPs to the new version; a query for the
+// adapter's model finds nothing applicable.
+TEST_F(HostProcessTest, AnAdapterWhoseDevicesCannotBeListedStopsNoOtherController)
+{
+    const fs::path topology = m_root / "topology.json";
+    writeFile(topology, R"({"adapters": [
+        {"id": "raid1", "kind": "raidController", "slot": 1, "enclosures": [
+            {"id": "raid1.enc1", "product": "DE-24", "ports": ["1E"], "sep": {"product": "DE-24 SEP", "revision": "2.10"}}]},
+        {"id": "raid2", "kind": "raidController", "slot": 2, "enclosures": [
+            {"id": "raid2.enc1", "product": "DE-24", "ports": ["1E"], "sep": {"product": "DE-24 SEP", "revision": "2.10"}}]},
+        {"id": "hba1", "kind": "csmiHba", "slot": 3, "enclosures": [
+            {"id": "hba1.enc1", "product": "DE-12", "ports": ["1E"], "sep": {"product": "DE-12 SEP", "revision": "1.40"}}]}],
+        "faults": [{"device": "hba1", "request": "csmiPhyInfo", "type": "accessDenied"}]})");
+    const std::vector<std::uint8_t> image =
+        Platform::Sim::FirmwareImage::build("DE-24 SEP", "2.20", std::vector<std::uint8_t>(20000, 0x4B));
+    writeFile(package() / "de24sep.bin", std::string(image.begin(), image.end()));
+    const std::string named =
+        "in slot 3 could not be read: communication failed: The devices behind the controller "
+        "could not be listed.";
+
+    const HostRun flash = run({"-s", "-t", "DE-24", "-v", "2.20", "-i", "de24sep.bin"}, topology);
+    EXPECT_EQ(flash.exitCode, 0) << flash.output;
+    EXPECT_TRUE(showsLogLine(flash, named)) << flash.output;
+    EXPECT_TRUE(shows(flash, "install result 1 (installed)")) << flash.output;
+    EXPECT_EQ(savedRevisions(),
+              (std::map<std::string, std::string>{{"raid1.enc1.sepA", "2.20"}, {"raid2.enc1.sepA", "2.20"}}));
+
+    const HostRun query = run({"-q", "-t", "DE-12", "-v", "1.50"}, topology);
+    EXPECT_EQ(query.exitCode, 5) << query.output;
+    EXPECT_TRUE(showsLogLine(query, named)) << query.output;
+    EXPECT_TRUE(showsLogLine(query, "No applicable device found.")) << query.output;
 }
 
 // The README's example machine: a query finds the older of its two SEPs, and

@@ -309,23 +309,61 @@ TEST_F(BaseInstallTest, APnpDriverIsUpdatedOnThePresentDevices)
     EXPECT_EQ(host().deviceDriver(u"PCI\\VEN_1234&DEV_0001\\1"), "C:\\ZYRSYSTEM\\pnpdrvs\\drv.inf");
 }
 
-// A file list that names a file outside the staging folder refuses the
-// staging: nothing is copied out there, no driver is installed from the
-// folder, and the host is told.
-TEST_F(BaseInstallTest, APnpDriverWhoseFilesLeaveTheStagingFolderIsNotInstalled)
+// A staged name that cannot be used refuses the staging: a file list entry
+// that leads outside the staging folder, or one (or the INF's own name) with
+// an unpaired surrogate, which a UTF-16 INF may hold and no file name of the
+// system can. Nothing is copied out there, no driver is installed from the
+// folder, and the host is told; nothing is thrown.
+TEST_F(BaseInstallTest, APnpDriverWithANameThatCannotBeUsedIsNotInstalled)
+{
+    struct Case
+    {
+        const char* name;
+        std::u16string infName;
+        std::string inf;
+    };
+    const std::string version = "[Version]\nSignature=\"$Windows NT$\"\n";
+    const Case cases[] = {
+        {"OutsideTheFolder", u"drv.inf",
+         version + "[Install]\nCopyFiles=Files\n[Files]\n..\\..\\escape.sys\n"},
+        {"UnpairedSurrogateInAFile", u"drv.inf",
+         utf16(u"[Version]\nSignature=x\n[Install]\nCopyFiles=Files\n[Files]\nz\xD800.sys\n")},
+        {"UnpairedSurrogateInTheSourceName", u"drv.inf",
+         utf16(u"[Version]\nSignature=x\n[Install]\nCopyFiles=Files\n[Files]\nz.sys,z\xDC00.sys\n")},
+        {"UnpairedSurrogateInTheCatalogue", u"drv.inf", utf16(u"[Version]\nCatalogFile=z\xD800\n")},
+        {"UnpairedSurrogateInTheInfName", u"drv\xDC00.inf", version},
+    };
+    presentDevice();
+    write(folder() / ".." / ".." / "escape.sys", "planted");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_messages.clear();
+        write(folder() / "drv.inf", c.inf);
+        TestComponent component;
+        prepare(component, 2);
+        component.setInfFile(CStr(c.infName), 2);
+        char16_t text[256] = {};
+        EXPECT_EQ(component.Install(0, &BaseInstallTest::callback, text, 256, u"en"), 0);
+        EXPECT_EQ(std::u16string(text), messageText(InstallMessage::InstallError, 0));
+        EXPECT_EQ(s_messages, std::vector<std::u16string>{messageText(InstallMessage::InstallError, 0)});
+        EXPECT_EQ(host().deviceDriver(u"PCI\\VEN_1234&DEV_0001\\1"), "");
+        EXPECT_FALSE(std::filesystem::exists(driveC("escape.sys")));
+    }
+}
+
+// A name outside the Basic Multilingual Plane (a surrogate pair) is staged
+// like any other.
+TEST_F(BaseInstallTest, APnpDriverFileNamedBeyondTheBasicPlaneIsStaged)
 {
     presentDevice();
-    write(folder() / "drv.inf", "[Version]\nSignature=\"$Windows NT$\"\n"
-                                "[Install]\nCopyFiles=Files\n[Files]\n..\\..\\escape.sys\n");
-    write(folder() / ".." / ".." / "escape.sys", "planted");
+    write(folder() / "drv.inf", utf16(u"[Version]\nSignature=x\n[Install]\nCopyFiles=@z\U0001F600.sys\n"));
+    write(folder() / "z\xF0\x9F\x98\x80.sys", "driver");
     TestComponent component;
     prepare(component, 2);
     char16_t text[256] = {};
-    EXPECT_EQ(component.Install(0, &BaseInstallTest::callback, text, 256, u"en"), 0);
-    EXPECT_EQ(std::u16string(text), messageText(InstallMessage::InstallError, 0));
-    EXPECT_EQ(s_messages, std::vector<std::u16string>{messageText(InstallMessage::InstallError, 0)});
-    EXPECT_EQ(host().deviceDriver(u"PCI\\VEN_1234&DEV_0001\\1"), "");
-    EXPECT_FALSE(std::filesystem::exists(driveC("escape.sys")));
+    EXPECT_EQ(component.Install(0, &BaseInstallTest::callback, text, 256, u"en"), 1);
+    EXPECT_EQ(read(driveC("ZYRSYSTEM/pnpdrvs/z\xF0\x9F\x98\x80.sys")), "driver");
 }
 
 TEST_F(BaseInstallTest, APnpDriverWithoutItsDeviceIsNotInstalled)

@@ -252,10 +252,13 @@ TEST_F(CInfTest, PathsAreJoinedByOneBackslash)
     EXPECT_EQ(CInf(infPath()).dirIdToPath(12), CStr(u"C:\\Windows\\system32\\drivers"));
 }
 
+// The legacy device is a root device of the INF's class installed with the
+// last class driver the INF lists.
 TEST_F(CInfTest, AWholeInstallAddsTheServiceAndItsLegacyDevice)
 {
     package(std::string(VersionSection) +
             "Class=TestClass\nClassGUID={5A59A000-0000-4000-8000-0000000000AA}\n"
+            "[Manufacturer]\nMaker=Models\n[Models]\nFirst driver=Install,ZFIRST\nLast driver=Install,ZLAST\n"
             "[DestinationDirs]\nDefaultDestDir=12\n"
             "[Install]\nCopyFiles=Files\n[Files]\na.sys\n"
             "[Install.Services]\nAddService=zsvc,2,Svc\n"
@@ -269,6 +272,7 @@ TEST_F(CInfTest, AWholeInstallAddsTheServiceAndItsLegacyDevice)
     EXPECT_TRUE(service.isInstalled());
     EXPECT_EQ(host().serviceState(u"zsvc"), Platform::ServiceState::Stopped);
     EXPECT_FALSE(host().deviceDriver(u"ROOT\\LEGACY_ZSVC\\0000").empty());
+    EXPECT_EQ(host().deviceDriverDescription(u"ROOT\\LEGACY_ZSVC\\0000"), u"Last driver");
     EXPECT_TRUE(host().hasKey(localKey(u"System\\CurrentControlSet\\Enum\\ROOT\\LEGACY_ZSVC\\0000")));
     const auto level =
         host().value(localKey(u"System\\CurrentControlSet\\Services\\zsvc\\Device0"), u"Level");
@@ -281,6 +285,46 @@ TEST_F(CInfTest, AWholeInstallAddsTheServiceAndItsLegacyDevice)
     EXPECT_EQ(service.removeLegacyDevice(CStr(u"TestClass")), 1);
     EXPECT_FALSE(service.hasLegacyInstance());
     EXPECT_EQ(service.removeLegacyDevice(CStr(u"TestClass")), 0);
+}
+
+// An INF that offers no class driver installs no legacy device: the device
+// made for it is removed again, and the host is told.
+TEST_F(CInfTest, ALegacyDeviceWithoutAClassDriverIsRemovedAgain)
+{
+    package(std::string(VersionSection) +
+            "Class=TestClass\nClassGUID={5A59A000-0000-4000-8000-0000000000AA}\n"
+            "[DestinationDirs]\nDefaultDestDir=12\n"
+            "[Install]\nCopyFiles=Files\n[Files]\na.sys\n"
+            "[Install.Services]\nAddService=zsvc,2,Svc\n[Svc]\nServiceType=1\nStartType=3\n"
+            "ServiceBinary=%12%\\a.sys\n");
+    host().addSetupClass(u"TestClass");
+    EXPECT_EQ(CInf(infPath()).install(nullptr), 0);
+    EXPECT_EQ(CInf::errorMessages(),
+              std::vector<CStr>{CStr(u"Legacy Device Error: LEGACY_ZSVC (3758096899)")});
+    for (const Platform::SetupDevice& device : host().presentDevices())
+    {
+        EXPECT_NE(device.className, u"TestClass");
+    }
+    EXPECT_FALSE(ServiceControl(CStr(u"zsvc")).hasLegacyInstance());
+}
+
+// The system generates each root device's instance number: a second device
+// of the same name takes the next one.
+TEST_F(CInfTest, RootDevicesOfOneNameTakeTheNextInstanceNumber)
+{
+    package(std::string(VersionSection) + "Class=TestClass\n[Manufacturer]\nMaker=Models,NTz\n"
+                                          "[Models]\nUndecorated=Install\n[Models.NTz]\nDecorated=Install\n");
+    host().addSetupClass(u"TestClass");
+    const std::string inf = Platform::HostFiles::localPath("C:\\package\\pkg\\test.inf");
+    bool reboot = true;
+    EXPECT_EQ(host().installRootDevice(u"TestClass", u"ZDEV", inf, reboot), 0u);
+    EXPECT_FALSE(reboot);
+    EXPECT_EQ(host().installRootDevice(u"TestClass", u"ZDEV", inf, reboot), 0u);
+    EXPECT_EQ(host().deviceDriverDescription(u"ROOT\\ZDEV\\0000"), u"Decorated");
+    EXPECT_EQ(host().deviceDriverDescription(u"ROOT\\ZDEV\\0001"), u"Decorated");
+    EXPECT_EQ(host().removeDevice(u"TestClass", u"ROOT\\ZDEV\\0000"), 0u);
+    EXPECT_EQ(host().installRootDevice(u"TestClass", u"ZDEV", inf, reboot), 0u);
+    EXPECT_EQ(host().deviceDriverDescription(u"ROOT\\ZDEV\\0000"), u"Decorated");
 }
 
 TEST_F(CInfTest, AClassWithoutAServiceCannotNameItsLegacyDevice)

@@ -7,6 +7,7 @@
 #include "installer/CInf.h"
 
 #include "platform/SystemSetup.h"
+#include "support/InfReadCases.h"
 #include "support/InfRegistryCases.h"
 
 #include <filesystem>
@@ -21,17 +22,6 @@ namespace
 
 constexpr const char* Header =
     "[Version]\nSignature=\"$Windows NT$\"\n[DestinationDirs]\nDefaultDestDir=11\n";
-
-std::string utf16(const std::u16string& text)
-{
-    std::string bytes = "\xFF\xFE";
-    for (char16_t c : text)
-    {
-        bytes += static_cast<char>(c & 0xFF);
-        bytes += static_cast<char>(c >> 8);
-    }
-    return bytes;
-}
 
 bool hasMessage(const char16_t* start)
 {
@@ -105,13 +95,84 @@ TEST_F(InfSetupTest, RegistryFlagsAsTheSystemAppliesThem)
     }
 }
 
+// A CopyFiles field names a file-list section or, after "@", one file; an
+// empty field names nothing and is passed over, as the system passes it over.
 TEST_F(InfSetupTest, CopyFilesNamesASectionOrOneFile)
 {
-    package(std::string(Header) + "[Missing]\nCopyFiles=NoSuchList\n[Single]\nCopyFiles=@a.sys\n");
+    const struct
+    {
+        const char* copyFiles;
+        int result;
+        bool copied;
+        const char16_t* message;
+    } cases[] = {
+        {"Files", 1, true, nullptr},
+        {"@a.sys", 1, true, nullptr},
+        {"Files,", 1, true, nullptr},
+        {"Files,,Files", 1, true, nullptr},
+        {",@a.sys", 1, true, nullptr},
+        {"", 1, false, nullptr},
+        {"NoSuchList", 0, false, u"File Copy Error: no section NoSuchList"},
+        {"@", 0, false, u"File Copy Error: no file name in @"},
+        {"Files,@", 0, true, u"File Copy Error: no file name in @"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.copyFiles);
+        std::filesystem::remove(driveC("Windows/system32/a.sys"));
+        package(std::string(Header) + "[Install]\nCopyFiles=" + c.copyFiles + "\n[Files]\na.sys\n");
+        CInf inf(infPath());
+        EXPECT_EQ(inf.installSections(CStr(u"Install"), nullptr, false), c.result);
+        EXPECT_EQ(std::filesystem::exists(driveC("Windows/system32/a.sys")), c.copied);
+        if (c.message != nullptr)
+        {
+            EXPECT_EQ(CInf::errorMessages(), std::vector<CStr>{CStr(c.message)});
+        }
+        else
+        {
+            EXPECT_TRUE(CInf::errorMessages().empty());
+        }
+    }
+}
+
+// The simulated host reads an INF as the system's setup functions do (the
+// same cases run against the system's reader in the Windows tests).
+TEST_F(InfSetupTest, SectionsAndLinesAsTheSystemReadsThem)
+{
+    for (const TestSupport::InfReadCase& c : TestSupport::infReadCases())
+    {
+        SCOPED_TRACE(c.name);
+        write(folder() / "read.inf", c.text);
+        std::vector<Platform::InfSection> sections;
+        ASSERT_EQ(host().readInf("read.inf", sections), 0u);
+        EXPECT_EQ(TestSupport::infRows(sections), c.rows);
+    }
+}
+
+// An empty field of a list of registry sections names nothing and is passed
+// over, as the system passes it over (the Windows tests show it there).
+TEST_F(InfSetupTest, AnEmptyRegistryListFieldIsPassedOver)
+{
+    for (const char* list : {"Reg,", ",Reg", "Reg,,Reg"})
+    {
+        host().deleteValue(key(), u"N");
+        package(std::string(Header) + "[Install]\nAddReg=" + list +
+                "\n[Reg]\nHKLM,Software\\Zpkg,N,0x10001,5\n");
+        EXPECT_EQ(CInf(infPath()).installSections(CStr(u"Install"), nullptr, false), 1) << list;
+        EXPECT_TRUE(host().value(key(), u"N").has_value()) << list;
+    }
+}
+
+// A file list whose header appears twice is one list: the files of both
+// blocks are copied.
+TEST_F(InfSetupTest, ARepeatedFileListCopiesTheFilesOfEveryBlock)
+{
+    package(std::string(Header) + "[Files]\na.sys\n[Install]\nCopyFiles=Files\n[Files]\nb.sys\n");
+    write(folder() / "pkg" / "b.sys", "new b.sys");
     CInf inf(infPath());
-    EXPECT_EQ(inf.installSections(CStr(u"Missing"), nullptr, false), 0);
-    EXPECT_EQ(inf.installSections(CStr(u"Single"), nullptr, false), 1);
+    EXPECT_EQ(inf.installSections(CStr(u"Install"), nullptr, false), 1);
     EXPECT_EQ(read(driveC("Windows/system32/a.sys")), "new a.sys");
+    EXPECT_EQ(read(driveC("Windows/system32/b.sys")), "new b.sys");
 }
 
 TEST_F(InfSetupTest, EveryDirectoryIdOfTheTable)

@@ -26,6 +26,19 @@ inline Platform::RegistryKeyName localKey(const std::u16string& path)
     return {Platform::RegistryRoot::LocalMachine, {}, path};
 }
 
+// The bytes of a UTF-16 file with its byte-order mark, as a UTF-16 INF is
+// stored.
+inline std::string utf16(const std::u16string& text)
+{
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : text)
+    {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
+
 inline Platform::RegistryValue dword(std::uint32_t number)
 {
     Platform::RegistryValue value{Platform::RegistryType::Dword, {}};

@@ -250,6 +250,55 @@ TEST(RunProcess, MissingArgumentsStartNothing)
     EXPECT_EQ(runProcessAndWait(&line, &line, nullptr, 0), 0);
 }
 
+// Texts convert whole: an argument beyond the Basic Multilingual Plane (a
+// surrogate pair) reaches the program; an unpaired surrogate in the program's
+// path, an argument or the folder starts nothing. None of them throws.
+TEST(RunProcess, TextsConvertWholeOrStartNothing)
+{
+    const std::u16string program =
+        u"\"" + wide(std::filesystem::absolute(EF_EXIT_CODE_PROGRAM).string()) + u"\"";
+    struct Case
+    {
+        const char* name;
+        std::u16string line;
+        std::u16string folder;
+        int result;
+        std::int32_t exitCode;
+    };
+    const Case cases[] = {
+        {"PairBeyondThePlane", program + u" 3\U0001F600", u"", 1, 3},
+        {"PairBeyondThePlaneQuoted", program + u" \"4 \U0001F600\"", u"", 1, 4},
+        {"HighSurrogateInAnArgument", program + u" 3\xD800", u"", 0, 12345},
+        {"LowSurrogateInAnArgument", program + u" 3\xDC00", u"", 0, 12345},
+        {"UnpairedInTheProgram", u"\"/nonexistent/\xD800\" 3", u"", 0, 12345},
+        {"UnpairedInTheFolder", program + u" 3", u"/\xD800", 0, 12345},
+    };
+    for (const Case& c : cases)
+    {
+        const CStr line(c.line);
+        const CStr folder(c.folder);
+        std::int32_t exitCode = 12345;
+        EXPECT_EQ(runProcessAndWait(&line, &folder, &exitCode, 60000), c.result) << c.name;
+        EXPECT_EQ(exitCode, c.exitCode) << c.name;
+    }
+}
+
+// A name with an unpaired surrogate names no file and no volume: no answer
+// throws.
+TEST_F(InstallerSystemTest, NamesThatCannotBeConvertedNameNothing)
+{
+    write(driveC("z.sys"), "x");
+    EXPECT_EQ(fileExists(CStr(u"C:\\z.sys")), 1);
+    const CStr folder(u"C:\\");
+    EXPECT_GT(getFreeDiskSpace(&folder), 0u);
+    for (const char16_t* name : {u"C:\\z\xD800.sys", u"C:\\z\xDC00.sys", u"C:\\z.sys\xD800"})
+    {
+        EXPECT_EQ(fileExists(CStr(name)), 0);
+        const CStr unnamed(name);
+        EXPECT_EQ(getFreeDiskSpace(&unnamed), 0u);
+    }
+}
+
 // Names with unpaired surrogates name no variable and stay as written; they
 // never end the expansion with an exception.
 TEST(ExpandEnvironment, ANameWithAnUnpairedSurrogateStaysAsWritten)

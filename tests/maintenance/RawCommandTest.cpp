@@ -11,15 +11,19 @@
 #include "core/Filter.h"
 #include "core/FilterReturn.h"
 #include "core/TestDevices.h"
+#include "operations/raw/PrivateATACommand.h"
 #include "operations/read/SendATACommand.h"
 #include "operations/read/SendSMPCommand.h"
 #include "operations/write/ReadBMICCommand.h"
 #include "operations/write/ReadSCSICommand.h"
 #include "operations/write/WriteBMICCommand.h"
 #include "operations/write/WriteSCSICommand.h"
+#include "platform/sim/Fault.h"
+#include "platform/sim/FaultInjector.h"
 #include "platform/sim/Machine.h"
 #include "platform/sim/ScriptedAnswers.h"
 #include "platform/sim/SmpHandlers.h"
+#include "sysmod/ATADevice.h"
 #include "sysmod/ATARequest.h"
 #include "sysmod/BMICRequest.h"
 #include "sysmod/SCSIRequest.h"
@@ -41,11 +45,13 @@ using Platform::Sim::CdbResult;
 namespace Request = Interface::SysMod::Command;
 namespace Scripted = Platform::Sim::Scripted;
 
+// The first drive is SATA: the one drive kind that takes ATA commands.
 constexpr const char* Machine = R"({
   "adapters": [{
     "id": "raid1", "kind": "raidController",
     "ports": [{"name": "1I", "phys": 4}],
-    "enclosures": [{"id": "raid1.front", "bays": 4, "ports": ["1I"], "drives": [{"bay": 1}, {"bay": 2}]}]
+    "enclosures": [{"id": "raid1.front", "bays": 4, "ports": ["1I"],
+                    "drives": [{"bay": 1, "interface": "sata"}, {"bay": 2}]}]
   }]
 })";
 
@@ -125,17 +131,6 @@ protected:
         {
             return Core::OperationReturn(ATTR_VALUE_STATUS_FAILURE);
         }
-        (operation->setArgument(arguments.first, Core::AttributeValue(Common::Any(arguments.second))), ...);
-        return device->PerformOperation(operation);
-    }
-
-    // The same with an operation object of the class, for a device whose
-    // attributes (read by reads built elsewhere) do not make it offered.
-    template <class Operation, class... Pointers>
-    Core::OperationReturn performDirectly(const shared_ptr<Device>& device,
-                                          std::pair<const char*, Pointers>... arguments)
-    {
-        const shared_ptr<Core::DeviceOperation> operation(new Operation());
         (operation->setArgument(arguments.first, Core::AttributeValue(Common::Any(arguments.second))), ...);
         return device->PerformOperation(operation);
     }
@@ -378,10 +373,52 @@ TEST_F(RawCommands, WithBothSCSIArgumentsTheRecordIsUsed)
     EXPECT_EQ(lastEntry().command.at(1), 0x0B);
 }
 
-// The response lands in the client's buffer, and the record still names
-// that buffer after the run.
-TEST_F(RawCommands, AnATARecordGetsTheOutputsAndKeepsItsTimeout)
+constexpr const char* SataMachine = R"({
+  "adapters": [{
+    "id": "raid1", "kind": "raidController",
+    "ports": [{"name": "1I", "phys": 4}],
+    "enclosures": [{"id": "raid1.front", "bays": 4, "ports": ["1I"],
+                    "drives": [{"bay": 1, "id": "sata1", "interface": "sata"}]}]
+  }]
+})";
+
+// A SATA drive, on which the registry offers the ATA command operation.
+class RawATACommands : public RawCommands
 {
+protected:
+    RawATACommands() : RawCommands(SataMachine) {}
+};
+
+// What a record comes back with: after a send that succeeded, the outputs
+// and a time-out of 0 (the command's own time-out, 0, went out in place of
+// the record's and is copied back with the outputs); after a send that
+// failed, the record as it was.
+struct ATARecordCase
+{
+    const char* name;
+    bool sendFails;
+};
+
+void PrintTo(const ATARecordCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ATARecord : public RawATACommands, public ::testing::WithParamInterface<ATARecordCase>
+{
+};
+
+TEST_P(ATARecord, ComesBackWithTheOutputsOfASuccessfulSend)
+{
+    const ATARecordCase& c = GetParam();
+    if (c.sendFails)
+    {
+        Platform::Sim::Fault fault;
+        fault.type = Platform::Sim::FaultType::TransportFailure;
+        fault.device = "sata1";
+        fault.count = 1;
+        m_machine.machine().faults().add(fault);
+    }
     std::array<std::uint8_t, 512> data{};
     std::array<std::uint8_t, 32> output{};
     Request::ATARequest record;
@@ -394,19 +431,59 @@ TEST_F(RawCommands, AnATARecordGetsTheOutputsAndKeepsItsTimeout)
     record.m_outputLength = output.size();
 
     const Core::OperationReturn result =
-        performDirectly<Operations::SendATACommand>(m_drive, std::pair{ATTR_NAME_ATA_REQUEST, &record});
-    EXPECT_TRUE(result.isSuccess());
-    EXPECT_EQ(record.m_timeout, 45u);
-    EXPECT_NE(data[0] | data[1], 0);
+        perform(m_drive, OPERATION_SEND_ATA_COMMAND, std::pair{ATTR_NAME_ATA_REQUEST, &record});
+    EXPECT_EQ(lastEntry().device, "sata1");
+    EXPECT_EQ(lastEntry().command.at(0), 0x85); // ATA PASS-THROUGH (16)
     EXPECT_EQ(result.getAttributeString(ATTR_NAME_ATA_RESULT_REGISTERS).size(), 32u);
     EXPECT_EQ(record.m_output.data(), output.data());
-    EXPECT_EQ(record.m_output.size(), output.size());
     EXPECT_EQ(record.m_outputLength, output.size());
-    // The response on this path: the descriptor sense with the ATA return
-    // descriptor, whose status register is the record's returned status.
+    if (c.sendFails)
+    {
+        EXPECT_EQ(result.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_FAILURE);
+        EXPECT_EQ(record.m_timeout, 45u);
+        return;
+    }
+    EXPECT_TRUE(result.isSuccess());
+    EXPECT_EQ(record.m_timeout, 0u);
+    EXPECT_NE(data[0] | data[1], 0);
+    // The response lands in the client's buffer, and the record still names
+    // that buffer after the run: on this path the descriptor sense with the
+    // ATA return descriptor, whose status register is the record's returned
+    // status.
+    EXPECT_EQ(record.m_output.size(), output.size());
     EXPECT_EQ(output[0], 0x72);
     EXPECT_EQ(output[8], 0x09);
     EXPECT_EQ(output[8 + 13], record.m_returnedRegisters[Request::ATARequest::Status]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ATARecord,
+                         ::testing::Values(ATARecordCase{"SendSucceeds", false},
+                                           ATARecordCase{"SendFails", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The transport gets the private command's own time-out, 0, whatever the
+// record holds. (The simulated controller's transports carry a time-out of
+// their own, so the transport's request is looked at here.)
+TEST(PrivateATACommand, TheRecordsTimeOutDoesNotReachTheTransport)
+{
+    struct Transport : Interface::SysMod::ATADevice
+    {
+        bool send(Request::ATARequest& request) override
+        {
+            timeout = request.m_timeout;
+            return true;
+        }
+        std::uint32_t timeout = 99;
+    } transport;
+    std::array<std::uint8_t, 32> output{};
+    Request::ATARequest record;
+    record.m_timeout = 45;
+    record.m_output = output;
+    record.m_outputLength = output.size();
+    Operations::PrivateATACommand command(record);
+    EXPECT_TRUE(command.execute(transport));
+    EXPECT_EQ(transport.timeout, 0u);
+    EXPECT_EQ(record.m_timeout, 0u);
 }
 
 constexpr const char* PqiMachine = R"({

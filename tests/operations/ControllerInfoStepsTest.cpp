@@ -158,7 +158,9 @@ TEST_F(ControllerInfoSteps, SubsystemInformation)
     EXPECT_EQ(attribute(ATTR_NAME_PORTS), "300") << "the sum is not wrapped in 8 bits";
     EXPECT_EQ(attribute(ATTR_NAME_PORTS_INTERNAL), "200");
     EXPECT_FALSE(has(ATTR_NAME_WWN_PORT));
-    EXPECT_EQ(attribute(ATTR_NAME_HOST_SERIAL_NUMBER), "HSN-1");
+    // All 32 bytes of the host serial number, blanks and NULs kept.
+    EXPECT_EQ(attribute(ATTR_NAME_HOST_SERIAL_NUMBER),
+              std::string("  HSN-1\0trailing", 16) + std::string(16, '\0'));
     EXPECT_EQ(attribute(ATTR_NAME_CONTROLLER_SERIAL_NUMBER), std::string(32, 'S'));
     EXPECT_TRUE(has(ATTR_NAME_CONTROLLER_CACHE_SERIAL_NUMBER));
     EXPECT_EQ(attribute(ATTR_NAME_CONTROLLER_CACHE_SERIAL_NUMBER), "");

@@ -1,20 +1,24 @@
 // The controller information reading over the simulated controllers of the
 // profile machine: the attributes each state leaves after a re-enumeration,
-// the controller-state filters' verdicts on them, and what a refused main
-// command leaves.
-#include "operations/GoldenFile.h"
+// the controller-state filters' verdicts on them, what a refused main
+// command leaves, the texts of the subsystem information and page fields at
+// the end of the feature pages reply.
 #include "RootSettings.h"
+#include "operations/GoldenFile.h"
 #include "sysmod/SimulatedMachine.h"
 
 #include "catalogue/ControllerCatalogue.h"
 #include "common/NumberConversion.h"
 #include "core/Device.h"
 #include "core/DeviceOperation.h"
+#include "core/MemoryStream.h"
+#include "core/VisitorDebugXML.h"
 #include "core/vocabulary/AttributeNames.h"
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/OperationNames.h"
 #include "core/vocabulary/StatusValues.h"
 #include "operations/RegisterOperations.h"
+#include "platform/sim/Adapter.h"
 #include "platform/sim/BmicHandlers.h"
 #include "platform/sim/ControllerInfoHandlers.h"
 #include "platform/sim/ControllerProfiles.h"
@@ -41,6 +45,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -731,5 +736,222 @@ INSTANTIATE_TEST_SUITE_P(ControllerInfo, IdentifyPath,
                          ::testing::Values(IdentifyPathCase{"VersionOneNoPowerModes", 1, 0x08, false, false},
                                            IdentifyPathCase{"VersionTwoLowPower", 2, 0x02, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The texts of the subsystem information: the host serial number is the
+// whole 32-byte field, blanks and NULs kept, and only a field with something
+// other than blanks and NULs in its first 31 bytes is published; the other
+// texts end at their first NUL and keep their blanks, except the cache
+// module's serial number, which is trimmed. The controller is of the family
+// whose HBA-mode revisions count, under a driver whose version the controller
+// reports.
+// Where the simulated controller keeps each text it reports.
+using SubsystemText = std::string& (*)(Platform::Sim::Adapter&);
+
+std::string& chassisSerial(Platform::Sim::Adapter& a)
+{
+    return a.controllerState.chassisSerial;
+}
+std::string& controllerSerial(Platform::Sim::Adapter& a)
+{
+    return a.serial;
+}
+std::string& cacheSerial(Platform::Sim::Adapter& a)
+{
+    return a.controllerState.cacheSerial;
+}
+std::string& hbaFirmware(Platform::Sim::Adapter& a)
+{
+    return a.controllerState.hbaFirmwareRevision;
+}
+std::string& hbaOptionRom(Platform::Sim::Adapter& a)
+{
+    return a.controllerState.hbaOptionRomRevision;
+}
+std::string& driverVersion(Platform::Sim::Adapter& a)
+{
+    return a.controllerState.driverVersion;
+}
+
+struct SubsystemTextCase
+{
+    const char* name;
+    SubsystemText field;
+    std::string reported; // the field's bytes; the controller pads them with NULs
+    const char* attribute;
+    std::optional<std::string> published;
+};
+
+void PrintTo(const SubsystemTextCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+constexpr const char* SubsystemMachine = R"({
+  "adapters": [{
+    "id": "raid1", "kind": "raidController",
+    "pci": {"vendor": "EF10", "device": "0A08", "subsystemVendor": "EF10", "subsystemId": "4008"},
+    "driver": {"name": "smartpqi"},
+    "controller": {"hbaFirmwareRevision": "1.20", "hbaOptionRomRevision": "2.40", "driverVersion": "7.1.0"},
+    "logicalDrives": [{"number": 0}]
+  }]
+})";
+
+class SubsystemTexts : public ControllerInfo
+{
+protected:
+    SubsystemTexts() : ControllerInfo(SubsystemMachine) {}
+
+    void report(SubsystemText field, const std::string& text) { field(m_machine.adapter("raid1")) = text; }
+};
+
+class SubsystemTextFields : public SubsystemTexts, public ::testing::WithParamInterface<SubsystemTextCase>
+{
+};
+
+TEST_P(SubsystemTextFields, ArePublishedAsTheControllerReportsThem)
+{
+    const SubsystemTextCase& c = GetParam();
+    report(c.field, c.reported);
+    reenumerate();
+    const shared_ptr<Device> device = controller("raid1");
+    ASSERT_TRUE(device);
+    ASSERT_EQ(device->getAttributeString(ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY),
+              ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_ROSSEK);
+    EXPECT_EQ(device->hasAttribute(c.attribute), c.published.has_value());
+    if (c.published)
+    {
+        EXPECT_EQ(device->getAttributeString(c.attribute), *c.published);
+    }
+}
+
+using namespace std::string_literals;
+
+INSTANTIATE_TEST_SUITE_P(
+    ControllerInfo, SubsystemTextFields,
+    ::testing::Values(SubsystemTextCase{"HostSerialKeepsItsPadding", chassisSerial, "HSN-1",
+                                        ATTR_NAME_HOST_SERIAL_NUMBER, "HSN-1" + std::string(27, '\0')},
+                      SubsystemTextCase{"HostSerialKeepsBlanksAndInnerNuls", chassisSerial, " HS\0N-1  "s,
+                                        ATTR_NAME_HOST_SERIAL_NUMBER, " HS\0N-1  "s + std::string(23, '\0')},
+                      SubsystemTextCase{"HostSerialFillingTheField", chassisSerial, std::string(32, 'H'),
+                                        ATTR_NAME_HOST_SERIAL_NUMBER, std::string(32, 'H')},
+                      SubsystemTextCase{"HostSerialOfBlanks", chassisSerial, std::string(32, ' '),
+                                        ATTR_NAME_HOST_SERIAL_NUMBER, std::nullopt},
+                      SubsystemTextCase{"HostSerialOfNuls", chassisSerial, "", ATTR_NAME_HOST_SERIAL_NUMBER,
+                                        std::nullopt},
+                      SubsystemTextCase{"HostSerialWithOnlyItsLastByte", chassisSerial,
+                                        std::string(16, ' ') + std::string(15, '\0') + "X",
+                                        ATTR_NAME_HOST_SERIAL_NUMBER, std::nullopt},
+                      SubsystemTextCase{"ControllerSerialKeepsBlanks", controllerSerial, " PSC-7  ",
+                                        ATTR_NAME_CONTROLLER_SERIAL_NUMBER, " PSC-7  "},
+                      SubsystemTextCase{"ControllerSerialEndsAtItsFirstNul", controllerSerial, "PSC\0-7"s,
+                                        ATTR_NAME_CONTROLLER_SERIAL_NUMBER, "PSC"},
+                      SubsystemTextCase{"CacheSerialIsTrimmed", cacheSerial, " CSN-7  ",
+                                        ATTR_NAME_CONTROLLER_CACHE_SERIAL_NUMBER, "CSN-7"},
+                      SubsystemTextCase{"CacheSerialOfBlanksIsEmpty", cacheSerial, "    ",
+                                        ATTR_NAME_CONTROLLER_CACHE_SERIAL_NUMBER, ""},
+                      SubsystemTextCase{"HbaFirmwareRevisionKeepsBlanks", hbaFirmware, " 1.20 ",
+                                        ATTR_NAME_ROSSEK_HBA_FIRMWARE_REV, " 1.20 "},
+                      SubsystemTextCase{"HbaOptionRomRevisionKeepsBlanks", hbaOptionRom, "2.40   ",
+                                        ATTR_NAME_ROSSEK_HBA_MODE_OPTION_ROM_REV, "2.40   "},
+                      SubsystemTextCase{"DriverVersionKeepsBlanks", driverVersion, " 7.1.0 ",
+                                        ATTR_NAME_DRIVER_VERSION, " 7.1.0 "},
+                      SubsystemTextCase{"DriverVersionOfBlanksIsNotEmpty", driverVersion, "   ",
+                                        ATTR_NAME_DRIVER_VERSION, "   "}),
+    [](const ::testing::TestParamInfo<SubsystemTextCase>& info) { return std::string(info.param.name); });
+
+// The tree's XML dump cannot carry a NUL byte: the host serial number's NULs
+// are written as escapes, and the document stays whole.
+TEST_F(SubsystemTexts, TheXmlDumpWritesTheNulsOfAValueAsEscapes)
+{
+    report(chassisSerial, "HSN\0-1"s);
+    reenumerate();
+    const shared_ptr<Device> device = controller("raid1");
+    ASSERT_TRUE(device);
+    auto* stream = new CoreTest::MemoryStream();
+    Core::VisitorDebugXML visitor{shared_ptr<Common::OutputStream>(stream)};
+    visitor.visit(*device);
+    const std::string& xml = stream->text;
+    EXPECT_EQ(xml.find('\0'), std::string::npos);
+    std::string escapedNuls;
+    for (int i = 0; i < 26; ++i)
+    {
+        escapedNuls += "\\0";
+    }
+    EXPECT_NE(xml.find("<Attribute ATTR_NAME_HOST_SERIAL_NUMBER=\"HSN\\0-1" + escapedNuls + "\" />\n"),
+              std::string::npos);
+    EXPECT_NE(xml.find("<Attribute ATTR_NAME_TYPE=\"ATTR_VALUE_TYPE_ARRAY_CONTROLLER\" />\n"),
+              std::string::npos);
+}
+
+// A page field whose first byte the page covers but which runs past the end
+// of the 512-byte reply reads as 0. The controller answers with the page
+// moved to the end of the reply and cut there.
+struct PageTailCase
+{
+    const char* name;
+    std::uint8_t code;
+    std::uint8_t subCode;
+    std::uint16_t length; // data bytes kept: the field's first byte is the reply's last
+    const char* attribute;
+    const char* published;
+};
+
+void PrintTo(const PageTailCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PageTail : public ControllerInfo, public ::testing::WithParamInterface<PageTailCase>
+{
+protected:
+    PageTail() : ControllerInfo(oneController({{"ssdCaching", {{"version", 2}}}})) {}
+
+    // The page's record is renamed where it stood, and a copy of its first
+    // `length` data bytes ends the reply, behind a filler page.
+    void movePageToTheEnd(std::uint8_t code, std::uint8_t subCode, std::uint16_t length)
+    {
+        using namespace Platform::Sim;
+        HandlerTable& handlers = m_machine.machine().handlers();
+        handlers.addBmic(
+            DeviceKind::RaidController, Bmic::SenseFeaturePages,
+            completingBmic(handlers.bmic(DeviceKind::RaidController, Bmic::SenseFeaturePages),
+                           [code, subCode, length](const BmicCall&, std::vector<std::uint8_t>& reply)
+                           {
+                               const std::size_t data = findFeaturePage(reply, code, subCode);
+                               ASSERT_NE(data, 0u);
+                               const std::vector<std::uint8_t> kept(reply.begin() + data,
+                                                                    reply.begin() + data + length);
+                               reply[data - 4] = 0x7F;
+                               const std::size_t end = reply[2] | (reply[3] << 8);
+                               const std::size_t moved = reply.size() - 4 - length;
+                               ASSERT_GE(moved, end + 4);
+                               appendFeaturePage(reply, 0x7E, 0, static_cast<std::uint16_t>(moved - end - 4));
+                               const std::size_t at = appendFeaturePage(reply, code, subCode, length);
+                               ASSERT_EQ(at + length, reply.size());
+                               std::copy(kept.begin(), kept.end(), reply.begin() + at);
+                           }));
+    }
+};
+
+TEST_P(PageTail, AFieldRunningPastTheReplyReadsZero)
+{
+    const PageTailCase& c = GetParam();
+    movePageToTheEnd(c.code, c.subCode, c.length);
+    reenumerate();
+    const shared_ptr<Device> device = controller("raid1");
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->getAttributeString(c.attribute), c.published);
+}
+
+INSTANTIATE_TEST_SUITE_P(ControllerInfo, PageTail,
+                         ::testing::Values(
+                             // The level bitmap's low byte, with the RAID 6 bit, is the reply's last.
+                             PageTailCase{"RaidLevelBitmap", 2, 1, 5, ATTR_NAME_IS_ADG_SUPPORTED,
+                                          "ATTR_VALUE_IS_ADG_SUPPORTED_FALSE"},
+                             // The smallest stripe's low byte (64) is the reply's last.
+                             PageTailCase{"SsdCachingSmallestStripe", 1, 2, 16,
+                                          ATTR_NAME_SSD_CACHING_MIN_STRIPE_SIZE_KB, "0"}),
+                         [](const ::testing::TestParamInfo<PageTailCase>& info)
+                         { return std::string(info.param.name); });
 
 } // namespace

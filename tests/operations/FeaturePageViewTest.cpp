@@ -52,7 +52,7 @@ class FeaturePageCoverage : public ::testing::TestWithParam<CoverageCase>
 };
 
 // A field counts when the page data covers its first byte; it is then read
-// from the reply as far as the reply holds it.
+// whole from the reply, also past the page's data.
 TEST_P(FeaturePageCoverage, ReadsOnlyCoveredFields)
 {
     const CoverageCase& c = GetParam();
@@ -84,8 +84,9 @@ TEST(FeaturePageView, AMissingPageReadsAsZero)
     EXPECT_FALSE(zeroed.found());
 }
 
-// A field at the end of the reply is read as far as the reply goes.
-TEST(FeaturePageView, StaysInsideTheReply)
+// A field that runs past the end of the reply reads as 0, even when the page
+// covers its first byte; a field that ends with the reply is read.
+TEST(FeaturePageView, AFieldRunningPastTheReplyReadsZero)
 {
     std::vector<std::uint8_t> reply(512, 0);
     reply[2] = 0x00;
@@ -97,7 +98,11 @@ TEST(FeaturePageView, StaysInsideTheReply)
     reply[511] = 0x5A;
     const FeaturePageView page(reply, 2, 1);
     ASSERT_TRUE(page.found());
-    EXPECT_EQ(page.dword(507), 0x5Au); // reply byte 511 and nothing past it
+    EXPECT_EQ(page.dword(507), 0u); // reply byte 511 and three bytes past it
+    EXPECT_EQ(page.word(507), 0u);
+    EXPECT_EQ(page.byte(507), 0x5Au);
+    reply[510] = 0xA5;
+    EXPECT_EQ(FeaturePageView(reply, 2, 1).word(506), 0x5AA5u);
 }
 
 } // namespace

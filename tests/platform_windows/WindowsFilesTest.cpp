@@ -184,25 +184,45 @@ TEST(WindowsProcess, CommandLineProgramAndModules)
 namespace
 {
 
-// Whether the system keeps the access list given to the file: an entry for
-// the built-in users group, which no permission bit stands for, is still
-// there when read back.
-bool keepsAccessListOf(const std::wstring& file)
+// An access list a folder is given, and whether the folder is taken with it.
+// A system that keeps no access list of a file's own but derives one from its
+// owner's, group's and others' permission bits (Wine on a file system of this
+// kind) shows only what those bits can say: everyone may read, or everyone
+// may also write.
+struct AccessCase
 {
-    PSECURITY_DESCRIPTOR given = nullptr;
-    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;OICI;FA;;;OW)(A;;FR;;;BU)",
-                                                                SDDL_REVISION_1, &given, nullptr))
+    const wchar_t* name;
+    const wchar_t* access;
+    bool taken;
+    bool shownByPermissionBits;
+};
+
+// Gives the file the protected access list the text describes: whether the
+// system took it.
+bool setAccessList(const std::wstring& file, const wchar_t* text)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(text, SDDL_REVISION_1, &descriptor, nullptr))
     {
         return false;
     }
     BOOL present = FALSE;
     BOOL defaulted = FALSE;
     PACL access = nullptr;
-    ::GetSecurityDescriptorDacl(given, &present, &access, &defaulted);
-    const bool set = ::SetNamedSecurityInfoW(const_cast<wchar_t*>(file.c_str()), SE_FILE_OBJECT,
+    const bool set = ::GetSecurityDescriptorDacl(descriptor, &present, &access, &defaulted) &&
+                     ::SetNamedSecurityInfoW(const_cast<wchar_t*>(file.c_str()), SE_FILE_OBJECT,
                                              DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
                                              nullptr, nullptr, access, nullptr) == ERROR_SUCCESS;
-    ::LocalFree(given);
+    ::LocalFree(descriptor);
+    return set;
+}
+
+// Whether the system keeps the access list given to the file: an entry for
+// the built-in users group, which no permission bit stands for, is still
+// there when read back.
+bool keepsAccessListOf(const std::wstring& file)
+{
+    const bool set = setAccessList(file, L"D:P(A;OICI;FA;;;OW)(A;;FR;;;BU)");
     PSECURITY_DESCRIPTOR kept = nullptr;
     PACL keptAccess = nullptr;
     if (!set || ::GetNamedSecurityInfoW(file.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
@@ -250,44 +270,58 @@ TEST_F(WindowsFilesTest, AnExistingPrivateFolderIsTakenOnlyWhileNoOneElseMayWrit
               static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_TRUE(Platform::HostFiles::createPrivateDirectory(folder)) << "owned by the default owner";
 
-    // A system that keeps no access list of a file's own but derives one from
-    // its owner's, group's and others' permission bits (Wine on a file system
-    // of this kind) shows only what those bits can say: everyone may read,
-    // or everyone may also write.
     const bool keepsAccessLists = keepsAccessListOf(wide);
-    struct Case
-    {
-        const wchar_t* name;
-        const wchar_t* access;
-        bool taken;
-        bool shownByPermissionBits;
-    };
-    for (const Case& c : {
-             Case{L"OwnersOwn", L"D:P(A;OICI;FA;;;OW)(A;OICI;FA;;;SY)", true, false},
-             Case{L"OthersRead", L"D:P(A;OICI;FA;;;OW)(A;OICI;FA;;;SY)(A;OICI;FR;;;WD)", true, true},
-             Case{L"OthersDenied", L"D:P(D;OICI;FA;;;WD)(A;OICI;FA;;;OW)", true, false},
-             Case{L"OthersAddFiles", L"D:P(A;OICI;FA;;;OW)(A;OICI;0x2;;;WD)", false, true},
-             Case{L"OthersWriteFilesMadeLater", L"D:P(A;OICI;FA;;;OW)(A;OICIIO;FA;;;WD)", false, false},
-             Case{L"UsersWrite", L"D:P(A;OICI;FA;;;OW)(A;OICI;GW;;;BU)", false, false},
-             Case{L"NoAccessList", L"D:NO_ACCESS_CONTROL", false, false},
+    for (const AccessCase& c : {
+             AccessCase{L"OwnersOwn", L"D:P(A;OICI;FA;;;OW)(A;OICI;FA;;;SY)", true, false},
+             AccessCase{L"OthersRead", L"D:P(A;OICI;FA;;;OW)(A;OICI;FA;;;SY)(A;OICI;FR;;;WD)", true, true},
+             AccessCase{L"OthersDenied", L"D:P(D;OICI;FA;;;WD)(A;OICI;FA;;;OW)", true, false},
+             AccessCase{L"OthersAddFiles", L"D:P(A;OICI;FA;;;OW)(A;OICI;0x2;;;WD)", false, true},
+             AccessCase{L"OthersWriteFilesMadeLater", L"D:P(A;OICI;FA;;;OW)(A;OICIIO;FA;;;WD)", false, false},
+             AccessCase{L"UsersWrite", L"D:P(A;OICI;FA;;;OW)(A;OICI;GW;;;BU)", false, false},
+             AccessCase{L"NoAccessList", L"D:NO_ACCESS_CONTROL", false, false},
          })
     {
         if (!keepsAccessLists && !c.shownByPermissionBits)
         {
             continue;
         }
-        PSECURITY_DESCRIPTOR descriptor = nullptr;
-        ASSERT_TRUE(::ConvertStringSecurityDescriptorToSecurityDescriptorW(c.access, SDDL_REVISION_1,
-                                                                           &descriptor, nullptr));
-        BOOL present = FALSE;
-        BOOL defaulted = FALSE;
-        PACL access = nullptr;
-        ASSERT_TRUE(::GetSecurityDescriptorDacl(descriptor, &present, &access, &defaulted));
-        EXPECT_EQ(::SetNamedSecurityInfoW(const_cast<wchar_t*>(wide.c_str()), SE_FILE_OBJECT,
-                                          DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                                          nullptr, nullptr, access, nullptr),
-                  static_cast<DWORD>(ERROR_SUCCESS));
-        ::LocalFree(descriptor);
+        EXPECT_TRUE(setAccessList(wide, c.access)) << fs::path(c.name).string();
         EXPECT_EQ(Platform::HostFiles::createPrivateDirectory(folder), c.taken) << fs::path(c.name).string();
+    }
+}
+
+// No one else may remove or rename the private folder: a parent whose access
+// list gives anyone but its owner, this user, the system or the
+// administrators the right to delete its entries is refused, and nothing is
+// made there. Adding files and folders to the parent is allowed, as users
+// may below a drive's root.
+TEST_F(WindowsFilesTest, APrivateFolderWhoseParentLetsOthersRenameItIsRefused)
+{
+    const std::string parent = path("parent");
+    const std::wstring wideParent = fs::path(parent).wstring();
+    ASSERT_TRUE(Platform::HostFiles::createDirectory(parent));
+    const bool keepsAccessLists = keepsAccessListOf(wideParent);
+    for (const AccessCase& c : {
+             AccessCase{L"OwnersOwn", L"D:P(A;OICI;FA;;;OW)(A;OICI;FA;;;SY)", true, true},
+             AccessCase{L"EveryoneFull", L"D:P(A;OICI;FA;;;OW)(A;OICI;FA;;;WD)", false, true},
+             AccessCase{
+                 L"UsersAddFilesAndFolders",
+                 L"D:P(A;OICI;FA;;;OW)(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1301bf;;;AU)(A;;0x6;;;BU)",
+                 true, false},
+             AccessCase{L"UsersDeleteEntries", L"D:P(A;OICI;FA;;;OW)(A;;0x40;;;BU)", false, false},
+             AccessCase{L"UsersFullOnEntriesOnly", L"D:P(A;OICI;FA;;;OW)(A;OICIIO;FA;;;BU)", true, false},
+             AccessCase{L"NoAccessList", L"D:NO_ACCESS_CONTROL", false, false},
+         })
+    {
+        if (!keepsAccessLists && !c.shownByPermissionBits)
+        {
+            continue;
+        }
+        const std::string name = fs::path(c.name).string();
+        std::error_code ignored;
+        fs::remove_all(fs::path(parent) / "private", ignored);
+        EXPECT_TRUE(setAccessList(wideParent, c.access)) << name;
+        EXPECT_EQ(Platform::HostFiles::createPrivateDirectory(parent + "\\private"), c.taken) << name;
+        EXPECT_EQ(fs::is_directory(fs::path(parent) / "private"), c.taken) << name;
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/SystemError.h"
 #include "platform/windows/WideText.h"
 #include "platform/windows/backend/WindowsSystemSetup.h"
+#include "support/InfReadCases.h"
 #include "support/InfRegistryCases.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,21 @@ TEST_F(WindowsInfSetupTest, ReadsSectionsLinesAndFields)
     EXPECT_NE(m_setup.readInf(infPath() + ".missing", sections), Platform::SystemError::Success);
 }
 
+// The reading the simulated host's reader is held to (the same cases run
+// there): a repeated header is one section, a one-field line without a key
+// has it as its key, quotes as the parser takes them.
+TEST_F(WindowsInfSetupTest, SectionsAndLinesAsTheSimulatedHostReadsThem)
+{
+    for (const TestSupport::InfReadCase& c : TestSupport::infReadCases())
+    {
+        SCOPED_TRACE(c.name);
+        writeInf(c.text);
+        std::vector<InfSection> sections;
+        ASSERT_EQ(m_setup.readInf(infPath(), sections), Platform::SystemError::Success);
+        EXPECT_EQ(TestSupport::infRows(sections), c.rows);
+    }
+}
+
 TEST_F(WindowsInfSetupTest, InstallsTheRegistryEntriesOfASection)
 {
     ASSERT_EQ(m_setup.installInfSection(infPath(), u"Install", Platform::InfInstall::Registry, m_key,
@@ -92,6 +108,25 @@ TEST_F(WindowsInfSetupTest, InstallsTheRegistryEntriesOfASection)
     EXPECT_EQ(name.type, Platform::RegistryType::String);
     m_setup.deleteValue(m_key, u"Count");
     m_setup.deleteValue(m_key, u"Name");
+}
+
+// An empty field of a list of registry sections is passed over, as the
+// simulated host passes it over.
+TEST_F(WindowsInfSetupTest, AnEmptyRegistryListFieldIsPassedOver)
+{
+    for (const char* list : {"Reg,", ",Reg", "Reg,,Reg"})
+    {
+        m_setup.deleteValue(m_key, u"N");
+        writeInf(std::string("[Version]\r\nSignature=\"$Windows NT$\"\r\n[Install]\r\nAddReg=") + list +
+                 "\r\n[Reg]\r\nHKR,,N,0x10001,5\r\n");
+        EXPECT_EQ(m_setup.installInfSection(infPath(), u"Install", Platform::InfInstall::Registry, m_key,
+                                            Platform::WideText::toUtf8(m_folder.wstring())),
+                  Platform::SystemError::Success)
+            << list;
+        RegistryValue value;
+        EXPECT_EQ(m_setup.queryValue(m_key, u"N", value), Platform::SystemError::Success) << list;
+    }
+    m_setup.deleteValue(m_key, u"N");
 }
 
 TEST_F(WindowsInfSetupTest, RegistryFlagsAsTheSimulatedHostAppliesThem)

@@ -23,8 +23,10 @@
 
 #include <windows.h>
 
+#include <cfgmgr32.h>
 #include <objbase.h>
 #include <sddl.h>
+#include <setupapi.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 
@@ -313,51 +315,110 @@ TEST(WindowsDeviceSetup, PresentDevicesAndUnknownClasses)
               Platform::SystemSetup::NoSuchClass);
 }
 
-TEST(WindowsDeviceSetup, ARootDeviceMadeFoundAndRemoved)
+// The description the device's installed driver gave it; empty when none.
+std::u16string deviceDescription(const std::u16string& instanceId)
+{
+    HDEVINFO set = ::SetupDiCreateDeviceInfoList(nullptr, nullptr);
+    SP_DEVINFO_DATA device{};
+    device.cbSize = sizeof(device);
+    wchar_t text[256] = {};
+    if (::SetupDiOpenDeviceInfoW(set, wide(instanceId).c_str(), nullptr, 0, &device))
+    {
+        ::SetupDiGetDeviceRegistryPropertyW(set, &device, SPDRP_DEVICEDESC, nullptr,
+                                            reinterpret_cast<BYTE*>(text), sizeof(text) - sizeof(wchar_t),
+                                            nullptr);
+    }
+    ::SetupDiDestroyDeviceInfoList(set);
+    return units(text);
+}
+
+// A root device of the class, numbered by the system, made as an earlier
+// install would have made it; its instance id.
+std::u16string makeRootDevice(const std::u16string& className, const std::u16string& name)
+{
+    GUID guid{};
+    DWORD count = 0;
+    ::SetupDiClassGuidsFromNameW(wide(className).c_str(), &guid, 1, &count);
+    HDEVINFO set = ::SetupDiCreateDeviceInfoList(&guid, nullptr);
+    SP_DEVINFO_DATA device{};
+    device.cbSize = sizeof(device);
+    wchar_t id[MAX_DEVICE_ID_LEN + 1] = {};
+    if (::SetupDiCreateDeviceInfoW(set, wide(name).c_str(), &guid, nullptr, nullptr, DICD_GENERATE_ID,
+                                   &device) &&
+        ::SetupDiRegisterDeviceInfo(set, &device, 0, nullptr, nullptr, nullptr))
+    {
+        ::SetupDiGetDeviceInstanceIdW(set, &device, id, MAX_DEVICE_ID_LEN, nullptr);
+    }
+    ::SetupDiDestroyDeviceInfoList(set);
+    return units(id);
+}
+
+// A root device is made with the next instance number the system gives its
+// name and installed with the last class driver the INF lists. A system that
+// cannot build the list (Wine's) fails the install and keeps no device made
+// for it; a device made earlier under the name is left as it was.
+TEST(WindowsDeviceSetup, ARootDeviceTakesTheLastClassDriverOrIsRemovedAgain)
 {
     WindowsSystemSetup setup;
     const std::u16string name = u"EFSETUPTEST" + units(std::to_wstring(::GetCurrentProcessId()));
-    const std::u16string instance = u"ROOT\\" + name + u"\\0000";
-    const auto find = [&]() -> std::optional<Platform::SetupDevice>
+    const std::u16string first = makeRootDevice(u"System", name);
+    ASSERT_EQ(first, u"ROOT\\" + name + u"\\0000");
+    const std::u16string next = u"ROOT\\" + name + u"\\0001";
+    const auto present = [&](const std::u16string& instance)
     {
         for (const Platform::SetupDevice& device : setup.presentDevices())
         {
             if (::CompareStringOrdinal(wide(device.instanceId).c_str(), -1, wide(instance).c_str(), -1,
                                        TRUE) == CSTR_EQUAL)
             {
-                return device;
+                return true;
             }
         }
-        return std::nullopt;
+        return false;
     };
-    // An INF without a driver: a system whose driver update refuses it
-    // must not keep the device made for it; one that takes it (Wine's)
-    // shows the device made, made only once, and removed.
-    const std::string inf = (std::filesystem::temp_directory_path() / "ef-no-such-driver.inf").string();
+    const std::filesystem::path inf =
+        std::filesystem::temp_directory_path() /
+        ("ef-class-drivers-" + std::to_string(::GetCurrentProcessId()) + ".inf");
+    std::FILE* file = _wfopen(inf.c_str(), L"wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=System\r\n"
+               "ClassGUID={4d36e97d-e325-11ce-bfc1-08002be10318}\r\n"
+               "[Manufacturer]\r\n%Maker%=Models\r\n"
+               "[Models]\r\n%First%=First.Install,EF_FIRST\r\n%Last%=Last.Install,EF_LAST\r\n"
+               "[First.Install]\r\n[Last.Install]\r\n"
+               "[Strings]\r\nMaker=\"Ef maker\"\r\nFirst=\"Ef first driver\"\r\nLast=\"Ef last driver\"\r\n",
+               file);
+    std::fclose(file);
+
     bool reboot = true;
-    const std::uint32_t installed = setup.installRootDevice(u"System", name, inf, reboot);
-    if (installed != Error::Success)
-    {
-        EXPECT_FALSE(find().has_value());
-        return;
-    }
+    const std::uint32_t installed = setup.installRootDevice(u"System", name, inf.string(), reboot);
     EXPECT_FALSE(reboot);
-    const auto device = find();
-    ASSERT_TRUE(device.has_value());
-    EXPECT_EQ(device->className, u"System");
-    EXPECT_EQ(device->hardwareIds, name + u'\0' + u'\0');
-
-    EXPECT_EQ(setup.installRootDevice(u"System", name, inf, reboot), Error::Success);
-    std::size_t count = 0;
-    for (const Platform::SetupDevice& present : setup.presentDevices())
+    EXPECT_EQ(deviceDescription(first), u"");
+    if (installed == Error::Success)
     {
-        count += present.hardwareIds == device->hardwareIds ? 1 : 0;
+        EXPECT_EQ(deviceDescription(next), u"Ef last driver");
+        EXPECT_EQ(setup.removeDevice(u"System", next), Error::Success);
     }
-    EXPECT_EQ(count, 1u);
+    else
+    {
+        EXPECT_FALSE(present(next)) << installed;
+    }
+    EXPECT_TRUE(present(first));
 
-    EXPECT_EQ(setup.removeDevice(u"System", instance), Error::Success);
-    EXPECT_FALSE(find().has_value());
-    EXPECT_EQ(setup.removeDevice(u"System", instance), Platform::SystemSetup::NoSuchDevice);
+    // An INF that offers no class driver installs nothing and keeps nothing.
+    std::FILE* none = _wfopen(inf.c_str(), L"wb");
+    ASSERT_NE(none, nullptr);
+    std::fputs("[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=System\r\n"
+               "ClassGUID={4d36e97d-e325-11ce-bfc1-08002be10318}\r\n",
+               none);
+    std::fclose(none);
+    EXPECT_NE(setup.installRootDevice(u"System", name, inf.string(), reboot), Error::Success);
+    EXPECT_FALSE(present(next));
+
+    EXPECT_EQ(setup.removeDevice(u"System", first), Error::Success);
+    EXPECT_FALSE(present(first));
+    EXPECT_EQ(setup.removeDevice(u"System", first), Platform::SystemSetup::NoSuchDevice);
+    std::filesystem::remove(inf);
 }
 
 TEST(WindowsDeviceSetup, AFileIsInUseWhileAnotherHandleDeniesWriting)

@@ -289,11 +289,10 @@ TEST_F(CsmiDiscovery, TransientAnswersToAnInquiryAreAskedAgain)
     }
 }
 
-// The adapter's phy information is asked again after a request that did not
-// get through (access denied or a transport failure), as an inquiry is: up
-// to three times, so that one passing refusal does not lose the adapter's
-// devices.
-TEST_F(CsmiDiscovery, PhyInformationIsAskedAgainAfterAFailedSend)
+// The adapter's phy information request is sent again only while the
+// adapter answers busy, ten tries in all; any other failure leaves the
+// adapter without devices after one request.
+TEST_F(CsmiDiscovery, PhyInformationIsAskedAgainOnlyWhileBusy)
 {
     struct Case
     {
@@ -301,12 +300,14 @@ TEST_F(CsmiDiscovery, PhyInformationIsAskedAgainAfterAFailedSend)
         Sim::FaultType type;
         int failures;
         std::optional<unsigned> filed;
+        std::size_t requests;
+        const char* lowLevelError;
     };
     const Case cases[] = {
-        {"access denied once", Sim::FaultType::AccessDenied, 1, 4u},
-        {"transport failure once", Sim::FaultType::TransportFailure, 1, 4u},
-        {"three failures", Sim::FaultType::TransportFailure, 3, 4u},
-        {"four failures", Sim::FaultType::AccessDenied, 4, std::nullopt},
+        {"access denied once", Sim::FaultType::AccessDenied, 1, std::nullopt, 1, "0x00000005"},
+        {"transport failure once", Sim::FaultType::TransportFailure, 1, std::nullopt, 1, "0x0000045D"},
+        {"busy nine times", Sim::FaultType::Busy, 9, 4u, 10, nullptr},
+        {"always busy", Sim::FaultType::Busy, -1, std::nullopt, 10, "0x000000AA"},
     };
     for (const Case& c : cases)
     {
@@ -321,10 +322,13 @@ TEST_F(CsmiDiscovery, PhyInformationIsAskedAgainAfterAFailedSend)
         LogCapture log;
         PhysicalDeviceAddressMap devices;
         EXPECT_EQ(DiscoverCSMIPhysicalDevices(adapterPath(), devices), c.filed);
-        EXPECT_EQ(
-            log.contains("CSMI GetPhyInfo failed in DiscoverCSMIPhysicalDevices. ReturnCode: 0x00000000, "
-                         "llError: 0x00000005"),
-            !c.filed);
+        EXPECT_EQ(m_sim->machine().log().entries(Sim::RequestKind::CsmiPhyInfo, "hba1").size(), c.requests);
+        if (c.lowLevelError != nullptr)
+        {
+            EXPECT_TRUE(log.contains(std::string("CSMI GetPhyInfo failed in DiscoverCSMIPhysicalDevices. "
+                                                 "ReturnCode: 0x00000000, llError: ") +
+                                     c.lowLevelError));
+        }
     }
 }
 

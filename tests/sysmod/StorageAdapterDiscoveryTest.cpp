@@ -267,7 +267,7 @@ TEST(StorageAdapterDiscovery, ArrayControllerDriverRows)
     SimulatedMachine host(R"({"adapters": [
       {"id": "plain", "kind": "raidController", "serial": "0000000000", "slot": 300},
       {"id": "encrypting", "kind": "raidController", "service": "efcisse"},
-      {"id": "slotted", "kind": "raidController", "service": "EFCISSS", "slot": 300}
+      {"id": "slotted", "kind": "raidController", "service": "EFCISSS", "slot": 301}
     ]})");
     Lists lists = discover();
     auto arrays = lists.all(lists.arrays);
@@ -278,7 +278,7 @@ TEST(StorageAdapterDiscovery, ArrayControllerDriverRows)
     EXPECT_EQ(field(arrays[0], Record::EncryptionSupport), "NO");
     EXPECT_EQ(field(arrays[1], Record::DriverService), "EFCISSE");
     EXPECT_EQ(field(arrays[1], Record::EncryptionSupport), "YES:ENABLED");
-    EXPECT_EQ(field(arrays[2], Record::Slot), "S:300");
+    EXPECT_EQ(field(arrays[2], Record::Slot), "S:301");
 }
 
 TEST(StorageAdapterDiscovery, DriverKindMapRowsAreFilledOnce)

@@ -51,6 +51,7 @@ ActiveSparePairs::ofPass(const Common::shared_ptr<Core::Device>& controller,
         m_context = context;
         m_pairs.clear();
     }
+    // Read once per controller and pass, not per spare and data drive: the same links with fewer commands.
     const std::string key = controller->GetUniqueId();
     auto found = m_pairs.find(key);
     if (found == m_pairs.end())

@@ -155,6 +155,7 @@ Core::OperationReturn AssociationStorageEnclosurePort::visit(Core::Device& devic
     // Ports exist below array controllers only: without one no command goes out.
     if (controller && controller->attributeEquals(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_ARRAY_CONTROLLER))
     {
+        // One Sense Bus Parameters per enclosure, not per port: the same links with fewer commands.
         names = pathPortNames(enclosure);
     }
     associateWith(enclosure, StorageenclosurePortPredicate(std::move(names)), ATTR_VALUE_TYPE_PORT,

@@ -7,8 +7,8 @@ namespace Operations
 {
 
 // An ATA command built on a client's request record: the record is copied
-// in before the command runs (its time-out becomes the command's, its
-// response buffer receives the response), and the whole request, outputs
+// in before the command runs (its response buffer receives the response; its
+// time-out gives way to the command's own, 0), and the whole request, outputs
 // included, is copied back into the client's record after a send that
 // succeeded.
 class PrivateATACommand : public ATACommand

@@ -2,7 +2,9 @@
 
 #include "commands/SubsystemBusEnclosureLayouts.h"
 #include "common/CopyPtr.h"
+#include "sysmod/FixedFieldText.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -15,6 +17,14 @@ namespace Operations
 // ratios, power modes, I2C clock codes, surface-analysis delays, the
 // controller parameter codes and the per-port modes of the subsystem
 // information.
+
+// A fixed text field of a reply: the characters before its first NUL (all of
+// them when it has none), blanks kept.
+template <std::size_t N, class Char>
+std::string fieldText(const Char (&field)[N])
+{
+    return fixedFieldToString(reinterpret_cast<const char*>(field), N);
+}
 
 // Bit n of a reply field.
 inline bool isBitSet(std::uint64_t value, unsigned n)

@@ -24,18 +24,15 @@ FeaturePageView::FeaturePageView(std::span<const std::uint8_t> reply, std::uint8
 
 std::uint64_t FeaturePageView::field(std::size_t offset, std::size_t width) const
 {
-    if (!m_found || offset < PageHeaderSize || m_length <= offset - PageHeaderSize)
+    if (!m_found || offset < PageHeaderSize || m_length <= offset - PageHeaderSize ||
+        m_start + offset + width > m_reply.size())
     {
         return 0;
     }
     std::uint64_t value = 0;
     for (std::size_t i = 0; i < width; ++i)
     {
-        const std::size_t at = m_start + offset + i;
-        if (at < m_reply.size())
-        {
-            value |= static_cast<std::uint64_t>(m_reply[at]) << (8 * i);
-        }
+        value |= static_cast<std::uint64_t>(m_reply[m_start + offset + i]) << (8 * i);
     }
     return value;
 }

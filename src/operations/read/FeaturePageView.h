@@ -11,9 +11,8 @@ namespace Operations
 // reader shares. Offsets count from the start of the page record (its 4-byte
 // header first, so the first data byte is at offset 4). A field at offset k
 // counts only when the page's data covers its first byte (page length greater
-// than k - 4); a field that does not count, and every field of a page that is
-// not there, reads as 0. A field whose first byte is covered is read from the
-// reply as far as the reply holds it.
+// than k - 4) and the whole field lies inside the reply; a field that does not
+// count, and every field of a page that is not there, reads as 0.
 class FeaturePageView
 {
 public:

@@ -26,6 +26,7 @@
 #include "operations/discover/ControllerIdentification.h"
 #include "operations/discover/ControllerMarketingName.h"
 #include "operations/read/ControllerAttributes.h"
+#include "operations/read/ControllerInfoDecoding.h"
 #include "operations/read/FeaturePageView.h"
 #include "operations/read/IdentifyControllerFlags.h"
 #include "operations/read/OFAStatus.h"
@@ -35,7 +36,6 @@
 #include "schema/ControllerMode.h"
 #include "schema/ControllerRaidFlags.h"
 #include "schema/ControllerTexts.h"
-#include "sysmod/FixedFieldText.h"
 
 #include <algorithm>
 #include <array>
@@ -86,18 +86,6 @@ std::uint8_t feature(const Identify& identify, std::size_t i)
 void flag(Core::AttributeSource& target, const char* name, bool value)
 {
     publishBoolean(target, name, value);
-}
-
-template <std::size_t N>
-std::string fieldText(const char (&field)[N])
-{
-    return fixedFieldToString(field, N);
-}
-
-template <std::size_t N>
-std::string fieldText(const std::uint8_t (&field)[N])
-{
-    return fixedFieldToString(reinterpret_cast<const char*>(field), N);
 }
 
 bool listed(std::span<const std::string_view> names, const std::string& name)

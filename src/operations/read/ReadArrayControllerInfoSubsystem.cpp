@@ -16,7 +16,6 @@
 #include "operations/read/ControllerInfoDecoding.h"
 #include "platform/DriverServiceNames.h"
 #include "schema/ArrayController.h"
-#include "sysmod/FixedFieldText.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -28,12 +27,13 @@ namespace Operations
 namespace
 {
 
-// A fixed text field: the characters before its first NUL, without leading
-// and trailing white space.
-template <std::size_t N, class Char>
-std::string fieldText(const Char (&field)[N])
+// The host serial number is the whole field, blanks and NULs included; it
+// counts only when one of its first 31 bytes is neither a blank nor a NUL.
+std::string hostSerialNumber(const char (&field)[32])
 {
-    return Common::trim(fixedFieldToString(reinterpret_cast<const char*>(field), N));
+    const bool reported =
+        std::any_of(field, field + sizeof(field) - 1, [](char c) { return c != ' ' && c != '\0'; });
+    return reported ? std::string(field, sizeof(field)) : std::string();
 }
 
 bool familyIn(const std::string& family, std::initializer_list<std::string_view> families)
@@ -62,10 +62,13 @@ void ReadArrayControllerInfo::readSubsystemInformation(
     {
         add(controller, ATTR_NAME_WWN_PORT, wwn);
     }
-    add(controller, ATTR_NAME_HOST_SERIAL_NUMBER, fieldText(reply.sChassisSerialNumber));
+    add(controller, ATTR_NAME_HOST_SERIAL_NUMBER, hostSerialNumber(reply.sChassisSerialNumber));
     add(controller, ATTR_NAME_CONTROLLER_SERIAL_NUMBER, fieldText(reply.sControllerSerialNumber));
-    controller.addAttribute(
-        Core::Attribute(ATTR_NAME_CONTROLLER_CACHE_SERIAL_NUMBER, fieldText(reply.sCacheSerialNumber)), true);
+    // The cache module's serial number alone is trimmed, and stored even when
+    // that leaves it empty.
+    controller.addAttribute(Core::Attribute(ATTR_NAME_CONTROLLER_CACHE_SERIAL_NUMBER,
+                                            Common::trim(fieldText(reply.sCacheSerialNumber))),
+                            true);
 
     const std::string family = controller.getAttributeString(ATTR_NAME_CONTROLLER_FIRMWARE_FAMILY);
     if (family == ATTR_VALUE_CONTROLLER_FIRMWARE_FAMILY_ROSSEK)

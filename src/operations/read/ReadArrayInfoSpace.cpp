@@ -242,6 +242,7 @@ void ReadArrayInfo::readSpaceAndAlignment(Schema::Array& array, bool propsFailed
             const std::uint64_t start = it->first;
             if (start != previousEnd)
             {
+                // The absolute difference: overlapping logical drives would wrap an unsigned start - end.
                 const std::uint64_t gap = start > previousEnd ? start - previousEnd : previousEnd - start;
                 const std::uint64_t tolerance =
                     bs != 0 && it->second.alignment / bs > 0 ? it->second.alignment / bs - 1 : 0;

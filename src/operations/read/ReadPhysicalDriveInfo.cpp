@@ -295,9 +295,9 @@ void ReadPhysicalDriveInfo::readFailureAndSpeed(const Reply& reply, Core::Device
     const std::uint32_t rpm = reply.dwRPM.value();
     if (rpm > 1 && reply.bDeviceType <= 2)
     {
-        add(drive, ATTR_NAME_ROTATIONAL_SPEED,
-            Common::uintToString(
-                static_cast<std::uint32_t>((static_cast<std::uint64_t>(rpm) + 50) / 100 * 100)));
+        // Rounded to the nearest hundred in 32 bits: a speed within 50 of the
+        // top wraps to 0.
+        add(drive, ATTR_NAME_ROTATIONAL_SPEED, Common::uintToString((rpm + 50u) / 100u * 100u));
     }
     if (reply.bDeviceType == 1)
     {

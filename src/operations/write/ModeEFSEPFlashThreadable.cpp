@@ -50,6 +50,7 @@ void ModeEFSEPFlashThreadable::flash()
     {
         FlashSESFirmware command(mode, m_image, PieceSize, BufferId);
         executeAndReport(command, *m_sepDevice, m_result);
+        noteDelivery(command);
         Common::Log::printf(Common::Log::FlashProgress, "Flash finished (Mode E) : SEP at %s (%u)",
                             location.c_str(), index);
         if (m_result.attributeEquals(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_DEVICE_FLASH_ERROR))

@@ -43,9 +43,15 @@ constexpr std::uint32_t index(Module module, std::uint8_t unit)
 // QUIVEL).
 bool programsModules(const Core::Device& controller);
 
-// The arguments the flashes read: the handle of a registered image and the
-// number of its bytes to send.
-Common::shared_ptr<Core::Capability> capability(Core::CapabilityPublisher& publisher);
+// The capability of the write-cache module and carrier flashes: one class,
+// the firmware file name (an empty default). Their visits read only the
+// buffer arguments, so a client that gives just a file name is answered
+// ATTR_VALUE_STATUS_ARGUMENT_MISSING naming ATTR_NAME_BUFFER_SIZE.
+Common::shared_ptr<Core::Capability> fileCapability(Core::CapabilityPublisher& publisher);
+
+// The capability of the backplane flash: the arguments its visit reads, the
+// handle of a registered image and the number of its bytes to send.
+Common::shared_ptr<Core::Capability> bufferCapability(Core::CapabilityPublisher& publisher);
 
 // Reads the image (the buffer form, at most MaximumImageSize bytes) and sends
 // it to the controller; the answer is the run's result.

@@ -7,7 +7,6 @@
 #include "common/Log.h"
 #include "common/NumberConversion.h"
 #include "common/Sleep.h"
-#include "common/Stopwatch.h"
 #include "common/ThreadGroup.h"
 #include "common/ThreadHandle.h"
 #include "core/DeviceAttributeOrder.h"
@@ -22,6 +21,8 @@
 #include "operations/write/ModeESEPFlashThreadable.h"
 #include "sysmod/BMICDevice.h"
 #include "sysmod/SCSIDevice.h"
+
+#include <limits>
 
 namespace Operations
 {
@@ -78,6 +79,18 @@ MultiSEPFlashRun::MultiSEPFlashRun(const Core::DeviceOperation& operation,
 {
 }
 
+std::optional<std::uint32_t> MultiSEPFlashRun::rescanDelayMs(const std::string& text)
+{
+    constexpr std::uint32_t MsPerSecond = 1000;
+    const std::optional<std::uint64_t> seconds =
+        Common::leadingDecimalUpTo(text, std::numeric_limits<std::uint32_t>::max() / MsPerSecond);
+    if (!seconds)
+    {
+        return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(*seconds) * MsPerSecond;
+}
+
 bool MultiSEPFlashRun::known() const
 {
     return m_productId != UnknownProductId;
@@ -118,10 +131,9 @@ Core::OperationReturn MultiSEPFlashRun::run(Core::OperationReturn result, std::s
         {
             if (m_operation.hasArgument(ATTR_NAME_RESCAN_DELAY))
             {
-                // Checked to lie within 0 to 3600 seconds before the run.
+                // Checked to fit before the run.
                 m_info.m_waitMs =
-                    Common::strictDecimal(m_operation.getArgumentString(ATTR_NAME_RESCAN_DELAY)).value_or(0) *
-                    1000;
+                    rescanDelayMs(m_operation.getArgumentString(ATTR_NAME_RESCAN_DELAY)).value_or(0);
             }
             order();
         }
@@ -156,6 +168,14 @@ Core::OperationReturn MultiSEPFlashRun::run(Core::OperationReturn result, std::s
             Core::addFailure(result, refused);
         }
         Log::printf(Log::FlashProgress, "Resume background activity completed");
+    }
+    if (!result.isSuccess() && !result.hasAttribute(ATTR_NAME_OPERATION_RETURN_LIST))
+    {
+        // A failure of the run itself: before any download, or the resume
+        // after downloads that all went through (a failed one makes a list).
+        result.addAttribute(Core::Attribute(ATTR_NAME_IMAGE_DELIVERY,
+                                            m_workers.empty() ? ATTR_VALUE_IMAGE_DELIVERY_NOTHING_SENT
+                                                              : ATTR_VALUE_IMAGE_DELIVERY_SENT_WHOLE));
     }
     return result;
 }
@@ -383,19 +403,15 @@ void MultiSEPFlashRun::parallelFlash(Core::OperationReturn& result)
     {
         Common::sleep(ResetCapableSettleMs);
     }
+    // Each SEP in turn: its reset, then its resume (below an adapter retried
+    // until the SEP is back, up to a minute), before the next SEP's reset.
     for (const std::unique_ptr<SEPFlashThreadable>& worker : m_workers)
     {
         if (m_info.resetAllowed(worker->result()))
         {
             worker->resetSEP();
         }
-    }
-    // The SEPs restart together: below an adapter each resume waits for its
-    // SEP within one shared minute, not a minute each.
-    const Common::Stopwatch restarting;
-    for (const std::unique_ptr<SEPFlashThreadable>& worker : m_workers)
-    {
-        worker->resumeActivity(restarting);
+        worker->resumeActivity();
     }
     Log::printf(Log::FlashProgress, "Waiting for the SEP to come back online after reset");
     Common::sleep(m_info.m_waitMs);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,10 +34,13 @@ namespace Operations
 // Each worker decides its own reset from its own result. A pause or resume
 // the controller refuses fails the run (a refused pause flashes nothing; a
 // refused resume is listed beside the SEPs' failures); the rescan's outcome
-// is not examined. A SEP not found again after its reset, and a SEP whose
-// thread could not be started, are failures of that SEP. Below an adapter the
-// SEPs reset in one parallel run share one wait for their return. The run owns its workers and threads and
-// joins every thread before it reads a result.
+// is not examined. A failure of the run itself, not listed per SEP, says how
+// far the image got (ATTR_NAME_IMAGE_DELIVERY): nothing sent, or sent whole
+// to every SEP before a refused resume. A SEP not found again after its
+// reset, and a SEP whose thread could not be started, are failures of that
+// SEP. After a parallel run each SEP is reset and resumed in turn, then all
+// are waited for once. The run owns its workers and threads and joins every
+// thread before it reads a result.
 class MultiSEPFlashRun
 {
 public:
@@ -47,6 +51,11 @@ public:
 
     // The run over the image; `result` holds the argument checks so far.
     Core::OperationReturn run(Core::OperationReturn result, std::span<const std::uint8_t> image);
+
+    // The wait after resets that ATTR_NAME_RESCAN_DELAY asks for: its decimal
+    // seconds in milliseconds; none for a negative delay or one whose
+    // milliseconds do not fit 32 bits.
+    static std::optional<std::uint32_t> rescanDelayMs(const std::string& text);
 
 private:
     void select(Core::OperationReturn& result);

@@ -7,6 +7,7 @@
 #include "common/Sleep.h"
 #include "common/Stopwatch.h"
 #include "core/vocabulary/AttributeNames.h"
+#include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/StatusValues.h"
 #include "schema/SEP.h"
 
@@ -23,8 +24,36 @@ constexpr std::uint8_t BufferId = 0;
 SEPFlashThreadable::SEPFlashThreadable(Common::shared_ptr<Core::Device> sep, std::string productId,
                                        std::span<const std::uint8_t> image, bool behindController)
     : m_sep(std::move(sep)), m_productId(std::move(productId)), m_image(image),
-      m_behindController(behindController)
+      m_behindController(behindController), m_delivery(ATTR_VALUE_IMAGE_DELIVERY_NOTHING_SENT)
 {
+}
+
+Core::OperationReturn SEPFlashThreadable::result() const
+{
+    Core::OperationReturn result = m_result;
+    if (!result.isSuccess())
+    {
+        result.addAttribute(Core::Attribute(ATTR_NAME_IMAGE_DELIVERY, m_delivery));
+    }
+    return result;
+}
+
+void SEPFlashThreadable::noteDelivery(const FlashSESFirmware& download)
+{
+    switch (download.delivery())
+    {
+    case FlashSESFirmware::Delivery::Nothing:
+        m_delivery = ATTR_VALUE_IMAGE_DELIVERY_NOTHING_SENT;
+        break;
+    case FlashSESFirmware::Delivery::Partial:
+        m_delivery = ATTR_VALUE_IMAGE_DELIVERY_BROKEN_OFF;
+        break;
+    case FlashSESFirmware::Delivery::Whole:
+        // The last piece was answered: taken, or the image refused with it.
+        m_delivery =
+            m_result.isSuccess() ? ATTR_VALUE_IMAGE_DELIVERY_SENT_WHOLE : ATTR_VALUE_IMAGE_DELIVERY_REFUSED;
+        break;
+    }
 }
 
 void SEPFlashThreadable::run()
@@ -41,11 +70,7 @@ void SEPFlashThreadable::pauseActivity()
 
 void SEPFlashThreadable::resumeActivity()
 {
-    resumeActivity(Common::Stopwatch());
-}
-
-void SEPFlashThreadable::resumeActivity(const Common::Stopwatch& waited)
-{
+    const Common::Stopwatch waited;
     if (m_restarting && !sendActivityControl(CSMIPauseResumeActivity::Resume))
     {
         Common::Log::printf(Common::Log::FlashProgress,
@@ -98,6 +123,7 @@ void SEPFlashThreadable::downloadInPieces(std::uint32_t mode, std::uint32_t chun
     {
         executeAndReport(command, sep, m_result);
     }
+    noteDelivery(command);
     Common::Log::printf(Common::Log::FlashProgress, "%s",
                         m_result.isSuccess() ? "Flash succeeded" : "Flash failed");
     addUniqueId(m_result);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/SharedPtr.h"
-#include "common/Stopwatch.h"
 #include "common/Threadable.h"
 #include "core/AttributePublisher.h"
 #include "core/Device.h"
@@ -10,6 +9,8 @@
 #include <cstdint>
 #include <span>
 #include <string>
+
+class FlashSESFirmware;
 
 namespace Operations
 {
@@ -25,6 +26,12 @@ namespace Operations
 // operation does it with controller commands. A pause or resume the driver
 // refuses fails the worker's result (when it still is a success): after a
 // failed pause nothing is downloaded, since a failed result sends nothing.
+//
+// A failed result also says how far the image got (ATTR_NAME_IMAGE_DELIVERY):
+// nothing sent (a pause refused, arguments the download refused, no thread),
+// broken off with pieces unsent, every piece sent and the image refused, or
+// sent whole (and something after it failed), which its status alone cannot
+// tell.
 //
 // The image is the operation's; it must outlive the worker.
 class SEPFlashThreadable : public Common::Synchronization::Threadable, public Core::AttributePublisher
@@ -49,11 +56,9 @@ public:
     // again every 15 seconds for up to 60 seconds before it counts as
     // refused.
     void resumeActivity();
-    // The same, with the 60 seconds counted on `waited`: SEPs reset together
-    // share one wait.
-    void resumeActivity(const Common::Stopwatch& waited);
 
-    Core::OperationReturn result() const { return m_result; }
+    // The outcome; a failure with ATTR_NAME_IMAGE_DELIVERY.
+    Core::OperationReturn result() const;
     // The SEP failed outside its own commands (it did not come back after
     // its reset, or its thread could not be started): a failure with its
     // unique id, unless the result already holds one.
@@ -67,6 +72,9 @@ protected:
     // into the result, with the SEP's unique id added whatever the outcome.
     void downloadInPieces(std::uint32_t mode, std::uint32_t chunkSize);
     void addUniqueId(Core::OperationReturn& result) const;
+    // Notes how far the image got in the download just run into m_result
+    // (not sent when m_result had failed before it).
+    void noteDelivery(const FlashSESFirmware& download);
 
     Core::OperationReturn m_result;
     Common::shared_ptr<Core::Device> m_sep;
@@ -75,6 +83,8 @@ protected:
     bool m_behindController;
     // The SEP was told to run its new image and restarts.
     bool m_restarting = false;
+    // How far the image got: an ATTR_NAME_IMAGE_DELIVERY value.
+    const char* m_delivery;
 
 private:
     // Sends the pause or resume below a host bus adapter; true when the

@@ -254,13 +254,14 @@ bool SEPIdentity::matches(const PHYSICAL_DRIVE_STATUS& reply) const
     }
     if (isPartner(wwid))
     {
-        // Another SEP of its enclosure, which did not restart.
+        // Another SEP of its enclosure never answers for it, by any rule.
         return false;
     }
     const std::string product = inquiryProductId(reply);
     const bool sameBoxIndex = reply.bBoxIndex == m_boxIndex && m_boxIndex != NoBox;
     if (m_modelRules && sameBoxIndex)
     {
+        // The model the SEP itself reported before, not the run's flash product id.
         if (isSameModelRediscoveryProductId(m_productId) && product == m_inquiryProductId)
         {
             return true;
@@ -282,6 +283,7 @@ bool SEPIdentity::matches(const PHYSICAL_DRIVE_STATUS& reply) const
     {
         return false;
     }
+    // The worker's port and box rule too takes the model the SEP reported.
     if (m_modelRules && product != m_inquiryProductId)
     {
         return false;

@@ -29,9 +29,11 @@ namespace Operations
 // ATTR_VALUE_VAMO_ENABLE), and background activity resumed whatever
 // happened; the first piece that fails ends the download.
 //
-// A controller that refuses a validate or an initiate gives
-// ATTR_VALUE_STATUS_FAILURE with its reasons in ATTR_NAME_VALIDATE_FAILURE_REASON;
-// one that refuses an abort, with its reason in ATTR_NAME_ABORT_FAILURE_REASON.
+// A controller that refuses a validate answers with its reasons in
+// ATTR_NAME_VALIDATE_FAILURE_REASON, the run successful; one that refuses an
+// initiate gives ATTR_VALUE_STATUS_FAILURE with the same reasons, one that
+// refuses an abort, ATTR_VALUE_STATUS_FAILURE with its reason in
+// ATTR_NAME_ABORT_FAILURE_REASON.
 class WriteFlashArrayControllerFirmware : public Schema::VisitorArrayController,
                                           public Core::DeviceOperation,
                                           public Core::CapabilityPublisher
@@ -74,8 +76,8 @@ private:
     void ofaInitiate(Schema::ArrayController& controller, Core::OperationReturn& result) const;
     void ofaAbort(Schema::ArrayController& controller, Core::OperationReturn& result) const;
     // A refusal in a validate or initiate answer: the reasons of its set
-    // bits, and the failure.
-    static void publishOFAFailureReasons(Core::OperationReturn& result, std::span<const std::uint8_t> reply);
+    // bits (the status untouched). True when the answer is a refusal.
+    static bool publishOFAFailureReasons(Core::OperationReturn& result, std::span<const std::uint8_t> reply);
 };
 
 } // namespace Operations

@@ -59,12 +59,12 @@ constexpr const char* AbortReasons[] = {
 
 } // namespace
 
-void WriteFlashArrayControllerFirmware::publishOFAFailureReasons(Core::OperationReturn& result,
+bool WriteFlashArrayControllerFirmware::publishOFAFailureReasons(Core::OperationReturn& result,
                                                                  std::span<const std::uint8_t> reply)
 {
     if (reply.empty() || reply[0] == 0)
     {
-        return;
+        return false;
     }
     Common::list<Core::AttributeValue> reasons;
     for (const ReasonBit& reason : ReasonBits)
@@ -74,13 +74,15 @@ void WriteFlashArrayControllerFirmware::publishOFAFailureReasons(Core::Operation
             reasons.push_back(Core::AttributeValue(reason.value));
         }
     }
-    result.setAttribute(Core::Attribute(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_FAILURE));
     result.setAttribute(Core::Attribute(ATTR_NAME_VALIDATE_FAILURE_REASON, Core::AttributeValue(reasons)));
+    return true;
 }
 
 void WriteFlashArrayControllerFirmware::ofaValidate(Schema::ArrayController& controller,
                                                     Core::OperationReturn& result) const
 {
+    // The answer to the question is the reason list: a refusal leaves the
+    // run successful.
     ValidateCommand validate;
     executeAndReport(validate, controller, result);
     if (result.isSuccess())
@@ -95,25 +97,22 @@ void WriteFlashArrayControllerFirmware::ofaInitiate(Schema::ArrayController& con
     std::uint16_t delay = 0;
     if (hasArgument(ATTR_NAME_OFA_INITIATE_DELAY))
     {
-        // A plain number of minutes; more than the request holds is cut to
-        // the most it holds.
-        const std::optional<std::uint32_t> given =
-            Common::strictDecimal(getArgumentString(ATTR_NAME_OFA_INITIATE_DELAY));
-        if (!given)
-        {
-            Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_OFA_INITIATE_DELAY,
-                                        result);
-            return;
-        }
-        delay = static_cast<std::uint16_t>(std::min<std::uint32_t>(*given, MaximumInitiateDelay));
+        // Minutes, the number the text begins with (" 30x" is 30), taken
+        // unsigned: anything the request cannot hold, a negative number
+        // included, is the most it holds.
+        const auto given =
+            static_cast<std::uint32_t>(Common::stringToInt(getArgumentString(ATTR_NAME_OFA_INITIATE_DELAY)));
+        delay = static_cast<std::uint16_t>(std::min<std::uint32_t>(given, MaximumInitiateDelay));
     }
     Common::copy_ptr<OFA_INITIATE_DATA> data = Common::copy_ptr<OFA_INITIATE_DATA>::element();
     data->wDelayTimeMinutes = delay;
     SetOFAInitiate initiate(data);
     executeAndReport(initiate, controller, result);
-    if (result.isSuccess())
+    // Unlike a validate, a refused initiation fails the run: it starts no
+    // activation, and a success would have the client wait for one.
+    if (result.isSuccess() && publishOFAFailureReasons(result, initiate.reply().bytes()))
     {
-        publishOFAFailureReasons(result, initiate.reply().bytes());
+        result.setAttribute(Core::Attribute(ATTR_NAME_STATUS, ATTR_VALUE_STATUS_FAILURE));
     }
 }
 

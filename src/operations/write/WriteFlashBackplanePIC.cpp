@@ -9,9 +9,9 @@
 #include "core/vocabulary/OperationNames.h"
 #include "core/vocabulary/StatusValues.h"
 #include "operations/RunFlags.h"
-#include "operations/write/FlashFilterChain.h"
 #include "operations/write/ModuleImageFlash.h"
 #include "schema/ArrayController.h"
+#include "schema/FilterOFAStatus.h"
 #include "schema/StorageEnclosure.h"
 
 namespace Operations
@@ -37,7 +37,9 @@ protected:
             verdict.setUnavailable(ATTR_VALUE_UNAVAILABLE_REASON_OPERATION_NOT_APPLICABLE);
             return verdict;
         }
-        verdict = controllerFlashVerdict(device, true);
+        // No controller-status rule: a backplane is flashed whatever the
+        // controller's status and encryption lock, as a drive carrier is.
+        verdict = Schema::FilterOFAStatus(1).apply(device);
         if (verdict.isAllowed() &&
             !device->attributeEquals(ATTR_NAME_BACKPLANE_PIC_PRESENT, ATTR_VALUE_BACKPLANE_PIC_PRESENT_TRUE))
         {
@@ -69,7 +71,7 @@ Common::shared_ptr<Core::Filter> WriteFlashBackplanePIC::pFilterImpl() const
 
 Common::shared_ptr<Core::Capability> WriteFlashBackplanePIC::capability(Common::shared_ptr<Core::Device>)
 {
-    return ModuleImageFlash::capability(*this);
+    return ModuleImageFlash::bufferCapability(*this);
 }
 
 Core::OperationReturn WriteFlashBackplanePIC::visit(Schema::StorageEnclosure& enclosure)

@@ -77,7 +77,7 @@ Common::shared_ptr<Core::Filter> WriteFlashDriveOstrelCarrier::pFilterImpl() con
 Common::shared_ptr<Core::Capability>
 WriteFlashDriveOstrelCarrier::capability(Common::shared_ptr<Core::Device>)
 {
-    return ModuleImageFlash::capability(*this);
+    return ModuleImageFlash::fileCapability(*this);
 }
 
 Core::OperationReturn WriteFlashDriveOstrelCarrier::visit(Schema::PhysicalDrive& drive)

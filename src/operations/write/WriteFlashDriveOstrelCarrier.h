@@ -13,7 +13,8 @@ namespace Operations
 // of the drive's carrier: the whole image (a registered buffer,
 // ATTR_NAME_BUFFER_ADDRESS and ATTR_NAME_BUFFER_SIZE, at most 65535 bytes)
 // in one flash command naming the drive by its number. A drive without an
-// array controller to send it is not applicable.
+// array controller to send it is not applicable. The capability offers the
+// firmware file name, which the visit does not read.
 class WriteFlashDriveOstrelCarrier : public Schema::VisitorPhysicalDrive,
                                      public Core::DeviceOperation,
                                      public Core::CapabilityPublisher

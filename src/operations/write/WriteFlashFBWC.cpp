@@ -63,7 +63,7 @@ Common::shared_ptr<Core::Filter> WriteFlashFBWC::pFilterImpl() const
 
 Common::shared_ptr<Core::Capability> WriteFlashFBWC::capability(Common::shared_ptr<Core::Device>)
 {
-    return ModuleImageFlash::capability(*this);
+    return ModuleImageFlash::fileCapability(*this);
 }
 
 Core::OperationReturn WriteFlashFBWC::visit(Schema::ArrayController& controller)

@@ -11,7 +11,8 @@ namespace Operations
 
 // Has the array controller write an image into its write-cache module: the
 // whole image (a registered buffer, ATTR_NAME_BUFFER_ADDRESS and
-// ATTR_NAME_BUFFER_SIZE, at most 65535 bytes) in one flash command.
+// ATTR_NAME_BUFFER_SIZE, at most 65535 bytes) in one flash command. The
+// capability offers the firmware file name, which the visit does not read.
 class WriteFlashFBWC : public Schema::VisitorArrayController,
                        public Core::DeviceOperation,
                        public Core::CapabilityPublisher

@@ -63,7 +63,6 @@ Common::shared_ptr<Core::Capability> WriteFlashNVRAM::capability(Common::shared_
     publishCapability(*address, Common::shared_ptr<Core::Capability>(
                                     new Core::CapabilityInstance(std::string(), false, false)));
     const Common::shared_ptr<Core::Capability> size = numericClass(ATTR_NAME_BUFFER_SIZE);
-    size->setAttribute(Core::Attribute(ATTR_NAME_MAXIMUM_VALUE, Common::uintToString(NVRAMAccess::Size)));
     publishCapability(*size, Common::shared_ptr<Core::Capability>(
                                  new Core::CapabilityInstance(Core::AttributeValue(0), false, false)));
     return NVRAMAccess::capability(*this, {address, size}, NVRAMAccess::i2cIds(device, true));
@@ -77,6 +76,12 @@ Core::OperationReturn WriteFlashNVRAM::visit(Schema::ArrayController& controller
     {
         return result;
     }
+    // An empty image is refused without naming an argument, as the id 8 is
+    // on a family without it (below).
+    if (Common::strictDecimal(getArgumentString(ATTR_NAME_BUFFER_SIZE)) == 0u)
+    {
+        return Core::OperationReturn(ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+    }
     const std::optional<FlashImageSource> image =
         FlashImageSource::fromBuffer(*this, result, NVRAMAccess::Size);
     if (!image)
@@ -86,8 +91,7 @@ Core::OperationReturn WriteFlashNVRAM::visit(Schema::ArrayController& controller
     const std::uint8_t id = Common::stringToUInt8(getArgumentString(ATTR_NAME_BMIC_I2C_ID));
     if (id == NVRAMAccess::ControllerBoardId && !NVRAMAccess::offersControllerBoardId(controller))
     {
-        Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_BMIC_I2C_ID, result);
-        return result;
+        return Core::OperationReturn(ATTR_VALUE_STATUS_ARGUMENT_INVALID);
     }
 
     const std::span<const std::uint8_t> bytes = image->bytes();

@@ -41,14 +41,6 @@ protected:
     }
 };
 
-// A SATA drive of any block size: the drives an ATA download is sent to.
-bool isSata(const Core::Device& drive)
-{
-    const std::string interface = drive.getAttributeString(ATTR_NAME_INTERFACE);
-    return interface == ATTR_VALUE_INTERFACE_SATA || interface == ATTR_VALUE_INTERFACE_SATA_SSD ||
-           interface == ATTR_VALUE_INTERFACE_SATA_4K || interface == ATTR_VALUE_INTERFACE_SATA_SSD_4K;
-}
-
 // The drives whose capability offers the ATA download subcommand: the two
 // SATA interfaces exactly, not their "_4K" forms.
 bool offersAtaSubcommand(const Core::Device& drive)
@@ -96,15 +88,14 @@ Common::shared_ptr<Core::Filter> WriteFlashPhysicalDrive::pFilterImpl() const
     return Common::shared_ptr<Core::Filter>(new WriteFlashPhysicalDriveFilter());
 }
 
-Common::shared_ptr<Core::Capability>
-WriteFlashPhysicalDrive::transferSizeCapability(const char* name,
-                                                const Common::shared_ptr<Core::Device>& drive)
+Common::shared_ptr<Core::Capability> WriteFlashPhysicalDrive::transferSizeCapability(
+    const char* name, const Common::shared_ptr<Core::Device>& drive, std::uint32_t shown)
 {
     const Common::shared_ptr<Core::Capability> transfer =
         argumentClass(name, ATTR_VALUE_INSTANCE_TYPE_NUMERIC, ATTR_VALUE_INSTANCE_RANGE_OPEN);
     transfer->setAttribute(Core::Attribute(
         ATTR_NAME_MAXIMUM_VALUE, Common::intToString(static_cast<int>(driverTransferLimit(drive)))));
-    transfer->addCapability(instance(Core::AttributeValue(Download::DefaultTransferSize), true));
+    transfer->addCapability(instance(Core::AttributeValue(shown), true));
     return transfer;
 }
 
@@ -127,7 +118,8 @@ WriteFlashPhysicalDrive::capability(Common::shared_ptr<Core::Device> drive)
         const Common::shared_ptr<Core::Capability> choice = instance(Core::AttributeValue(value), value == 7);
         if (value != 5)
         {
-            choice->addCapability(transferSizeCapability(ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, drive));
+            choice->addCapability(transferSizeCapability(ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, drive,
+                                                         Download::DefaultTransferSize));
         }
         choice->addCapability(bufferSizeClass(value == 5 ? driverLimit : anySize));
         mode->addCapability(choice);
@@ -146,7 +138,8 @@ WriteFlashPhysicalDrive::capability(Common::shared_ptr<Core::Device> drive)
             if (value != 7)
             {
                 choice->addCapability(
-                    transferSizeCapability(ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_TRANSFER_SIZE, drive));
+                    transferSizeCapability(ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_TRANSFER_SIZE, drive,
+                                           Download::DefaultTransferSize));
             }
             choice->addCapability(bufferSizeClass(Common::intToString(static_cast<int>(LargestAtaImage))));
             subcommand->addCapability(choice);
@@ -182,12 +175,6 @@ Core::OperationReturn WriteFlashPhysicalDrive::visit(Schema::PhysicalDrive& driv
     {
         result = Core::OperationReturn(ATTR_VALUE_STATUS_ARGUMENT_INVALID);
     }
-    else if (ata && !isSata(drive))
-    {
-        // DOWNLOAD MICROCODE is an ATA command: only SATA drives take it.
-        Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID,
-                                    ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND, result);
-    }
     else if (ata && bytes.size() % Download::AtaBlock != 0)
     {
         // The command counts whole blocks: an image is never cut.
@@ -202,6 +189,9 @@ Core::OperationReturn WriteFlashPhysicalDrive::visit(Schema::PhysicalDrive& driv
         auto& scsi = static_cast<Interface::SysMod::ConcreteSCSIDevice&>(drive);
         if (ata)
         {
+            // Sent whatever the drive's interface: a drive without the ATA
+            // pass-through answers with its own status, which the result
+            // carries.
             Download::runAta(scsi, *plan, bytes, *transfer, result);
         }
         else

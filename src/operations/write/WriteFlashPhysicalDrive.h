@@ -4,6 +4,7 @@
 #include "core/DeviceOperation.h"
 #include "schema/VisitorPhysicalDrive.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Operations
@@ -20,9 +21,10 @@ namespace Operations
 // default mode 7) and the piece length of the piece modes
 // (ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE or
 // ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_TRANSFER_SIZE, default 32768;
-// 0 is ATTR_VALUE_STATUS_ARGUMENT_INVALID). DOWNLOAD MICROCODE goes to SATA
-// drives only (else the subcommand is invalid), in whole 512-byte blocks:
-// an image or piece length that is not is refused, never cut.
+// 0 is ATTR_VALUE_STATUS_ARGUMENT_INVALID). DOWNLOAD MICROCODE goes to any
+// drive (the capability offers it on SATA drives only; another drive answers
+// with its own status), in whole 512-byte blocks: an image or piece length
+// that is not is refused, never cut.
 class WriteFlashPhysicalDrive : public Schema::VisitorPhysicalDrive,
                                 public Core::DeviceOperation,
                                 public Core::CapabilityPublisher
@@ -35,8 +37,11 @@ public:
     EnAction action() const override;
     Core::OperationReturn visit(Schema::PhysicalDrive& drive) override;
 
+    // The class of a piece length: its one instance, the default, is
+    // `shown`; its maximum the driver's transfer limit.
     static Common::shared_ptr<Core::Capability>
-    transferSizeCapability(const char* name, const Common::shared_ptr<Core::Device>& drive);
+    transferSizeCapability(const char* name, const Common::shared_ptr<Core::Device>& drive,
+                           std::uint32_t shown);
 
 private:
     Common::shared_ptr<Core::Filter> pFilterImpl() const override;

@@ -6,7 +6,6 @@
 #include "common/Log.h"
 #include "common/NumberConversion.h"
 #include "common/Sleep.h"
-#include "common/Stopwatch.h"
 #include "core/CapabilityClass.h"
 #include "core/CapabilityInstance.h"
 #include "core/DeviceSearch.h"
@@ -29,6 +28,7 @@
 #include "schema/HostBusAdapter.h"
 #include "schema/SEP.h"
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -255,9 +255,7 @@ Core::OperationReturn WriteFlashSEPFirmware::validateControllerArguments() const
     }
     if (hasArgument(ATTR_NAME_RESCAN_DELAY))
     {
-        const std::optional<std::uint32_t> delay =
-            Common::strictDecimal(getArgumentString(ATTR_NAME_RESCAN_DELAY));
-        if (!delay || *delay > MaxRescanDelaySeconds)
+        if (!MultiSEPFlashRun::rescanDelayMs(getArgumentString(ATTR_NAME_RESCAN_DELAY)))
         {
             Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID, ATTR_NAME_RESCAN_DELAY, result);
         }
@@ -365,12 +363,13 @@ Core::OperationReturn WriteFlashSEPFirmware::flashSEP(Schema::SEP& sep, std::spa
                 {
                     Common::Log::printf(Common::Log::FlashProgress,
                                         "Waiting for the SEP to come back online after reset");
-                    // The budget is time elapsed on the clock, not a count of
-                    // sleeps: a slow poll must not stretch the wait.
-                    const Common::Stopwatch waited;
+                    // The budget is counted in polls, not read off the clock:
+                    // at most five questions and four sleeps, however long a
+                    // question takes.
+                    std::int64_t budgetMs = BackOnlineBudgetMs;
                     while (!worker.isBackOnline())
                     {
-                        if (waited.elapsed() * 1000.0f >= static_cast<float>(BackOnlineBudgetMs))
+                        if (budgetMs <= 0)
                         {
                             Common::Log::printf(Common::Log::FlashProgress,
                                                 "WARNING: Device did not answer ping after 60 seconds!");
@@ -378,6 +377,7 @@ Core::OperationReturn WriteFlashSEPFirmware::flashSEP(Schema::SEP& sep, std::spa
                             break;
                         }
                         Common::sleep(BackOnlinePollMs);
+                        budgetMs -= BackOnlinePollMs;
                     }
                 }
             }

@@ -29,7 +29,8 @@ namespace Operations
 // on a SEP instead ATTR_NAME_FIRMWARE_FILE_NAME, an image file. Below a
 // controller: ATTR_NAME_PRODUCT_ID or ATTR_NAME_UNIQUE_ID (repeatable) to
 // select, ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE, ATTR_NAME_FLASH_TYPE,
-// ATTR_NAME_RESCAN_DELAY (0 to 3600 seconds). Everywhere: ATTR_NAME_RESET_SEP and
+// ATTR_NAME_RESCAN_DELAY (decimal seconds, at most what 32 bits of milliseconds
+// hold). Everywhere: ATTR_NAME_RESET_SEP and
 // ATTR_NAME_DISABLE_HOTPLUG_EVENTS, TRUE unless given with another value.
 //
 // On one SEP the controller's background activity is paused (controller
@@ -38,8 +39,8 @@ namespace Operations
 // controller or driver refuses fails the run (a refused resume is reported
 // beside a failed download). A 0xEF-mode SEP is activated after the download
 // when a reset is asked for (after a flash error only where its model allows
-// it) and then looked for until it answers again, for at most 60 seconds; a
-// SEP not found by then fails the flash.
+// it) and then looked for until it answers again: asked at most five times,
+// 15 seconds apart; a SEP not found by then fails the flash.
 class WriteFlashSEPFirmware : public Schema::VisitorArrayController,
                               public Schema::VisitorSEP,
                               public Schema::VisitorHostBusAdapter,
@@ -47,13 +48,10 @@ class WriteFlashSEPFirmware : public Schema::VisitorArrayController,
                               public Core::CapabilityPublisher
 {
 public:
-    // How long a SEP activated by a single-SEP flash is looked for, and how
-    // long between two looks.
+    // How long a SEP activated by a single-SEP flash is looked for, counted
+    // in the sleeps between two looks.
     static constexpr std::uint32_t BackOnlineBudgetMs = 60000;
     static constexpr std::uint32_t BackOnlinePollMs = 15000;
-    // The longest wait after resets a caller may ask for (ATTR_NAME_RESCAN_DELAY,
-    // in seconds); anything else is an invalid argument.
-    static constexpr std::uint32_t MaxRescanDelaySeconds = 3600;
 
     WriteFlashSEPFirmware();
 

@@ -112,18 +112,19 @@ Core::OperationReturn WriteFlashSESFirmware::visit(Schema::SEP& sep)
             }
         }
     }
+
+    const Common::shared_ptr<Core::Device> self = sep.GetSharedPtr();
+    const Common::shared_ptr<Core::Device> parent = Core::findParentController(self);
+    const bool belowAdapter = parent && parent->attributeEquals(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_HBA);
+    // Who the SEP is, taken before anything is sent (whatever the arguments),
+    // to find it again after it restarts.
+    const SEPIdentity identity(self);
     if (!result.isSuccess())
     {
         return result;
     }
-    if (!isKnownMode(mode))
-    {
-        return Core::OperationReturn(ATTR_VALUE_STATUS_ARGUMENT_INVALID);
-    }
 
     std::optional<FlashImage> image;
-    std::uint32_t transferSize = DefaultTransferSize;
-    std::uint8_t bufferId = 0;
     if (!activationOnly)
     {
         image = readImageArguments(*this, result);
@@ -131,32 +132,33 @@ Core::OperationReturn WriteFlashSESFirmware::visit(Schema::SEP& sep)
         {
             return result;
         }
-        if (hasArgument(ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE))
-        {
-            // Pieces need at least one byte to advance the download.
-            const int size = Common::stringToInt(getArgumentString(ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE));
-            if (size <= 0)
-            {
-                Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID,
-                                            ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, result);
-                return result;
-            }
-            transferSize = static_cast<std::uint32_t>(size);
-        }
-        bufferId = Common::stringToUInt8(getArgumentString(ATTR_NAME_SCSI_WRITE_BUFFER_ID));
     }
-
-    const Common::shared_ptr<Core::Device> self = sep.GetSharedPtr();
-    const Common::shared_ptr<Core::Device> parent = Core::findParentController(self);
-    const bool belowAdapter = parent && parent->attributeEquals(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_HBA);
-    // Who the SEP is, taken before anything is sent, to find it again after
-    // it restarts.
-    const SEPIdentity identity(self);
+    std::uint32_t transferSize = DefaultTransferSize;
+    if (hasArgument(ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE))
+    {
+        const int size = Common::stringToInt(getArgumentString(ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE));
+        // Pieces need at least one byte to advance the download; an
+        // activation sends none.
+        if (size <= 0 && isKnownMode(mode) && !activationOnly)
+        {
+            Core::publishArgumentStatus(ATTR_VALUE_STATUS_ARGUMENT_INVALID,
+                                        ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, result);
+            return result;
+        }
+        transferSize = static_cast<std::uint32_t>(size);
+    }
+    const std::uint8_t bufferId = Common::stringToUInt8(getArgumentString(ATTR_NAME_SCSI_WRITE_BUFFER_ID));
 
     Log::printf(Log::FlashProgress, "Flash started SCSI WRITE BUFFER - mode:0x%02X,ts:%d", mode,
                 static_cast<int>(transferSize));
     const std::span<const std::uint8_t> bytes = image ? image->bytes : std::span<const std::uint8_t>();
-    if (activationOnly)
+    if (!isKnownMode(mode))
+    {
+        // Refused before anything is sent, but logged and named as a failed
+        // flash of this SEP.
+        result = Core::OperationReturn(ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+    }
+    else if (activationOnly)
     {
         send(sep, FlashSESFirmware::ModeActivate, {}, 0, 0, result);
     }

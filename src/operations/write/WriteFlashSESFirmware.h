@@ -19,8 +19,11 @@ namespace Operations
 // 15 activation; every mode but 15 also needs the image, ATTR_NAME_BUFFER_ADDRESS
 // (the handle of an image registered with Common::ImageBufferRegistry) and
 // ATTR_NAME_BUFFER_SIZE (the bytes of it to send). ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE
-// is the piece size of modes 1, 7, 14 and 239 (default 4096, at least 1);
-// ATTR_NAME_SCSI_WRITE_BUFFER_ID the buffer id of the download (default 0).
+// is the piece size of modes 1, 7, 14 and 239 (default 4096, at least 1;
+// logged, not used, with mode 15); ATTR_NAME_SCSI_WRITE_BUFFER_ID the buffer
+// id of the download (default 0). Another mode is refused before anything is
+// sent (ATTR_VALUE_STATUS_ARGUMENT_INVALID, with the SEP's unique id, logged
+// as a failed flash).
 //
 // Below an array controller a successful run then waits up to 60 seconds for
 // the SEP to answer again (asked every 15 seconds); its absence is logged

@@ -83,8 +83,8 @@ Common::shared_ptr<Core::Filter> WriteFlashTapeDrive::pFilterImpl() const
 Common::shared_ptr<Core::Capability>
 WriteFlashTapeDrive::transferSizeCapability(const Common::shared_ptr<Core::Device>& tape)
 {
-    // The default shown is the one a request without the argument uses.
-    return WriteFlashPhysicalDrive::transferSizeCapability(ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, tape);
+    return WriteFlashPhysicalDrive::transferSizeCapability(ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE, tape,
+                                                           ShownTransferSize);
 }
 
 Common::shared_ptr<Core::Capability> WriteFlashTapeDrive::capability(Common::shared_ptr<Core::Device> tape)

@@ -4,6 +4,7 @@
 #include "core/DeviceOperation.h"
 #include "schema/VisitorTapeDrive.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Operations
@@ -16,13 +17,18 @@ namespace Operations
 // command. After each command its completion record goes to the log.
 //
 // Arguments as for the physical drive's SCSI path; the piece length
-// (ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE) defaults to 32768, the default the
-// capability shows; 0 is ATTR_VALUE_STATUS_ARGUMENT_INVALID.
+// (ATTR_NAME_SCSI_WRITE_TRANSFER_SIZE) defaults to 32768, while the
+// capability shows ShownTransferSize as its default; 0 is
+// ATTR_VALUE_STATUS_ARGUMENT_INVALID.
 class WriteFlashTapeDrive : public Schema::VisitorTapeDrive,
                             public Core::DeviceOperation,
                             public Core::CapabilityPublisher
 {
 public:
+    // The piece length the capability offers (and marks the default); a
+    // request without the argument still sends pieces of 32768 bytes.
+    static constexpr std::uint32_t ShownTransferSize = 4096;
+
     WriteFlashTapeDrive();
 
     Common::shared_ptr<Core::Capability> capability(Common::shared_ptr<Core::Device> device) override;

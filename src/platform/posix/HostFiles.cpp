@@ -113,9 +113,43 @@ bool createDirectory(const std::string& hostPath)
     return ::mkdir(localPath(hostPath).c_str(), 0777) == 0;
 }
 
+namespace
+{
+
+// Whether no one but this user (and root) can remove or rename what the
+// folder holds: it belongs to root or this user, and either no one else may
+// write it, or it is sticky, so that only an entry's owner, the folder's
+// owner and root may remove or rename the entry.
+bool keepsEntriesOfThisUser(const std::filesystem::path& folder)
+{
+    struct stat status = {};
+    if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+    {
+        return false;
+    }
+    const bool trustedOwner = status.st_uid == 0 || status.st_uid == ::geteuid();
+    const bool othersWrite = (status.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    return trustedOwner && (!othersWrite || (status.st_mode & S_ISVTX) != 0);
+}
+
+} // namespace
+
 bool createPrivateDirectory(const std::string& hostPath)
 {
     const std::string path = localPath(hostPath);
+    // A folder whose parent lets someone else rename it could be swapped for
+    // another between this check and its use.
+    std::filesystem::path folder(path);
+    if (!folder.has_filename())
+    {
+        folder = folder.parent_path();
+    }
+    const std::filesystem::path parent = folder.parent_path();
+    if (!keepsEntriesOfThisUser(parent.empty() ? std::filesystem::path(".") : parent))
+    {
+        errno = EACCES;
+        return false;
+    }
     if (::mkdir(path.c_str(), S_IRWXU) == 0)
     {
         return true;

@@ -160,9 +160,14 @@ struct ControllerState
         std::uint32_t boardPower = 0xFFFFFFFF;
     } power;
 
-    // Surroundings the subsystem information reports.
+    // Surroundings the subsystem information reports: texts of fixed fields,
+    // NUL-padded (a text may hold blanks and NULs of its own), the HBA-mode
+    // revisions and the driver version as the controller knows it.
     std::string chassisSerial;
     std::string cacheSerial = "CSN000001";
+    std::string hbaFirmwareRevision;
+    std::string hbaOptionRomRevision;
+    std::string driverVersion;
     std::uint64_t portName = 0;
     std::uint8_t controllerTemperature = 45;
     std::uint8_t cacheModuleTemperature = 38;

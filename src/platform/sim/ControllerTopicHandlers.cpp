@@ -148,6 +148,9 @@ void completeSubsystemInformation(const BmicCall& call, Bytes& reply)
         Io::writeU8(reply, 36 + i, static_cast<std::uint8_t>(state.portName >> (8 * (7 - i))));
     }
     Io::writeText(reply, 76, 32, state.cacheSerial);
+    Io::writeText(reply, 1224, 16, state.hbaFirmwareRevision);
+    Io::writeText(reply, 1240, 16, state.hbaOptionRomRevision);
+    Io::writeText(reply, 1712, 32, state.driverVersion);
     Io::writeU8(reply, 1220, state.controllerTemperature);
     Io::writeU8(reply, 1221, state.cacheModuleTemperature);
     Io::writeU8(reply, 1222, state.supercapTemperature);

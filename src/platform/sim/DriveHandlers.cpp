@@ -130,6 +130,12 @@ CdbResult ataPassThrough16(const CdbCall& call)
     {
         return CdbResult::invalidField();
     }
+    // ATA commands reach only a SATA drive (through the controller's
+    // translation); any other drive does not know the pass-through command.
+    if (!drive->isSata())
+    {
+        return CdbResult::invalidOpcode();
+    }
     constexpr std::uint8_t RecoveredError = 0x01;
     constexpr std::uint8_t AbortedCommand = 0x0B;
     if (call.cdb[14] == A::AtaIdentifyDevice)

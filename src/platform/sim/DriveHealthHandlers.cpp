@@ -146,7 +146,7 @@ CdbResult readLogExt(const CdbCall& call, const Target& drive)
     const std::uint8_t log = call.cdb[8];
     const std::uint16_t page = static_cast<std::uint16_t>(call.cdb[10] | call.cdb[11] << 8);
     const std::uint16_t count = static_cast<std::uint16_t>(call.cdb[6] | call.cdb[5] << 8);
-    if (page != 0 || count != 1 || !drive.isSata())
+    if (page != 0 || count != 1)
     {
         return DriveAnswers::ataCompletion(AbortedCommand, 0x04, 0x51);
     }
@@ -215,7 +215,8 @@ void installDriveHealthHandlers(HandlerTable& table)
                  [ataPassThrough](const CdbCall& call)
                  {
                      const Target* drive = targetOf(call);
-                     if (!drive || call.cdb.size() < 16 || call.cdb[14] != H::AtaReadLogExt)
+                     if (!drive || !drive->isSata() || call.cdb.size() < 16 ||
+                         call.cdb[14] != H::AtaReadLogExt)
                      {
                          return ataPassThrough(call);
                      }

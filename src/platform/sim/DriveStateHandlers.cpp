@@ -412,7 +412,7 @@ CdbHandler withAtaSanitize(const CdbHandler& standard)
     return [standard](const CdbCall& call)
     {
         const Target* drive = addressedDrive(call);
-        if (!drive || call.cdb.size() < 16)
+        if (!drive || !drive->isSata() || call.cdb.size() < 16)
         {
             return standard ? standard(call) : CdbResult::invalidOpcode();
         }

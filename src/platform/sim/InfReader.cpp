@@ -70,21 +70,27 @@ std::vector<std::u16string> splitFields(const std::u16string& text, bool& hasKey
     return fields;
 }
 
+// Quotes removed: a quote opens or closes a quoted part, and inside one a
+// doubled quote stands for itself ("a""b" is a"b; a""b is ab).
 std::u16string unquote(const std::u16string& text)
 {
     std::u16string result;
+    bool quoted = false;
     for (std::size_t i = 0; i < text.size(); ++i)
     {
-        if (text[i] == u'"')
+        if (text[i] != u'"')
         {
-            if (i + 1 < text.size() && text[i + 1] == u'"')
-            {
-                result += u'"';
-                ++i;
-            }
-            continue;
+            result += text[i];
         }
-        result += text[i];
+        else if (quoted && i + 1 < text.size() && text[i + 1] == u'"')
+        {
+            result += u'"';
+            ++i;
+        }
+        else
+        {
+            quoted = !quoted;
+        }
     }
     return result;
 }
@@ -243,6 +249,9 @@ std::vector<InfSection> InfReader::parse(const std::u16string& text)
         std::vector<std::u16string> fields;
     };
     std::vector<std::pair<std::u16string, std::vector<RawLine>>> raw;
+    // The section the lines go to: a header seen before (in any case) goes
+    // on with the section it began, as the system merges them.
+    std::size_t current = 0;
     std::size_t at = 0;
     std::u16string pending;
     while (at <= text.size())
@@ -269,8 +278,17 @@ std::vector<InfSection> InfReader::parse(const std::u16string& text)
         if (line.front() == u'[')
         {
             const std::size_t close = line.find(u']');
-            raw.push_back(
-                {trim(line.substr(1, close == std::u16string::npos ? std::u16string::npos : close - 1)), {}});
+            const std::u16string name =
+                trim(line.substr(1, close == std::u16string::npos ? std::u16string::npos : close - 1));
+            current = 0;
+            while (current < raw.size() && lower(raw[current].first) != lower(name))
+            {
+                ++current;
+            }
+            if (current == raw.size())
+            {
+                raw.push_back({name, {}});
+            }
             continue;
         }
         if (raw.empty())
@@ -279,7 +297,7 @@ std::vector<InfSection> InfReader::parse(const std::u16string& text)
         }
         RawLine parsed{};
         parsed.fields = splitFields(line, parsed.hasKey, parsed.key);
-        raw.back().second.push_back(std::move(parsed));
+        raw[current].second.push_back(std::move(parsed));
     }
     std::map<std::u16string, std::u16string> strings;
     for (const auto& [name, lines] : raw)
@@ -308,9 +326,11 @@ std::vector<InfSection> InfReader::parse(const std::u16string& text)
             {
                 made.fields.push_back(fieldText(field, strings));
             }
-            if (made.fields.size() == 2 && made.fields[1].empty() && !line.hasKey)
+            // A line without a key that holds one field has it as its key
+            // too; one with several fields has none.
+            if (!line.hasKey && made.fields.size() == 2)
             {
-                made.fields.pop_back();
+                made.fields[0] = made.fields[1];
             }
             section.lines.push_back(std::move(made));
         }

@@ -16,6 +16,8 @@ namespace Platform::Sim
 // by the "Strings" section's value and "%id%" by the directory id's folder;
 // a field ends at a zero character, as the system's texts do; a ';' outside
 // quotes starts a comment; a line ending in a backslash goes on in the next.
+// A header that appears again (in any case) goes on with the section it
+// began; a line without "=" that holds one field has it as its key too.
 class InfReader
 {
 public:

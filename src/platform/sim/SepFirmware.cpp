@@ -39,12 +39,33 @@ CdbResult refused(std::uint32_t information)
     return result;
 }
 
-// An image the SEP cannot run (made for another model): CHECK CONDITION,
-// ILLEGAL REQUEST, INVALID FIELD IN PARAMETER LIST, as an enclosure answers
-// an invalid microcode image.
-CdbResult invalidImage()
+// An image the SEP cannot run (corrupt, or made for another model): CHECK
+// CONDITION, ILLEGAL REQUEST, INVALID FIELD IN PARAMETER LIST, as an
+// enclosure answers an invalid microcode image. When the bad field is a byte
+// of this command's parameter data, the sense-key specific bytes point at it
+// (SKSV set, C/D clear: a byte of the parameter data; bit pointer not valid),
+// as far as their 16 bits reach.
+CdbResult invalidImage(std::optional<std::size_t> fieldInData = std::nullopt)
 {
-    return CdbResult::checkCondition(IllegalRequest, AscInvalidFieldInParameterList, 0x00);
+    CdbResult result = CdbResult::checkCondition(IllegalRequest, AscInvalidFieldInParameterList, 0x00);
+    if (fieldInData && *fieldInData <= 0xFFFF)
+    {
+        result.sense[15] = 0x80;
+        Io::writeBe16(result.sense, 16, static_cast<std::uint16_t>(*fieldInData));
+    }
+    return result;
+}
+
+// Byte `at` of the download as a byte of the parameter data of the command
+// that brought [start, start + length); none when that command did not bring
+// it.
+std::optional<std::size_t> inPiece(std::size_t at, std::size_t start, std::size_t length)
+{
+    if (at < start || at - start >= length)
+    {
+        return std::nullopt;
+    }
+    return at - start;
 }
 
 // Counts a command down to an armed fault; true when this one hits it.
@@ -279,17 +300,19 @@ SepFirmware::Outcome SepFirmware::answer(const CdbCall& call, Download& d, std::
         d.drop();
         d.deferred = false;
         std::vector<std::uint8_t> image(data.begin(), data.end());
+        std::optional<DataSpan> brought = DataSpan{0, data.size()};
         if (FirmwareImage::looksLikeSRecords(data))
         {
             FirmwareImage::SRecordDecode decoded = FirmwareImage::fromSRecords(data);
             if (!decoded.bytes)
             {
-                outcome.result = refused(static_cast<std::uint32_t>(decoded.badOffset));
+                outcome.result = invalidImage(inPiece(decoded.badOffset, 0, data.size()));
                 return outcome;
             }
             image = std::move(*decoded.bytes);
+            brought.reset();
         }
-        return complete(call, d, true, image);
+        return complete(call, d, true, image, brought);
     }
     case WriteBuffer::ModeActivate:
         if (!d.deferred)
@@ -333,7 +356,7 @@ SepFirmware::Outcome SepFirmware::piece(const CdbCall& call, Download& d, std::u
     }
     if (d.digestOnly)
     {
-        return digestPiece(call, d, offset, data);
+        return digestPiece(call, d, data);
     }
     // Header bytes go into the store as they are; payload bytes are summed
     // while they are copied.
@@ -362,10 +385,10 @@ SepFirmware::Outcome SepFirmware::piece(const CdbCall& call, Download& d, std::u
         d.drop();
         if (!decoded.bytes)
         {
-            outcome.result = refused(static_cast<std::uint32_t>(decoded.badOffset));
+            outcome.result = invalidImage(inPiece(decoded.badOffset, before, data.size()));
             return outcome;
         }
-        return complete(call, d, activateNow, *decoded.bytes);
+        return complete(call, d, activateNow, *decoded.bytes, std::nullopt);
     }
     if (d.filled < FirmwareImage::HeaderSize)
     {
@@ -377,7 +400,7 @@ SepFirmware::Outcome SepFirmware::piece(const CdbCall& call, Download& d, std::u
         if (!header.header)
         {
             d.drop();
-            outcome.result = refused(header.badField);
+            outcome.result = invalidImage(inPiece(header.badField, before, data.size()));
             return outcome;
         }
         d.imageLength = header.header->imageLength();
@@ -385,8 +408,9 @@ SepFirmware::Outcome SepFirmware::piece(const CdbCall& call, Download& d, std::u
     }
     if (d.filled > d.imageLength)
     {
+        // The first byte past the image's end is the bad one.
+        outcome.result = invalidImage(inPiece(d.imageLength, before, data.size()));
         d.drop();
-        outcome.result = refused(offset);
         return outcome;
     }
     if (d.filled < d.imageLength)
@@ -394,26 +418,28 @@ SepFirmware::Outcome SepFirmware::piece(const CdbCall& call, Download& d, std::u
         return outcome;
     }
     d.assembled.resize(d.filled);
-    outcome = complete(call, d, activateNow, d.assembled, d.payloadSum);
+    outcome = complete(call, d, activateNow, d.assembled, DataSpan{before, data.size()}, d.payloadSum);
     d.drop();
     return outcome;
 }
 
 SepFirmware::Outcome SepFirmware::complete(const CdbCall& call, Download& d, bool activateNow,
-                                           std::vector<std::uint8_t>& image,
+                                           std::vector<std::uint8_t>& image, std::optional<DataSpan> brought,
                                            std::optional<std::uint32_t> payloadSum)
 {
     Outcome outcome;
+    const auto fieldInData = [&brought](std::size_t field)
+    { return brought ? inPiece(field, brought->start, brought->length) : std::nullopt; };
     const FirmwareImage::HeaderCheck check =
         payloadSum ? FirmwareImage::verify(image, *payloadSum) : FirmwareImage::verify(image);
     if (!check.header)
     {
-        outcome.result = refused(check.badField);
+        outcome.result = invalidImage(fieldInData(check.badField));
         return outcome;
     }
     if (check.header->productId != call.device.product)
     {
-        outcome.result = invalidImage();
+        outcome.result = invalidImage(fieldInData(FirmwareImage::Field::ProductId));
         return outcome;
     }
     d.received.swap(image);
@@ -421,7 +447,7 @@ SepFirmware::Outcome SepFirmware::complete(const CdbCall& call, Download& d, boo
     return accept(d, activateNow, *check.header);
 }
 
-SepFirmware::Outcome SepFirmware::digestPiece(const CdbCall& call, Download& d, std::uint32_t offset,
+SepFirmware::Outcome SepFirmware::digestPiece(const CdbCall& call, Download& d,
                                               std::span<const std::uint8_t> data)
 {
     Outcome outcome;
@@ -444,14 +470,14 @@ SepFirmware::Outcome SepFirmware::digestPiece(const CdbCall& call, Download& d, 
     if (!header.header)
     {
         d.drop();
-        outcome.result = refused(header.badField);
+        outcome.result = invalidImage(inPiece(header.badField, before, data.size()));
         return outcome;
     }
     d.imageLength = header.header->imageLength();
     if (d.filled > d.imageLength)
     {
+        outcome.result = invalidImage(inPiece(d.imageLength, before, data.size()));
         d.drop();
-        outcome.result = refused(offset);
         return outcome;
     }
     if (d.filled < d.imageLength)
@@ -461,13 +487,13 @@ SepFirmware::Outcome SepFirmware::digestPiece(const CdbCall& call, Download& d, 
     if (d.payloadSum != header.header->payloadChecksum)
     {
         d.drop();
-        outcome.result = refused(FirmwareImage::Field::PayloadChecksum);
+        outcome.result = invalidImage(inPiece(FirmwareImage::Field::PayloadChecksum, before, data.size()));
         return outcome;
     }
     if (header.header->productId != call.device.product)
     {
         d.drop();
-        outcome.result = invalidImage();
+        outcome.result = invalidImage(inPiece(FirmwareImage::Field::ProductId, before, data.size()));
         return outcome;
     }
     d.received.clear();

@@ -40,14 +40,19 @@ constexpr std::uint8_t AscCommandSequenceError = 0x2C;
 // way), every further piece must continue exactly where the last one ended
 // and use the same mode, else it is refused with INVALID FIELD IN CDB and the
 // download stays as it was. The download is complete when the image header
-// (FirmwareImage.h) says so, or, for S-record text, with its end record. A
-// complete image is checked (header, length, checksum, and the product id
-// against the SEP's own); one that fails, or data beyond the length the
-// header gives, is refused with CHECK CONDITION, ILLEGAL REQUEST, ASC 0x2C,
-// with the offset of the bad header field (of the bad record in S-record
-// text, of the piece for data beyond the end) in the INFORMATION field, and
-// the download is dropped. ModeActivate without a deferred image is refused
-// the same way with INFORMATION 0.
+// (FirmwareImage.h) says so, or, for S-record text, with its end record. The
+// header is checked once its bytes are in, a complete image as a whole
+// (length, checksum, and the product id against the SEP's own). An image that
+// fails, data beyond the length the header gives, and S-record text with a bad
+// record are refused as an enclosure refuses an invalid image: CHECK
+// CONDITION, ILLEGAL REQUEST, INVALID FIELD IN PARAMETER LIST (0x26), and the
+// download is dropped. When the bad place is a byte of the refused command's
+// own data (a header field, the first byte past the image's end, the start of
+// the bad record), the sense-key specific bytes hold its offset in that data
+// as a field pointer (byte 15: SKSV set, C/D clear; bytes 16 and 17); a field
+// of an earlier piece, or of an image decoded from S-record text, gets none.
+// ModeActivate without a deferred image is a COMMAND SEQUENCE ERROR (0x2C),
+// with INFORMATION 0.
 //
 // Activation restarts the SEP: it is gone from every device list and
 // unreachable for the restart time (virtual), then back running the revision
@@ -173,16 +178,24 @@ private:
                    std::span<const std::uint8_t> data);
     Outcome piece(const CdbCall& call, Download& d, std::uint8_t mode, std::uint32_t offset,
                   std::span<const std::uint8_t> data);
+    // Where the data of the command being answered lies in the image it
+    // completes.
+    struct DataSpan
+    {
+        std::size_t start = 0;
+        std::size_t length = 0;
+    };
     // A complete image (S-record text already decoded): checked, kept (it
     // trades places with the last received image, which is left in `image`),
-    // and activated or deferred. `payloadSum` is the payload's checksum when
-    // it was kept running as the image arrived.
+    // and activated or deferred. `brought` is where the last command's data
+    // lies in the image (none for an image decoded from text); `payloadSum`
+    // is the payload's checksum when it was kept running as the image
+    // arrived.
     Outcome complete(const CdbCall& call, Download& d, bool activateNow, std::vector<std::uint8_t>& image,
-                     std::optional<std::uint32_t> payloadSum = std::nullopt);
+                     std::optional<DataSpan> brought, std::optional<std::uint32_t> payloadSum = std::nullopt);
     // A piece of a download that keeps only the header and the digest; the
     // image is checked and accepted after its last piece.
-    Outcome digestPiece(const CdbCall& call, Download& d, std::uint32_t offset,
-                        std::span<const std::uint8_t> data);
+    Outcome digestPiece(const CdbCall& call, Download& d, std::span<const std::uint8_t> data);
     // A checked image: activated or deferred.
     static Outcome accept(Download& d, bool activateNow, const FirmwareImage::Header& header);
     void restart(const CdbCall& call, Download& d, const std::string* revision);

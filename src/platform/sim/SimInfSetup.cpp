@@ -8,7 +8,9 @@
 #include "platform/SystemError.h"
 #include "platform/sim/WideText.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 
 namespace Platform::Sim
@@ -220,7 +222,8 @@ std::uint32_t readSection(const std::string& hostPath, const std::u16string& nam
     return section != nullptr ? SystemError::Success : SystemError::NoMoreItems;
 }
 
-// The fields from 1 on of every line of the section with the key.
+// The fields from 1 on of every line of the section with the key; an empty
+// field names nothing and is passed over, as the system passes it over.
 std::vector<std::u16string> listed(const InfSection& section, const std::u16string& key)
 {
     std::vector<std::u16string> names;
@@ -228,7 +231,8 @@ std::vector<std::u16string> listed(const InfSection& section, const std::u16stri
     {
         if (!line.fields.empty() && lower(line.fields.front()) == lower(key))
         {
-            names.insert(names.end(), line.fields.begin() + 1, line.fields.end());
+            std::copy_if(line.fields.begin() + 1, line.fields.end(), std::back_inserter(names),
+                         [](const std::u16string& name) { return !name.empty(); });
         }
     }
     return names;
@@ -255,6 +259,29 @@ const std::u16string* keyValue(const InfSection* section, const std::u16string& 
 std::uint32_t SimSystemSetup::readInf(const std::string& hostPath, std::vector<InfSection>& sections)
 {
     return InfReader::read(hostPath, sections);
+}
+
+std::uint32_t SimSystemSetup::classDrivers(const std::string& infPath, std::vector<std::u16string>& drivers)
+{
+    drivers.clear();
+    std::vector<InfSection> sections;
+    if (const std::uint32_t error = InfReader::read(infPath, sections); error != SystemError::Success)
+    {
+        return error;
+    }
+    const InfSection* manufacturers = findSection(sections, u"Manufacturer");
+    for (const InfLine& maker : manufacturers ? manufacturers->lines : std::vector<InfLine>())
+    {
+        const std::u16string* name = field(maker, 1);
+        const std::u16string* decoration = field(maker, 2);
+        const InfSection* models = decoration ? findSection(sections, *name + u"." + *decoration) : nullptr;
+        models = models != nullptr || name == nullptr ? models : findSection(sections, *name);
+        for (const InfLine& model : models ? models->lines : std::vector<InfLine>())
+        {
+            drivers.push_back(model.fields.empty() ? std::u16string() : model.fields.front());
+        }
+    }
+    return SystemError::Success;
 }
 
 std::uint32_t SimSystemSetup::addRegistryLine(const InfLine& line, const RegistryKeyName& root)

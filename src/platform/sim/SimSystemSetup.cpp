@@ -629,17 +629,30 @@ void SimSystemSetup::addDevice(const SetupDevice& device, bool inUse)
     m_devices.push_back({device, inUse, {}});
 }
 
-std::string SimSystemSetup::deviceDriver(const std::u16string& instanceId) const
+const SimSystemSetup::Device* SimSystemSetup::findDevice(const std::u16string& instanceId) const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
     for (const Device& device : m_devices)
     {
         if (lower(device.setup.instanceId) == lower(instanceId))
         {
-            return device.driver;
+            return &device;
         }
     }
-    return {};
+    return nullptr;
+}
+
+std::string SimSystemSetup::deviceDriver(const std::u16string& instanceId) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Device* device = findDevice(instanceId);
+    return device != nullptr ? device->driver : std::string();
+}
+
+std::u16string SimSystemSetup::deviceDriverDescription(const std::u16string& instanceId) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Device* device = findDevice(instanceId);
+    return device != nullptr ? device->driverDescription : std::u16string();
 }
 
 std::vector<SetupDevice> SimSystemSetup::presentDevices()
@@ -736,41 +749,48 @@ std::uint32_t SimSystemSetup::installRootDevice(const std::u16string& className,
                                                 const std::u16string& deviceName, const std::string& infPath,
                                                 bool& rebootNeeded)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
     rebootNeeded = false;
+    std::vector<std::u16string> drivers;
+    const std::uint32_t listed = classDrivers(infPath, drivers);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (m_setupClasses.count(lower(className)) == 0)
     {
         return SystemSetup::NoSuchClass;
     }
-    const std::u16string instanceId = u"ROOT\\" + deviceName + u"\\0000";
-    Device* device = nullptr;
-    for (Device& present : m_devices)
+    // The first instance number no device of the name holds.
+    std::u16string instanceId;
+    for (unsigned number = 0; instanceId.empty(); ++number)
     {
-        if (lower(present.setup.instanceId) == lower(instanceId))
-        {
-            device = &present;
-        }
+        std::u16string digits = widen(std::to_string(number));
+        digits.insert(0, digits.size() < 4 ? 4 - digits.size() : 0, u'0');
+        const std::u16string candidate = u"ROOT\\" + deviceName + u"\\" + digits;
+        instanceId = findDevice(candidate) != nullptr ? std::u16string() : candidate;
     }
-    if (device == nullptr)
+    // The device is registered before its driver list is built; one that
+    // cannot be installed does not stay (its record is never written).
+    if (listed != Success)
     {
-        SetupDevice made;
-        made.instanceId = instanceId;
-        made.className = className;
-        made.hardwareIds = deviceName + u'\0' + u'\0';
-        m_devices.push_back({made, false, {}});
-        device = &m_devices.back();
-        // The configuration manager's record of the new device.
-        const RegistryKeyName key{
-            RegistryRoot::LocalMachine, {}, u"System\\CurrentControlSet\\Enum\\" + instanceId};
-        RegistryValue classValue{RegistryType::String, {}};
-        for (char16_t c : className + u'\0')
-        {
-            classValue.data.push_back(static_cast<std::uint8_t>(c & 0xFF));
-            classValue.data.push_back(static_cast<std::uint8_t>(c >> 8));
-        }
-        makeKey(key).values[u"class"] = {u"Class", classValue};
+        return listed;
     }
-    device->driver = infPath;
+    if (drivers.empty())
+    {
+        return SystemSetup::NoDriverSelected;
+    }
+    SetupDevice made;
+    made.instanceId = instanceId;
+    made.className = className;
+    made.hardwareIds = std::u16string(1, u'\0');
+    m_devices.push_back({made, false, infPath, drivers.back()});
+    // The configuration manager's record of the new device.
+    const RegistryKeyName key{
+        RegistryRoot::LocalMachine, {}, u"System\\CurrentControlSet\\Enum\\" + instanceId};
+    RegistryValue classValue{RegistryType::String, {}};
+    for (char16_t c : className + u'\0')
+    {
+        classValue.data.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        classValue.data.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    makeKey(key).values[u"class"] = {u"Class", classValue};
     return 0;
 }
 

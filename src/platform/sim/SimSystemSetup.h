@@ -71,6 +71,9 @@ public:
     void addDevice(const SetupDevice& device, bool inUse = false);
     // The INF the device's driver was last updated from; empty when none.
     std::string deviceDriver(const std::u16string& instanceId) const;
+    // The description of the class driver a root device was installed with;
+    // empty when none.
+    std::u16string deviceDriverDescription(const std::u16string& instanceId) const;
     // A setup class root devices may be made of.
     void addSetupClass(const std::u16string& className);
     // The system holds the file open (compared without case).
@@ -155,9 +158,13 @@ private:
         SetupDevice setup;
         bool inUse = false;
         std::string driver;
+        std::u16string driverDescription;
     };
 
     using KeyId = std::pair<std::u16string, std::u16string>; // machine and root, path
+
+    // The device with the instance id (compared without case); m_mutex held.
+    const Device* findDevice(const std::u16string& instanceId) const;
 
     bool reachable(const std::u16string& machine) const;
     static KeyId keyId(const RegistryKeyName& key);
@@ -178,6 +185,11 @@ private:
     // removes it when it has stopped and is marked for deletion.
     void advance(const std::u16string& lowerName);
     static RegistryKeyName serviceKey(const std::u16string& name);
+    // The descriptions of the class drivers the INF offers, in list order:
+    // each entry of the models sections its "Manufacturer" lines name (the
+    // section with the line's first decoration when it names some and that
+    // section exists). 0, or the error of reading the INF.
+    static std::uint32_t classDrivers(const std::string& infPath, std::vector<std::u16string>& drivers);
     // One line of an "AddReg" or "DelReg" section.
     std::uint32_t addRegistryLine(const InfLine& line, const RegistryKeyName& root);
     std::uint32_t deleteRegistryLine(const InfLine& line, const RegistryKeyName& root);

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace Platform::Sim
@@ -176,6 +177,9 @@ void readControllerTopics(const Json& c, ControllerState& state, const std::stri
 
     state.chassisSerial = text(c, "chassisSerial", state.chassisSerial, where);
     state.cacheSerial = text(c, "cacheSerial", state.cacheSerial, where);
+    state.hbaFirmwareRevision = text(c, "hbaFirmwareRevision", state.hbaFirmwareRevision, where);
+    state.hbaOptionRomRevision = text(c, "hbaOptionRomRevision", state.hbaOptionRomRevision, where);
+    state.driverVersion = text(c, "driverVersion", state.driverVersion, where);
     state.portName = number(c, "portName", state.portName, ~0ULL, where);
     state.controllerTemperature = u8(c, "controllerTemperature", state.controllerTemperature);
     state.cacheModuleTemperature = u8(c, "cacheModuleTemperature", state.cacheModuleTemperature);
@@ -424,6 +428,7 @@ public:
         {
             fail("topology", "\"adapters\" must be a list");
         }
+        givenSlots(adapters);
         for (const Json& a : adapters)
         {
             adapter(a);
@@ -445,6 +450,47 @@ private:
         std::string lastExpander; // the expander the next enclosure on this port hangs on
         std::uint8_t boxes = 0;
     };
+
+    // The slots the topology gives, each to one adapter; 0 is no slot.
+    void givenSlots(const Json& adapters)
+    {
+        std::map<std::uint64_t, std::string> owners;
+        unsigned index = 0;
+        for (const Json& a : adapters)
+        {
+            const std::string where = "adapter " + std::to_string(++index);
+            if (!a.is_object() || !a.contains("slot"))
+            {
+                continue;
+            }
+            const std::uint64_t slot = number(a, "slot", 0, 0xFFFFFFFF, where);
+            if (slot == 0)
+            {
+                continue;
+            }
+            const std::string id = text(a, "id", "", where);
+            const auto [owner, added] = owners.emplace(slot, id);
+            if (!added)
+            {
+                fail(where, "slot " + std::to_string(slot) + " is given to both adapter \"" + owner->second +
+                                "\" and adapter \"" + id + "\"");
+            }
+            m_takenSlots.insert(static_cast<std::uint32_t>(slot));
+        }
+    }
+
+    // An adapter without a slot of its own: its place in the list, or the
+    // next number above it that no adapter holds.
+    std::uint32_t derivedSlot(unsigned index)
+    {
+        std::uint32_t slot = index + 1;
+        while (m_takenSlots.count(slot) != 0)
+        {
+            ++slot;
+        }
+        m_takenSlots.insert(slot);
+        return slot;
+    }
 
     void unique(const std::string& id, const std::string& where)
     {
@@ -567,7 +613,8 @@ private:
             ad.pciDeviceNumber = static_cast<std::uint8_t>(number(location, "device", 0, 0x1F, where));
             ad.pciFunction = static_cast<std::uint8_t>(number(location, "function", 0, 7, where));
         }
-        ad.slot = static_cast<std::uint32_t>(number(a, "slot", index + 1, 0xFFFFFFFF, where));
+        ad.slot = a.contains("slot") ? static_cast<std::uint32_t>(number(a, "slot", 0, 0xFFFFFFFF, where))
+                                     : derivedSlot(index);
 
         const Json driver = a.value("driver", Json::object());
         ad.driverName = text(driver, "name", d.driverName, where);
@@ -1120,6 +1167,8 @@ private:
     unsigned m_serialCounter = 0;
     std::uint16_t m_deviceIndex = 0;
     std::map<std::string, PortChain> m_chains;
+    // Slots given in the topology and those derived so far.
+    std::set<std::uint32_t> m_takenSlots;
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <initializer_list>
 #include <io.h>
 #include <sddl.h>
 #include <sys/stat.h>
@@ -167,11 +168,24 @@ bool isWellKnown(PSID sid, WELL_KNOWN_SID_TYPE type)
     return ::IsWellKnownSid(sid, type) != 0;
 }
 
-// Whether the folder's owner is this user (or the owner this user's new
-// objects get) and its access list lets no one else change what it holds,
-// now or in files made in it later: only the owner, this user, the system
-// and the creator of a file may be granted any write right.
-bool isPrivateFolder(const std::wstring& path)
+// What an access list may grant, and to whom: the rights watched, whether
+// grants that only the folder's entries inherit count too, and the accounts
+// trusted with them besides the folder's owner, this user and the owner this
+// user's new objects get.
+struct AccessRule
+{
+    ACCESS_MASK rights;
+    bool inheritedGrantsCount;
+    std::initializer_list<WELL_KNOWN_SID_TYPE> trusted;
+    // The folder must belong to this user (or to the owner this user's new
+    // objects get).
+    bool ownedByThisUser;
+};
+
+// Whether the folder has an access list and it grants the rule's rights to
+// no one the rule does not trust. A denial grants nothing; a kind of grant
+// this check does not read is not taken on trust.
+bool accessListKeeps(const std::wstring& path, const AccessRule& rule)
 {
     PSID owner = nullptr;
     PACL access = nullptr;
@@ -191,41 +205,82 @@ bool isPrivateFolder(const std::wstring& path)
         defaultOwner = tokenSid(token, TokenOwner);
         ::CloseHandle(token);
     }
-    bool isPrivate = owner != nullptr && (sameSid(user, owner) || sameSid(defaultOwner, owner));
     // No access list at all lets everyone in.
-    isPrivate = isPrivate && access != nullptr;
-    constexpr ACCESS_MASK WriteRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA |
-                                        FILE_WRITE_ATTRIBUTES | FILE_DELETE_CHILD | DELETE | WRITE_DAC |
-                                        WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL | MAXIMUM_ALLOWED;
-    for (DWORD index = 0; isPrivate && index < access->AceCount; ++index)
+    bool keeps = access != nullptr && owner != nullptr &&
+                 (!rule.ownedByThisUser || sameSid(user, owner) || sameSid(defaultOwner, owner));
+    for (DWORD index = 0; keeps && index < access->AceCount; ++index)
     {
         void* entry = nullptr;
         if (!::GetAce(access, index, &entry))
         {
-            isPrivate = false;
+            keeps = false;
             break;
         }
         const auto* header = static_cast<const ACE_HEADER*>(entry);
-        if (header->AceType == ACCESS_DENIED_ACE_TYPE)
+        if (header->AceType == ACCESS_DENIED_ACE_TYPE ||
+            (!rule.inheritedGrantsCount && (header->AceFlags & INHERIT_ONLY_ACE) != 0))
         {
             continue;
         }
         if (header->AceType != ACCESS_ALLOWED_ACE_TYPE)
         {
-            // A kind of grant this check does not read is not taken on trust.
-            isPrivate = false;
+            keeps = false;
             break;
         }
         const auto* allowed = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
         const PSID trustee = const_cast<DWORD*>(&allowed->SidStart);
-        const bool ours = ::EqualSid(trustee, owner) || sameSid(user, trustee) ||
-                          sameSid(defaultOwner, trustee) || isWellKnown(trustee, WinLocalSystemSid) ||
-                          isWellKnown(trustee, WinCreatorOwnerSid) ||
-                          isWellKnown(trustee, WinCreatorOwnerRightsSid);
-        isPrivate = ours || (allowed->Mask & WriteRights) == 0;
+        bool trusted = ::EqualSid(trustee, owner) || sameSid(user, trustee) || sameSid(defaultOwner, trustee);
+        for (const WELL_KNOWN_SID_TYPE account : rule.trusted)
+        {
+            trusted = trusted || isWellKnown(trustee, account);
+        }
+        keeps = trusted || (allowed->Mask & rule.rights) == 0;
     }
     ::LocalFree(descriptor);
-    return isPrivate;
+    return keeps;
+}
+
+// Whether the folder's owner is this user (or the owner this user's new
+// objects get) and its access list lets no one else change what it holds,
+// now or in files made in it later: only the owner, this user, the system
+// and the creator of a file may be granted any write right.
+bool isPrivateFolder(const std::wstring& path)
+{
+    constexpr ACCESS_MASK WriteRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA |
+                                        FILE_WRITE_ATTRIBUTES | FILE_DELETE_CHILD | DELETE | WRITE_DAC |
+                                        WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL | MAXIMUM_ALLOWED;
+    return accessListKeeps(
+        path, {WriteRights, true, {WinLocalSystemSid, WinCreatorOwnerSid, WinCreatorOwnerRightsSid}, true});
+}
+
+// Whether no one but the folder's owner, this user, the system and the
+// administrators may delete what the folder holds (the delete-child right;
+// grants only its entries inherit do not count), so that no one else can
+// rename or remove an entry of this user's there. Creating entries is not
+// enough to swap one and is allowed, as it is below a drive's root.
+bool keepsEntriesOfThisUser(const std::wstring& folder)
+{
+    return accessListKeeps(
+        folder,
+        {FILE_DELETE_CHILD | GENERIC_ALL, false, {WinLocalSystemSid, WinBuiltinAdministratorsSid}, false});
+}
+
+// The folder holding the path's last part; the current folder for a path of
+// one part.
+std::wstring parentFolder(const std::wstring& path)
+{
+    std::wstring trimmed = path;
+    while (trimmed.size() > 1 && (trimmed.back() == L'\\' || trimmed.back() == L'/'))
+    {
+        trimmed.pop_back();
+    }
+    const std::size_t last = trimmed.find_last_of(L"\\/");
+    if (last == std::wstring::npos)
+    {
+        return trimmed.size() == 2 && trimmed[1] == L':' ? trimmed : std::wstring(L".");
+    }
+    // "C:\x" has the drive's root, "C:\" with its separator, as its parent.
+    return trimmed.substr(0, last == 0 || (last == 2 && trimmed[1] == L':') ? last + 1 : last);
 }
 
 } // namespace
@@ -233,6 +288,13 @@ bool isPrivateFolder(const std::wstring& path)
 bool createPrivateDirectory(const std::string& hostPath)
 {
     const std::wstring path = widePath(hostPath);
+    // A folder whose parent lets someone else rename it could be swapped for
+    // another between this check and its use.
+    if (!keepsEntriesOfThisUser(parentFolder(path)))
+    {
+        errno = EACCES;
+        return false;
+    }
     // Full access for the owner and the system alone, inherited by what the
     // folder holds; nothing inherited from the folder above.
     PSECURITY_DESCRIPTOR descriptor = nullptr;

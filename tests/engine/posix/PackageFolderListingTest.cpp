@@ -1,7 +1,7 @@
 // A package folder that cannot be listed: a POSIX process can be left
 // without a descriptor to open it with.
 
-#include "EngineFixture.h"
+#include "engine/EngineFixture.h"
 
 #include "installer/CBaseComponent.h"
 
@@ -42,11 +42,15 @@ TEST_F(PackageFolderListingTest, UnlistablePackageFolderIsNamed)
     }
     setrlimit(RLIMIT_NOFILE, &saved);
     const std::string error = testing::internal::GetCapturedStderr();
-    // The component starts without a package file.
+    // The component starts without a package file, and says so.
     EXPECT_EQ(result, 1);
     EXPECT_EQ(
         error.rfind("Package folder " + std::filesystem::current_path().string() + " cannot be listed: ", 0),
         0u)
+        << error;
+    const std::string goesOn = "; the run goes on without a package description\n";
+    EXPECT_TRUE(error.size() >= goesOn.size() &&
+                error.compare(error.size() - goesOn.size(), goesOn.size(), goesOn) == 0)
         << error;
 }
 

@@ -3,6 +3,7 @@
 #include "installer/PnPDriverFixture.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using InstallerTest::PnPDriverTest;
 
@@ -28,6 +29,53 @@ TEST_F(PnPDriverTest, AStagingFolderOthersMayWriteIsRefused)
     EXPECT_EQ(driver.stageInfFiles(CWin2000PnPDriver::stagingFolder()),
               CWin2000PnPDriver::StagingRefusedResult);
     EXPECT_FALSE(std::filesystem::exists(staging / "drv.inf"));
+}
+
+// No one else may remove or rename the staging folder: whoever could would
+// swap it for a folder of their own between its check and the copies. A
+// parent that others may write is refused unless it is sticky and belongs to
+// root or this user; one that belongs to another user is refused as well (its
+// owner may always write it). Each refusal installs nothing.
+TEST_F(PnPDriverTest, AParentThatLetsOthersRenameTheStagingFolderIsRefused)
+{
+    constexpr uid_t Self = static_cast<uid_t>(-1);
+    constexpr uid_t Other = 65534;
+    const struct
+    {
+        const char* name;
+        mode_t mode;
+        uid_t owner;
+        bool taken;
+    } cases[] = {
+        {"OwnersAlone", 0755, Self, true},          {"OthersMayWrite", 0777, Self, false},
+        {"GroupMayWrite", 0775, Self, false},       {"OthersMayWriteSticky", 01777, Self, true},
+        {"AnotherUsersFolder", 0755, Other, false}, {"AnotherUsersStickyFolder", 01777, Other, false},
+    };
+    const std::filesystem::path parent = driveC("ZYRSYSTEM");
+    char16_t device = u'0';
+    for (const auto& c : cases)
+    {
+        // Only root may give a folder to another user.
+        if (c.owner != Self && ::geteuid() != 0)
+        {
+            continue;
+        }
+        SCOPED_TRACE(c.name);
+        // A device of its own for each case, with no driver yet.
+        const std::u16string id = std::u16string(u"PCI\\VEN_1234&DEV_000") + ++device;
+        addDevice(id);
+        std::filesystem::remove_all(parent);
+        std::filesystem::create_directories(parent);
+        ASSERT_EQ(::chmod(parent.c_str(), c.mode), 0);
+        ASSERT_EQ(::chown(parent.c_str(), c.owner, static_cast<gid_t>(-1)), 0);
+        CWin2000PnPDriver driver(CStr(u"drv.inf"), true);
+        driver.addHardwareId(CStr(id));
+        EXPECT_EQ(driver.updateDriver(),
+                  c.taken ? CWin2000PnPDriver::Updated : CWin2000PnPDriver::StagingRefused);
+        EXPECT_EQ(std::filesystem::exists(parent / "pnpdrvs" / "drv.inf"), c.taken);
+        EXPECT_EQ(host().deviceDriver(u"PCI\\" + id + u"\\1").empty(), !c.taken);
+        ASSERT_EQ(::chown(parent.c_str(), ::geteuid(), static_cast<gid_t>(-1)), 0);
+    }
 }
 
 // An INF planted in a staging folder that others may write, or reached

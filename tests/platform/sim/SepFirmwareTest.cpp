@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace
@@ -39,6 +40,16 @@ struct Answer
     std::uint8_t senseKey() const { return sense.size() > 2 ? sense[2] & 0x0F : 0; }
     std::uint8_t asc() const { return sense.size() > 12 ? sense[12] : 0; }
     std::uint32_t information() const { return sense.size() >= 7 ? Io::readBe32(sense, 3) : 0xFFFFFFFF; }
+    // The sense-key specific field pointer into the command's data (SKSV
+    // set, C/D clear); none otherwise.
+    std::optional<std::uint16_t> dataFieldPointer() const
+    {
+        if (sense.size() < 18 || (sense[15] & 0x80) == 0 || (sense[15] & 0x40) != 0)
+        {
+            return std::nullopt;
+        }
+        return Io::readBe16(sense, 16);
+    }
 };
 
 class SimSepFirmware : public ::testing::Test
@@ -168,7 +179,12 @@ TEST_F(SimSepFirmware, PiecesMustContinueWhereTheLastEnded)
     EXPECT_TRUE(firmware().activationPending(SepId));
 }
 
-TEST_F(SimSepFirmware, RefusedDownloadNamesTheBadPlaceInItsInformationField)
+// A corrupt image is refused as an enclosure refuses an invalid image
+// (INVALID FIELD IN PARAMETER LIST), never as a sequence error whose
+// information field a reader would take for a mask of failed components; the
+// bad place is named by a field pointer when the refused command's own data
+// holds it.
+TEST_F(SimSepFirmware, CorruptImageIsAnInvalidImageWithAFieldPointer)
 {
     Bytes badChecksum = m_image;
     badChecksum[3000] ^= 0xFF;
@@ -176,44 +192,69 @@ TEST_F(SimSepFirmware, RefusedDownloadNamesTheBadPlaceInItsInformationField)
     badMagic[0] = 'X';
     Bytes tooLong = m_image;
     tooLong.resize(m_image.size() + 1000, 0);
+    std::string badRecordText = Image::toSRecords(m_image);
+    const std::size_t badRecord = badRecordText.find("\r\nS3", 200) + 2;
+    badRecordText[badRecord + 12] = 'G'; // no hexadecimal digit
+    const Bytes badRecords(badRecordText.begin(), badRecordText.end());
     struct Case
     {
         const char* what;
         const Bytes& image;
-        std::size_t refusedPiece; // 0-based, pieces of 1024 bytes
-        std::uint32_t information;
+        std::uint8_t mode;
+        std::size_t chunk;
+        std::size_t refusedPiece; // 0-based
+        std::optional<std::uint16_t> pointer;
+        bool binary; // also taken by a SEP that keeps digests only
     };
     const Case cases[] = {
-        {"checksum", badChecksum, 4, Image::Field::PayloadChecksum},
-        {"magic", badMagic, 0, Image::Field::Magic},
-        {"data beyond the image end", tooLong, 4, 4 * 1024},
+        {"checksum, the image in one piece", badChecksum, 0x07, 8192, 0, Image::Field::PayloadChecksum, true},
+        // Found at the last piece: the checksum field came in the first.
+        {"checksum, in pieces", badChecksum, 0x07, 1024, 4, std::nullopt, true},
+        {"magic", badMagic, 0x07, 1024, 0, Image::Field::Magic, true},
+        // The header is read once its last byte is in: the magic came before.
+        {"magic, header over two pieces", badMagic, 0x0E, 40, 1, std::nullopt, true},
+        // The first byte past the end: image offset 5064, in the piece that
+        // starts at 4096.
+        {"data beyond the image end", tooLong, 0x07, 1024, 4, 5064 - 4096, true},
+        {"a bad S-record, all the text at once", badRecords, 0x05, badRecords.size(), 0,
+         static_cast<std::uint16_t>(badRecord), false},
     };
-    for (const auto& [c, digestsOnly] :
-         {std::pair{cases[0], false}, std::pair{cases[1], false}, std::pair{cases[2], false},
-          std::pair{cases[0], true}, std::pair{cases[1], true}, std::pair{cases[2], true}})
+    for (const bool digestsOnly : {false, true})
     {
-        SCOPED_TRACE(std::string(c.what) + (digestsOnly ? ", digests only" : ""));
-        m_machine = Topology::builtIn();
-        firmware().setKeepsDigestsOnly(digestsOnly);
-        const std::vector<Answer> answers = download(0x07, c.image, 1024);
-        ASSERT_GT(answers.size(), c.refusedPiece);
-        for (std::size_t i = 0; i < c.refusedPiece; ++i)
+        for (const Case& c : cases)
         {
-            EXPECT_EQ(answers[i].status, 0) << i;
+            if (digestsOnly && !c.binary)
+            {
+                continue;
+            }
+            SCOPED_TRACE(std::string(c.what) + (digestsOnly ? ", digests only" : ""));
+            m_machine = Topology::builtIn();
+            firmware().setKeepsDigestsOnly(digestsOnly);
+            const std::vector<Answer> answers = download(c.mode, c.image, c.chunk);
+            ASSERT_GT(answers.size(), c.refusedPiece);
+            for (std::size_t i = 0; i < c.refusedPiece; ++i)
+            {
+                EXPECT_EQ(answers[i].status, 0) << i;
+            }
+            const Answer& refused = answers[c.refusedPiece];
+            EXPECT_EQ(refused.status, 0x02);
+            EXPECT_EQ(refused.senseKey(), 0x05);
+            EXPECT_EQ(refused.asc(), 0x26);
+            EXPECT_EQ(refused.sense[13], 0x00); // ASCQ
+            EXPECT_EQ(refused.sense[0], 0x70);  // no information field
+            EXPECT_EQ(refused.dataFieldPointer(), c.pointer);
+            EXPECT_EQ(firmware().bytesAssembled(SepId), 0u);
+            EXPECT_EQ(firmware().restarts(SepId), 0u);
+            EXPECT_EQ(revision(), "1.40");
         }
-        const Answer& refused = answers[c.refusedPiece];
-        EXPECT_EQ(refused.status, 0x02);
-        EXPECT_EQ(refused.senseKey(), 0x05);
-        EXPECT_EQ(refused.asc(), 0x2C);
-        EXPECT_EQ(refused.sense[0], 0xF0); // information valid
-        EXPECT_EQ(refused.information(), c.information);
-        EXPECT_EQ(firmware().bytesAssembled(SepId), 0u);
-        EXPECT_EQ(firmware().restarts(SepId), 0u);
-        EXPECT_EQ(revision(), "1.40");
     }
+}
 
-    m_machine = Topology::builtIn();
+// An activation with nothing deferred is out of sequence.
+TEST_F(SimSepFirmware, ActivationWithoutADeferredImageIsASequenceError)
+{
     const Answer nothingDeferred = writeBuffer(0x0F, 0, {});
+    EXPECT_EQ(nothingDeferred.senseKey(), 0x05);
     EXPECT_EQ(nothingDeferred.asc(), 0x2C);
     EXPECT_EQ(nothingDeferred.information(), 0u);
 }
@@ -242,6 +283,8 @@ TEST_F(SimSepFirmware, ImageOfAnotherModelIsAnInvalidImage)
         EXPECT_EQ(refused.asc(), 0x26);
         EXPECT_EQ(refused.sense[13], 0x00); // ASCQ
         EXPECT_EQ(refused.sense[0], 0x70);  // no information
+        // The product id came in the first piece.
+        EXPECT_EQ(refused.dataFieldPointer(), std::nullopt);
         EXPECT_EQ(firmware().restarts(SepId), 0u);
         EXPECT_EQ(revision(), "1.40");
     }
@@ -264,8 +307,15 @@ TEST_F(SimSepFirmware, PiecesOfAnySizeAroundTheHeaderKeepTheChecksumWhole)
             EXPECT_TRUE(allGood(download(0x0E, m_image, chunk)));
             EXPECT_EQ(firmware().receivedImage(SepId), m_image);
         }
+        // Refused at the last piece, where the image is checked whole; the
+        // checksum field is pointed at when that piece holds it.
         const std::vector<Answer> refused = download(0x0E, badChecksum, chunk);
-        EXPECT_EQ(refused.back().information(), Image::Field::PayloadChecksum);
+        EXPECT_TRUE(
+            std::all_of(refused.begin(), refused.end() - 1, [](const Answer& a) { return a.status == 0; }));
+        EXPECT_EQ(refused.back().asc(), 0x26);
+        EXPECT_EQ(refused.back().dataFieldPointer(),
+                  chunk == m_image.size() ? std::optional<std::uint16_t>(Image::Field::PayloadChecksum)
+                                          : std::nullopt);
         // The image accepted last is still the one received.
         EXPECT_EQ(firmware().receivedImage(SepId), m_image);
     }

@@ -239,4 +239,55 @@ TEST(SimTopology, FileRefusalsNameTheFile)
     std::remove(path.c_str());
 }
 
+// Each adapter ends in a slot of its own: one without a slot takes its place
+// in the list, or the next number above it that no adapter holds; a slot 0 is
+// none and holds nothing.
+TEST(SimTopology, AdaptersEndInSlotsOfTheirOwn)
+{
+    struct Case
+    {
+        const char* what;
+        const char* slots[3]; // the "slot" member of each adapter; nullptr: none
+        std::uint32_t expected[3];
+    };
+    const Case cases[] = {
+        {"none given", {nullptr, nullptr, nullptr}, {1, 2, 3}},
+        {"a later adapter holds the first place", {nullptr, "1", nullptr}, {2, 1, 3}},
+        {"an earlier adapter holds the second place", {"2", nullptr, nullptr}, {2, 3, 4}},
+        {"given slots are kept", {"7", "5", nullptr}, {7, 5, 3}},
+        {"slot 0 is none", {"0", "0", nullptr}, {0, 0, 3}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::string adapters;
+        for (int i = 0; i < 3; ++i)
+        {
+            adapters += std::string(i == 0 ? "" : ", ") + "{\"id\": \"a" + std::to_string(i + 1) +
+                        "\", \"kind\": \"csmiHba\"" +
+                        (c.slots[i] ? std::string(", \"slot\": ") + c.slots[i] : "") + "}";
+        }
+        const auto machine = Topology::fromJson("{\"adapters\": [" + adapters + "]}");
+        for (int i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(machine->adapter("a" + std::to_string(i + 1))->slot, c.expected[i]) << i;
+        }
+    }
+}
+
+TEST(SimTopology, ASlotGivenTwiceNamesBothAdapters)
+{
+    try
+    {
+        Topology::fromJson(R"({"adapters": [{"id": "left", "kind": "csmiHba", "slot": 3},
+                                            {"id": "middle", "kind": "csmiHba"},
+                                            {"id": "right", "kind": "raidController", "slot": 3}]})");
+        ADD_FAILURE() << "accepted";
+    }
+    catch (const TopologyError& e)
+    {
+        EXPECT_STREQ(e.what(), "adapter 3: slot 3 is given to both adapter \"left\" and adapter \"right\"");
+    }
+}
+
 } // namespace

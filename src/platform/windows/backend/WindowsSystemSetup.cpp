@@ -855,43 +855,83 @@ std::uint32_t WindowsSystemSetup::installRootDevice(const std::u16string& classN
     {
         return error;
     }
+    const std::wstring inf = fullPath(infPath);
+    SP_DEVINSTALL_PARAMS_W params{};
+    if (inf.size() >= std::size(params.DriverPath))
+    {
+        return ERROR_FILENAME_EXCED_RANGE;
+    }
     DeviceInfoSet set(::SetupDiCreateDeviceInfoList(&classGuid, nullptr));
     if (!set.valid())
     {
         return lastError();
     }
-    const std::wstring instanceId = L"ROOT\\" + wide(deviceName) + L"\\0000";
-    const std::wstring name = wide(className);
+    // The system numbers the instance below "ROOT\<name>"; the device takes
+    // its class's drivers.
+    const std::wstring name = wide(deviceName);
     SP_DEVINFO_DATA device{};
     device.cbSize = sizeof(device);
-    bool made = false;
-    if (!::SetupDiOpenDeviceInfoW(set.get(), instanceId.c_str(), nullptr, 0, &device))
+    if (!::SetupDiCreateDeviceInfoW(set.get(), name.c_str(), &classGuid, nullptr, nullptr,
+                                    DICD_GENERATE_ID | DICD_INHERIT_CLASSDRVS, &device))
     {
-        // A new device: its hardware id is its name, and the configuration
-        // manager learns of it before its driver is installed.
-        if (!::SetupDiCreateDeviceInfoW(set.get(), instanceId.c_str(), &classGuid, name.c_str(), nullptr, 0,
-                                        &device))
-        {
-            return lastError();
-        }
-        const std::wstring hardwareIds = closedList(deviceName);
-        if (!::SetupDiSetDeviceRegistryPropertyW(set.get(), &device, SPDRP_HARDWAREID,
-                                                 reinterpret_cast<const BYTE*>(hardwareIds.data()),
-                                                 static_cast<DWORD>(hardwareIds.size() * sizeof(wchar_t))) ||
-            !::SetupDiCallClassInstaller(DIF_REGISTERDEVICE, set.get(), &device))
-        {
-            return lastError();
-        }
-        made = true;
+        return lastError();
     }
-    // An existing device takes the driver again, even when it has it.
-    const std::uint32_t error = updateDriver(deviceName, fullPath(infPath), true, rebootNeeded);
-    if (error != SystemError::Success && made)
+    if (!::SetupDiRegisterDeviceInfo(set.get(), &device, SPRDI_FIND_DUPS, nullptr, nullptr, nullptr))
     {
-        // A device made here without its driver does not stay behind.
+        return lastError();
+    }
+    // From here on the device exists: one that is not installed does not
+    // stay behind.
+    const auto removed = [&](std::uint32_t error)
+    {
         ::SetupDiCallClassInstaller(DIF_REMOVE, set.get(), &device);
+        return error;
+    };
+    // Drivers from this INF alone, its files already where they belong.
+    params.cbSize = sizeof(params);
+    if (!::SetupDiGetDeviceInstallParamsW(set.get(), &device, &params))
+    {
+        return removed(lastError());
     }
-    return error;
+    std::copy(inf.begin(), inf.end(), params.DriverPath);
+    params.DriverPath[inf.size()] = L'\0';
+    params.Flags |= DI_ENUMSINGLEINF | DI_DONOTCALLCONFIGMG | DI_NOFILECOPY;
+    if (!::SetupDiSetDeviceInstallParamsW(set.get(), &device, &params) ||
+        !::SetupDiBuildDriverInfoList(set.get(), &device, SPDIT_CLASSDRIVER))
+    {
+        return removed(lastError());
+    }
+    // Each class driver in turn is selected: the last one listed stays.
+    SP_DRVINFO_DATA_W driver{};
+    driver.cbSize = sizeof(driver);
+    DWORD index = 0;
+    while (::SetupDiEnumDriverInfoW(set.get(), &device, SPDIT_CLASSDRIVER, index, &driver))
+    {
+        if (!::SetupDiSetSelectedDriverW(set.get(), &device, &driver))
+        {
+            return removed(lastError());
+        }
+        ++index;
+    }
+    if (const DWORD ended = ::GetLastError(); ended != ERROR_NO_MORE_ITEMS)
+    {
+        return removed(ended);
+    }
+    // Without a class driver the device would be installed with none: it is
+    // not installed at all.
+    if (index == 0)
+    {
+        return removed(SystemSetup::NoDriverSelected);
+    }
+    if (!::SetupDiCallClassInstaller(DIF_INSTALLDEVICE, set.get(), &device))
+    {
+        return removed(lastError());
+    }
+    if (::SetupDiGetDeviceInstallParamsW(set.get(), &device, &params))
+    {
+        rebootNeeded = (params.Flags & (DI_NEEDREBOOT | DI_NEEDRESTART)) != 0;
+    }
+    return SystemError::Success;
 }
 
 std::uint32_t WindowsSystemSetup::removeDevice(const std::u16string& className,
@@ -993,7 +1033,9 @@ std::u16string infField(INFCONTEXT& context, DWORD index)
     return {};
 }
 
-// The names of the file's sections, read as an initialisation file's.
+// The names of the file's sections, read as an initialisation file's: a
+// header that appears again (in any case) is named once, where it first
+// appears, as the setup functions hold every line under its first name.
 std::vector<std::wstring> infSectionNames(const std::wstring& path)
 {
     std::wstring names(16384, L'\0');
@@ -1003,7 +1045,14 @@ std::vector<std::wstring> infSectionNames(const std::wstring& path)
     for (std::size_t at = 0; at < length && names[at] != L'\0';)
     {
         const std::wstring name(names.c_str() + at);
-        found.push_back(name);
+        const bool repeated = std::any_of(
+            found.begin(), found.end(),
+            [&](const std::wstring& known)
+            { return ::CompareStringOrdinal(known.c_str(), -1, name.c_str(), -1, TRUE) == CSTR_EQUAL; });
+        if (!repeated)
+        {
+            found.push_back(name);
+        }
         at += name.size() + 1;
     }
     return found;

@@ -56,8 +56,9 @@ public:
     bool fileInUse(const std::string& hostPath) override;
 
     // Setup information files through the system's setup functions: the
-    // section names as an initialisation file's, each line's fields by
-    // index; installs with no message handler, so never files.
+    // section names as an initialisation file's (a repeated header once, as
+    // the setup functions hold all its lines under it), each line's fields
+    // by index; installs with no message handler, so never files.
     std::uint32_t readInf(const std::string& hostPath, std::vector<InfSection>& sections) override;
     std::uint32_t installInfSection(const std::string& hostPath, const std::u16string& section,
                                     std::uint32_t flags, const RegistryKeyName& root,
