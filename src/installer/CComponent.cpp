@@ -5,6 +5,7 @@
 
 #include "common/Assertion.h"
 #include "common/FunctionTrace.h"
+#include "common/HexConversion.h"
 #include "common/Logging.h"
 #include "common/UtfConversion.h"
 #include "platform/Process.h"
@@ -92,17 +93,16 @@ std::vector<std::string> buildUtf8Argv()
     for (std::size_t index = 0; index < commandLine.size(); ++index)
     {
         const std::string& argument = commandLine[index];
-        // An argument that ends inside its first UTF-8 sequence leaves nothing
-        // to convert: it is named here, and its conversion below raises the
-        // error that ends the start.
-        if (!wideText(argument))
+        const std::optional<CStr> wide = wideText(argument);
+        if (!wide)
         {
+            // An argument that ends inside its first UTF-8 sequence leaves
+            // nothing to convert: it is named here, and its conversion below
+            // raises the error that ends the start.
             std::string shown;
             for (const char c : argument)
             {
-                char hex[5];
-                std::snprintf(hex, sizeof(hex), "\\x%02X", static_cast<unsigned char>(c));
-                shown += hex;
+                shown += "\\x" + byteToHexString(static_cast<std::uint8_t>(c));
             }
             std::fprintf(
                 stderr,
@@ -111,7 +111,8 @@ std::vector<std::string> buildUtf8Argv()
             std::fflush(stderr);
         }
         // Through UTF-16, as the host system hands the command line over.
-        arguments.push_back(util::u16tou8(util::u8tou16(argument, u'\uFFFD'), '\x1A'));
+        arguments.push_back(util::u16tou8(
+            wide ? static_cast<const std::u16string&>(*wide) : util::u8tou16(argument, u'\uFFFD'), '\x1A'));
     }
     return arguments;
 }
