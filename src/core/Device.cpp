@@ -176,14 +176,10 @@ bool Device::HasParent() const
 
 shared_ptr<Device> Device::GetParent() const
 {
-    // The parent's owning pointer is asked for without this device's lock
-    // held: its lock comes before this one.
-    Device* parent = nullptr;
-    {
-        TreeLock lock(*this);
-        parent = m_parent;
-    }
-    return parent == nullptr ? shared_ptr<Device>() : parent->GetSharedPtr();
+    // A walk up: the device's lock is held while the parent is used (see the
+    // lock order in Device.h).
+    TreeLock lock(*this);
+    return m_parent == nullptr ? shared_ptr<Device>() : m_parent->GetSharedPtr();
 }
 
 DeviceList::iterator Device::ChildrenBegin()
@@ -225,27 +221,11 @@ bool Device::IsSameDevice(const Device&) const
 
 shared_ptr<Device> Device::GetSharedPtr() const
 {
-    // Parent before child: the parent is read under this device's lock
-    // alone, then both are taken in order; a device moved meanwhile is asked
-    // again.
-    for (;;)
-    {
-        Device* parent = nullptr;
-        {
-            TreeLock lock(*this);
-            parent = m_parent;
-        }
-        if (parent == nullptr)
-        {
-            return shared_ptr<Device>();
-        }
-        TreeLock parentLock(*parent);
-        TreeLock lock(*this);
-        if (m_parent == parent)
-        {
-            return parent->ChildPointer(*this);
-        }
-    }
+    // A walk up: the parent link is cleared under this lock before the
+    // parent can go, so the parent read here lives while its child list is
+    // searched.
+    TreeLock lock(*this);
+    return m_parent == nullptr ? shared_ptr<Device>() : m_parent->ChildPointer(*this);
 }
 
 shared_ptr<Device> Device::ChildPointer(const Device& child)

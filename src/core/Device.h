@@ -31,9 +31,31 @@ using UnavailableOperationList = Common::list<Common::shared_ptr<AttributeSource
 //
 // One recursive lock serves a whole tree: a device is born with its own and
 // takes its parent's when it is attached. Every member that reads or changes
-// a device's state holds that lock for its whole run; where two devices of
-// different trees are locked, the parent comes before the child. A
-// re-enumeration takes the process-wide re-enumeration lock before it.
+// a device's state holds that lock for its whole run. A re-enumeration takes
+// the process-wide re-enumeration lock before it; two trees are locked
+// together through TreeLockPair.
+//
+// Lock order. A walk down the tree (addDevice, removeDevice, Accept,
+// ClearAssociations, CloneTree, the passes of a re-enumeration) takes a
+// parent's lock before its children's. A walk up (GetSharedPtr, GetParent,
+// and so GetUniqueId, PerformOperation and every call that names a device
+// after its parent or looks for an ancestor) holds the device's lock for its
+// whole run and takes its parent's inside it. A parent is removed from its
+// tree before it can go, and removeDevice clears the parent link of the
+// removed device and of every device below it, each under its own lock: a
+// walk up never reaches a parent that another thread has freed meanwhile.
+//
+// Every device class adopts its parent's lock, so one lock covers both walks
+// and no order between two locks arises. A device that keeps a lock of its
+// own (SetAdoptParentMutex(false); only tests make one) is locked after its
+// parent going down and before it going up: it must not be walked up while
+// another thread locks its parent, or the two threads may wait for each
+// other for ever.
+//
+// A device that goes with its children still attached (the top of a tree
+// dropped whole) unlinks them in its destructor, after its own class's part
+// is gone: a thread that walks up from a device keeps the top of its tree
+// alive.
 //
 // Every device class derives from DeviceComposite through
 // Common::CloneableInherit and from DeviceOperationRegistry over itself, and
@@ -211,7 +233,8 @@ public:
     // Not marked deleted.
     virtual bool IsPresent() const;
     virtual bool HasParent() const;
-    // The parent's own shared pointer; empty without a parent.
+    // The parent's own shared pointer; empty without a parent. A walk up
+    // (see the lock order above).
     virtual Common::shared_ptr<Device> GetParent() const;
     // The children; a plain device has none (begin equals end).
     virtual DeviceList::iterator ChildrenBegin();
@@ -227,7 +250,8 @@ public:
     // its own identity (a plain device matches any).
     virtual bool IsSameDevice(const Device& other) const;
     // The owning pointer held in the parent's child list; empty for a device
-    // without parent.
+    // without parent. A walk up: the parent's list is searched under this
+    // device's lock.
     virtual Common::shared_ptr<Device> GetSharedPtr() const;
     // The refusals. Reading them first completes a pending write
     // registration; the end position does not.
