@@ -31,6 +31,8 @@ bool FlashATAPhysicalDriveFirmware::argumentsValid() const
     {
         return m_image.size() <= MaxBlocks * BlockSize && wholeBlocks(m_image.size());
     }
+    // An empty image is refused, never sent as no piece at all: a download
+    // of nothing would answer success.
     if (m_image.empty() || !wholeBlocks(m_image.size()))
     {
         return false;

@@ -43,6 +43,9 @@ FlashPhysicalDriveFirmware::FlashPhysicalDriveFirmware(std::uint32_t mode,
 bool FlashPhysicalDriveFirmware::send(Interface::SysMod::SCSIDevice& device)
 {
     const Delivery delivery = deliveryOf(m_mode);
+    // An empty image is refused, never sent as no piece at all: a download
+    // of nothing would answer success. Only the activation of a deferred
+    // download carries no data.
     const bool refused = delivery == Delivery::Refused || m_image.size() > MaxFieldValue ||
                          (m_image.empty() && m_mode != 0x0F) ||
                          (delivery == Delivery::Pieces && m_pieceSize == 0);

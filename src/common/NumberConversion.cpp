@@ -201,7 +201,9 @@ std::optional<std::uint64_t> Common::leadingDecimalUpTo(std::string_view text, s
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
     {
         const auto digit = static_cast<std::uint64_t>(text[i] - '0');
-        if (value > (maximum - digit) / 10)
+        // A digit above the maximum is refused before maximum - digit could
+        // wrap.
+        if (digit > maximum || value > (maximum - digit) / 10)
         {
             return std::nullopt;
         }

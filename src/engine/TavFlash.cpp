@@ -111,7 +111,7 @@ void TavFlash::printMessage(int type, const char* format, ...)
     {
     case 0:
         // Silent means nothing on standard output.
-        writeOrHold(stdout, text, true);
+        writeOrHold(stdout, text, nullptr);
         break;
     case 1:
     case 2:
@@ -131,7 +131,7 @@ void TavFlash::printUsage(const char* format, ...)
     va_start(args, format);
     const std::string text = messageLine(format, args);
     va_end(args);
-    writeOrHold(stdout, text, false);
+    writeOrHold(stdout, text, stdout);
 }
 
 bool TavFlash::commandLineError(const char* format, ...)
@@ -141,20 +141,37 @@ bool TavFlash::commandLineError(const char* format, ...)
     const std::string text = messageLine(format, args);
     va_end(args);
     // What made the run fail is never silenced.
-    writeOrHold(stderr, text, false);
+    writeOrHold(stderr, text, stderr);
     m_status = InitCommandLineError;
     return false;
 }
 
-void TavFlash::writeOrHold(std::FILE* stream, const std::string& text, bool silenced)
+bool TavFlash::endingWarning(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::string text = messageLine(format, args);
+    va_end(args);
+    // Where the notes go; a silent run, which prints none of them, still
+    // says why it ended.
+    writeOrHold(stdout, text, stderr);
+    m_status = InitCommandLineError;
+    return false;
+}
+
+void TavFlash::writeOrHold(std::FILE* stream, const std::string& text, std::FILE* silentStream)
 {
     if (m_holdOutput)
     {
-        m_heldOutput.push_back(HeldLine{stream, text, silenced});
+        m_heldOutput.push_back(HeldLine{stream, text, silentStream});
     }
-    else if (!silenced || !m_silent)
+    else if (!m_silent)
     {
         writeStream(stream, text);
+    }
+    else if (silentStream != nullptr)
+    {
+        writeStream(silentStream, text);
     }
 }
 
@@ -163,7 +180,7 @@ void TavFlash::releaseHeldOutput()
     m_holdOutput = false;
     for (const HeldLine& line : m_heldOutput)
     {
-        writeOrHold(line.stream, line.text, line.silenced);
+        writeOrHold(line.stream, line.text, line.silentStream);
     }
     m_heldOutput.clear();
 }

@@ -316,10 +316,15 @@ private:
 
     // The option loop and its checks.
     bool parseOption(int option, const char* argument, const char* word);
+    // A warning of the option loop that ends the run (an unknown option, an
+    // unhandled letter): a type-0 message, written to standard error
+    // instead when the run is silent, so that a silent run that ends with 17
+    // says why. False, status 17.
+    bool endingWarning(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));
     // Whether the run is silent is known only after the option loop: what
-    // it prints is held until then, and the notes a silent run does not
-    // print are dropped.
-    void writeOrHold(std::FILE* stream, const std::string& text, bool silenced);
+    // it prints is held until then. When the run is silent a line goes to
+    // its silent stream, or nowhere when that is none.
+    void writeOrHold(std::FILE* stream, const std::string& text, std::FILE* silentStream);
     void releaseHeldOutput();
     bool checkOptions(int remaining);
     void printHelp();
@@ -331,8 +336,8 @@ private:
     bool parameterFileError(const std::string& readerError);
     bool applyParameterText(const std::string& folder, const std::string& text);
     // -t, -v and -l values: false (status 17) for an empty tag, a version
-    // that does not start with a digit, a log name that is not a plain file
-    // name.
+    // that is not a number (digits, optionally a point and more digits), a
+    // log name that is not a plain file name.
     bool addTarget(const std::string& tag);
     bool setLogName(const std::string& name);
     // Prints the zoning advice for a zoned controller: true when -z leaves
@@ -347,8 +352,8 @@ private:
     {
         std::FILE* stream;
         std::string text;
-        // Not printed when the run is silent.
-        bool silenced;
+        // Where it goes when the run is silent; none: not printed then.
+        std::FILE* silentStream;
     };
     bool m_holdOutput = false;
     std::vector<HeldLine> m_heldOutput;

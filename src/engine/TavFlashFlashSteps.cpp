@@ -150,7 +150,10 @@ Core::OperationReturn TavFlash::performSepFlash(const Common::shared_ptr<Core::D
     flash->setArgument(ATTR_NAME_RESET_SEP, Core::AttributeValue(ATTR_VALUE_RESET_SEP_FALSE));
     printMessage(2, "%s - this could take up to %s...\n", request.c_str(), flashDurationText().c_str());
     const Core::OperationReturn result = controller->PerformOperation(flash);
-    code = reportOperationReturn(result, "SEP flash");
+    // A flash that fails without a failed SEP (the controller refused the
+    // pause or the resume of its background activity around the downloads)
+    // says why, as the engine's own pause and resume do.
+    code = reportOperationReturn(result, "SEP flash", true);
     return result;
 }
 

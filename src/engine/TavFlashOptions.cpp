@@ -4,10 +4,12 @@
 #include "common/Logging.h"
 #include "engine/ProductNameTables.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <getopt.h>
+#include <string_view>
 
 namespace
 {
@@ -31,6 +33,23 @@ const option LongOptions[] = {
     {"tag", required_argument, nullptr, 't'},
     {nullptr, 0, nullptr, 0},
 };
+
+// Digits, optionally followed by one point and more digits: nothing else,
+// not even a blank.
+bool isVersionNumber(std::string_view text)
+{
+    const auto digitsOnly = [](std::string_view part)
+    {
+        return !part.empty() &&
+               std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::size_t point = text.find('.');
+    if (point == std::string_view::npos)
+    {
+        return digitsOnly(text);
+    }
+    return digitsOnly(text.substr(0, point)) && digitsOnly(text.substr(point + 1));
+}
 
 } // namespace
 
@@ -152,20 +171,13 @@ bool TavFlash::parseOption(int option, const char* argument, const char* word)
     case '?':
         if (optopt != 0)
         {
-            printMessage(0, "Warning: Unknown option ignored: -%c\n", optopt);
+            return endingWarning("Warning: Unknown option ignored: -%c\n", optopt);
         }
-        else
-        {
-            // An unknown long option has no option character: its word says
-            // which it was.
-            printMessage(0, "Warning: Unknown option ignored: %s\n", word != nullptr ? word : "");
-        }
-        m_status = InitCommandLineError;
-        return false;
+        // An unknown long option has no option character: its word says
+        // which it was.
+        return endingWarning("Warning: Unknown option ignored: %s\n", word != nullptr ? word : "");
     default:
-        printMessage(0, "Warning: Unhandled return value %d\n", option);
-        m_status = InitCommandLineError;
-        return false;
+        return endingWarning("Warning: Unhandled return value %d\n", option);
     }
     return true;
 }
@@ -260,11 +272,14 @@ bool TavFlash::setNewVersion(const std::string& text)
         return commandLineError("Command line error: the version text is longer than %zu characters\n",
                                 MaxVersionLength);
     }
-    // A version is a number: "abc" would be flashed and then never match.
-    if (text.empty() || text[0] < '0' || text[0] > '9')
+    // A version is a number, read whole: "abc" would be flashed and then
+    // never match, and "1,50" would be judged as 1 and flashed as 1.50.
+    if (!isVersionNumber(text))
     {
-        return commandLineError("Command line error: the version text \"%s\" does not start with a digit\n",
-                                text.c_str());
+        return commandLineError(
+            "Command line error: the version text \"%s\" is not a number of digits with an optional point "
+            "and more digits\n",
+            text.c_str());
     }
     m_newVersionText = text;
     m_newVersion = text;

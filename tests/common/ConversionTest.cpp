@@ -104,6 +104,19 @@ TEST(NumberText, ReadsUpToAMaximumWithoutWrapping)
         {"18446744073709551615", Largest, Largest},
         {"18446744073709551616", Largest, std::nullopt},
         {"4294967296", 4294967295u, std::nullopt},
+        // Maxima below 9: a digit above the maximum is refused, never
+        // wrapped into a bound that lets it through.
+        {"9", 8, std::nullopt},
+        {"8", 8, 8},
+        {"09", 8, std::nullopt},
+        {"08", 8, 8},
+        {"1", 0, std::nullopt},
+        {"0", 0, 0},
+        {"5", 4, std::nullopt},
+        {"10", 9, std::nullopt},
+        {"9", 9, 9},
+        {"12", 5, std::nullopt},
+        {"3x9", 3, 3},
     };
     for (const Case& c : cases)
     {

@@ -131,11 +131,17 @@ const OptionCase OptionCases[] = {
      "Command line error: -t needs a DEVICEID, an empty one matches every device\n",
      nullptr},
     {"VersionNotANumber", flashWith({"-f", "-v", "abc"}), 17, 17, "",
-     "Command line error: the version text \"abc\" does not start with a digit\n", nullptr},
+     "Command line error: the version text \"abc\" is not a number of digits with an optional point and more "
+     "digits\n",
+     nullptr},
     {"VersionEmpty", flashWith({"-v", ""}), 17, 17, "",
-     "Command line error: the version text \"\" does not start with a digit\n", nullptr},
+     "Command line error: the version text \"\" is not a number of digits with an optional point and more "
+     "digits\n",
+     nullptr},
     {"VersionWithLeadingDot", flashWith({"-v", ".5"}), 17, 17, "",
-     "Command line error: the version text \".5\" does not start with a digit\n", nullptr},
+     "Command line error: the version text \".5\" is not a number of digits with an optional point and more "
+     "digits\n",
+     nullptr},
     // The component log is a file of the log folder.
     {"LogNameWithAFolder", flashWith({"-l", "../own.log"}), 17, 17, "",
      "Command line error: -l needs a file name without a folder, not \"../own.log\"\n", nullptr},
@@ -150,7 +156,7 @@ const OptionCase OptionCases[] = {
     // Help prints whatever -s says. Warnings and notes go to standard
     // output, which -s, -d and -q silence wherever they stand before the
     // first error; every "Command line error" goes to standard error, silent
-    // or not.
+    // or not, and so does a warning that ends a silent run.
     {"SilentHelp", {"-s", "-h"}, 6, 5, HelpText, "", nullptr},
     {"WarningsBeforeSilence", flashWith({"-x", "1F", "-m", "-s"}), 0, 0, "", "", nullptr},
     {"WarningsAfterSilence", flashWith({"-s", "-x", "1F", "-m"}), 0, 0, "", "", nullptr},
@@ -162,18 +168,48 @@ const OptionCase OptionCases[] = {
      "",
      "",
      [](const TavFlash& e) { EXPECT_EQ(e.m_errorInjection, 0x1Fu); }},
-    {"SilentUnknownOption", {"-s", "-q", "-Z"}, 17, 17, "", "", nullptr},
-    {"SilentUnknownLongOption", {"-s", "--bogus"}, 17, 17, "", "", nullptr},
-    {"SilentUnhandledLetter", {"-d", "out.xml", "-o"}, 17, 17, "", "", nullptr},
-    {"WarningsThenUnknownOption", {"-m", "-q", "-Z", "-s"}, 17, 17, "", "", nullptr},
+    {"SilentUnknownOption", {"-s", "-q", "-Z"}, 17, 17, "", "Warning: Unknown option ignored: -Z\n", nullptr},
+    {"QueryEndedByAnUnknownOption",
+     {"-q", "-Z"},
+     17,
+     17,
+     "",
+     "Warning: Unknown option ignored: -Z\n",
+     nullptr},
+    {"SilentUnknownLongOption",
+     {"-s", "--bogus"},
+     17,
+     17,
+     "",
+     "Warning: Unknown option ignored: --bogus\n",
+     nullptr},
+    {"SilentUnhandledLetter",
+     {"-d", "out.xml", "-o"},
+     17,
+     17,
+     "",
+     "Warning: Unhandled return value 111\n",
+     nullptr},
+    {"SilentLetterC", {"-s", "-c"}, 17, 17, "", "Warning: Unhandled return value 99\n", nullptr},
+    // The note before it stays silenced.
+    {"WarningsThenUnknownOption",
+     {"-m", "-q", "-Z", "-s"},
+     17,
+     17,
+     "",
+     "Warning: Unknown option ignored: -Z\n",
+     nullptr},
     {"RefusedValueAfterSilence", flashWith({"-s", "-v", "abc"}), 17, 17, "",
-     "Command line error: the version text \"abc\" does not start with a digit\n", nullptr},
+     "Command line error: the version text \"abc\" is not a number of digits with an optional point and more "
+     "digits\n",
+     nullptr},
     {"RefusedVersionInAQuery",
      {"-q", "-t", "DE-24", "-v", "abc"},
      17,
      17,
      "",
-     "Command line error: the version text \"abc\" does not start with a digit\n",
+     "Command line error: the version text \"abc\" is not a number of digits with an optional point and more "
+     "digits\n",
      nullptr},
     {"RefusedTagInADiscovery",
      {"-d", "out.xml", "-t", "", "-v", "2.10"},
@@ -390,4 +426,42 @@ TEST_F(OptionsTest, VerboseTurnsTheConsolePrintersOptionalLinesOn)
     parsedEngine({"-q", "-L"});
     EXPECT_TRUE(util::Logging::instance().isEnabled());
     util::Logging::instance().setEnabled(false);
+}
+
+// A version is read whole: digits, optionally one point and more digits. A
+// text the check took in part would be judged as one number and flashed as
+// another.
+TEST_F(OptionsTest, VersionIsANumberReadWhole)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"2", true},      {"10.05", true}, {"0.5", true},   {"1,50", false}, {"1.", false},
+        {"1.2.3", false}, {" 1.5", false}, {"1.5 ", false}, {"+1.5", false}, {"1e2", false},
+        {"2.10a", false}, {".", false},    {"1..5", false},
+    };
+    for (const auto& [text, accepted] : cases)
+    {
+        SCOPED_TRACE(text);
+        m_engine.reset();
+        std::vector<std::string> arguments{"setup"};
+        for (const std::string& argument : flashWith({"-v", text}))
+        {
+            arguments.push_back(argument);
+        }
+        const Arguments vector(arguments);
+        engine().m_flash = true;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(engine().parseArgs(vector.count(), vector.vector()), accepted);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (accepted)
+        {
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(engine().m_newVersionText, text);
+        }
+        else
+        {
+            EXPECT_EQ(err, std::string("Command line error: the version text \"") + text +
+                               "\" is not a number of digits with an optional point and more digits\n");
+            EXPECT_EQ(engine().m_status, 17);
+        }
+    }
 }

@@ -118,7 +118,14 @@ TEST_F(ParameterFileTest, ValuesAfterSeveralBlanksAndRefusedValues)
         {"-i image.bin -v 1.50 -t  ",
          "Command line error: -t needs a DEVICEID, an empty one matches every device\n"},
         {"-i image.bin -t DE -v abc",
-         "Command line error: the version text \"abc\" does not start with a digit\n"},
+         "Command line error: the version text \"abc\" is not a number of digits with an optional point and "
+         "more digits\n"},
+        {"-i image.bin -t DE -v 1,50",
+         "Command line error: the version text \"1,50\" is not a number of digits with an optional point and "
+         "more digits\n"},
+        {"-i image.bin -t DE -v 1.2.3",
+         "Command line error: the version text \"1.2.3\" is not a number of digits with an optional point "
+         "and more digits\n"},
         {"-l ../../elsewhere.log",
          "Command line error: -l needs a file name without a folder, not \"../../elsewhere.log\"\n"},
     };

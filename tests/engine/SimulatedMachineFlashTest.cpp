@@ -11,12 +11,15 @@
 #include "EngineFixture.h"
 
 #include "platform/Clock.h"
+#include "platform/Process.h"
 #include "platform/sim/Fault.h"
 #include "platform/sim/FirmwareImage.h"
 #include "platform/sim/FlashProfiles.h"
 #include "platform/sim/SepFirmware.h"
 #include "sysmod/SimulatedMachine.h"
 #include "xml/CZyrXMLReader.h"
+
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <functional>
@@ -71,6 +74,10 @@ struct FlashCase
     std::vector<std::pair<const char*, const char*>> revisions;
     // Further checks.
     std::function<void(SimulatedMachineFlashTest&)> check;
+    // Faults the profile's topology lists (a JSON list), when any.
+    const char* topologyFaults = nullptr;
+    // Lines of the library log, in this order.
+    std::vector<std::string> libraryLines{};
 };
 
 void PrintTo(const FlashCase& c, std::ostream* out)
@@ -93,6 +100,18 @@ std::vector<std::string> writeBufferTargets(const Platform::Sim::Machine& machin
         }
     }
     return devices;
+}
+
+// How many WRITE BUFFER commands of any mode went out.
+std::size_t writeBuffersSent(const Platform::Sim::Machine& machine)
+{
+    std::size_t sent = 0;
+    for (const Platform::Sim::CommandLogEntry& entry :
+         machine.log().entries(Platform::Sim::RequestKind::Scsi))
+    {
+        sent += !entry.command.empty() && entry.command[0] == 0x3B ? 1 : 0;
+    }
+    return sent;
 }
 
 // Every phy information request of the adapter fails so.
@@ -123,21 +142,34 @@ public:
     void TearDown() override
     {
         m_machine.reset();
+        Platform::Process::setHostProgramPath(m_hostProgram);
         Platform::Clock::setTimeScale(m_scale);
         EngineFixture::TearDown();
     }
 
-    void startMachine(const char* profile)
+    void startMachine(const char* profile, const char* topologyFaults)
     {
         if (*profile == '\0')
         {
+            ASSERT_EQ(topologyFaults, nullptr) << "the built-in machine has no topology text";
             m_machine = std::make_unique<SysModTest::SimulatedMachine>();
             return;
         }
-        const std::string topology = Platform::Sim::flashProfileJson(profile);
+        std::string topology = Platform::Sim::flashProfileJson(profile);
         ASSERT_FALSE(topology.empty()) << profile;
+        if (topologyFaults != nullptr)
+        {
+            nlohmann::json document = nlohmann::json::parse(topology);
+            document["faults"] = nlohmann::json::parse(topologyFaults);
+            topology = document.dump();
+        }
         m_machine = std::make_unique<SysModTest::SimulatedMachine>(topology);
     }
+
+    // The library log of a flash run goes to the host program's path with
+    // ".log" added: here, a file of the test's folder.
+    std::filesystem::path libraryLog() const { return m_folder / "setup.log"; }
+    void keepLibraryLogHere() { Platform::Process::setHostProgramPath((m_folder / "setup").string()); }
 
     Platform::Sim::Machine& machine() const { return m_machine->machine(); }
 
@@ -205,6 +237,7 @@ public:
 
 private:
     double m_scale = 1;
+    const std::string m_hostProgram = Platform::Process::hostProgramPath();
 };
 
 const FlashCase FlashCases[] = {
@@ -541,6 +574,50 @@ const FlashCase FlashCases[] = {
                    (std::vector<std::string>{"raid1.enc2.sepA", "raid1.enc1.sepA", "raid1.enc2.sepB",
                                              "raid1.enc1.sepB"}));
      }},
+    // The controller refuses the pause that the flash operation sends before
+    // the downloads: nothing is sent, and both logs say why the flash
+    // failed.
+    {"ControllerRefusesTheFlashsPause",
+     "single-domain",
+     {"DE-24 SEP", "2.20"},
+     {"-t", "DE-24", "-v", "2.20"},
+     nullptr,
+     Flow::Run,
+     8,
+     "\t Device: DE-24 SEP - SEPs Flash Unsuccessful.\n"
+     "\t   Nothing was sent: the SEPs keep their running firmware.\n",
+     {" - The SEP flash operation failed *****\n", "   No status information is available.\n",
+      " - Reason: invalid field in cdb, command status 1, SCSI status 2, sense key 5, ASC 36, ASCQ 0 "
+      "(Invalid "
+      "Field in CDB)\n"},
+     {{"raid1.enc1.sepA", "2.10"}},
+     [](SimulatedMachineFlashTest& t) { EXPECT_EQ(writeBuffersSent(t.machine()), 0u); },
+     R"([{"device": "raid1", "request": "bmic", "opcode": "98", "type": "scsiStatus",
+          "sense": [112, 0, 5, 0, 0, 0, 0, 10, 0, 0, 0, 0, 36, 0]}])",
+     {"Pause background activity completed\n", "The controller refused the pause of background activity: "
+                                               "ATTR_VALUE_STATUS_INVALID_FIELD_IN_CDB\n"}},
+    // The controller refuses the resume after downloads that all went
+    // through: the SEPs hold the image, and both logs say why the flash
+    // failed.
+    {"ControllerRefusesTheFlashsResume",
+     "single-domain",
+     {"DE-24 SEP", "2.20"},
+     {"-t", "DE-24", "-v", "2.20"},
+     nullptr,
+     Flow::Run,
+     8,
+     "\t Device: DE-24 SEP - SEPs Flash Unsuccessful.\n"
+     "\t   The image was sent whole: the SEPs may start it at their next restart.\n",
+     {" - The SEP flash operation failed *****\n", "   No status information is available.\n",
+      " - Reason: invalid field in cdb, command status 1, SCSI status 2, sense key 5, ASC 36, ASCQ 0 "
+      "(Invalid "
+      "Field in CDB)\n"},
+     {{"raid1.enc1.sepA", "2.10"}},
+     [](SimulatedMachineFlashTest& t) { EXPECT_GT(writeBuffersSent(t.machine()), 0u); },
+     R"([{"device": "raid1", "request": "bmic", "opcode": "99", "type": "scsiStatus",
+          "sense": [112, 0, 5, 0, 0, 0, 0, 10, 0, 0, 0, 0, 36, 0]}])",
+     {"Resume background activity completed\n", "The controller refused the resume of background activity: "
+                                                "ATTR_VALUE_STATUS_INVALID_FIELD_IN_CDB\n"}},
     {"CriticalControllerFirmware",
      "critical-gate",
      {"DE-24 SEP", "2.20"},
@@ -564,7 +641,11 @@ const FlashCase FlashCases[] = {
 TEST_P(SimulatedMachineFlashTest, RunsToItsReturnCode)
 {
     const FlashCase& c = GetParam();
-    startMachine(c.profile);
+    if (!c.libraryLines.empty())
+    {
+        keepLibraryLogHere();
+    }
+    startMachine(c.profile, c.topologyFaults);
     if (c.faults)
     {
         c.faults(machine());
@@ -582,6 +663,16 @@ TEST_P(SimulatedMachineFlashTest, RunsToItsReturnCode)
     for (const auto& [sep, revision] : c.revisions)
     {
         EXPECT_EQ(revisionOf(sep), revision) << sep;
+    }
+    if (!c.libraryLines.empty())
+    {
+        const std::string library = readFile(libraryLog());
+        std::size_t position = 0;
+        for (const std::string& line : c.libraryLines)
+        {
+            position = library.find(line, position);
+            ASSERT_NE(position, std::string::npos) << line << "\n" << library;
+        }
     }
     if (c.check)
     {

@@ -11,6 +11,7 @@
 #include "operations/write/WriteFlashPhysicalDrive.h"
 #include "operations/write/WriteFlashTapeDrive.h"
 #include "platform/sim/FirmwareImage.h"
+#include "sysmod/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -447,6 +448,42 @@ TEST_F(DriveFlash, TapeRefusesOtherModes)
         EXPECT_EQ(result.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_ARGUMENT_INVALID);
     }
     EXPECT_EQ(scsiCommandsTo(simTape()), 0u);
+}
+
+// An empty image is refused before the flash starts, on every path: a flash
+// of nothing reported as a success would be a failure reported as one.
+TEST_F(DriveFlash, AnEmptyImageIsRefused)
+{
+    struct Case
+    {
+        const char* what;
+        bool tape;
+        unsigned bay;
+        Arguments arguments;
+    };
+    const Case cases[] = {
+        {"drive, WRITE BUFFER mode 7", false, 1, {}},
+        {"drive, WRITE BUFFER mode 239", false, 1, {{ATTR_NAME_SCSI_WRITE_BUFFER_MODE, "239"}}},
+        {"drive, DOWNLOAD MICROCODE 3",
+         false,
+         4,
+         {{ATTR_NAME_ATA_PASSTHRU_DOWNLOAD_MICROCODE_SUBCOMMAND, "3"}}},
+        {"tape, WRITE BUFFER mode 7", true, 0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        machine().log().clear();
+        SysModTest::LogCapture log(Common::Log::FlashProgress);
+        const Core::OperationReturn result =
+            c.tape ? perform<WriteFlashTapeDrive>(tape(), imageArguments({}, c.arguments))
+                   : perform<WriteFlashPhysicalDrive>(drive(c.bay), imageArguments({}, c.arguments));
+        EXPECT_EQ(result.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_ARGUMENT_INVALID);
+        EXPECT_EQ(result.getAttributeString(ATTR_NAME_ARGUMENT_NAME), ATTR_NAME_BUFFER_SIZE);
+        EXPECT_EQ(scsiCommandsTo(c.tape ? simTape() : simDrive(c.bay)), 0u);
+        // Refused before the flash starts.
+        EXPECT_TRUE(log.lines().empty());
+    }
 }
 
 // The tape flash as a client finds it: allowed by name and offered on the

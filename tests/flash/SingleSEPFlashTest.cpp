@@ -213,10 +213,35 @@ TEST_F(SEPFlashTest, ARefusedPauseOrResumeIsAFailure)
     busyResume.sense = {0x70, 0, 0x05, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0x24, 0};
     machine().faults().add(busyResume);
     const std::vector<std::uint8_t> image = imageFor("DM-1 SEP", "3.00");
-    result = flash(sep("raid1.enc2.sepA"), {{ATTR_NAME_BUFFER_ADDRESS, registerImage(image)},
-                                            {ATTR_NAME_BUFFER_SIZE, std::to_string(image.size())}});
-    EXPECT_FALSE(result.isSuccess());
-    EXPECT_EQ(machine().sepFirmware().receivedImage("raid1.enc2.sepA"), image);
+    {
+        SysModTest::LogCapture log;
+        result = flash(sep("raid1.enc2.sepA"), {{ATTR_NAME_BUFFER_ADDRESS, registerImage(image)},
+                                                {ATTR_NAME_BUFFER_SIZE, std::to_string(image.size())}});
+        EXPECT_FALSE(result.isSuccess());
+        EXPECT_EQ(machine().sepFirmware().receivedImage("raid1.enc2.sepA"), image);
+        // The library log does not leave the refusal at "completed".
+        EXPECT_TRUE(log.follows("Resume background activity completed",
+                                "The controller refused the resume of background activity: "
+                                "ATTR_VALUE_STATUS_INVALID_FIELD_IN_CDB"));
+    }
+
+    // The controller refuses the pause: nothing is sent, the resume still
+    // goes out.
+    Platform::Sim::Fault refusedPause = busyResume;
+    refusedPause.opcode = 0x98;
+    machine().faults().add(refusedPause);
+    machine().log().clear();
+    {
+        SysModTest::LogCapture log;
+        result = flash(sep("raid1.enc2.sepA"), {{ATTR_NAME_BUFFER_ADDRESS, registerImage(image)},
+                                                {ATTR_NAME_BUFFER_SIZE, std::to_string(image.size())}});
+        EXPECT_EQ(result.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_INVALID_FIELD_IN_CDB);
+        EXPECT_TRUE(writeBufferModes("raid1.enc2.sepA").empty());
+        EXPECT_EQ(controllerCommands(0x99).size(), 1u);
+        EXPECT_TRUE(log.follows("Pause background activity completed",
+                                "The controller refused the pause of background activity: "
+                                "ATTR_VALUE_STATUS_INVALID_FIELD_IN_CDB"));
+    }
 }
 
 struct FlashErrorCase

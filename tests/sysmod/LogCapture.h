@@ -20,6 +20,15 @@ public:
         const auto all = lines();
         return std::find(all.begin(), all.end(), line) != all.end();
     }
+
+    // Whether the second line was written right after the first.
+    bool follows(const std::string& first, const std::string& second) const
+    {
+        const auto all = lines();
+        return std::adjacent_find(all.begin(), all.end(),
+                                  [&](const std::string& a, const std::string& b)
+                                  { return a == first && b == second; }) != all.end();
+    }
 };
 
 } // namespace SysModTest

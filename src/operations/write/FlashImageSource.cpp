@@ -10,6 +10,9 @@ namespace Operations
 namespace
 {
 
+// An empty image is refused for every flash that takes its image here, the
+// drive and tape flashes included: a flash of nothing would send no piece
+// and answer success, a failure reported as a success.
 bool withinLimit(std::size_t size, std::uint32_t maximumSize)
 {
     return size != 0 && size <= maximumSize;

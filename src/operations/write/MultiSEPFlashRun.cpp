@@ -1,9 +1,6 @@
 #include "operations/write/MultiSEPFlashRun.h"
 
 #include "commands/CISSScan.h"
-#include "commands/ControllerCommand.h"
-#include "commands/ControllerCommandTraits.h"
-#include "commands/ExecuteAndReport.h"
 #include "common/Log.h"
 #include "common/NumberConversion.h"
 #include "common/Sleep.h"
@@ -15,6 +12,7 @@
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/DeviceTypes.h"
 #include "core/vocabulary/StatusValues.h"
+#include "operations/write/FlashActivityControl.h"
 #include "operations/write/FlashProductTable.h"
 #include "operations/write/Mode7SEPFlashThreadable.h"
 #include "operations/write/ModeEFSEPFlashThreadable.h"
@@ -114,10 +112,7 @@ Core::OperationReturn MultiSEPFlashRun::run(Core::OperationReturn result, std::s
 
     if (result.isSuccess() && known() && m_behindController)
     {
-        Log::printf(Log::FlashProgress, "Issuing pause background activity");
-        NoTransferControllerCommand<PauseBackgroundActivityTrait> pause(m_disableHotplug ? 1 : 0);
-        executeAndReport(pause, *m_bmic, result);
-        Log::printf(Log::FlashProgress, "Pause background activity completed");
+        FlashActivityControl::pause(*m_bmic, m_disableHotplug, result);
     }
 
     if (result.isSuccess() && !m_selected.empty())
@@ -157,17 +152,9 @@ Core::OperationReturn MultiSEPFlashRun::run(Core::OperationReturn result, std::s
 
     if (known() && m_behindController)
     {
-        Log::printf(Log::FlashProgress, "Issuing resume background activity");
-        NoTransferControllerCommand<ResumeBackgroundActivityTrait> resume(0);
-        if (!resume.execute(*m_bmic))
-        {
-            // Reported beside any failed download: a controller left paused
-            // must not go unnoticed.
-            Core::OperationReturn refused;
-            ExecuteAndReportDetail::reportFailure(resume, refused);
-            Core::addFailure(result, refused);
-        }
-        Log::printf(Log::FlashProgress, "Resume background activity completed");
+        // A refusal is reported beside any failed download: a controller
+        // left paused must not go unnoticed.
+        FlashActivityControl::resume(*m_bmic, result);
     }
     if (!result.isSuccess() && !result.hasAttribute(ATTR_NAME_OPERATION_RETURN_LIST))
     {

@@ -158,6 +158,9 @@ Core::OperationReturn WriteFlashPhysicalDrive::visit(Schema::PhysicalDrive& driv
         : hasArgument(ATTR_NAME_SCSI_WRITE_BUFFER_MODE)
             ? Common::stringToUInt8(getArgumentString(ATTR_NAME_SCSI_WRITE_BUFFER_MODE))
             : std::uint8_t{7};
+    // An empty image is refused here, before the first piece and before
+    // "Flash started": no piece at all would be a flash of nothing reported
+    // as a success.
     const std::optional<FlashImageSource> image = FlashImageSource::fromBuffer(*this, result, LargestImage);
     if (!image)
     {

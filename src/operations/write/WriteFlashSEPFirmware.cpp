@@ -1,8 +1,5 @@
 #include "operations/write/WriteFlashSEPFirmware.h"
 
-#include "commands/ControllerCommand.h"
-#include "commands/ControllerCommandTraits.h"
-#include "commands/ExecuteAndReport.h"
 #include "common/Log.h"
 #include "common/NumberConversion.h"
 #include "common/Sleep.h"
@@ -16,6 +13,7 @@
 #include "core/vocabulary/StatusValues.h"
 #include "operations/RunFlags.h"
 #include "operations/write/FirmwareFileReader.h"
+#include "operations/write/FlashActivityControl.h"
 #include "operations/write/FlashImageArguments.h"
 #include "operations/write/FlashProductTable.h"
 #include "operations/write/Mode7SEPFlashThreadable.h"
@@ -332,10 +330,7 @@ Core::OperationReturn WriteFlashSEPFirmware::flashSEP(Schema::SEP& sep, std::spa
 
     if (behindController)
     {
-        Common::Log::printf(Common::Log::FlashProgress, "Issuing pause background activity");
-        NoTransferControllerCommand<PauseBackgroundActivityTrait> pause(disableHotplug ? 1 : 0);
-        executeAndReport(pause, sep, result);
-        Common::Log::printf(Common::Log::FlashProgress, "Pause background activity completed");
+        FlashActivityControl::pause(sep, disableHotplug, result);
     }
 
     if (result.isSuccess() && qualifies(device))
@@ -400,17 +395,9 @@ Core::OperationReturn WriteFlashSEPFirmware::flashSEP(Schema::SEP& sep, std::spa
 
     if (behindController)
     {
-        // Whatever the download did, the activity paused for it resumes.
-        Common::Log::printf(Common::Log::FlashProgress, "Issuing resume background activity");
-        NoTransferControllerCommand<ResumeBackgroundActivityTrait> resume(0);
-        if (!resume.execute(sep))
-        {
-            // Reported beside a failed download too.
-            Core::OperationReturn refused;
-            ExecuteAndReportDetail::reportFailure(resume, refused);
-            Core::addFailure(result, refused);
-        }
-        Common::Log::printf(Common::Log::FlashProgress, "Resume background activity completed");
+        // Whatever the download did, the activity paused for it resumes; a
+        // refusal is reported beside a failed download too.
+        FlashActivityControl::resume(sep, result);
     }
     return result;
 }

@@ -137,6 +137,9 @@ Core::OperationReturn WriteFlashTapeDrive::visit(Schema::TapeDrive& tape)
         hasArgument(ATTR_NAME_SCSI_WRITE_BUFFER_ID)
             ? Common::stringToUInt8(getArgumentString(ATTR_NAME_SCSI_WRITE_BUFFER_ID))
             : std::uint8_t{0};
+    // An empty image is refused here, before the first piece and before
+    // "Flash started": no piece at all would be a flash of nothing reported
+    // as a success.
     const std::optional<FlashImageSource> image = FlashImageSource::fromBuffer(*this, result, LargestImage);
     if (!image)
     {

@@ -1,0 +1,15 @@
+#include "operations/write/FlashActivityControl.h"
+
+#include "core/vocabulary/AttributeNames.h"
+
+namespace Operations
+{
+
+void FlashActivityControl::logRefusal(const char* what, const Core::OperationReturn& refused)
+{
+    Common::Log::printf(Common::Log::FlashProgress,
+                        "The controller refused the %s of background activity: %s", what,
+                        refused.getAttributeString(ATTR_NAME_STATUS).c_str());
+}
+
+} // namespace Operations
