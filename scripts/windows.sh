@@ -14,14 +14,12 @@ prefix=$deps/prefix
 SUDO=""
 if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
 
-# --- The packages: the tool chain, zlib for Windows, Wine, and what fetches
-# and unpacks Debian's sources.
+# --- The packages: those of every build (scripts/deps.sh: the tool chain,
+# zlib for Windows, GoogleTest's source, the JSON library), then Wine and what
+# fetches and unpacks Debian's sources.
 scripts/deps.sh
-packages=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 dpkg-dev googletest nlohmann-json3-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
+source scripts/package-steps.sh
+mapfile -t missing < <(missing_packages wine wine64 dpkg-dev)
 # Debian's source packages come from the archive the machine already uses: a
 # source entry beside each of its package entries, added once.
 if ! grep -rqs "^[^#]*deb-src" /etc/apt/sources.list /etc/apt/sources.list.d/; then
@@ -41,12 +39,12 @@ if ! grep -rqs "^[^#]*deb-src" /etc/apt/sources.list /etc/apt/sources.list.d/; t
   missing+=(update-only)
 fi
 if ((${#missing[@]})); then
-  $SUDO apt-get update
+  apt_get update
   real=()
   for p in "${missing[@]}"; do [[ $p == update-only ]] || real+=("$p"); done
   if ((${#real[@]})); then
     echo "installing: ${real[*]}"
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${real[@]}"
+    apt_get install -y --no-install-recommends "${real[@]}"
   fi
 fi
 

@@ -626,7 +626,7 @@ std::uint32_t SimSystemSetup::deleteService(const std::u16string& machine, const
 void SimSystemSetup::addDevice(const SetupDevice& device, bool inUse)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_devices.push_back({device, inUse, {}});
+    m_devices.push_back({device, inUse, {}, {}});
 }
 
 const SimSystemSetup::Device* SimSystemSetup::findDevice(const std::u16string& instanceId) const
