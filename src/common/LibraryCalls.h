@@ -45,8 +45,9 @@ public:
     static void claim(bool& claimed);
 
     // The loader's detach of the library is under way (the library's own
-    // entry point sets it): nothing may wait for another thread then, as the
-    // thread may need the loader to end.
+    // entry point sets it): a thread that held the library has given its
+    // reference back by then and is not waited for, as it may need the
+    // loader to end.
     class Detach
     {
     public:

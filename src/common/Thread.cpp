@@ -76,10 +76,12 @@ void Thread::endThread()
         return;
     }
     // The thread itself, giving its reference back: the library's unloading
-    // deletes this object on it. Or the loader's detach on another thread,
-    // which the thread (past giving its reference back) may need to end: it
-    // ends on its own, running no code of the library any more.
-    if (impl.m_handle.get_id() == std::this_thread::get_id() || LibraryCalls::detachUnderWay())
+    // deletes this object on it. Or, for a thread that holds the library,
+    // the loader's detach on another thread: the library is unloaded only
+    // once the thread has given its reference back, so it runs no code of
+    // the library any more, but it may need the loader to end.
+    if (impl.m_handle.get_id() == std::this_thread::get_id() ||
+        (impl.m_holdsLibrary && LibraryCalls::detachUnderWay()))
     {
         impl.m_handle.detach();
         return;
