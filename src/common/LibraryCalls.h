@@ -5,16 +5,17 @@ namespace sys
 
 // The host's calls that are under way in the library (its exported functions
 // at work). A thread that holds its own reference on the library
-// (Thread::HoldsLibrary) gives it back only once none is: a host that
-// unloads the library while one of its calls still runs in it (Install
-// waiting for the flash run) leaves the unloading to that thread, after the
-// call has left.
+// (Thread::HoldsLibrary) gives it back only once none is, unless a call takes
+// the reference back from it first (claim): a host that unloads the library
+// while one of its calls still runs in it (Install waiting for the flash run)
+// leaves the unloading to that thread, after the call has left.
 class LibraryCalls
 {
 public:
     // One call under way for the life of the object: the outermost object of
     // an exported function, so that next to nothing of the function runs
-    // after it is gone.
+    // after it is gone. It waits while a sole call (below) is under way or
+    // waiting for its turn.
     class Call
     {
     public:
@@ -24,8 +25,38 @@ public:
         Call& operator=(const Call&) = delete;
     };
 
-    // Waits, without a time limit, until no call is under way.
-    static void waitUntilNone();
+    // A call that runs alone (the host's wrap-up, which ends what the other
+    // calls use): it waits until every call under way has left and then
+    // counts as one, while calls that come meanwhile wait for it to end.
+    class SoleCall
+    {
+    public:
+        SoleCall();
+        ~SoleCall();
+        SoleCall(const SoleCall&) = delete;
+        SoleCall& operator=(const SoleCall&) = delete;
+    };
+
+    // Waits, without a time limit, until no call is under way or the flag is
+    // set through claim(): true when it was claimed. The flag is read under
+    // the counter's lock.
+    static bool waitUntilNoneOrClaimed(const bool& claimed);
+    // Sets the flag under the counter's lock and wakes its waiter.
+    static void claim(bool& claimed);
+
+    // The loader's detach of the library is under way (the library's own
+    // entry point sets it): a thread that held the library has given its
+    // reference back by then and is not waited for, as it may need the
+    // loader to end.
+    class Detach
+    {
+    public:
+        Detach();
+        ~Detach();
+        Detach(const Detach&) = delete;
+        Detach& operator=(const Detach&) = delete;
+    };
+    static bool detachUnderWay();
 };
 
 } // namespace sys

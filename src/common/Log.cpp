@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 namespace Common
@@ -61,6 +62,17 @@ void Log::addStream(int mask, const shared_ptr<OutputStream>& stream)
     auto& r = registry();
     Synchronization::ScopedMutexLock<Synchronization::ProcessMutex> lock(r.lock);
     r.streams.push_back(pair<int, shared_ptr<OutputStream>>(mask, stream));
+    noteStreams(r);
+}
+
+void Log::removeStream(const shared_ptr<OutputStream>& stream)
+{
+    auto& r = registry();
+    Synchronization::ScopedMutexLock<Synchronization::ProcessMutex> lock(r.lock);
+    for (auto entry = r.streams.begin(); entry != r.streams.end();)
+    {
+        entry = entry->second.get() == stream.get() ? r.streams.erase(entry) : std::next(entry);
+    }
     noteStreams(r);
 }
 

@@ -38,6 +38,9 @@ public:
 
     // Appends the stream; the registry keeps its own share of it.
     static void addStream(int mask, const shared_ptr<OutputStream>& stream);
+    // Removes the stream wherever it is registered, releasing the registry's
+    // share of it; nothing when it is not there.
+    static void removeStream(const shared_ptr<OutputStream>& stream);
     // Empties the registry, releasing each stream.
     static void removeAllStreams();
     static bool isActive();

@@ -45,6 +45,9 @@ struct Thread::Implementation
     bool m_holdsLibrary = false;
     // The run's reference on the library, handed to its thread to give back.
     Platform::LibraryReference m_reference;
+    // A host call took the reference back from the thread (read and set
+    // under the library call counter's lock).
+    bool m_claimed = false;
 };
 
 Thread::Thread(LibraryHold hold) : m_pImpl(std::make_shared<Implementation>())
@@ -58,22 +61,57 @@ Thread::~Thread()
     ocFunctionTrace("ThreadWin-> sys::~Thread \t\t\t *****destructor*****");
     try
     {
-        if (m_pImpl->m_handle.joinable())
-        {
-            m_pImpl->m_handle.join();
-        }
+        endThread();
     }
     catch (...)
     {
     }
 }
 
+void Thread::endThread()
+{
+    Implementation& impl = *m_pImpl;
+    if (!impl.m_handle.joinable())
+    {
+        return;
+    }
+    // The thread itself, giving its reference back: the library's unloading
+    // deletes this object on it. Or, for a thread that holds the library,
+    // the loader's detach on another thread: the library is unloaded only
+    // once the thread has given its reference back, so it runs no code of
+    // the library any more, but it may need the loader to end.
+    if (impl.m_handle.get_id() == std::this_thread::get_id() ||
+        (impl.m_holdsLibrary && LibraryCalls::detachUnderWay()))
+    {
+        impl.m_handle.detach();
+        return;
+    }
+    if (impl.m_holdsLibrary)
+    {
+        // Unless it has already left to give it back, the thread hands its
+        // reference to this call, whose caller holds the library meanwhile.
+        LibraryCalls::claim(impl.m_claimed);
+    }
+    impl.m_handle.join();
+    std::lock_guard<std::mutex> guard(impl.m_guard);
+    impl.m_reference.release();
+    impl.m_claimed = false;
+}
+
 void Thread::start()
 {
-    std::lock_guard<std::mutex> guard(m_pImpl->m_guard);
+    std::unique_lock<std::mutex> guard(m_pImpl->m_guard);
     if (m_pImpl->m_state != Idle)
     {
         return;
+    }
+    if (m_pImpl->m_handle.joinable())
+    {
+        // The previous run's thread, which may still hold its reference
+        // (only the thread that starts runs ends it).
+        guard.unlock();
+        endThread();
+        guard.lock();
     }
     m_pImpl->m_failed = false;
     m_pImpl->m_failureText.clear();
@@ -87,10 +125,6 @@ void Thread::start()
     try
     {
         m_pImpl->m_handle = std::thread(&Thread::entry, this, m_pImpl);
-        if (m_pImpl->m_holdsLibrary)
-        {
-            m_pImpl->m_handle.detach();
-        }
     }
     catch (const std::system_error&)
     {
@@ -137,7 +171,7 @@ void Thread::entry(Thread* self, std::shared_ptr<Implementation> shared)
             failureText = "Uncaught exception thrown by thread";
         }
     }
-    Platform::LibraryReference reference;
+    bool holdsReference = false;
     {
         std::lock_guard<std::mutex> guard(impl.m_guard);
         if (started)
@@ -147,19 +181,33 @@ void Thread::entry(Thread* self, std::shared_ptr<Implementation> shared)
             impl.m_failureText = std::move(failureText);
         }
         impl.m_active = false;
-        reference = std::move(impl.m_reference);
+        holdsReference = !impl.m_reference.empty();
     }
     impl.m_ended.notify_all();
-    if (!reference.empty())
+    if (!holdsReference)
     {
-        // The object may be deleted from now on; nothing of it is used any
-        // more. The host's call that waited for the run (Install) leaves the
-        // library before the reference goes: only the few instructions of
-        // its return can still run then.
-        shared.reset();
-        LibraryCalls::waitUntilNone();
-        reference.releaseAsThreadEnds();
+        return;
     }
+    // The reference goes back once the host has no call under way in the
+    // library (the call that waited for the run, Install, has left: only the
+    // few instructions of its return can still run then), unless a call
+    // takes it back first: the wrap-up, which then joins this thread and
+    // gives the reference back itself while the host holds the library.
+    // Either way it is back before the host's wrap-up returns, so that the
+    // host's unload after it unloads the library at once.
+    if (LibraryCalls::waitUntilNoneOrClaimed(impl.m_claimed))
+    {
+        return;
+    }
+    Platform::LibraryReference reference;
+    {
+        std::lock_guard<std::mutex> guard(impl.m_guard);
+        reference = std::move(impl.m_reference);
+    }
+    // The object may be deleted from now on (by the library's unloading on
+    // this thread among others); nothing of it is used any more.
+    shared.reset();
+    reference.releaseAsThreadEnds();
 }
 
 bool Thread::isRunning()
@@ -180,8 +228,8 @@ bool Thread::isRunning()
 bool Thread::wait(std::uint32_t milliseconds)
 {
     Implementation& impl = *m_pImpl;
-    // A thread that holds the library is never joined: the end of its run
-    // is what is waited for.
+    // A thread that holds the library is joined only when it is done with
+    // (endThread): the end of its run is what is waited for.
     if (!impl.m_handle.joinable() && !impl.m_holdsLibrary)
     {
         std::lock_guard<std::mutex> guard(impl.m_guard);
@@ -200,7 +248,7 @@ bool Thread::wait(std::uint32_t milliseconds)
     }
     try
     {
-        if (impl.m_handle.joinable())
+        if (impl.m_handle.joinable() && !impl.m_holdsLibrary)
         {
             impl.m_handle.join();
         }

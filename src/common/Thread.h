@@ -18,11 +18,14 @@ namespace sys
 //
 // A run that goes on while the library's host may unload the library (the
 // flash run, which the host's Install waits for) holds its own reference on
-// the library (HoldsLibrary): the library cannot be unmapped under it. Its
-// thread is never joined: wait() sees the run's end, and the thread then
-// gives the reference back once no host call is under way in the library
-// (LibraryCalls), as its last act. When that was the last reference, the
-// library is unloaded then, on that thread.
+// the library (HoldsLibrary): the library cannot be unmapped under it. wait()
+// sees the run's end without joining the thread; the thread then gives the
+// reference back once no host call is under way in the library
+// (LibraryCalls), as its last act, and when that was the last reference the
+// library is unloaded then, on that thread. Ending the object (or starting
+// it again) takes the reference back from a thread still waiting to give it
+// and joins the thread, so that a host call that deletes it (the wrap-up)
+// leaves no thread and no reference behind.
 class Thread
 {
 public:
@@ -69,6 +72,11 @@ private:
     // The run's thread shares the state with the object, which may be gone
     // before the thread has ended.
     static void entry(Thread* self, std::shared_ptr<Implementation> shared);
+    // Joins the thread of the last run, after taking its reference on the
+    // library back from it when it still waits to give it, and gives the
+    // reference back; only lets it go (detached) on the thread itself or
+    // while the loader detaches the library.
+    void endThread();
 
     std::shared_ptr<Implementation> m_pImpl;
 };

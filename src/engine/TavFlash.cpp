@@ -4,6 +4,7 @@
 
 #include "common/Format.h"
 #include "common/FunctionTrace.h"
+#include "common/Log.h"
 #include "common/Logging.h"
 
 #include <cstdarg>
@@ -65,6 +66,9 @@ TavFlash::~TavFlash()
     // progress and ends before the engine does.
     m_stopRequested = true;
     m_flashThread.reset();
+    // Whatever the session did, the library log it opened is closed with it
+    // (the flash run's end removed it already).
+    Common::Log::removeStream(m_libraryLog);
     if (m_xmlFile != nullptr)
     {
         std::fclose(m_xmlFile);

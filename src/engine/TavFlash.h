@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/List.h"
+#include "common/OutputStream.h"
 #include "common/SharedPtr.h"
 #include "core/Device.h"
 #include "core/DeviceOperation.h"
@@ -83,8 +84,7 @@ public:
     // and judges every controller: the version verdict, or 8 (gate hit or
     // discovery file not opened). Also the status.
     int vcissflash();
-    // The library's start, once per process: layouts, core, operations and
-    // the general library log "vorpapi.log".
+    // The library's start, once per process: layouts, core and operations.
     static void startLibrary();
     // True (status 8 to be set by the caller) when a controller of a
     // critical-gate model runs firmware below the critical level.
@@ -230,6 +230,9 @@ public:
     std::set<std::string> m_tags;
     // The open discovery XML file.
     std::FILE* m_xmlFile = nullptr;
+    // The library log "vorpapi.log", opened by the discovery and registered
+    // until the flash run ends or, at the latest, until the engine goes.
+    Common::shared_ptr<Common::OutputStream> m_libraryLog;
     // The -x mask the flash sequence reads.
     std::uint32_t m_errorInjection = 0;
     // -F: no backplane-revision rule.

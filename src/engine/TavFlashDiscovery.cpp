@@ -120,8 +120,6 @@ void TavFlash::startLibrary()
                        Core::initialize(off, off);
                        registerDeviceOperations();
                        registerFlashOperations();
-                       Common::Log::addStream(1, Common::shared_ptr<Common::OutputStream>(
-                                                     new Common::OutputStreamToFile("vorpapi.log", true)));
                    });
 }
 
@@ -180,6 +178,12 @@ int TavFlash::vcissflash()
     }
 
     startLibrary();
+    if (!m_libraryLog)
+    {
+        m_libraryLog =
+            Common::shared_ptr<Common::OutputStream>(new Common::OutputStreamToFile("vorpapi.log", true));
+        Common::Log::addStream(1, m_libraryLog);
+    }
     for (const AllowedOperation& allowed : AllowedOperations)
     {
         Core::allowOperation(allowed.type, allowed.operation);

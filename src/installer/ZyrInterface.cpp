@@ -80,6 +80,9 @@ std::int32_t entryPoint(void* module, std::uint32_t reason, void* reserved)
         }
         else if (reason == ProcessDetach && g_component != nullptr)
         {
+            // Inside the loader's call: a thread of the library that has
+            // given its reference back is let go, never waited for.
+            const sys::LibraryCalls::Detach detach;
             const std::unique_ptr<CComponent> component(g_component);
             g_component = nullptr;
             // Nothing is left to do when the host's WrapUp ran.
@@ -160,7 +163,10 @@ std::int32_t install(std::uint32_t first, MessageCallback callback, char16_t* te
 
 std::int32_t wrapUp()
 {
-    const sys::LibraryCalls::Call call;
+    // The wrap-up ends what the other calls use: it waits until those under
+    // way have returned (an Install on another thread returns its outcome
+    // first) and holds new ones back until it is done.
+    const sys::LibraryCalls::SoleCall call;
     try
     {
         ocFunctionTrace("zyrInterface-> WrapUp()");

@@ -10,9 +10,12 @@
 // The library exports the four under the names in ExportNames; the functions
 // below are their bodies and the entry point's. The component is made at
 // attach and started (package files, present devices, engine options) at the
-// first export call, outside the loader's call. A detach because the process
-// ends (the reserved value set) waits for nothing and deletes nothing: the
-// component log gets its closing lines when it can.
+// first export call, outside the loader's call. WrapUp runs alone: a call
+// under way on another thread (an Install still flashing) returns first.
+// When WrapUp has returned the library holds no reference on itself and runs
+// no thread, so that the host's unload detaches it at once. A detach because
+// the process ends (the reserved value set) waits for nothing and deletes
+// nothing: the component log gets its closing lines when it can.
 
 namespace Zyr
 {

@@ -52,8 +52,8 @@ private:
 };
 
 // A thread that holds the library it runs in (here the program, which needs
-// no reference) is never joined: the same states come from the end of its
-// run.
+// no reference) is joined only when the object ends or starts again: the
+// same states come from the end of its run.
 const sys::Thread::LibraryHold Holds[] = {sys::Thread::NoHold, sys::Thread::HoldsLibrary};
 
 TEST(ThreadTest, StartWaitStates)

@@ -701,3 +701,73 @@ TEST_F(HostProcessTest, LibraryUnloadedDuringAFlashLeavesOnceTheRunIsOver)
 }
 
 } // namespace
+
+// A host that calls WrapUp while Install's flash run goes on on another of
+// its threads: WrapUp waits for Install to return its outcome, the run is
+// not cut short, nothing crashes, and the unload after WrapUp unloads the
+// library at once.
+TEST_F(HostProcessTest, WrapUpDuringInstallWaitsForItsOutcome)
+{
+    m_environment = SlowFlash;
+    m_environment["ASAN_OPTIONS"] = "detect_leaks=0";
+    const HostRun run = runUnloadingHost("wrapup", FlashArguments);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(shows(run, "wrap-up 1, install result 1\n")) << run.output;
+    const std::string log = readFile(componentLog());
+    const std::size_t completed = log.find("Completed with return code 0");
+    ASSERT_NE(completed, std::string::npos) << log;
+    EXPECT_NE(log.find("Session completed", completed), std::string::npos) << log;
+    EXPECT_EQ(log.find("still going after the wait"), std::string::npos) << log;
+}
+
+// A host that loads the plug-in again right after each unload, as installers
+// do to verify a new version or for the next device: every load is a fresh
+// component that answers and flashes (-f: the same version again), every
+// unload after WrapUp unloads the library at once, and no cycle leaves a
+// thread, a descriptor or a thread-specific key behind.
+TEST_F(HostProcessTest, EveryLoadAfterAnUnloadIsAFreshComponent)
+{
+    m_environment["ASAN_OPTIONS"] = "detect_leaks=0";
+    std::vector<std::string> arguments = FlashArguments;
+    arguments.push_back("-f");
+    const HostRun run = runUnloadingHost("reload=20", arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(shows(run, "20 cycles installed and unloaded")) << run.output;
+}
+
+// Whatever the session did, the library log it opened is closed when it ends
+// or the library is unloaded: the host can delete it right after the unload.
+TEST_F(HostProcessTest, LibraryLogIsClosedAfterEverySession)
+{
+    struct Case
+    {
+        const char* name;
+        const char* mode;
+        std::vector<std::string> arguments;
+        int installResult;
+    };
+    const Case cases[] = {
+        {"query", "session", {"-q", "-t", "DE-12", "-v", "1.50"}, 3},
+        {"query, unloaded without WrapUp", "session-unload", {"-q", "-t", "DE-12", "-v", "1.50"}, 3},
+        {"discovery", "session", {"-d", "found.xml", "-t", "DE-12", "-v", "1.50"}, 3},
+        {"flash with nothing applicable",
+         "session",
+         {"-s", "-t", "XQ-77", "-v", "1.50", "-i", "de12sep.srec"},
+         3},
+        {"flash", "session", FlashArguments, 1},
+        {"flash, unloaded without WrapUp",
+         "session-unload",
+         {"-s", "-f", "-t", "DE-12", "-v", "1.50", "-i", "de12sep.srec"},
+         1},
+    };
+    m_environment["ASAN_OPTIONS"] = "detect_leaks=0";
+    for (const Case& c : cases)
+    {
+        const HostRun run = runUnloadingHost(c.mode, c.arguments);
+        EXPECT_EQ(run.exitCode, 0) << c.name << "\n" << run.output;
+        EXPECT_TRUE(shows(run, "install result " + std::to_string(c.installResult) +
+                                   "\nthe library log is closed and deleted"))
+            << c.name << "\n"
+            << run.output;
+    }
+}

@@ -1,31 +1,47 @@
-// A host for the tests of a process that ends, or a library that is
-// unloaded, while a flash run goes on: it loads the plug-in, calls Install on
-// a thread of its own and, once the component log shows that the flash run
-// has started, ends the process with exit() or unloads the library from its
-// main thread while Install still runs.
+// A host for the tests of a library that is unloaded, loaded again, or whose
+// process ends, around a flash run or a session: it loads the plug-in for
+// real and drives it through its exports.
 //
-// usage: ef_unloading_host exit|unload LIBRARY COMPONENT_LOG [ARGUMENTS...]
+// usage: ef_unloading_host MODE LIBRARY COMPONENT_LOG [ARGUMENTS...]
+//
+// Modes:
+//   exit      calls Install on a thread of its own and, once the component
+//             log shows that the flash run has started, ends the process
+//             with exit() while Install still runs;
+//   unload    the same, but unloads the library from its main thread and
+//             waits for Install to return and the library to leave;
+//   wrapup    the same, but calls WrapUp from its main thread while Install
+//             still runs, then unloads the library, which must leave at once;
+//   reload=N  N cycles of load, properties, Install, WrapUp and unload, one
+//             right after the other: every cycle's Install and install state
+//             answer, the library leaves at each unload, and no cycle leaves
+//             threads, descriptors or thread-specific keys behind;
+//   session   one cycle as above, after which the library log the session
+//             opened ("vorpapi.log" in the current folder) is closed and can
+//             be deleted; session-unload the same without WrapUp (the host
+//             then waits for the library to leave).
 //
 // The library sees the program and ARGUMENTS as the process command line.
-// Exit codes: ExitedDuringFlash after "exit"; 0 after "unload" when Install
-// returned after the unload and the library then left the process;
-// HostFailure when the host could not do what it was asked (bad usage, a
-// library that does not load, an Install that returned before the flash run
-// started or before the unload was over, so that nothing was shown).
+// Exit codes: ExitedDuringFlash after "exit"; 0 when every check of the mode
+// held; HostFailure when the host could not do what it was asked or a check
+// failed (the reason printed).
 #include "installer/ZyrInterface.h"
 
 #include "platform/Clock.h"
 #include "platform/Environment.h"
 #include "platform/LibraryLoader.h"
 #include "platform/Process.h"
+#include "support/ProcessResources.h"
 #include "support/UnloadableLibrary.h"
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace
@@ -38,6 +54,7 @@ constexpr int ExitedDuringFlash = 42;
 constexpr int OwnArguments = 3;
 constexpr std::uint64_t PollMs = 5;
 constexpr const char* FlashStartedLine = "Flash started: ";
+constexpr const char* LibraryLog = "vorpapi.log";
 
 bool logShows(const std::string& path, const char* text)
 {
@@ -46,10 +63,244 @@ bool logShows(const std::string& path, const char* text)
     return log.find(text) != std::string::npos;
 }
 
-void say(const char* text)
+void say(const std::string& text)
 {
-    std::printf("%s\n", text);
+    std::printf("%s\n", text.c_str());
     std::fflush(stdout);
+}
+
+struct Exports
+{
+    Zyr::GetPropertyFunction getProperty = nullptr;
+    Zyr::InstallFunction install = nullptr;
+    Zyr::WrapUpFunction wrapUp = nullptr;
+};
+
+// The library loaded with its exports; null (the reason printed) when it
+// does not load or lacks one.
+void* load(const std::string& path, Exports& exports)
+{
+    std::string error;
+    void* library = TestSupport::loadUnloadableLibrary(path, error);
+    if (library == nullptr)
+    {
+        say("cannot load " + path + ": " + error);
+        return nullptr;
+    }
+    exports.getProperty = reinterpret_cast<Zyr::GetPropertyFunction>(
+        Platform::LibraryLoader::symbol(library, Zyr::ExportNames::GetProperty));
+    exports.install = reinterpret_cast<Zyr::InstallFunction>(
+        Platform::LibraryLoader::symbol(library, Zyr::ExportNames::Install));
+    exports.wrapUp = reinterpret_cast<Zyr::WrapUpFunction>(
+        Platform::LibraryLoader::symbol(library, Zyr::ExportNames::WrapUp));
+    if (exports.getProperty == nullptr || exports.install == nullptr || exports.wrapUp == nullptr)
+    {
+        say("the library lacks an export");
+        TestSupport::unloadLibrary(library);
+        return nullptr;
+    }
+    return library;
+}
+
+int install(const Exports& exports)
+{
+    char16_t message[1024] = {};
+    return exports.install(0, nullptr, message, 1024, u"en");
+}
+
+// Unloads the library, which must then be gone at once.
+bool unloadAtOnce(void* library, const std::string& path)
+{
+    TestSupport::unloadLibrary(library);
+    if (TestSupport::libraryLoaded(path))
+    {
+        say("the library is still loaded after the unload");
+        return false;
+    }
+    return true;
+}
+
+// Install on a thread of the host's own, and the moment the flash run has
+// started; false (said) when Install returned before.
+struct InstallingThread
+{
+    std::atomic<bool> installed{false};
+    int result = -1;
+    std::thread thread;
+
+    bool start(const Exports& exports, const std::string& logPath)
+    {
+        thread = std::thread(
+            [this, &exports]
+            {
+                result = install(exports);
+                installed = true;
+            });
+        while (!logShows(logPath, FlashStartedLine))
+        {
+            if (installed)
+            {
+                say("Install returned before the flash run started");
+                thread.join();
+                return false;
+            }
+            Platform::Clock::sleepMs(PollMs);
+        }
+        return true;
+    }
+};
+
+// A session in the installer host's order: the install state, Install,
+// WrapUp (unless left out) and the unload. False (said) when a call fails or
+// the library stays after WrapUp and the unload.
+bool session(const std::string& path, bool wrapUp, int& installResult)
+{
+    Exports exports;
+    void* library = load(path, exports);
+    if (library == nullptr)
+    {
+        return false;
+    }
+    unsigned char state[Zyr::InstallStateRecordSize] = {};
+    const int stateResult = exports.getProperty(Zyr::PropertyInstallState, state, sizeof(state), u"en");
+    installResult = install(exports);
+    const int wrapUpResult = wrapUp ? exports.wrapUp() : 1;
+    if (stateResult != 1 || wrapUpResult != 1)
+    {
+        say("install state " + std::to_string(stateResult) + ", Install " + std::to_string(installResult) +
+            ", WrapUp " + std::to_string(wrapUpResult));
+        TestSupport::unloadLibrary(library);
+        return false;
+    }
+    if (wrapUp)
+    {
+        return unloadAtOnce(library, path);
+    }
+    // Without WrapUp a flash run's thread may still be giving its reference
+    // back: the library leaves when it has.
+    TestSupport::unloadLibrary(library);
+    while (TestSupport::libraryLoaded(path))
+    {
+        Platform::Clock::sleepMs(PollMs);
+    }
+    return true;
+}
+
+std::string shown(const TestSupport::ProcessResources& resources)
+{
+    return "threads " + std::to_string(resources.threads) + ", descriptors " +
+           std::to_string(resources.descriptors) + ", lowest free key " +
+           std::to_string(resources.lowestFreeKey);
+}
+
+// The cycles: each must install (1) and unload; from the second on, the
+// process holds what it held after the first (and, where the system's
+// threads are the program's alone, the threads it had before the first).
+int reload(const std::string& path, long cycles)
+{
+    const TestSupport::ProcessResources before = TestSupport::processResources();
+    TestSupport::ProcessResources first;
+    for (long cycle = 1; cycle <= cycles; ++cycle)
+    {
+        int result = -1;
+        if (!session(path, true, result) || result != 1)
+        {
+            say("cycle " + std::to_string(cycle) + " failed: Install " + std::to_string(result));
+            return HostFailure;
+        }
+        const TestSupport::ProcessResources now = TestSupport::processResources();
+        if (cycle == 1)
+        {
+            first = now;
+        }
+        const bool threadsBack = !TestSupport::processResourcesExact || now.threads == before.threads;
+        const bool same = !TestSupport::processResourcesExact ||
+                          (now.descriptors == first.descriptors && now.lowestFreeKey == first.lowestFreeKey);
+        if (!threadsBack || !same)
+        {
+            say("cycle " + std::to_string(cycle) + " left resources: " + shown(now) +
+                "; before the first load " + shown(before) + ", after the first cycle " + shown(first));
+            return HostFailure;
+        }
+    }
+    say(std::to_string(cycles) + " cycles installed and unloaded; before " + shown(before) +
+        "; after the first " + shown(first) + "; after the last " + shown(TestSupport::processResources()));
+    return 0;
+}
+
+// One session; then the library log must be closed and deletable.
+int sessionThenDeleteLog(const std::string& path, bool wrapUp)
+{
+    int result = -1;
+    if (!session(path, wrapUp, result))
+    {
+        return HostFailure;
+    }
+    say("install result " + std::to_string(result));
+    std::error_code error;
+    if (!std::filesystem::exists(LibraryLog, error))
+    {
+        say("the session wrote no library log");
+        return HostFailure;
+    }
+    if (TestSupport::fileHeldOpen(LibraryLog))
+    {
+        say("the library log is still open");
+        return HostFailure;
+    }
+    if (!std::filesystem::remove(LibraryLog, error))
+    {
+        say("the library log cannot be deleted: " + error.message());
+        return HostFailure;
+    }
+    say("the library log is closed and deleted");
+    return 0;
+}
+
+// Install on a thread, once the flash run has started the mode's act from
+// the main thread: exit, unload, or WrapUp and unload.
+int duringFlash(const std::string& mode, const std::string& path, const std::string& logPath)
+{
+    Exports exports;
+    void* library = load(path, exports);
+    if (library == nullptr)
+    {
+        return HostFailure;
+    }
+    InstallingThread installing;
+    if (!installing.start(exports, logPath))
+    {
+        return HostFailure;
+    }
+    if (mode == "exit")
+    {
+        say("exit during the flash run");
+        std::exit(ExitedDuringFlash);
+    }
+    if (mode == "wrapup")
+    {
+        const int wrapUpResult = exports.wrapUp();
+        installing.thread.join();
+        say("wrap-up " + std::to_string(wrapUpResult) + ", install result " +
+            std::to_string(installing.result));
+        return unloadAtOnce(library, path) ? 0 : HostFailure;
+    }
+    TestSupport::unloadLibrary(library);
+    if (installing.installed)
+    {
+        say("Install returned before the unload was over");
+        installing.thread.join();
+        return HostFailure;
+    }
+    say("unloaded during the flash run");
+    installing.thread.join();
+    say("install result " + std::to_string(installing.result));
+    while (TestSupport::libraryLoaded(path))
+    {
+        Platform::Clock::sleepMs(PollMs);
+    }
+    say("the library left the process");
+    return 0;
 }
 
 } // namespace
@@ -58,76 +309,28 @@ int main(int argc, char** argv)
 {
     if (argc < 1 + OwnArguments)
     {
-        std::fprintf(stderr, "usage: ef_unloading_host exit|unload LIBRARY COMPONENT_LOG [ARGUMENTS...]\n");
+        std::fprintf(stderr, "usage: ef_unloading_host MODE LIBRARY COMPONENT_LOG [ARGUMENTS...]\n");
         return HostFailure;
     }
     const std::string mode = argv[1];
     const std::string libraryPath = argv[2];
     const std::string logPath = argv[3];
-    if (mode != "exit" && mode != "unload")
-    {
-        std::fprintf(stderr, "ef_unloading_host: unknown mode %s\n", mode.c_str());
-        return HostFailure;
-    }
     Platform::Environment::setVariable(Platform::Process::HostOwnArgumentsVariable,
                                        std::to_string(OwnArguments));
-
-    std::string error;
-    void* library = TestSupport::loadUnloadableLibrary(libraryPath, error);
-    if (library == nullptr)
+    const std::string reloadMode = "reload=";
+    if (mode.rfind(reloadMode, 0) == 0)
     {
-        std::fprintf(stderr, "ef_unloading_host: cannot load %s: %s\n", libraryPath.c_str(), error.c_str());
-        return HostFailure;
+        const long cycles = std::strtol(mode.c_str() + reloadMode.size(), nullptr, 10);
+        return cycles > 0 ? reload(libraryPath, cycles) : HostFailure;
     }
-    auto install = reinterpret_cast<Zyr::InstallFunction>(
-        Platform::LibraryLoader::symbol(library, Zyr::ExportNames::Install));
-    if (install == nullptr)
+    if (mode == "session" || mode == "session-unload")
     {
-        std::fprintf(stderr, "ef_unloading_host: the library does not export Install\n");
-        return HostFailure;
+        return sessionThenDeleteLog(libraryPath, mode == "session");
     }
-
-    std::atomic<bool> installed{false};
-    int result = -1;
-    std::thread installing(
-        [&]
-        {
-            char16_t message[1024] = {};
-            result = install(0, nullptr, message, 1024, u"en");
-            installed = true;
-        });
-    while (!logShows(logPath, FlashStartedLine))
+    if (mode == "exit" || mode == "unload" || mode == "wrapup")
     {
-        if (installed)
-        {
-            say("Install returned before the flash run started");
-            installing.join();
-            return HostFailure;
-        }
-        Platform::Clock::sleepMs(PollMs);
+        return duringFlash(mode, libraryPath, logPath);
     }
-
-    if (mode == "exit")
-    {
-        say("exit during the flash run");
-        std::exit(ExitedDuringFlash);
-    }
-
-    TestSupport::unloadLibrary(library);
-    if (installed)
-    {
-        say("Install returned before the unload was over");
-        installing.join();
-        return HostFailure;
-    }
-    say("unloaded during the flash run");
-    installing.join();
-    std::printf("install result %d\n", result);
-    std::fflush(stdout);
-    while (TestSupport::libraryLoaded(libraryPath))
-    {
-        Platform::Clock::sleepMs(PollMs);
-    }
-    say("the library left the process");
-    return 0;
+    std::fprintf(stderr, "ef_unloading_host: unknown mode %s\n", mode.c_str());
+    return HostFailure;
 }

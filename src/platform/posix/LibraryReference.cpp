@@ -21,23 +21,40 @@ ValueDestructor loaderClose()
     return reinterpret_cast<ValueDestructor>(reinterpret_cast<void (*)()>(&::dlclose));
 }
 
-// The key that holds an ending thread's reference; false when the system
-// has no key left.
+// The key that holds an ending thread's reference, made at the first use
+// and deleted with the library's static objects: when the library is
+// unloaded (every reference given back, so no thread still holds one under
+// it) or, in a program, when it ends. A library loaded again makes a key of
+// its own, so that loads use no key up. False when the system has no key
+// left.
 bool releaseKey(pthread_key_t& key)
 {
-    struct Made
+    class Key
     {
-        pthread_key_t key{};
-        bool made = false;
+    public:
+        Key() : m_made(::pthread_key_create(&m_key, loaderClose()) == 0) {}
+        ~Key()
+        {
+            if (m_made)
+            {
+                ::pthread_key_delete(m_key);
+            }
+        }
+        Key(const Key&) = delete;
+        Key& operator=(const Key&) = delete;
+
+        bool get(pthread_key_t& key) const
+        {
+            key = m_key;
+            return m_made;
+        }
+
+    private:
+        pthread_key_t m_key{};
+        bool m_made;
     };
-    static const Made made = []
-    {
-        Made result;
-        result.made = ::pthread_key_create(&result.key, loaderClose()) == 0;
-        return result;
-    }();
-    key = made.key;
-    return made.made;
+    static const Key made;
+    return made.get(key);
 }
 
 } // namespace

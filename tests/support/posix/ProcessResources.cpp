@@ -1,0 +1,63 @@
+#include "support/ProcessResources.h"
+
+#include <pthread.h>
+
+#include <filesystem>
+#include <system_error>
+
+namespace TestSupport
+{
+
+const bool processResourcesExact = true;
+
+namespace
+{
+
+long entries(const char* folder)
+{
+    std::error_code error;
+    long count = 0;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error))
+    {
+        ++count;
+    }
+    return error ? -1 : count;
+}
+
+} // namespace
+
+ProcessResources processResources()
+{
+    ProcessResources resources;
+    resources.threads = entries("/proc/self/task");
+    // Less the descriptor of the listing itself.
+    const long descriptors = entries("/proc/self/fd");
+    resources.descriptors = descriptors < 0 ? -1 : descriptors - 1;
+    pthread_key_t probe{};
+    if (::pthread_key_create(&probe, nullptr) == 0)
+    {
+        resources.lowestFreeKey = static_cast<long>(probe);
+        ::pthread_key_delete(probe);
+    }
+    return resources;
+}
+
+bool fileHeldOpen(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path wanted = std::filesystem::absolute(path, error);
+    for (std::filesystem::directory_iterator entry("/proc/self/fd", error), end; !error && entry != end;
+         entry.increment(error))
+    {
+        std::error_code readError;
+        const std::filesystem::path target = std::filesystem::read_symlink(entry->path(), readError);
+        if (!readError && target == wanted)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace TestSupport
