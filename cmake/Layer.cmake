@@ -125,9 +125,12 @@ endfunction()
 function(ef_test name)
   cmake_parse_arguments(T "" "DIR" "DEPS;THREADED" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${T_DIR}/*.cpp")
-  # Tests of what only a POSIX system has live below a posix/ folder.
+  # Tests of what only a POSIX system has live below a posix/ folder, those
+  # of what only Windows has below a windows/ folder.
   if(WIN32)
     list(FILTER srcs EXCLUDE REGEX "/posix/")
+  else()
+    list(FILTER srcs EXCLUDE REGEX "/windows/")
   endif()
   if(NOT srcs)
     return()

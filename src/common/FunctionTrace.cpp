@@ -1,5 +1,6 @@
 #include "common/FunctionTrace.h"
 
+#include "common/KeptUntilUnload.h"
 #include "common/Logging.h"
 #include "common/ProcessEnd.h"
 #include "platform/Process.h"
@@ -27,8 +28,9 @@ struct TraceState
 
 TraceState& traceState()
 {
-    // Never destroyed: tracing stays usable while the process shuts down.
-    static TraceState* const state = new TraceState();
+    // Never destroyed while the process runs: tracing stays usable while it
+    // shuts down; the library's unload gives it back.
+    static TraceState* const state = sys::KeptUntilUnload::keep(new TraceState());
     return *state;
 }
 

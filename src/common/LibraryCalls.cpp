@@ -1,8 +1,15 @@
 #include "common/LibraryCalls.h"
 
+#include "common/KeptUntilUnload.h"
+
+#include "platform/Process.h"
+
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace sys
 {
@@ -17,12 +24,45 @@ struct CallCount
     // Sole calls waiting for their turn, and whether one runs.
     unsigned soleWaiting = 0;
     bool soleRunning = false;
+    // The threads that have calls under way, with how many each (a call
+    // made from inside another on the same thread counts twice).
+    std::vector<std::pair<std::uint32_t, unsigned>> depths;
+
+    unsigned& depthOf(std::uint32_t thread)
+    {
+        for (auto& [id, depth] : depths)
+        {
+            if (id == thread)
+            {
+                return depth;
+            }
+        }
+        return depths.emplace_back(thread, 0).second;
+    }
+
+    void enter(std::uint32_t thread)
+    {
+        ++depthOf(thread);
+        ++count;
+    }
+
+    void leave(std::uint32_t thread)
+    {
+        unsigned& depth = depthOf(thread);
+        if (--depth == 0)
+        {
+            std::erase_if(depths, [thread](const auto& entry) { return entry.first == thread; });
+        }
+        --count;
+        changed.notify_all();
+    }
 };
 
 CallCount& callCount()
 {
-    // Never destroyed: a thread may still wait on it while the process ends.
-    static CallCount* const count = new CallCount();
+    // Never destroyed while the process runs: a thread may still wait on it
+    // while the process ends. The library's unload gives it back.
+    static CallCount* const count = sys::KeptUntilUnload::keep(new CallCount());
     return *count;
 }
 
@@ -33,37 +73,56 @@ std::atomic<bool> g_detaching{false};
 LibraryCalls::Call::Call()
 {
     CallCount& calls = callCount();
+    const std::uint32_t thread = Platform::Process::currentThreadId();
     std::unique_lock<std::mutex> lock(calls.mutex);
-    calls.changed.wait(lock, [&calls] { return calls.soleWaiting == 0 && !calls.soleRunning; });
-    ++calls.count;
+    if (calls.depthOf(thread) == 0)
+    {
+        calls.changed.wait(lock, [&calls] { return calls.soleWaiting == 0 && !calls.soleRunning; });
+    }
+    calls.enter(thread);
 }
 
 LibraryCalls::Call::~Call()
 {
     CallCount& calls = callCount();
     const std::lock_guard<std::mutex> lock(calls.mutex);
-    --calls.count;
-    calls.changed.notify_all();
+    calls.leave(Platform::Process::currentThreadId());
 }
 
 LibraryCalls::SoleCall::SoleCall()
 {
     CallCount& calls = callCount();
+    const std::uint32_t thread = Platform::Process::currentThreadId();
     std::unique_lock<std::mutex> lock(calls.mutex);
+    if (calls.depthOf(thread) != 0)
+    {
+        m_nested = true;
+        calls.enter(thread);
+        return;
+    }
     ++calls.soleWaiting;
     calls.changed.wait(lock, [&calls] { return calls.count == 0 && !calls.soleRunning; });
     --calls.soleWaiting;
     calls.soleRunning = true;
-    ++calls.count;
+    calls.enter(thread);
 }
 
 LibraryCalls::SoleCall::~SoleCall()
 {
     CallCount& calls = callCount();
     const std::lock_guard<std::mutex> lock(calls.mutex);
-    --calls.count;
-    calls.soleRunning = false;
-    calls.changed.notify_all();
+    if (!m_nested)
+    {
+        calls.soleRunning = false;
+    }
+    calls.leave(Platform::Process::currentThreadId());
+}
+
+bool LibraryCalls::soleCallWaiting()
+{
+    CallCount& calls = callCount();
+    const std::lock_guard<std::mutex> lock(calls.mutex);
+    return calls.soleWaiting != 0;
 }
 
 bool LibraryCalls::waitUntilNoneOrClaimed(const bool& claimed)

@@ -15,7 +15,9 @@ public:
     // One call under way for the life of the object: the outermost object of
     // an exported function, so that next to nothing of the function runs
     // after it is gone. It waits while a sole call (below) is under way or
-    // waiting for its turn.
+    // waiting for its turn, unless its thread has a call under way already:
+    // a host that calls the library again from inside one of its calls (a
+    // window message that Install's wait hands on) never waits for itself.
     class Call
     {
     public:
@@ -28,6 +30,10 @@ public:
     // A call that runs alone (the host's wrap-up, which ends what the other
     // calls use): it waits until every call under way has left and then
     // counts as one, while calls that come meanwhile wait for it to end.
+    // On a thread that has a call under way already it cannot run alone
+    // (that call would never leave): it waits for nothing, counts as a plain
+    // call and says so through nested(), and its caller does not do what
+    // needs the library to itself.
     class SoleCall
     {
     public:
@@ -35,7 +41,16 @@ public:
         ~SoleCall();
         SoleCall(const SoleCall&) = delete;
         SoleCall& operator=(const SoleCall&) = delete;
+
+        bool nested() const { return m_nested; }
+
+    private:
+        bool m_nested = false;
     };
+
+    // Whether a sole call waits for its turn: the calls under way on other
+    // threads hold it back.
+    static bool soleCallWaiting();
 
     // Waits, without a time limit, until no call is under way or the flag is
     // set through claim(): true when it was claimed. The flag is read under

@@ -1,5 +1,6 @@
 #include "common/Log.h"
 
+#include "common/KeptUntilUnload.h"
 #include "common/List.h"
 #include "common/Pair.h"
 #include "common/ProcessMutex.h"
@@ -42,8 +43,9 @@ void noteStreams(Registry& r)
 
 Registry& registry()
 {
-    // Never destroyed, so lines logged while the process ends stay safe.
-    static Registry* const instance = new Registry();
+    // Never destroyed while the process runs, so lines logged while it ends
+    // stay safe; the library's unload gives it back.
+    static Registry* const instance = sys::KeptUntilUnload::keep(new Registry());
     return *instance;
 }
 

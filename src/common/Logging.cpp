@@ -1,5 +1,6 @@
 #include "common/Logging.h"
 
+#include "common/KeptUntilUnload.h"
 #include "common/ProcessEnd.h"
 #include "common/ScopedLock.h"
 #include "common/UncheckedMutex.h"
@@ -21,8 +22,9 @@ std::atomic<int> g_outputDescriptor{-1};
 
 sys::UncheckedMutex& printerLock()
 {
-    // Never destroyed, so lines printed while the process ends stay safe.
-    static sys::UncheckedMutex* const lock = new sys::UncheckedMutex();
+    // Never destroyed while the process runs, so lines printed while it ends
+    // stay safe; the library's unload gives it back.
+    static sys::UncheckedMutex* const lock = sys::KeptUntilUnload::keep(new sys::UncheckedMutex());
     return *lock;
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "common/FunctionTrace.h"
+#include "common/KeptUntilUnload.h"
 
 namespace ie
 {
 
 // Base of a class of which the process holds one instance. The instance is
-// made by the first call of instance() and never deleted, so it stays usable
-// while the process shuts down.
+// made by the first call of instance() and stays usable while the process
+// shuts down; only the library's unload deletes it (KeptUntilUnload).
 template <class T>
 class Singleton
 {
@@ -17,7 +18,7 @@ public:
 
     static T& instance()
     {
-        static T* const s_instance = new T();
+        static T* const s_instance = sys::KeptUntilUnload::keep(new T());
         return *s_instance;
     }
 

@@ -2,6 +2,7 @@
 
 #include "common/Format.h"
 #include "common/FunctionTrace.h"
+#include "common/KeptUntilUnload.h"
 #include "common/Logging.h"
 #include "engine/EngineText.h"
 #include "engine/EnvironmentText.h"
@@ -20,7 +21,7 @@ constexpr const char* SetupLogName = "zyrsetup.log";
 
 std::mutex& instanceMutex()
 {
-    static std::mutex* const mutex = new std::mutex();
+    static std::mutex* const mutex = sys::KeptUntilUnload::keep(new std::mutex());
     return *mutex;
 }
 
@@ -66,6 +67,23 @@ OstrelComponent* OstrelComponent::instance()
         instancePointer() = new OstrelComponent();
     }
     return instancePointer();
+}
+
+void OstrelComponent::releaseInstance()
+{
+    OstrelComponent* instance = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(instanceMutex());
+        instance = instancePointer();
+        instancePointer() = nullptr;
+    }
+    if (instance != nullptr)
+    {
+        // Its closing banner would go to standard error, or after the end of
+        // a log already closed: the printer's output ends first.
+        util::Logging::instance().closeOutput();
+        delete instance;
+    }
 }
 
 OstrelComponent* OstrelComponent::currentInstance()

@@ -66,6 +66,11 @@ public:
     static OstrelComponent* instance();
     // The current instance, or none.
     static OstrelComponent* currentInstance();
+    // Deletes the current instance, if any, without a closing banner: the
+    // library's unload ends whatever instance is left (one made while the
+    // library loaded and never started, or one that a property asked for
+    // after the engine had gone).
+    static void releaseInstance();
 
     // Where the logs went: the host paths opened, empty when none.
     const std::string& setupLogPath() const { return m_setupLogPath; }

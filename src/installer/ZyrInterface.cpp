@@ -3,8 +3,11 @@
 #include "installer/CComponent.h"
 #include "installer/InstallerSystem.h"
 
+#include "engine/OstrelComponent.h"
+
 #include "common/FunctionTrace.h"
 #include "common/LibraryCalls.h"
+#include "common/Logging.h"
 #include "common/ProcessEnd.h"
 #include "common/UtfConversion.h"
 
@@ -87,6 +90,9 @@ std::int32_t entryPoint(void* module, std::uint32_t reason, void* reserved)
             g_component = nullptr;
             // Nothing is left to do when the host's WrapUp ran.
             component->wrapUp();
+            // An instance made while the library loaded and never started,
+            // or made by a property asked for after WrapUp.
+            OstrelComponent::releaseInstance();
         }
         return 1;
     }
@@ -170,6 +176,17 @@ std::int32_t wrapUp()
     try
     {
         ocFunctionTrace("zyrInterface-> WrapUp()");
+        if (call.nested())
+        {
+            // Called from inside another call on this thread (a window
+            // message that Install's wait handed on): the wrap-up would end
+            // what that call still uses, and waiting for it would never end.
+            // The host's later WrapUp wraps up.
+            util::print(
+                "WrapUp was called from inside another call on the same thread: nothing was wrapped up; "
+                "the next WrapUp does it");
+            return 0;
+        }
         CComponent* component = startedComponent();
         if (component == nullptr)
         {

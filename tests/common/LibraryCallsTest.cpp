@@ -45,6 +45,39 @@ TEST(LibraryCalls, SoleCallStartsOnceTheCallUnderWayHasLeft)
     const sys::LibraryCalls::Call next;
 }
 
+// A host that calls again from inside a call on the same thread (a window
+// message handed on by Install's wait) never waits for itself: a call there
+// goes ahead while a sole call of another thread waits its turn, and a sole
+// call there says it is nested instead of waiting. The call under way still
+// holds the waiting sole call back until it leaves.
+TEST(LibraryCalls, ACallInsideACallOnTheSameThreadNeverWaitsForItself)
+{
+    auto outer = std::make_unique<sys::LibraryCalls::Call>();
+    std::atomic<bool> soleRan{false};
+    std::thread sole(
+        [&soleRan]
+        {
+            const sys::LibraryCalls::SoleCall soleCall;
+            EXPECT_FALSE(soleCall.nested());
+            soleRan = true;
+        });
+    while (!sys::LibraryCalls::soleCallWaiting())
+    {
+        Platform::Clock::sleepMs(1);
+    }
+    {
+        const sys::LibraryCalls::Call nested;
+        const sys::LibraryCalls::SoleCall nestedSole;
+        EXPECT_TRUE(nestedSole.nested());
+    }
+    EXPECT_FALSE(soleRan);
+    EXPECT_TRUE(sys::LibraryCalls::soleCallWaiting());
+    outer.reset();
+    sole.join();
+    EXPECT_TRUE(soleRan);
+    EXPECT_FALSE(sys::LibraryCalls::soleCallWaiting());
+}
+
 // A thread that waits until no call is under way, to give its library
 // reference back, stops waiting when a call claims the reference, and not
 // otherwise; without calls it does not wait.

@@ -13,9 +13,13 @@
 //   wrapup    the same, but calls WrapUp from its main thread while Install
 //             still runs, then unloads the library, which must leave at once;
 //   reload=N  N cycles of load, properties, Install, WrapUp and unload, one
-//             right after the other: every cycle's Install and install state
-//             answer, the library leaves at each unload, and no cycle leaves
-//             threads, descriptors or thread-specific keys behind;
+//             right after the other: every cycle's Install answers as the
+//             first one did and the install state answers, the library
+//             leaves at each unload, and after the first cycles no cycle
+//             leaves threads, descriptors or handles of any type, or
+//             thread-specific keys or storage indexes behind (the figures of
+//             cycles 1, 100 and the last are printed, resident memory
+//             among them);
 //   session   one cycle as above, after which the library log the session
 //             opened ("vorpapi.log" in the current folder) is closed and can
 //             be deleted; session-unload the same without WrapUp (the host
@@ -34,6 +38,7 @@
 #include "support/ProcessResources.h"
 #include "support/UnloadableLibrary.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -186,45 +191,67 @@ bool session(const std::string& path, bool wrapUp, int& installResult)
     return true;
 }
 
-std::string shown(const TestSupport::ProcessResources& resources)
+// The cycle after which the process is expected to hold no more than it
+// does then: the first cycles may make what the process keeps for good (the
+// system's own caches, the C runtime's first buffers).
+constexpr long SettledCycle = 2;
+// The cycles whose figures are printed, beside the first and the last.
+constexpr long ShownCycle = 100;
+
+// Whether the process holds no more than it did after the settled cycle:
+// descriptors or handles of every type, and thread-specific keys; and, where
+// the system's threads are the program's alone, the threads it had before
+// the first load.
+bool sameAsSettled(const TestSupport::ProcessResources& now, const TestSupport::ProcessResources& settled,
+                   const TestSupport::ProcessResources& before)
 {
-    return "threads " + std::to_string(resources.threads) + ", descriptors " +
-           std::to_string(resources.descriptors) + ", lowest free key " +
-           std::to_string(resources.lowestFreeKey);
+    const bool threadsBack = !TestSupport::processResourcesExact || now.threads == before.threads;
+    return threadsBack && now.descriptors == settled.descriptors &&
+           now.handlesByType == settled.handlesByType && now.lowestFreeKey == settled.lowestFreeKey;
 }
 
-// The cycles: each must install (1) and unload; from the second on, the
-// process holds what it held after the first (and, where the system's
-// threads are the program's alone, the threads it had before the first).
+// The cycles: each must answer as the first did (a query's "nothing
+// installed" as well as a flash's 1) and unload; from the settled cycle on,
+// the process holds what it held then. The figures of the first, the
+// hundredth and the last cycle are printed.
 int reload(const std::string& path, long cycles)
 {
     const TestSupport::ProcessResources before = TestSupport::processResources();
-    TestSupport::ProcessResources first;
+    say("before the first load: " + TestSupport::shown(before));
+    TestSupport::ProcessResources settled;
+    int firstResult = -1;
     for (long cycle = 1; cycle <= cycles; ++cycle)
     {
         int result = -1;
-        if (!session(path, true, result) || result != 1)
+        const bool done = session(path, true, result);
+        if (cycle == 1)
         {
-            say("cycle " + std::to_string(cycle) + " failed: Install " + std::to_string(result));
+            firstResult = result;
+        }
+        if (!done || result != firstResult || (result != 1 && result != 3))
+        {
+            say("cycle " + std::to_string(cycle) + " failed: Install " + std::to_string(result) +
+                " (the first cycle's: " + std::to_string(firstResult) + ")");
             return HostFailure;
         }
         const TestSupport::ProcessResources now = TestSupport::processResources();
-        if (cycle == 1)
+        if (cycle == 1 || cycle == ShownCycle || cycle == cycles)
         {
-            first = now;
+            say("after cycle " + std::to_string(cycle) + ": " + TestSupport::shown(now));
         }
-        const bool threadsBack = !TestSupport::processResourcesExact || now.threads == before.threads;
-        const bool same = !TestSupport::processResourcesExact ||
-                          (now.descriptors == first.descriptors && now.lowestFreeKey == first.lowestFreeKey);
-        if (!threadsBack || !same)
+        if (cycle == std::min(SettledCycle, cycles))
         {
-            say("cycle " + std::to_string(cycle) + " left resources: " + shown(now) +
-                "; before the first load " + shown(before) + ", after the first cycle " + shown(first));
+            settled = now;
+        }
+        if (cycle > SettledCycle && !sameAsSettled(now, settled, before))
+        {
+            say("cycle " + std::to_string(cycle) + " left resources: " + TestSupport::shown(now) +
+                "; before the first load " + TestSupport::shown(before) + ", after cycle " +
+                std::to_string(SettledCycle) + " " + TestSupport::shown(settled));
             return HostFailure;
         }
     }
-    say(std::to_string(cycles) + " cycles installed and unloaded; before " + shown(before) +
-        "; after the first " + shown(first) + "; after the last " + shown(TestSupport::processResources()));
+    say(std::to_string(cycles) + " cycles installed and unloaded, Install " + std::to_string(firstResult));
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 
 namespace TestSupport
@@ -14,15 +15,26 @@ struct ProcessResources
     long threads = -1;
     // Open file descriptors (POSIX) or handles (Windows).
     long descriptors = -1;
-    // The lowest free thread-specific key (POSIX): it climbs while keys are
-    // made and never deleted.
+    // The open handles by the type of their object (Windows: "Event",
+    // "Semaphore", "Thread", ...); empty on POSIX, whose descriptors have no
+    // such types.
+    std::map<std::string, long> handlesByType;
+    // The lowest free thread-specific key (POSIX) or thread-storage index
+    // (Windows): it climbs while keys or indexes are made and never given
+    // back.
     long lowestFreeKey = -1;
+    // The process's resident memory, in KiB.
+    long residentKiB = -1;
 };
 
 ProcessResources processResources();
-// Whether the counts are the program's own and settle when it is idle: on
-// Windows the system keeps threads and handles of its own in the process.
+// Whether the thread count is the program's own and settles when it is idle:
+// on Windows the system keeps threads of its own in the process.
 extern const bool processResourcesExact;
+
+// The counts as one line: threads, descriptors (with the handles by type
+// where there are any), the lowest free key and the resident memory.
+std::string shown(const ProcessResources& resources);
 
 // Whether the process holds the file open: POSIX looks among its
 // descriptors, Windows asks to open it with no sharing (refused while any

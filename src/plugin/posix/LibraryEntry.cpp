@@ -11,13 +11,16 @@
 // library: the library is linked with __cxa_atexit, where the C++ runtime
 // registers each one's destructor, wrapped (-Wl,--wrap=__cxa_atexit), and
 // the destructors are kept here. An unload runs them after the detach, as
-// the C library would; at the end of the process nothing is destroyed.
+// the C library would, and then the process-wide objects kept until the
+// unload (sys::KeptUntilUnload); at the end of the process nothing is
+// destroyed.
 // Whether the process ends is told by a marker that the C library runs at
 // exit before the end functions (on an unload it runs after, which is
 // harmless): the entry point then gets a reserved value, as a detach at the
 // end of a Windows process does.
 #include "plugin/LibraryEntry.h"
 
+#include "common/KeptUntilUnload.h"
 #include "installer/ZyrInterface.h"
 #include "platform/Process.h"
 
@@ -91,6 +94,8 @@ __attribute__((destructor)) void detachLibrary()
     if (!processEnds)
     {
         runStaticDestructors();
+        // Last, the process-wide objects the library kept until now.
+        sys::KeptUntilUnload::release();
     }
 }
 

@@ -3,12 +3,40 @@
 // it (before they are destroyed), and for each thread that starts or ends. A
 // detach with the reserved value set comes from the end of the process,
 // after the system has stopped every other thread wherever it was.
+//
+// The library's entry point is libraryEntry below (-e): it hands every call
+// to the C runtime's own entry, which makes and ends the static objects and
+// calls DllMain. After the detach of an unload, when the C runtime has ended
+// the static objects, it deletes the process-wide objects kept until the
+// unload and gives back what the load took of the process (LoadResources).
 #include "plugin/LibraryEntry.h"
+
+#include "common/KeptUntilUnload.h"
+#include "plugin/windows/LoadResources.h"
 
 // The Windows headers: windows.h first, the others build on it.
 #include <windows.h>
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved)
+extern "C"
 {
-    return libraryEntryPoint(module, reason, reserved) != 0 ? TRUE : FALSE;
-}
+
+    // The C runtime's entry of a library.
+    BOOL WINAPI DllMainCRTStartup(HANDLE module, DWORD reason, LPVOID reserved);
+
+    BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved)
+    {
+        return libraryEntryPoint(module, reason, reserved) != 0 ? TRUE : FALSE;
+    }
+
+    BOOL WINAPI libraryEntry(HANDLE module, DWORD reason, LPVOID reserved)
+    {
+        const BOOL result = DllMainCRTStartup(module, reason, reserved);
+        if (reason == DLL_PROCESS_DETACH && reserved == nullptr)
+        {
+            sys::KeptUntilUnload::release();
+            LoadResources::giveBack();
+        }
+        return result;
+    }
+
+} // extern "C"

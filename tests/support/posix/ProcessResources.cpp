@@ -2,7 +2,10 @@
 
 #include <pthread.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace TestSupport
@@ -25,6 +28,20 @@ long entries(const char* folder)
     return error ? -1 : count;
 }
 
+// The resident set: the second field of /proc/self/statm, in pages.
+long residentKiB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (!(statm >> size >> resident) || pageSize <= 0)
+    {
+        return -1;
+    }
+    return resident * (pageSize / 1024);
+}
+
 } // namespace
 
 ProcessResources processResources()
@@ -40,6 +57,7 @@ ProcessResources processResources()
         resources.lowestFreeKey = static_cast<long>(probe);
         ::pthread_key_delete(probe);
     }
+    resources.residentKiB = residentKiB();
     return resources;
 }
 
