@@ -2,9 +2,11 @@
 # Tries the run command and the test command as a new user would on a fresh
 # Debian 12 machine, for maintainers who change a package list: a minimal
 # system made with debootstrap (installed when missing) from the archive this
-# machine's package sources name, with git added; in a copy of it, a clean
-# clone of the project's committed main runs scripts/run.sh, and in another
-# copy, another clone runs scripts/test.sh. Each command starts from nothing:
+# machine's package sources name, with git added and the Debian entries of
+# those sources (release, updates and security suites, as a Debian 12 machine
+# has them) as its package sources; in a copy of it, a clean clone of the
+# project's committed main runs scripts/run.sh, and in another copy, another
+# clone runs scripts/test.sh. Each command starts from nothing:
 # no package but the minimal system's and git, no build. Prints each
 # command's exit code and wall time (the run command also fails when its
 # summary is not query 0, flash 0, query 2) and ends non-zero when one fails.
@@ -33,26 +35,56 @@ commit=$(git rev-parse --verify --quiet "$ref^{commit}") || {
   exit 2
 }
 
-# The file systems mounted below a folder, deepest first.
+# mounts_below FOLDER: sets the array mounts to the mount points of the
+# folder and below it, deepest first. The kernel shows mount points as
+# resolved paths, with a space, tab, newline or backslash as an octal escape
+# (\040): the folder is compared by its resolved path (symbolic links
+# followed) and the mount table's points are decoded, so a folder reached
+# through a symbolic link, or whose path has a space, finds its mounts. Fails
+# when the mount table cannot be read.
 mounts_below() {
-  awk -v top="$1/" 'index($2 "/", top) == 1 { print $2 }' /proc/self/mounts | sort -r
+  local top line point
+  local -a fields found=()
+  mounts=()
+  top=$(realpath -m -- "$1") || return 1
+  top=${top%/}
+  if [[ ! -r /proc/self/mountinfo ]]; then
+    echo "fresh-machine-check: cannot read /proc/self/mountinfo" >&2
+    return 1
+  fi
+  while IFS= read -r line; do
+    read -r -a fields <<<"$line"
+    printf -v point '%b' "${fields[4]}"
+    if [[ $point == "$top" || $point == "$top"/* ]]; then
+      found+=("$point")
+    fi
+  done </proc/self/mountinfo
+  ((${#found[@]})) || return 0
+  # Deepest first: a mount below another has the longer path.
+  mapfile -d '' -t mounts < <(for point in "${found[@]}"; do printf '%d %s\0' "${#point}" "$point"; done |
+    sort -z -rn)
+  mounts=("${mounts[@]#* }")
 }
 
 # Unmounts what is mounted below a folder; a mount still busy is detached.
 unmount_below() {
   local m
-  for m in $(mounts_below "$1"); do
+  local -a mounts
+  mounts_below "$1" || return 1
+  for m in "${mounts[@]}"; do
     umount "$m" 2>/dev/null || umount -l "$m"
   done
 }
 
-# Removes a folder once nothing is mounted below it, never crossing into
-# another file system.
+# Removes a folder once nothing is mounted below it (nor when the mount table
+# cannot be read), never crossing into another file system.
 remove_tree() {
+  local -a mounts
   [[ -e $1 ]] || return 0
-  unmount_below "$1"
-  if [[ -n $(mounts_below "$1") ]]; then
-    echo "fresh-machine-check: still mounted below $1, not removing it:" $(mounts_below "$1") >&2
+  unmount_below "$1" || true
+  if ! mounts_below "$1" || ((${#mounts[@]})); then
+    echo "fresh-machine-check: still mounted below $1, or the mounts cannot be read; not removing it:" \
+      "${mounts[@]}" >&2
     return 1
   fi
   rm -rf --one-file-system "$1"
@@ -92,6 +124,79 @@ if [[ -z $archive ]]; then
   exit 2
 fi
 
+# tree_sources TREE: gives the tree the package sources of a Debian 12
+# machine with this machine's suites, in place of debootstrap's "bookworm
+# main": every "deb" entry of this machine's sources whose archive is
+# Debian's (a URI path ending in /debian or /debian-security), its release,
+# updates and security suites among them, with its components and options,
+# each suite's release name made bookworm (bookworm-updates stays
+# bookworm-updates; a newer machine's trixie-security would become
+# bookworm-security). deb822 entries go to
+# etc/apt/sources.list.d/debian.sources, one-line entries to
+# etc/apt/sources.list; a keyring file an entry names that the tree lacks is
+# copied in. Fails when the machine has no such entry.
+tree_sources() {
+  local tree=$1 list=$1/etc/apt/sources.list deb822=$1/etc/apt/sources.list.d/debian.sources key
+  local -a files=()
+  local bookworm='function bookworm(s) { if (s !~ /\//) sub(/^[^-]*/, "bookworm", s); return s }'
+  rm -f "$list" "$deb822"
+  for key in /etc/apt/sources.list.d/*.sources; do
+    [[ ! -e $key ]] || files+=("$key")
+  done
+  if ((${#files[@]})); then
+    awk "$bookworm"'
+      BEGIN { RS = "" }
+      {
+        deb = 0; debian = 0; enabled = 1; out = ""
+        n = split($0, lines, "\n")
+        for (i = 1; i <= n; i++) {
+          line = lines[i]; key = tolower(line)
+          if (line ~ /^#/) continue
+          if (key ~ /^enabled:[ \t]*no/) enabled = 0
+          if (key ~ /^types:/) {
+            deb = (line " ") ~ /[ \t]deb[ \t]/
+            line = "Types: deb"
+          } else if (key ~ /^uris:/) {
+            m = split(substr(line, 6), u, /[ \t]+/); line = "URIs:"
+            for (j = 1; j <= m; j++) if (u[j] ~ /\/debian(-security)?\/?$/) { line = line " " u[j]; debian = 1 }
+          } else if (key ~ /^suites:/) {
+            m = split(substr(line, 8), u, /[ \t]+/); line = "Suites:"
+            for (j = 1; j <= m; j++) if (u[j] != "" && index(line " ", " " bookworm(u[j]) " ") == 0)
+              line = line " " bookworm(u[j])
+          }
+          out = out line "\n"
+        }
+        if (deb && debian && enabled) printf "%s%s", (found++ ? "\n" : ""), out
+      }' "${files[@]}" >"$deb822"
+  fi
+  if [[ -f /etc/apt/sources.list ]]; then
+    # deb [ OPTION=VALUE ... ] URI SUITE COMPONENT...
+    awk "$bookworm"'
+      $1 == "deb" {
+        i = 2
+        if ($2 ~ /^\[/) { while (i < NF && $i !~ /\]$/) i++; i++ }
+        if (i + 1 > NF || $i !~ /\/debian(-security)?\/?$/) next
+        $(i + 1) = bookworm($(i + 1))
+        print
+      }' /etc/apt/sources.list >"$list"
+  fi
+  [[ -s $deb822 ]] || rm -f "$deb822"
+  [[ -s $list ]] || rm -f "$list"
+  if [[ ! -e $deb822 && ! -e $list ]]; then
+    echo "fresh-machine-check: no Debian archive entry in this machine's package sources" >&2
+    return 1
+  fi
+  # Keyrings named by path: "Signed-By: /PATH" and "[signed-by=/PATH]".
+  files=()
+  for key in "$deb822" "$list"; do
+    [[ ! -e $key ]] || files+=("$key")
+  done
+  while IFS= read -r key; do
+    [[ -e $tree$key || ! -f $key ]] || install -D -m 644 "$key" "$tree$key"
+  done < <(sed -n -e 's/^Signed-By:[ \t]*\(\/[^ \t]*\)[ \t]*$/\1/Ip' -e 's/.*signed-by=\(\/[^] \t]*\).*/\1/Ip' \
+    "${files[@]}")
+}
+
 mapfile -t missing < <(missing_packages debootstrap)
 if ((${#missing[@]})); then
   echo "installing: ${missing[*]}"
@@ -106,6 +211,10 @@ debootstrap --variant=minbase --include=git bookworm "$base" "$archive" >"$out/d
   echo "fresh-machine-check: debootstrap failed (build/fresh-machine/debootstrap.log)" >&2
   exit 1
 }
+tree_sources "$base"
+for f in "$base"/etc/apt/sources.list.d/debian.sources "$base"/etc/apt/sources.list; do
+  [[ ! -e $f ]] || { echo "its ${f#"$base"/}:" && sed 's/^/  /' "$f"; }
+done
 
 # check NAME SCRIPT: runs the script in a clean clone in a copy of the
 # minimal system, with /proc and /dev mounted, its output also in NAME.log;

@@ -576,7 +576,7 @@ const FlashCase FlashCases[] = {
      }},
     // The controller refuses the pause that the flash operation sends before
     // the downloads: nothing is sent, and both logs say why the flash
-    // failed.
+    // failed (the library log names the controller by its unique id).
     {"ControllerRefusesTheFlashsPause",
      "single-domain",
      {"DE-24 SEP", "2.20"},
@@ -594,11 +594,12 @@ const FlashCase FlashCases[] = {
      [](SimulatedMachineFlashTest& t) { EXPECT_EQ(writeBuffersSent(t.machine()), 0u); },
      R"([{"device": "raid1", "request": "bmic", "opcode": "98", "type": "scsiStatus",
           "sense": [112, 0, 5, 0, 0, 0, 0, 10, 0, 0, 0, 0, 36, 0]}])",
-     {"Pause background activity completed\n", "The controller refused the pause of background activity: "
-                                               "ATTR_VALUE_STATUS_INVALID_FIELD_IN_CDB\n"}},
+     {"Pause background activity completed\n",
+      "The controller AC:1358556936 refused the pause of background activity: "
+      "ATTR_VALUE_STATUS_INVALID_FIELD_IN_CDB\n"}},
     // The controller refuses the resume after downloads that all went
     // through: the SEPs hold the image, and both logs say why the flash
-    // failed.
+    // failed (the library log names the controller by its unique id).
     {"ControllerRefusesTheFlashsResume",
      "single-domain",
      {"DE-24 SEP", "2.20"},
@@ -616,8 +617,9 @@ const FlashCase FlashCases[] = {
      [](SimulatedMachineFlashTest& t) { EXPECT_GT(writeBuffersSent(t.machine()), 0u); },
      R"([{"device": "raid1", "request": "bmic", "opcode": "99", "type": "scsiStatus",
           "sense": [112, 0, 5, 0, 0, 0, 0, 10, 0, 0, 0, 0, 36, 0]}])",
-     {"Resume background activity completed\n", "The controller refused the resume of background activity: "
-                                                "ATTR_VALUE_STATUS_INVALID_FIELD_IN_CDB\n"}},
+     {"Resume background activity completed\n",
+      "The controller AC:1358556936 refused the resume of background activity: "
+      "ATTR_VALUE_STATUS_INVALID_FIELD_IN_CDB\n"}},
     {"CriticalControllerFirmware",
      "critical-gate",
      {"DE-24 SEP", "2.20"},

@@ -213,6 +213,10 @@ TEST_F(SEPFlashTest, ARefusedPauseOrResumeIsAFailure)
     busyResume.sense = {0x70, 0, 0x05, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0x24, 0};
     machine().faults().add(busyResume);
     const std::vector<std::uint8_t> image = imageFor("DM-1 SEP", "3.00");
+    // The refusal names the controller by its unique id, as the library log
+    // names devices elsewhere.
+    const std::string controller = controllerId("raid1");
+    ASSERT_EQ(controller.rfind("AC:", 0), 0u) << controller;
     {
         SysModTest::LogCapture log;
         result = flash(sep("raid1.enc2.sepA"), {{ATTR_NAME_BUFFER_ADDRESS, registerImage(image)},
@@ -221,8 +225,9 @@ TEST_F(SEPFlashTest, ARefusedPauseOrResumeIsAFailure)
         EXPECT_EQ(machine().sepFirmware().receivedImage("raid1.enc2.sepA"), image);
         // The library log does not leave the refusal at "completed".
         EXPECT_TRUE(log.follows("Resume background activity completed",
-                                "The controller refused the resume of background activity: "
-                                "ATTR_VALUE_STATUS_INVALID_FIELD_IN_CDB"));
+                                "The controller " + controller +
+                                    " refused the resume of background activity: "
+                                    "ATTR_VALUE_STATUS_INVALID_FIELD_IN_CDB"));
     }
 
     // The controller refuses the pause: nothing is sent, the resume still
@@ -239,8 +244,9 @@ TEST_F(SEPFlashTest, ARefusedPauseOrResumeIsAFailure)
         EXPECT_TRUE(writeBufferModes("raid1.enc2.sepA").empty());
         EXPECT_EQ(controllerCommands(0x99).size(), 1u);
         EXPECT_TRUE(log.follows("Pause background activity completed",
-                                "The controller refused the pause of background activity: "
-                                "ATTR_VALUE_STATUS_INVALID_FIELD_IN_CDB"));
+                                "The controller " + controller +
+                                    " refused the pause of background activity: "
+                                    "ATTR_VALUE_STATUS_INVALID_FIELD_IN_CDB"));
     }
 }
 

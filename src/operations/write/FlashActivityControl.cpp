@@ -5,11 +5,12 @@
 namespace Operations
 {
 
-void FlashActivityControl::logRefusal(const char* what, const Core::OperationReturn& refused)
+void FlashActivityControl::logRefusal(const Core::Device& controller, const char* what,
+                                      const Core::OperationReturn& refused)
 {
-    Common::Log::printf(Common::Log::FlashProgress,
-                        "The controller refused the %s of background activity: %s", what,
-                        refused.getAttributeString(ATTR_NAME_STATUS).c_str());
+    Common::Log::printf(
+        Common::Log::FlashProgress, "The controller %s refused the %s of background activity: %s",
+        controller.GetUniqueId().c_str(), what, refused.getAttributeString(ATTR_NAME_STATUS).c_str());
 }
 
 } // namespace Operations

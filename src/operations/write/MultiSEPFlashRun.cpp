@@ -112,7 +112,7 @@ Core::OperationReturn MultiSEPFlashRun::run(Core::OperationReturn result, std::s
 
     if (result.isSuccess() && known() && m_behindController)
     {
-        FlashActivityControl::pause(*m_bmic, m_disableHotplug, result);
+        FlashActivityControl::pause(*m_bmic, *m_device, m_disableHotplug, result);
     }
 
     if (result.isSuccess() && !m_selected.empty())
@@ -154,7 +154,7 @@ Core::OperationReturn MultiSEPFlashRun::run(Core::OperationReturn result, std::s
     {
         // A refusal is reported beside any failed download: a controller
         // left paused must not go unnoticed.
-        FlashActivityControl::resume(*m_bmic, result);
+        FlashActivityControl::resume(*m_bmic, *m_device, result);
     }
     if (!result.isSuccess() && !result.hasAttribute(ATTR_NAME_OPERATION_RETURN_LIST))
     {

@@ -38,10 +38,13 @@ namespace
 
 constexpr char UnknownProductId[] = "UNKNOWN";
 
-bool isBehindController(const Common::shared_ptr<Core::Device>& device)
+// The controller a device sits behind, none below a host bus adapter.
+Common::shared_ptr<Core::Device> controllerInFront(const Common::shared_ptr<Core::Device>& device)
 {
     const Common::shared_ptr<Core::Device> controller = Core::findParentController(device);
-    return controller && !controller->attributeEquals(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_HBA);
+    return controller && !controller->attributeEquals(ATTR_NAME_TYPE, ATTR_VALUE_TYPE_HBA)
+               ? controller
+               : Common::shared_ptr<Core::Device>();
 }
 
 Core::DeviceList sepsBelow(const Common::shared_ptr<Core::Device>& device)
@@ -321,7 +324,8 @@ Core::OperationReturn WriteFlashSEPFirmware::flashSEP(Schema::SEP& sep, std::spa
                                                       Core::OperationReturn result)
 {
     const Common::shared_ptr<Core::Device> device = sep.GetSharedPtr();
-    const bool behindController = isBehindController(device);
+    const Common::shared_ptr<Core::Device> controller = controllerInFront(device);
+    const bool behindController = static_cast<bool>(controller);
     const bool resetRequested =
         !hasArgument(ATTR_NAME_RESET_SEP) || argumentEquals(ATTR_NAME_RESET_SEP, ATTR_VALUE_RESET_SEP_TRUE);
     const bool disableHotplug =
@@ -330,7 +334,7 @@ Core::OperationReturn WriteFlashSEPFirmware::flashSEP(Schema::SEP& sep, std::spa
 
     if (behindController)
     {
-        FlashActivityControl::pause(sep, disableHotplug, result);
+        FlashActivityControl::pause(sep, *controller, disableHotplug, result);
     }
 
     if (result.isSuccess() && qualifies(device))
@@ -397,7 +401,7 @@ Core::OperationReturn WriteFlashSEPFirmware::flashSEP(Schema::SEP& sep, std::spa
     {
         // Whatever the download did, the activity paused for it resumes; a
         // refusal is reported beside a failed download too.
-        FlashActivityControl::resume(sep, result);
+        FlashActivityControl::resume(sep, *controller, result);
     }
     return result;
 }
