@@ -724,10 +724,12 @@ TEST_F(HostProcessTest, WrapUpDuringInstallWaitsForItsOutcome)
 // do to verify a new version or for the next device: every load is a fresh
 // component that answers and flashes (-f: the same version again), every
 // unload after WrapUp unloads the library at once, and no cycle leaves a
-// thread, a descriptor or a thread-specific key behind.
+// thread, a descriptor or handle, a thread-specific key or storage index
+// behind; where the leak checker runs, no memory a load took is left when the
+// process ends either.
 TEST_F(HostProcessTest, EveryLoadAfterAnUnloadIsAFreshComponent)
 {
-    m_environment["ASAN_OPTIONS"] = "detect_leaks=0";
+    m_environment["ASAN_OPTIONS"] = "detect_leaks=1";
     std::vector<std::string> arguments = FlashArguments;
     arguments.push_back("-f");
     const HostRun run = runUnloadingHost("reload=20", arguments);

@@ -156,8 +156,9 @@ struct InstallingThread
 };
 
 // A session in the installer host's order: the install state, Install,
-// WrapUp (unless left out) and the unload. False (said) when a call fails or
-// the library stays after WrapUp and the unload.
+// WrapUp and a property asked after it (unless WrapUp is left out), and the
+// unload. False (said) when a call fails or the library stays after WrapUp
+// and the unload.
 bool session(const std::string& path, bool wrapUp, int& installResult)
 {
     Exports exports;
@@ -170,6 +171,14 @@ bool session(const std::string& path, bool wrapUp, int& installResult)
     const int stateResult = exports.getProperty(Zyr::PropertyInstallState, state, sizeof(state), u"en");
     installResult = install(exports);
     const int wrapUpResult = wrapUp ? exports.wrapUp() : 1;
+    if (wrapUp)
+    {
+        // A host may still ask for a property after WrapUp: the component
+        // that answers it goes with the unload too.
+        constexpr std::uint32_t VersionUnits = 64;
+        char16_t version[VersionUnits] = {};
+        exports.getProperty(Zyr::PropertyVersionNew, version, VersionUnits, u"en");
+    }
     if (stateResult != 1 || wrapUpResult != 1)
     {
         say("install state " + std::to_string(stateResult) + ", Install " + std::to_string(installResult) +

@@ -139,8 +139,7 @@ struct Notes
 
 Notes* g_notes = nullptr;
 
-// The notes, made at first use; null when memory is short (the resource is
-// then not noted, and stays after the unload as it would without notes).
+// The notes, made at first use; null when memory is short.
 Notes* notes()
 {
     if (g_notes == nullptr)
@@ -150,18 +149,18 @@ Notes* notes()
     return g_notes;
 }
 
-void note(HANDLE handle)
+// Changes the notes under their lock; a note that finds no memory is not
+// made (the resource then stays after the unload, as it would without
+// notes).
+template <class Change>
+void changeNotes(Change change)
 {
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
-    {
-        return;
-    }
     ::AcquireSRWLockExclusive(&g_notesLock);
     try
     {
         if (Notes* n = notes())
         {
-            n->handles.insert(handle);
+            change(*n);
         }
     }
     catch (const std::bad_alloc&)
@@ -170,14 +169,17 @@ void note(HANDLE handle)
     ::ReleaseSRWLockExclusive(&g_notesLock);
 }
 
+void note(HANDLE handle)
+{
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE)
+    {
+        changeNotes([handle](Notes& n) { n.handles.insert(handle); });
+    }
+}
+
 void forget(HANDLE handle)
 {
-    ::AcquireSRWLockExclusive(&g_notesLock);
-    if (g_notes != nullptr)
-    {
-        g_notes->handles.erase(handle);
-    }
-    ::ReleaseSRWLockExclusive(&g_notesLock);
+    changeNotes([handle](Notes& n) { n.handles.erase(handle); });
 }
 
 bool isThisProcess(HANDLE process)
@@ -191,57 +193,22 @@ DWORD WINAPI tlsAlloc()
     const DWORD index = __real___imp_TlsAlloc();
     if (index != TLS_OUT_OF_INDEXES)
     {
-        ::AcquireSRWLockExclusive(&g_notesLock);
-        try
-        {
-            if (Notes* n = notes())
-            {
-                n->indexes.insert(index);
-            }
-        }
-        catch (const std::bad_alloc&)
-        {
-        }
-        ::ReleaseSRWLockExclusive(&g_notesLock);
+        changeNotes([index](Notes& n) { n.indexes.insert(index); });
     }
     return index;
 }
 
 BOOL WINAPI tlsFree(DWORD index)
 {
-    ::AcquireSRWLockExclusive(&g_notesLock);
-    if (g_notes != nullptr)
-    {
-        g_notes->indexes.erase(index);
-    }
-    ::ReleaseSRWLockExclusive(&g_notesLock);
+    changeNotes([index](Notes& n) { n.indexes.erase(index); });
     return __real___imp_TlsFree(index);
 }
 
-HANDLE WINAPI createEventA(LPSECURITY_ATTRIBUTES security, BOOL manual, BOOL initial, LPCSTR name)
+// A system call that makes a handle, its handle noted.
+template <auto& Real, class... Arguments>
+HANDLE WINAPI making(Arguments... arguments)
 {
-    HANDLE handle = __real___imp_CreateEventA(security, manual, initial, name);
-    note(handle);
-    return handle;
-}
-
-HANDLE WINAPI createEventW(LPSECURITY_ATTRIBUTES security, BOOL manual, BOOL initial, LPCWSTR name)
-{
-    HANDLE handle = __real___imp_CreateEventW(security, manual, initial, name);
-    note(handle);
-    return handle;
-}
-
-HANDLE WINAPI createSemaphoreA(LPSECURITY_ATTRIBUTES security, LONG initial, LONG maximum, LPCSTR name)
-{
-    HANDLE handle = __real___imp_CreateSemaphoreA(security, initial, maximum, name);
-    note(handle);
-    return handle;
-}
-
-HANDLE WINAPI createSemaphoreW(LPSECURITY_ATTRIBUTES security, LONG initial, LONG maximum, LPCWSTR name)
-{
-    HANDLE handle = __real___imp_CreateSemaphoreW(security, initial, maximum, name);
+    HANDLE handle = Real(arguments...);
     note(handle);
     return handle;
 }
@@ -285,12 +252,18 @@ extern "C"
     // the system's.
     DWORD(WINAPI* __wrap___imp_TlsAlloc)() = tlsAlloc;
     BOOL(WINAPI* __wrap___imp_TlsFree)(DWORD) = tlsFree;
-    HANDLE(WINAPI* __wrap___imp_CreateEventA)(LPSECURITY_ATTRIBUTES, BOOL, BOOL, LPCSTR) = createEventA;
-    HANDLE(WINAPI* __wrap___imp_CreateEventW)(LPSECURITY_ATTRIBUTES, BOOL, BOOL, LPCWSTR) = createEventW;
+    HANDLE(WINAPI* __wrap___imp_CreateEventA)
+    (LPSECURITY_ATTRIBUTES, BOOL, BOOL,
+     LPCSTR) = making<__real___imp_CreateEventA, LPSECURITY_ATTRIBUTES, BOOL, BOOL, LPCSTR>;
+    HANDLE(WINAPI* __wrap___imp_CreateEventW)
+    (LPSECURITY_ATTRIBUTES, BOOL, BOOL,
+     LPCWSTR) = making<__real___imp_CreateEventW, LPSECURITY_ATTRIBUTES, BOOL, BOOL, LPCWSTR>;
     HANDLE(WINAPI* __wrap___imp_CreateSemaphoreA)
-    (LPSECURITY_ATTRIBUTES, LONG, LONG, LPCSTR) = createSemaphoreA;
+    (LPSECURITY_ATTRIBUTES, LONG, LONG,
+     LPCSTR) = making<__real___imp_CreateSemaphoreA, LPSECURITY_ATTRIBUTES, LONG, LONG, LPCSTR>;
     HANDLE(WINAPI* __wrap___imp_CreateSemaphoreW)
-    (LPSECURITY_ATTRIBUTES, LONG, LONG, LPCWSTR) = createSemaphoreW;
+    (LPSECURITY_ATTRIBUTES, LONG, LONG,
+     LPCWSTR) = making<__real___imp_CreateSemaphoreW, LPSECURITY_ATTRIBUTES, LONG, LONG, LPCWSTR>;
     BOOL(WINAPI* __wrap___imp_DuplicateHandle)
     (HANDLE, HANDLE, HANDLE, LPHANDLE, DWORD, BOOL, DWORD) = duplicateHandle;
     BOOL(WINAPI* __wrap___imp_CloseHandle)(HANDLE) = closeHandle;
