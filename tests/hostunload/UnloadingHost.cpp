@@ -216,7 +216,7 @@ bool sameAsSettled(const TestSupport::ProcessResources& now, const TestSupport::
 {
     const bool threadsBack = !TestSupport::processResourcesExact || now.threads == before.threads;
     return threadsBack && now.descriptors == settled.descriptors &&
-           now.handlesByType == settled.handlesByType && now.lowestFreeKey == settled.lowestFreeKey;
+           now.handlesByType == settled.handlesByType && now.keysTaken == settled.keysTaken;
 }
 
 // The cycles: each must answer as the first did (a query's "nothing

@@ -19,10 +19,11 @@ struct ProcessResources
     // "Semaphore", "Thread", ...); empty on POSIX, whose descriptors have no
     // such types.
     std::map<std::string, long> handlesByType;
-    // The lowest free thread-specific key (POSIX) or thread-storage index
-    // (Windows): it climbs while keys or indexes are made and never given
-    // back.
-    long lowestFreeKey = -1;
+    // The thread-specific keys (POSIX) or thread-storage indexes (Windows)
+    // taken: it climbs while keys or indexes are made and never given back.
+    // POSIX gives the lowest free key, which the system hands out lowest
+    // first; Windows counts the indexes in use by taking every free one.
+    long keysTaken = -1;
     // The process's resident memory, in KiB.
     long residentKiB = -1;
 };
@@ -33,7 +34,7 @@ ProcessResources processResources();
 extern const bool processResourcesExact;
 
 // The counts as one line: threads, descriptors (with the handles by type
-// where there are any), the lowest free key and the resident memory.
+// where there are any), the keys taken and the resident memory.
 std::string shown(const ProcessResources& resources);
 
 // Whether the process holds the file open: POSIX looks among its

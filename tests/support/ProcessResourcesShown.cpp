@@ -18,7 +18,7 @@ std::string shown(const ProcessResources& resources)
         }
         text += ")";
     }
-    return text + ", lowest free key " + std::to_string(resources.lowestFreeKey) + ", resident " +
+    return text + ", keys taken " + std::to_string(resources.keysTaken) + ", resident " +
            std::to_string(resources.residentKiB) + " KiB";
 }
 

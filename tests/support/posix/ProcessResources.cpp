@@ -54,7 +54,7 @@ ProcessResources processResources()
     pthread_key_t probe{};
     if (::pthread_key_create(&probe, nullptr) == 0)
     {
-        resources.lowestFreeKey = static_cast<long>(probe);
+        resources.keysTaken = static_cast<long>(probe);
         ::pthread_key_delete(probe);
     }
     resources.residentKiB = residentKiB();

@@ -88,15 +88,23 @@ void countHandles(ProcessResources& resources)
     resources.descriptors = total;
 }
 
-long lowestFreeIndex()
+// The storage indexes in use: every free one is taken, counted and given
+// back. (The lowest free index says less: the system need not hand out the
+// lowest first.)
+long indexesTaken()
 {
-    const DWORD index = ::TlsAlloc();
-    if (index == TLS_OUT_OF_INDEXES)
+    std::vector<DWORD> taken;
+    for (DWORD index = ::TlsAlloc(); index != TLS_OUT_OF_INDEXES; index = ::TlsAlloc())
     {
-        return -1;
+        taken.push_back(index);
     }
-    ::TlsFree(index);
-    return static_cast<long>(index);
+    for (const DWORD index : taken)
+    {
+        ::TlsFree(index);
+    }
+    // The process's indexes: 64, and 1024 more the system adds on demand.
+    constexpr long Indexes = 64 + 1024;
+    return Indexes - static_cast<long>(taken.size());
 }
 
 long residentKiB()
@@ -117,7 +125,7 @@ ProcessResources processResources()
     ProcessResources resources;
     resources.threads = threadCount();
     countHandles(resources);
-    resources.lowestFreeKey = lowestFreeIndex();
+    resources.keysTaken = indexesTaken();
     resources.residentKiB = residentKiB();
     return resources;
 }
