@@ -208,9 +208,10 @@ constexpr long SettledCycle = 2;
 constexpr long ShownCycle = 100;
 
 // Whether the process holds no more than it did after the settled cycle:
-// descriptors or handles of every type, and thread-specific keys; and, where
-// the system's threads are the program's alone, the threads it had before
-// the first load.
+// descriptors or handles of every type, thread-specific keys or storage
+// indexes; and, where the system's threads are the program's alone, the
+// threads it had before the first load. (The heaps' blocks are printed, not
+// compared: the C runtime's and the system's own blocks come and go.)
 bool sameAsSettled(const TestSupport::ProcessResources& now, const TestSupport::ProcessResources& settled,
                    const TestSupport::ProcessResources& before)
 {

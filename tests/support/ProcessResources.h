@@ -26,6 +26,11 @@ struct ProcessResources
     long keysTaken = -1;
     // The process's resident memory, in KiB.
     long residentKiB = -1;
+    // The blocks in use in every heap of the process and their bytes
+    // (Windows; on POSIX the leak checker looks at the heap instead): printed
+    // beside the counts, as the system's own blocks come and go.
+    long heapBlocks = -1;
+    long heapBytes = -1;
 };
 
 ProcessResources processResources();
@@ -34,7 +39,8 @@ ProcessResources processResources();
 extern const bool processResourcesExact;
 
 // The counts as one line: threads, descriptors (with the handles by type
-// where there are any), the keys taken and the resident memory.
+// where there are any), the keys taken, the resident memory and the heaps'
+// blocks in use.
 std::string shown(const ProcessResources& resources);
 
 // Whether the process holds the file open: POSIX looks among its

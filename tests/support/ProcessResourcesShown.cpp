@@ -18,8 +18,14 @@ std::string shown(const ProcessResources& resources)
         }
         text += ")";
     }
-    return text + ", keys taken " + std::to_string(resources.keysTaken) + ", resident " +
-           std::to_string(resources.residentKiB) + " KiB";
+    text += ", keys taken " + std::to_string(resources.keysTaken) + ", resident " +
+            std::to_string(resources.residentKiB) + " KiB";
+    if (resources.heapBlocks >= 0)
+    {
+        text += ", heaps " + std::to_string(resources.heapBytes) + " bytes in " +
+                std::to_string(resources.heapBlocks) + " blocks";
+    }
+    return text;
 }
 
 } // namespace TestSupport

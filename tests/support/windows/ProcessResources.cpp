@@ -120,9 +120,41 @@ long residentKiB()
 
 } // namespace
 
+// The blocks in use in every heap of the process: the process heap, the C
+// runtime's and any other.
+void countHeapBlocks(ProcessResources& resources)
+{
+    HANDLE heaps[64] = {};
+    const DWORD count = ::GetProcessHeaps(64, heaps);
+    if (count == 0 || count > 64)
+    {
+        return;
+    }
+    long blocks = 0;
+    long bytes = 0;
+    for (DWORD i = 0; i < count; ++i)
+    {
+        PROCESS_HEAP_ENTRY entry = {};
+        ::HeapLock(heaps[i]);
+        while (::HeapWalk(heaps[i], &entry))
+        {
+            if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0)
+            {
+                ++blocks;
+                bytes += static_cast<long>(entry.cbData);
+            }
+        }
+        ::HeapUnlock(heaps[i]);
+    }
+    resources.heapBlocks = blocks;
+    resources.heapBytes = bytes;
+}
+
 ProcessResources processResources()
 {
     ProcessResources resources;
+    // First, before the counts below allocate anything.
+    countHeapBlocks(resources);
     resources.threads = threadCount();
     countHandles(resources);
     resources.keysTaken = indexesTaken();
