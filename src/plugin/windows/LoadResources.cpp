@@ -38,6 +38,8 @@ extern "C"
     extern HANDLE(WINAPI* __real___imp_CreateSemaphoreW)(LPSECURITY_ATTRIBUTES, LONG, LONG, LPCWSTR);
     extern BOOL(WINAPI* __real___imp_DuplicateHandle)(HANDLE, HANDLE, HANDLE, LPHANDLE, DWORD, BOOL, DWORD);
     extern BOOL(WINAPI* __real___imp_CloseHandle)(HANDLE);
+    extern void(WINAPI* __real___imp_InitializeCriticalSection)(LPCRITICAL_SECTION);
+    extern void(WINAPI* __real___imp_DeleteCriticalSection)(LPCRITICAL_SECTION);
     extern std::uintptr_t(__cdecl* __real___imp__beginthreadex)(void*, unsigned, ThreadStart, void*, unsigned,
                                                                 unsigned*);
 }
@@ -135,6 +137,9 @@ struct Notes
 {
     std::unordered_set<HANDLE> handles;
     std::unordered_set<DWORD> indexes;
+    // Critical sections: the system keeps a record of each on the process
+    // heap until it is deleted.
+    std::unordered_set<LPCRITICAL_SECTION> sections;
 };
 
 Notes* g_notes = nullptr;
@@ -236,6 +241,18 @@ BOOL WINAPI closeHandle(HANDLE handle)
     return __real___imp_CloseHandle(handle);
 }
 
+void WINAPI initializeCriticalSection(LPCRITICAL_SECTION section)
+{
+    __real___imp_InitializeCriticalSection(section);
+    changeNotes([section](Notes& n) { n.sections.insert(section); });
+}
+
+void WINAPI deleteCriticalSection(LPCRITICAL_SECTION section)
+{
+    changeNotes([section](Notes& n) { n.sections.erase(section); });
+    __real___imp_DeleteCriticalSection(section);
+}
+
 std::uintptr_t __cdecl beginThreadEx(void* security, unsigned stack, ThreadStart start, void* argument,
                                      unsigned flags, unsigned* id)
 {
@@ -267,6 +284,8 @@ extern "C"
     BOOL(WINAPI* __wrap___imp_DuplicateHandle)
     (HANDLE, HANDLE, HANDLE, LPHANDLE, DWORD, BOOL, DWORD) = duplicateHandle;
     BOOL(WINAPI* __wrap___imp_CloseHandle)(HANDLE) = closeHandle;
+    void(WINAPI* __wrap___imp_InitializeCriticalSection)(LPCRITICAL_SECTION) = initializeCriticalSection;
+    void(WINAPI* __wrap___imp_DeleteCriticalSection)(LPCRITICAL_SECTION) = deleteCriticalSection;
     std::uintptr_t(__cdecl* __wrap___imp__beginthreadex)(void*, unsigned, ThreadStart, void*, unsigned,
                                                          unsigned*) = beginThreadEx;
 
@@ -350,6 +369,12 @@ void giveBack()
         for (HANDLE handle : n->handles)
         {
             __real___imp_CloseHandle(handle);
+        }
+        // Before the heap goes: a section left lives in the load's memory
+        // (a lock of the thread library's that was never destroyed).
+        for (LPCRITICAL_SECTION section : n->sections)
+        {
+            __real___imp_DeleteCriticalSection(section);
         }
     }
     // The notes themselves go with the heap.
