@@ -42,6 +42,9 @@ ThreadHandle::ThreadHandle(Threadable& body) : m_record(std::make_unique<Record>
                     record->threadId.store(Platform::Process::currentThreadId());
                     record->nameSet.notify_one();
                 }
+                // The host may hold a new thread before it runs (a test's
+                // model of a loaded host).
+                Platform::Process::threadStarting();
                 body();
                 body.onExit();
             });

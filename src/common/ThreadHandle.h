@@ -11,7 +11,10 @@ namespace Common::Synchronization
 // A worker thread started at once on a Threadable: the thread runs the body,
 // then its onExit. The body stays the caller's and must outlive the thread.
 // A thread that cannot be started is not reported: the handle is then empty
-// and joining it returns at once.
+// and joining it returns at once. The host is asked before a thread starts
+// (Platform::Process::takeThreadStart) and may hold the new thread before it
+// runs the body (Platform::Process::threadStarting); the constructor returns
+// once the thread has its id, whether or not it is held.
 class ThreadHandle
 {
 public:

@@ -43,6 +43,10 @@ public:
     // The version verdict before any SEP was judged.
     static constexpr int VerdictUndetermined = 99;
 
+    // How long the host's thread waits for the flash run, in milliseconds:
+    // an hour.
+    static constexpr std::uint32_t FlashRunWaitMs = 3600000;
+
     // Makes itself the process's component, deleting the one before it.
     TavFlash();
     // A flash run still going is stopped after its flash in progress and
@@ -102,8 +106,8 @@ public:
 
     // The flash run: discovery when it has not run, then, unless only a
     // report is asked for or nothing applies, every applicable controller
-    // on the flash thread while this thread waits (at most an hour, its
-    // window messages dispatched every 250 ms).
+    // on the flash thread while this thread waits (at most m_flashRunWaitMs,
+    // its window messages dispatched every 250 ms).
     void flash();
     // The flash thread's work.
     void Tflash();
@@ -251,6 +255,13 @@ public:
 
     // The root of the device tree the discovery built.
     Common::shared_ptr<Core::Device> m_root;
+
+    // How long flash waits for the flash run before it goes on (wrapUp then
+    // asks a run still going to stop after its flash in progress): the
+    // host's hour. A test that judges what a run does, not how long the
+    // host lets it take, lifts it, so that a run whose thread gets no
+    // processor for a while is not cut short.
+    std::uint32_t m_flashRunWaitMs = FlashRunWaitMs;
 
 private:
     // Who did what in one controller's flash.

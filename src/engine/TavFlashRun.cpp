@@ -16,9 +16,6 @@
 namespace
 {
 
-// How long the host's thread waits for the flash run, in milliseconds.
-constexpr std::uint32_t FlashRunBudgetMs = 3600000;
-
 // The image a run hands to the flash operations: registered when the run
 // starts, forgotten when it ends.
 class RegisteredImage
@@ -52,7 +49,7 @@ void TavFlash::flash()
     }
     m_flashThread = std::make_unique<FlashSEPCtlr>(*this);
     const std::vector<sys::Thread*> threads{m_flashThread.get()};
-    if (Device::runThreads(threads, "SEP Flash", FlashRunBudgetMs) != 0)
+    if (Device::runThreads(threads, "SEP Flash", m_flashRunWaitMs) != 0)
     {
         // Nothing was flashed: an error, not a run the user cancelled.
         printMessage(2, "The flash run could not be started.");

@@ -1,12 +1,15 @@
 #include "platform/Process.h"
 
+#include "platform/Clock.h"
 #include "platform/Environment.h"
 #include "platform/HostProcess.h"
 #include "platform/LockedValue.h"
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 
 namespace Platform
@@ -15,6 +18,40 @@ namespace
 {
 
 std::atomic<unsigned> g_refusedThreadStarts{0};
+
+// The thread starts the host holds (Process::holdThreadStarts).
+struct StartHold
+{
+    std::mutex mutex;
+    std::condition_variable letGo;
+    // Starts still to hold, and how many make a group.
+    unsigned remaining = 0;
+    unsigned together = 0;
+    std::chrono::nanoseconds bound{0};
+    // Threads held in the group being gathered, and its number.
+    unsigned waiting = 0;
+    std::uint64_t group = 0;
+    // The size of each group let go.
+    std::vector<unsigned> groups;
+};
+
+StartHold& startHold()
+{
+    static StartHold hold;
+    return hold;
+}
+
+// With the hold's lock held.
+void letGroupGo(StartHold& hold)
+{
+    if (hold.waiting != 0)
+    {
+        hold.groups.push_back(hold.waiting);
+        hold.waiting = 0;
+    }
+    ++hold.group;
+    hold.letGo.notify_all();
+}
 
 LockedValue<std::optional<std::string>>& pathOverride()
 {
@@ -51,6 +88,49 @@ bool Process::takeThreadStart()
 void Process::refuseThreadStarts(unsigned count)
 {
     g_refusedThreadStarts.store(count);
+}
+
+void Process::holdThreadStarts(unsigned count, unsigned together, std::chrono::nanoseconds bound)
+{
+    StartHold& hold = startHold();
+    const std::lock_guard<std::mutex> lock(hold.mutex);
+    letGroupGo(hold);
+    hold.groups.clear();
+    hold.remaining = together == 0 ? 0 : count;
+    hold.together = together;
+    hold.bound = bound;
+}
+
+std::vector<unsigned> Process::threadStartGroups()
+{
+    StartHold& hold = startHold();
+    const std::lock_guard<std::mutex> lock(hold.mutex);
+    return hold.groups;
+}
+
+void Process::threadStarting()
+{
+    StartHold& hold = startHold();
+    std::unique_lock<std::mutex> lock(hold.mutex);
+    if (hold.remaining == 0)
+    {
+        return;
+    }
+    --hold.remaining;
+    ++hold.waiting;
+    if (hold.waiting == hold.together || hold.remaining == 0)
+    {
+        letGroupGo(hold);
+        return;
+    }
+    const std::uint64_t group = hold.group;
+    if (!Clock::waitFor(hold.letGo, lock, hold.bound, [&hold, group] { return hold.group != group; }))
+    {
+        // The group's first thread waited the whole bound: the group goes as
+        // it is, and the hold ends.
+        letGroupGo(hold);
+        hold.remaining = 0;
+    }
 }
 
 std::string Process::hostProgramPath()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +22,21 @@ public:
     // host out of resources refuses them.
     static bool takeThreadStart();
     static void refuseThreadStarts(unsigned count);
+
+    // A host under load may not run a new thread at once. A test may have
+    // the next `count` threads that start held at their start, before they
+    // run anything of their own, until `together` of them wait: they are
+    // then let go at once (the last group may be smaller, let go by the
+    // count's last start). A group still short when `bound` of virtual time
+    // has passed since its first start is let go as it is, and no thread
+    // after it is held. A count or `together` of 0 holds nothing; threads
+    // still held are let go. threadStartGroups gives the size of each group
+    // let go since the last holdThreadStarts, in order.
+    static void holdThreadStarts(unsigned count, unsigned together, std::chrono::nanoseconds bound);
+    static std::vector<unsigned> threadStartGroups();
+    // A new thread calls it before it runs anything of its own (ThreadHandle's,
+    // once it has its id): it returns when the host lets the thread run.
+    static void threadStarting();
 
     // Full path of the host program (the executable that loaded the system).
     // A test or the simulated machine may set it.

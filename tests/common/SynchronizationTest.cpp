@@ -4,6 +4,7 @@
 #include "common/Stopwatch.h"
 #include "common/ThreadGroup.h"
 #include "platform/Clock.h"
+#include "platform/Process.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,54 @@ TEST(SynchronizationTest, ClearedGroupLeavesHandlesToTheirOwner)
         EXPECT_EQ(group.size(), 0u);
     }
     EXPECT_EQ(body.m_worked, 1);
+}
+
+// Lets go of any thread start the host still holds when the test ends.
+struct EndHold
+{
+    ~EndHold() { Platform::Process::holdThreadStarts(0, 0, {}); }
+};
+
+TEST(SynchronizationTest, ThreadsTheHostHoldsRunTogetherOnceTheirGroupIsWhole)
+{
+    const EndHold endHold;
+    // The bound only keeps a broken hold from hanging the test.
+    Platform::Process::holdThreadStarts(3, 2, std::chrono::minutes(5));
+    std::vector<CountingBody> bodies(3);
+    ThreadHandle first(bodies[0]);
+    EXPECT_NE(first.threadId(), 0u) << "a held thread has its id";
+    EXPECT_EQ(bodies[0].m_worked, 0) << "held until a second thread waits";
+    ThreadHandle second(bodies[1]);
+    first.join();
+    second.join();
+    EXPECT_EQ(Platform::Process::threadStartGroups(), (std::vector<unsigned>{2}));
+    // The last start of the count goes alone; the one after it is not held.
+    ThreadHandle third(bodies[2]);
+    third.join();
+    EXPECT_EQ(Platform::Process::threadStartGroups(), (std::vector<unsigned>{2, 1}));
+    CountingBody after;
+    ThreadHandle fourth(after);
+    fourth.join();
+    EXPECT_EQ(Platform::Process::threadStartGroups(), (std::vector<unsigned>{2, 1}));
+    for (const CountingBody& body : bodies)
+    {
+        EXPECT_EQ(body.m_worked, 1);
+    }
+}
+
+TEST(SynchronizationTest, AHeldGroupStillShortWhenTheBoundPassesGoesAndEndsTheHold)
+{
+    const EndHold endHold;
+    Platform::Process::holdThreadStarts(4, 2, std::chrono::milliseconds(20));
+    CountingBody alone;
+    ThreadHandle first(alone);
+    first.join();
+    EXPECT_EQ(alone.m_worked, 1);
+    CountingBody after;
+    ThreadHandle second(after);
+    second.join();
+    EXPECT_EQ(after.m_worked, 1);
+    EXPECT_EQ(Platform::Process::threadStartGroups(), (std::vector<unsigned>{1})) << "nothing held after it";
 }
 
 TEST(SynchronizationTest, StopwatchFollowsTheMonotonicClock)

@@ -216,16 +216,55 @@ TEST(DeviceTreeLock, ASecondThreadWaitsWhileTheFirstHoldsTheTreeLock)
     root->release();
 }
 
+// A shelf that notes, whenever a walk up from a device below it uses it (for
+// its own owning pointer, GetParent's step, or for the owning pointer of a
+// child, GetSharedPtr's), whether another thread could take the tree lock
+// at that moment. The other thread only tries: it never waits.
+class WatchedShelf : public CoreTest::TestDevice<WatchedShelf>
+{
+public:
+    WatchedShelf() : TestDevice(ATTR_VALUE_TYPE_STORAGE_ENCLOSURE, "SE:1") {}
+
+    shared_ptr<Device> GetSharedPtr() const override
+    {
+        noteUse();
+        return TestDevice::GetSharedPtr();
+    }
+    shared_ptr<Device> ChildPointer(const Device& child) override
+    {
+        noteUse();
+        return TestDevice::ChildPointer(child);
+    }
+
+    // Uses noted, and those during which the tree lock was free.
+    mutable int uses = 0;
+    mutable int usesWithTheLockFree = 0;
+
+private:
+    void noteUse() const
+    {
+        bool free = false;
+        std::thread other([&] { free = Device::TreeTryLock(*this).owns(); });
+        other.join();
+        ++uses;
+        usesWithTheLockFree += free ? 1 : 0;
+    }
+};
+
 // Every device class adopts its parent's lock, so one lock covers a walk up
-// from a device to its parent: each call that goes up waits while another
-// thread holds the tree lock at the root, and then answers. A device that
-// keeps a lock of its own is locked after its parent going down and before
-// it going up (see Device.h); ThreadSanitizer reports those two orders as
-// soon as a test takes both, so it has no place among these tests.
+// from a device to its parent: the walk holds the tree lock from reading the
+// parent link until it has used the parent, so no other thread can remove
+// the parent meanwhile, and it answers. (A walk that gave the lock up after
+// reading the link and took it again before using the parent leaves nothing
+// to see from outside; the walk-up test below, whose removals may fall
+// between the two, is left to find it.) A device that keeps a lock of
+// its own is locked after its parent going down and before it going up (see
+// Device.h); ThreadSanitizer reports those two orders as soon as a test takes
+// both, so it has no place among these tests.
 TEST(DeviceTreeLock, CallsThatGoUpFromADeviceAreCoveredByTheOneTreeLock)
 {
     shared_ptr<Root> root = Root::make();
-    shared_ptr<Shelf> shelf = attach(root, new Shelf("SE:1"));
+    shared_ptr<WatchedShelf> shelf = attach(root, new WatchedShelf());
     shared_ptr<Disk> disk = attach(shelf, new Disk("PD:1"));
     struct Case
     {
@@ -237,9 +276,12 @@ TEST(DeviceTreeLock, CallsThatGoUpFromADeviceAreCoveredByTheOneTreeLock)
                           Case{"GetParent", [&] { return disk->GetParent(); }, shelf.get()}})
     {
         SCOPED_TRACE(c.name);
-        shared_ptr<Device> answer;
-        EXPECT_TRUE(waitsForTreeLock(*root, [&] { answer = c.call(); }));
-        EXPECT_EQ(answer.get(), c.answer);
+        shelf->uses = 0;
+        shelf->usesWithTheLockFree = 0;
+        EXPECT_EQ(c.call().get(), c.answer);
+        EXPECT_EQ(shelf->uses, 1) << "the walk uses the parent once";
+        EXPECT_EQ(shelf->usesWithTheLockFree, 0)
+            << "the walk gave the tree lock up before it used the parent";
     }
     root->release();
 }

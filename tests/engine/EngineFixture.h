@@ -102,6 +102,7 @@ protected:
         if (!m_engine)
         {
             m_engine = std::make_unique<TavFlash>();
+            m_engine->m_flashRunWaitMs = m_flashRunWaitMs;
         }
         return *m_engine;
     }
@@ -151,6 +152,8 @@ protected:
     std::filesystem::path logFolder(char letter = 'C') const { return drive(letter) / "zyrsystem" / "log"; }
 
     std::filesystem::path m_folder;
+    // The host's wait for the flash run that new engines get.
+    std::uint32_t m_flashRunWaitMs = TavFlash::FlashRunWaitMs;
     std::unique_ptr<TavFlash> m_engine;
     std::string m_standardOutput;
 

@@ -2,7 +2,11 @@
 
 // An engine over a scripted machine (FlashWorld): discovery, the flash run on
 // its thread and the wrap-up, with the clock a thousand times faster so that
-// the mandated waits cost microseconds.
+// the mandated waits cost microseconds. The host's wait for the run is
+// lifted: these tests judge what a run does, and the host's hour (3.6 s of
+// wall time at this scale) would pass whether or not the run's thread gets
+// the processor meanwhile. A test of a run that outlives the wait sets it
+// back (m_flashRunWaitMs).
 
 #include "EngineFixture.h"
 #include "FlashWorld.h"
@@ -10,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/Process.h"
 
+#include <limits>
 #include <memory>
 
 namespace EngineTest
@@ -22,9 +27,9 @@ protected:
     {
         EngineFixture::SetUp();
         m_scale = Platform::Clock::timeScale();
-        // The host's hour of waiting lasts 3.6 s, far longer than a run's
-        // real work; the three minutes a flash waits for its SEPs 180 ms.
+        // The three minutes a flash waits for its SEPs last 180 ms.
         Platform::Clock::setTimeScale(1000);
+        m_flashRunWaitMs = std::numeric_limits<std::uint32_t>::max();
         m_programPath = Platform::Process::hostProgramPath();
         Platform::Process::setHostProgramPath((m_folder / "setup.exe").string());
         m_image = (m_folder / "rom.bin").string();

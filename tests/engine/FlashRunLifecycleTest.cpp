@@ -78,12 +78,13 @@ TEST_F(FlashRunLifecycleTest, ReportWithoutImageReadsNone)
 }
 
 // The flash of the first product id is held until the engine is asked to
-// stop: the host's hour of waiting runs out first.
+// stop: the host's hour of waiting (3.6 s of wall time) runs out first.
 class OutlivedRunTest : public FlashRunLifecycleTest
 {
 protected:
     void holdFirstFlash()
     {
+        m_flashRunWaitMs = TavFlash::FlashRunWaitMs;
         twoProducts();
         TavFlash& flash = parsedEngine(flashOptions());
         m_world.holdFlashUntil([&flash] { return flash.stopRequested(); });

@@ -163,18 +163,29 @@ protected:
 
 TEST_F(MultiSEPFlash, SevenSepsInBatchesOfThreeRunThreeAtATimeAndEachBatchEndsBeforeTheNext)
 {
-    // A slower clock, so that the pauses between pieces are long beside the
-    // start of a thread and the downloads of one batch overlap.
-    const double scale = Platform::Clock::timeScale();
-    Platform::Clock::setTimeScale(10);
+    // The host holds each worker at its start until three are held (the
+    // seventh alone): a run that starts the three workers of a batch before
+    // it waits for any of them has them alive at once, let go together,
+    // however late each gets the processor. A run that waited for a worker
+    // before starting the next would have its first worker let go alone
+    // when the bound passes (a guard against a hang, not a measure: a day of
+    // virtual time, 86 s of wall time at the machine's scale), and nothing
+    // held after it.
+    struct EndHold
+    {
+        ~EndHold() { Platform::Process::holdThreadStarts(0, 0, {}); }
+    } endHold;
+    Platform::Process::holdThreadStarts(SepCount, 3, std::chrono::hours(24));
     const Core::OperationReturn result = flashAll({{ATTR_NAME_FLASH_TYPE, ATTR_VALUE_FLASH_TYPE_PARALLEL},
                                                    {ATTR_NAME_MAX_SEPS_PARALLEL_FLASHABLE, "3"},
                                                    {ATTR_NAME_RESET_SEP, ATTR_VALUE_RESET_SEP_FALSE}});
-    Platform::Clock::setTimeScale(scale);
+    EXPECT_EQ(Platform::Process::threadStartGroups(), (std::vector<unsigned>{3, 3, 1}))
+        << "the workers of a batch are alive at once";
     ASSERT_EQ(result.getAttributeString(ATTR_NAME_STATUS), ATTR_VALUE_STATUS_SUCCESS);
     expectEveryImageReceived();
 
-    // The downloads in the order they started: batches of 3, 3 and 1.
+    // The downloads in the order they started: batches of 3, 3 and 1, each
+    // begun after the one before it ended.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
     for (const auto& [device, span] : downloadSpans())
     {
@@ -193,8 +204,6 @@ TEST_F(MultiSEPFlash, SevenSepsInBatchesOfThreeRunThreeAtATimeAndEachBatchEndsBe
     };
     EXPECT_GT(spans[3].first, lastOf(0, 3)) << "the 4th starts after the first batch joined";
     EXPECT_GT(spans[6].first, lastOf(3, 6)) << "the 7th starts after the second batch joined";
-    EXPECT_LT(spans[1].first, spans[0].second) << "a batch downloads in parallel";
-    EXPECT_LT(spans[4].first, spans[3].second) << "a batch downloads in parallel";
     // Below a controller the run pauses and resumes once, each worker pauses
     // nothing of its own.
     std::size_t pauses = 0;
