@@ -21,7 +21,9 @@ struct CallCount
     std::mutex mutex;
     std::condition_variable changed;
     unsigned count = 0;
-    // Sole calls waiting for their turn, and whether one runs.
+    // Calls waiting for their turn (sole calls among them), sole calls
+    // waiting, and whether one runs.
+    unsigned waiting = 0;
     unsigned soleWaiting = 0;
     bool soleRunning = false;
     // The threads that have calls under way, with how many each (a call
@@ -75,10 +77,18 @@ LibraryCalls::Call::Call()
     CallCount& calls = callCount();
     const std::uint32_t thread = Platform::Process::currentThreadId();
     std::unique_lock<std::mutex> lock(calls.mutex);
-    if (calls.depthOf(thread) == 0)
+    if (calls.depthOf(thread) != 0)
     {
-        calls.changed.wait(lock, [&calls] { return calls.soleWaiting == 0 && !calls.soleRunning; });
+        m_nested = true;
+        calls.enter(thread);
+        return;
     }
+    // No call of another thread is under way once none is under way at all:
+    // this thread has none.
+    ++calls.waiting;
+    calls.changed.wait(lock,
+                       [&calls] { return calls.count == 0 && calls.soleWaiting == 0 && !calls.soleRunning; });
+    --calls.waiting;
     calls.enter(thread);
 }
 
@@ -100,9 +110,11 @@ LibraryCalls::SoleCall::SoleCall()
         calls.enter(thread);
         return;
     }
+    ++calls.waiting;
     ++calls.soleWaiting;
     calls.changed.wait(lock, [&calls] { return calls.count == 0 && !calls.soleRunning; });
     --calls.soleWaiting;
+    --calls.waiting;
     calls.soleRunning = true;
     calls.enter(thread);
 }
@@ -116,6 +128,13 @@ LibraryCalls::SoleCall::~SoleCall()
         calls.soleRunning = false;
     }
     calls.leave(Platform::Process::currentThreadId());
+}
+
+unsigned LibraryCalls::callsWaiting()
+{
+    CallCount& calls = callCount();
+    const std::lock_guard<std::mutex> lock(calls.mutex);
+    return calls.waiting;
 }
 
 bool LibraryCalls::soleCallWaiting()

@@ -14,10 +14,14 @@ class LibraryCalls
 public:
     // One call under way for the life of the object: the outermost object of
     // an exported function, so that next to nothing of the function runs
-    // after it is gone. It waits while a sole call (below) is under way or
-    // waiting for its turn, unless its thread has a call under way already:
-    // a host that calls the library again from inside one of its calls (a
+    // after it is gone. The host's calls run one at a time, whatever threads
+    // it makes them on: a call waits while a call of another thread is under
+    // way, or while a sole call (below) is under way or waiting for its turn.
+    // A call on a thread that has a call under way already never waits: a
+    // host that calls the library again from inside one of its calls (a
     // window message that Install's wait hands on) never waits for itself.
+    // That call says so through nested(), and its caller leaves alone what
+    // the call around it is doing.
     class Call
     {
     public:
@@ -25,6 +29,11 @@ public:
         ~Call();
         Call(const Call&) = delete;
         Call& operator=(const Call&) = delete;
+
+        bool nested() const { return m_nested; }
+
+    private:
+        bool m_nested = false;
     };
 
     // A call that runs alone (the host's wrap-up, which ends what the other
@@ -48,6 +57,8 @@ public:
         bool m_nested = false;
     };
 
+    // How many calls, plain or sole, wait for their turn.
+    static unsigned callsWaiting();
     // Whether a sole call waits for its turn: the calls under way on other
     // threads hold it back.
     static bool soleCallWaiting();

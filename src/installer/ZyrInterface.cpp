@@ -27,8 +27,8 @@ bool g_started = false;
 // The component, started at the first export call: its start reads the
 // package files, asks the system's setup functions for the present devices
 // and opens the engine's logs, none of which may run inside the loader's
-// call that attaches the library. Exports run one at a time on the host's
-// thread.
+// call that attaches the library. Exports run one at a time
+// (LibraryCalls::Call), whatever threads the host calls them on.
 CComponent* startedComponent()
 {
     if (g_component != nullptr && !g_started)
@@ -148,6 +148,17 @@ std::int32_t install(std::uint32_t first, MessageCallback callback, char16_t* te
     try
     {
         ocFunctionTrace("zyrInterface-> Install()");
+        if (call.nested())
+        {
+            // Called from inside another call on this thread (a window
+            // message that Install's wait handed on): the installation under
+            // way goes on untouched, and this one does nothing.
+            constexpr const char* Refusal = "Install was called from inside another call on the same thread: "
+                                            "nothing was installed; the call under way goes on";
+            util::print(Refusal);
+            copyFailure(util::u8tou16(Refusal, u'\uFFFD'), text, length);
+            return 0;
+        }
         CComponent* component = startedComponent();
         if (component == nullptr)
         {

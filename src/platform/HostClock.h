@@ -10,6 +10,9 @@ namespace Platform::HostClock
 // system's default lateness (false). A refusal leaves the default: sleeps are
 // late, never short.
 void setTightWakeUps(bool tight);
+// Gives back what tight wake-ups asked of the system for the whole process;
+// the library's unload calls it, when no thread of the library runs.
+void endTightWakeUps();
 // The local calendar time of the seconds since the epoch; false when it
 // cannot be had.
 bool localCalendar(std::time_t seconds, std::tm& calendar);

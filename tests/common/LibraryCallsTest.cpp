@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,36 +16,103 @@
 namespace
 {
 
-// A sole call (the host's wrap-up) starts only once the call under way (an
-// Install on another thread) has left.
-TEST(LibraryCalls, SoleCallStartsOnceTheCallUnderWayHasLeft)
+// Polls until the condition holds; false when it still does not after a
+// minute, which only a broken run reaches.
+bool eventually(const std::function<bool()>& condition)
 {
-    std::mutex mutex;
-    std::vector<std::string> order;
-    const auto note = [&](const char* what)
+    const std::uint64_t limit = Platform::Clock::monotonicMs() + 60000;
+    while (!condition())
     {
-        const std::lock_guard<std::mutex> lock(mutex);
-        order.emplace_back(what);
-    };
-    auto call = std::make_unique<sys::LibraryCalls::Call>();
-    std::atomic<bool> asked{false};
-    std::thread sole(
-        [&]
+        if (Platform::Clock::monotonicMs() > limit)
         {
-            asked = true;
-            const sys::LibraryCalls::SoleCall soleCall;
-            note("sole call");
-        });
-    while (!asked)
-    {
+            return false;
+        }
         Platform::Clock::sleepMs(1);
     }
-    note("call leaves");
-    call.reset();
-    sole.join();
-    EXPECT_EQ(order, (std::vector<std::string>{"call leaves", "sole call"}));
-    // The sole call is over: calls go on.
+    return true;
+}
+
+// The host's calls run one at a time: a call of another thread, plain (a
+// property asked while Install runs) or sole (the wrap-up), waits while a
+// call is under way and goes once it has left.
+TEST(LibraryCalls, ACallOfAnotherThreadWaitsUntilTheCallUnderWayHasLeft)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"plain call", [] { const sys::LibraryCalls::Call call; }},
+        {"sole call", [] { const sys::LibraryCalls::SoleCall call; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto underWay = std::make_unique<sys::LibraryCalls::Call>();
+        std::atomic<bool> ran{false};
+        std::thread other(
+            [&]
+            {
+                c.call();
+                ran = true;
+            });
+        ASSERT_TRUE(eventually([&] { return ran || sys::LibraryCalls::callsWaiting() == 1; }));
+        EXPECT_FALSE(ran) << "the call went ahead while another was under way";
+        underWay.reset();
+        other.join();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(sys::LibraryCalls::callsWaiting(), 0u);
+    }
+    // Nothing is under way: calls go on.
     const sys::LibraryCalls::Call next;
+    EXPECT_FALSE(next.nested());
+}
+
+// Many threads calling at once: no two of their calls are ever under way
+// together, and every call runs.
+TEST(LibraryCalls, CallsOfManyThreadsRunOneAtATime)
+{
+    constexpr int Threads = 8;
+    constexpr int CallsEach = 2000;
+    std::atomic<int> inside{0};
+    std::atomic<int> overlaps{0};
+    std::atomic<int> done{0};
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < Threads; ++thread)
+    {
+        threads.emplace_back(
+            [&, thread]
+            {
+                for (int call = 0; call < CallsEach; ++call)
+                {
+                    // Every fifth a wrap-up.
+                    std::optional<sys::LibraryCalls::Call> plain;
+                    std::optional<sys::LibraryCalls::SoleCall> sole;
+                    if ((thread + call) % 5 == 0)
+                    {
+                        sole.emplace();
+                    }
+                    else
+                    {
+                        plain.emplace();
+                    }
+                    if (++inside != 1)
+                    {
+                        ++overlaps;
+                    }
+                    std::this_thread::yield();
+                    --inside;
+                    ++done;
+                }
+            });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    EXPECT_EQ(overlaps, 0);
+    EXPECT_EQ(done, Threads * CallsEach);
 }
 
 // A host that calls again from inside a call on the same thread (a window
@@ -67,6 +137,7 @@ TEST(LibraryCalls, ACallInsideACallOnTheSameThreadNeverWaitsForItself)
     }
     {
         const sys::LibraryCalls::Call nested;
+        EXPECT_TRUE(nested.nested());
         const sys::LibraryCalls::SoleCall nestedSole;
         EXPECT_TRUE(nestedSole.nested());
     }

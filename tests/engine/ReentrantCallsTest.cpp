@@ -1,7 +1,9 @@
 // A host that calls the library again from inside Install's wait for the
 // flash run: a window message of the host's thread, which the wait hands on,
-// calls WrapUp or GetProperty on the thread whose Install is under way. No
-// such call waits for the Install around it.
+// calls WrapUp, Install or GetProperty on the thread whose Install is under
+// way. No such call waits for the Install around it. The machine has two host
+// bus adapters, each with a DE-12 enclosure whose SEP is at 1.20: the run
+// flashes one after the other.
 
 #include "EngineFixture.h"
 #include "HostMessages.h"
@@ -9,6 +11,7 @@
 #include "installer/ZyrInterface.h"
 
 #include "common/LibraryCalls.h"
+#include "common/UtfConversion.h"
 #include "platform/Clock.h"
 #include "platform/Process.h"
 #include "platform/sim/FirmwareImage.h"
@@ -22,6 +25,14 @@ using namespace EngineTest;
 namespace
 {
 
+constexpr const char* TwoAdapters = R"({"adapters": [
+  {"id": "hba1", "kind": "csmiHba", "ports": [{"name": "1E", "phys": 4}],
+   "enclosures": [{"id": "hba1.enc1", "product": "DE-12", "bays": 12, "ports": ["1E"],
+                   "sep": {"product": "DE-12 SEP", "revision": "1.20"}}]},
+  {"id": "hba2", "kind": "csmiHba", "ports": [{"name": "1E", "phys": 4}],
+   "enclosures": [{"id": "hba2.enc1", "product": "DE-12", "bays": 12, "ports": ["1E"],
+                   "sep": {"product": "DE-12 SEP", "revision": "1.20"}}]}]})";
+
 class ReentrantCallsTest : public EngineFixture
 {
 protected:
@@ -32,7 +43,7 @@ protected:
         // wait of Install hands messages on many times meanwhile.
         m_scale = Platform::Clock::timeScale();
         Platform::Clock::setTimeScale(300);
-        m_machine = std::make_unique<SysModTest::SimulatedMachine>();
+        m_machine = std::make_unique<SysModTest::SimulatedMachine>(std::string_view(TwoAdapters));
         const std::vector<std::uint8_t> image =
             Platform::Sim::FirmwareImage::build("DE-12 SEP", "1.50", std::vector<std::uint8_t>(20000, 0x5A));
         const std::filesystem::path imagePath = m_folder / "de12sep.srec";
@@ -80,6 +91,18 @@ protected:
         return text;
     }
 
+    // The revision of each adapter's SEP.
+    std::vector<std::string> sepRevisions() const
+    {
+        std::vector<std::string> revisions;
+        for (const char* sep : {"hba1.enc1.sepA", "hba2.enc1.sepA"})
+        {
+            const Platform::Sim::Target* target = m_machine->machine().target(sep);
+            revisions.push_back(target != nullptr ? m_machine->machine().revision(*target) : "no such SEP");
+        }
+        return revisions;
+    }
+
     HostMessages m_messages;
 
 private:
@@ -103,6 +126,36 @@ TEST_F(ReentrantCallsTest, WrapUpFromInsideInstallAnswersAtOnce)
         std::string::npos)
         << log;
     EXPECT_NE(log.find("Completed with return code 0"), std::string::npos) << log;
+    EXPECT_EQ(Zyr::wrapUp(), 1);
+}
+
+// Install from inside Install answers 0 at once, with its reason in the
+// component log and in the host's text, and leaves the run under way alone:
+// the outer Install flashes the SEPs of both adapters and answers as it
+// would alone.
+TEST_F(ReentrantCallsTest, InstallFromInsideInstallAnswersAtOnceAndLeavesTheRunAlone)
+{
+    constexpr const char16_t* Reason =
+        u"Install was called from inside another call on the same thread: nothing was installed; "
+        u"the call under way goes on";
+    int nested = -1;
+    std::u16string nestedText;
+    m_messages.post(
+        [&]
+        {
+            char16_t text[256] = {};
+            nested = Zyr::install(0, nullptr, text, 256, u"en");
+            nestedText = text;
+        });
+    EXPECT_EQ(install(), 1);
+    ASSERT_TRUE(m_messages.handled()) << "Install's wait handed no message on";
+    EXPECT_EQ(nested, 0);
+    EXPECT_EQ(nestedText, Reason);
+    const std::string log = componentLog();
+    EXPECT_NE(log.find(util::u16tou8(Reason, '?')), std::string::npos) << log;
+    EXPECT_NE(log.find("Completed with return code 0"), std::string::npos) << log;
+    EXPECT_EQ(log.find("stopped"), std::string::npos) << log;
+    EXPECT_EQ(sepRevisions(), (std::vector<std::string>{"1.50", "1.50"}));
     EXPECT_EQ(Zyr::wrapUp(), 1);
 }
 

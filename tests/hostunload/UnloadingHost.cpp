@@ -23,7 +23,17 @@
 //   session   one cycle as above, after which the library log the session
 //             opened ("vorpapi.log" in the current folder) is closed and can
 //             be deleted; session-unload the same without WrapUp (the host
-//             then waits for the library to leave).
+//             then waits for the library to leave);
+//   storm=T,R,L  T threads of the host call the exports at once. First a
+//             load in which the host asks every property (1 to 8) alone,
+//             then Install, then every property again, then WrapUp: the
+//             answers alone. Then a load per property in which the T threads
+//             ask it R times each at once: every answer is the one it had
+//             alone. Then L loads in which one thread calls Install while the
+//             others ask every property, R times over, and then every thread
+//             calls WrapUp at once: Install answers as it did alone, every
+//             property as it did alone before or after Install, every WrapUp
+//             1, and the library leaves at the unload.
 //
 // The library sees the program and ARGUMENTS as the process command line.
 // Exit codes: ExitedDuringFlash after "exit"; 0 when every check of the mode
@@ -40,14 +50,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -76,6 +91,7 @@ void say(const std::string& text)
 
 struct Exports
 {
+    Zyr::GetInterfaceVersionFunction getInterfaceVersion = nullptr;
     Zyr::GetPropertyFunction getProperty = nullptr;
     Zyr::InstallFunction install = nullptr;
     Zyr::WrapUpFunction wrapUp = nullptr;
@@ -92,13 +108,16 @@ void* load(const std::string& path, Exports& exports)
         say("cannot load " + path + ": " + error);
         return nullptr;
     }
+    exports.getInterfaceVersion = reinterpret_cast<Zyr::GetInterfaceVersionFunction>(
+        Platform::LibraryLoader::symbol(library, Zyr::ExportNames::GetInterfaceVersion));
     exports.getProperty = reinterpret_cast<Zyr::GetPropertyFunction>(
         Platform::LibraryLoader::symbol(library, Zyr::ExportNames::GetProperty));
     exports.install = reinterpret_cast<Zyr::InstallFunction>(
         Platform::LibraryLoader::symbol(library, Zyr::ExportNames::Install));
     exports.wrapUp = reinterpret_cast<Zyr::WrapUpFunction>(
         Platform::LibraryLoader::symbol(library, Zyr::ExportNames::WrapUp));
-    if (exports.getProperty == nullptr || exports.install == nullptr || exports.wrapUp == nullptr)
+    if (exports.getInterfaceVersion == nullptr || exports.getProperty == nullptr ||
+        exports.install == nullptr || exports.wrapUp == nullptr)
     {
         say("the library lacks an export");
         TestSupport::unloadLibrary(library);
@@ -265,6 +284,252 @@ int reload(const std::string& path, long cycles)
     return 0;
 }
 
+// What a call answered: its result and what it wrote into the host's buffer.
+struct Answer
+{
+    int result = -1;
+    std::vector<unsigned char> bytes;
+
+    bool operator==(const Answer&) const = default;
+};
+
+constexpr std::uint32_t FirstProperty = Zyr::PropertyName;
+constexpr std::uint32_t LastProperty = Zyr::PropertySupportDowngrade;
+constexpr std::uint32_t PropertyTextUnits = 256;
+
+// The property asked for as the installer host asks for it: the install
+// state in its record (state 8 until the library sets it), the flags in
+// 32 bits, the texts in a buffer of characters.
+Answer askProperty(const Exports& exports, std::uint32_t id)
+{
+    Answer answer;
+    if (id == Zyr::PropertyInstallState)
+    {
+        answer.bytes.assign(Zyr::InstallStateRecordSize, 0);
+        const std::int32_t unknown = 8;
+        std::memcpy(answer.bytes.data(), &unknown, sizeof(unknown));
+        answer.result = exports.getProperty(id, answer.bytes.data(), Zyr::InstallStateRecordSize, u"en");
+    }
+    else if (id >= Zyr::PropertySupportSilentInstall)
+    {
+        std::int32_t flag = -1;
+        answer.result = exports.getProperty(id, &flag, sizeof(flag), u"en");
+        answer.bytes.resize(sizeof(flag));
+        std::memcpy(answer.bytes.data(), &flag, sizeof(flag));
+    }
+    else
+    {
+        char16_t text[PropertyTextUnits] = {};
+        answer.result = exports.getProperty(id, text, PropertyTextUnits, u"en");
+        answer.bytes.resize(sizeof(text));
+        std::memcpy(answer.bytes.data(), text, sizeof(text));
+    }
+    return answer;
+}
+
+// The host's threads of a storm, let go together once all have started.
+class StartGate
+{
+public:
+    explicit StartGate(unsigned threads) : m_waiting(threads) {}
+
+    void arriveAndWait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (--m_waiting == 0)
+        {
+            m_open.notify_all();
+            return;
+        }
+        m_open.wait(lock, [this] { return m_waiting == 0; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_open;
+    unsigned m_waiting;
+};
+
+// Runs the work of each of `threads` host threads (given its number), all
+// let go at once; false (said) when a thread found a wrong answer.
+bool onThreadsAtOnce(unsigned threads, const std::function<bool(unsigned)>& work)
+{
+    StartGate gate(threads);
+    std::vector<std::thread> running;
+    std::atomic<bool> allRight{true};
+    for (unsigned thread = 0; thread < threads; ++thread)
+    {
+        running.emplace_back(
+            [&, thread]
+            {
+                gate.arriveAndWait();
+                if (!work(thread))
+                {
+                    allRight = false;
+                }
+            });
+    }
+    for (std::thread& thread : running)
+    {
+        thread.join();
+    }
+    return allRight;
+}
+
+// The answers of a load in which one thread asks every property, calls
+// Install, asks every property again and calls WrapUp.
+struct AnswersAlone
+{
+    std::vector<Answer> before;
+    int install = -1;
+    std::vector<Answer> after;
+};
+
+// A load for the storm: the interface version asked first, as the installer
+// host does.
+void* loadForStorm(const std::string& path, Exports& exports)
+{
+    void* library = load(path, exports);
+    std::int32_t version = 0;
+    if (library != nullptr && exports.getInterfaceVersion(&version) != 1)
+    {
+        say("GetInterfaceVersion failed");
+        TestSupport::unloadLibrary(library);
+        return nullptr;
+    }
+    return library;
+}
+
+bool wrapUpAndUnload(const Exports& exports, void* library, const std::string& path)
+{
+    const int wrapUpResult = exports.wrapUp();
+    if (wrapUpResult != 1)
+    {
+        say("WrapUp " + std::to_string(wrapUpResult));
+        TestSupport::unloadLibrary(library);
+        return false;
+    }
+    return unloadAtOnce(library, path);
+}
+
+int storm(const std::string& path, unsigned threads, unsigned repeats, unsigned loads)
+{
+    AnswersAlone alone;
+    {
+        Exports exports;
+        void* library = loadForStorm(path, exports);
+        if (library == nullptr)
+        {
+            return HostFailure;
+        }
+        for (std::uint32_t id = FirstProperty; id <= LastProperty; ++id)
+        {
+            alone.before.push_back(askProperty(exports, id));
+        }
+        alone.install = install(exports);
+        for (std::uint32_t id = FirstProperty; id <= LastProperty; ++id)
+        {
+            alone.after.push_back(askProperty(exports, id));
+        }
+        if (!wrapUpAndUnload(exports, library, path))
+        {
+            return HostFailure;
+        }
+    }
+    say("alone: Install " + std::to_string(alone.install));
+
+    // Each property asked on every thread at once.
+    for (std::uint32_t id = FirstProperty; id <= LastProperty; ++id)
+    {
+        Exports exports;
+        void* library = loadForStorm(path, exports);
+        if (library == nullptr)
+        {
+            return HostFailure;
+        }
+        const Answer& expected = alone.before[id - FirstProperty];
+        const bool answered = onThreadsAtOnce(threads,
+                                              [&](unsigned)
+                                              {
+                                                  for (unsigned round = 0; round < repeats; ++round)
+                                                  {
+                                                      if (!(askProperty(exports, id) == expected))
+                                                      {
+                                                          say("property " + std::to_string(id) +
+                                                              " answered otherwise than alone");
+                                                          return false;
+                                                      }
+                                                  }
+                                                  return true;
+                                              });
+        if (!answered || !wrapUpAndUnload(exports, library, path))
+        {
+            return HostFailure;
+        }
+    }
+    say("every property asked on " + std::to_string(threads) + " threads at once answered as alone");
+
+    // Install on one thread, the properties on the others, then WrapUp on
+    // every thread.
+    for (unsigned cycle = 1; cycle <= loads; ++cycle)
+    {
+        Exports exports;
+        void* library = loadForStorm(path, exports);
+        if (library == nullptr)
+        {
+            return HostFailure;
+        }
+        std::atomic<int> installResult{-1};
+        StartGate wrapUpGate(threads);
+        const bool answered = onThreadsAtOnce(
+            threads,
+            [&](unsigned thread)
+            {
+                bool right = true;
+                if (thread == 0)
+                {
+                    installResult = install(exports);
+                }
+                for (unsigned round = 0; thread != 0 && round < repeats && right; ++round)
+                {
+                    for (std::uint32_t id = FirstProperty; id <= LastProperty && right; ++id)
+                    {
+                        const Answer answer = askProperty(exports, id);
+                        right = answer == alone.before[id - FirstProperty] ||
+                                answer == alone.after[id - FirstProperty];
+                        if (!right)
+                        {
+                            say("load " + std::to_string(cycle) + ": property " + std::to_string(id) +
+                                " answered neither as alone before Install nor as after it");
+                        }
+                    }
+                }
+                wrapUpGate.arriveAndWait();
+                const int wrapUpResult = exports.wrapUp();
+                if (wrapUpResult != 1)
+                {
+                    say("load " + std::to_string(cycle) + ": WrapUp " + std::to_string(wrapUpResult));
+                    right = false;
+                }
+                return right;
+            });
+        if (!answered || installResult != alone.install)
+        {
+            say("load " + std::to_string(cycle) + ": Install " + std::to_string(installResult) + " (alone " +
+                std::to_string(alone.install) + ")");
+            TestSupport::unloadLibrary(library);
+            return HostFailure;
+        }
+        if (!unloadAtOnce(library, path))
+        {
+            return HostFailure;
+        }
+    }
+    say(std::to_string(loads) + " loads with Install, properties and WrapUp on " + std::to_string(threads) +
+        " threads at once answered as alone");
+    return 0;
+}
+
 // One session; then the library log must be closed and deletable.
 int sessionThenDeleteLog(const std::string& path, bool wrapUp)
 {
@@ -359,6 +624,20 @@ int main(int argc, char** argv)
     {
         const long cycles = std::strtol(mode.c_str() + reloadMode.size(), nullptr, 10);
         return cycles > 0 ? reload(libraryPath, cycles) : HostFailure;
+    }
+    const std::string stormMode = "storm=";
+    if (mode.rfind(stormMode, 0) == 0)
+    {
+        unsigned threads = 0;
+        unsigned repeats = 0;
+        unsigned loads = 0;
+        if (std::sscanf(mode.c_str() + stormMode.size(), "%u,%u,%u", &threads, &repeats, &loads) != 3 ||
+            threads < 2 || repeats == 0 || loads == 0)
+        {
+            std::fprintf(stderr, "ef_unloading_host: storm=THREADS,REPEATS,LOADS, at least two threads\n");
+            return HostFailure;
+        }
+        return storm(libraryPath, threads, repeats, loads);
     }
     if (mode == "session" || mode == "session-unload")
     {

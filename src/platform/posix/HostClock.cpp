@@ -25,6 +25,11 @@ void setTightWakeUps(bool tight)
 #endif
 }
 
+void endTightWakeUps()
+{
+    // The timer slack is each thread's own: the process holds nothing.
+}
+
 bool localCalendar(std::time_t seconds, std::tm& calendar)
 {
     return ::localtime_r(&seconds, &calendar) != nullptr;

@@ -9,20 +9,38 @@
 
 namespace Platform::HostClock
 {
+namespace
+{
+
+// Whether this load of the library holds a request for the one-millisecond
+// system timer.
+std::atomic<bool> g_fine{false};
+
+} // namespace
 
 void setTightWakeUps(bool tight)
 {
     // The system timer's resolution is the process's: one millisecond from
-    // the first thread that asks, kept until the process ends (the default
-    // period, some 15.6 ms, would make every wait of a fast clock that much
-    // late).
-    static std::atomic<bool> fine{false};
-    if (tight && !fine.exchange(true))
+    // the first thread that asks, kept until the library is unloaded (the
+    // default period, some 15.6 ms, would make every wait of a fast clock
+    // that much late).
+    if (tight && !g_fine.exchange(true))
     {
         if (::timeBeginPeriod(1) != TIMERR_NOERROR)
         {
-            fine = false;
+            g_fine = false;
         }
+    }
+}
+
+void endTightWakeUps()
+{
+    // The system counts the requests of the process: each load that asked
+    // gives its own back, or a host that loads the library again and again
+    // piles them up.
+    if (g_fine.exchange(false))
+    {
+        ::timeEndPeriod(1);
     }
 }
 

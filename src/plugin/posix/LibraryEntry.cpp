@@ -22,6 +22,7 @@
 
 #include "common/KeptUntilUnload.h"
 #include "installer/ZyrInterface.h"
+#include "platform/HostClock.h"
 #include "platform/Process.h"
 
 #include <atomic>
@@ -94,8 +95,10 @@ __attribute__((destructor)) void detachLibrary()
     if (!processEnds)
     {
         runStaticDestructors();
-        // Last, the process-wide objects the library kept until now.
+        // Last, the process-wide objects the library kept until now, and
+        // what the clock asked of the system.
         sys::KeptUntilUnload::release();
+        Platform::HostClock::endTightWakeUps();
     }
 }
 

@@ -8,10 +8,12 @@
 // to the C runtime's own entry, which makes and ends the static objects and
 // calls DllMain. After the detach of an unload, when the C runtime has ended
 // the static objects, it deletes the process-wide objects kept until the
-// unload and gives back what the load took of the process (LoadResources).
+// unload and gives back what the load took of the process: the system
+// timer's resolution the clock asked for, and what LoadResources noted.
 #include "plugin/LibraryEntry.h"
 
 #include "common/KeptUntilUnload.h"
+#include "platform/HostClock.h"
 #include "plugin/windows/LoadResources.h"
 
 // The Windows headers: windows.h first, the others build on it.
@@ -34,6 +36,7 @@ extern "C"
         if (reason == DLL_PROCESS_DETACH && reserved == nullptr)
         {
             sys::KeptUntilUnload::release();
+            Platform::HostClock::endTightWakeUps();
             LoadResources::giveBack();
         }
         return result;
