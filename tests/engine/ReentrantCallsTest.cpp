@@ -15,9 +15,15 @@
 #include "platform/Clock.h"
 #include "platform/Process.h"
 #include "platform/sim/FirmwareImage.h"
+#include "platform/sim/HandlerTable.h"
 #include "sysmod/SimulatedMachine.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <limits>
+#include <mutex>
 #include <thread>
 
 using namespace EngineTest;
@@ -50,9 +56,26 @@ protected:
         writeFile(imagePath, Platform::Sim::FirmwareImage::toSRecords(image));
         Platform::Process::setCommandLine(
             {"setup", "-s", "-f", "-t", "DE-12", "-v", "1.50", "-i", imagePath.string()});
+        // The first download to a SEP waits until the host's message has
+        // been handled (a broken run gives up after ten minutes): Install's
+        // wait hands the message on while the flash run is under way, however
+        // the threads are scheduled.
+        Platform::Sim::HandlerTable& handlers = m_machine->machine().handlers();
+        const Platform::Sim::CdbHandler writeBuffer =
+            handlers.cdb(Platform::Sim::DeviceKind::Sep, WriteBuffer);
+        handlers.addCdb(Platform::Sim::DeviceKind::Sep, WriteBuffer,
+                        [this, writeBuffer](const Platform::Sim::CdbCall& call)
+                        {
+                            std::unique_lock<std::mutex> lock(m_handledMutex);
+                            m_handledChanged.wait_for(lock, std::chrono::minutes(10),
+                                                      [this] { return m_handled; });
+                            lock.unlock();
+                            return writeBuffer(call);
+                        });
         // The process's component, as the library's load makes it; the
-        // attach makes the front end over it.
-        new TavFlash();
+        // attach makes the front end over it. The host waits for the run
+        // as long as it takes: these tests are not about its wait.
+        (new TavFlash())->m_flashRunWaitMs = std::numeric_limits<std::uint32_t>::max();
         Zyr::entryPoint(nullptr, Zyr::ProcessAttach, nullptr);
     }
 
@@ -103,9 +126,27 @@ protected:
         return revisions;
     }
 
+    // Posts the message: its action runs when Install's wait hands it on.
+    void post(std::function<void()> action)
+    {
+        m_messages.post(
+            [this, action = std::move(action)]
+            {
+                action();
+                const std::lock_guard<std::mutex> lock(m_handledMutex);
+                m_handled = true;
+                m_handledChanged.notify_all();
+            });
+    }
+
     HostMessages m_messages;
 
 private:
+    static constexpr std::uint8_t WriteBuffer = 0x3B;
+
+    std::mutex m_handledMutex;
+    std::condition_variable m_handledChanged;
+    bool m_handled = false;
     double m_scale = 1;
     std::unique_ptr<SysModTest::SimulatedMachine> m_machine;
 };
@@ -116,7 +157,7 @@ private:
 TEST_F(ReentrantCallsTest, WrapUpFromInsideInstallAnswersAtOnce)
 {
     int nested = -1;
-    m_messages.post([&nested] { nested = Zyr::wrapUp(); });
+    post([&nested] { nested = Zyr::wrapUp(); });
     EXPECT_EQ(install(), 1);
     ASSERT_TRUE(m_messages.handled()) << "Install's wait handed no message on";
     EXPECT_EQ(nested, 0);
@@ -140,7 +181,7 @@ TEST_F(ReentrantCallsTest, InstallFromInsideInstallAnswersAtOnceAndLeavesTheRunA
         u"the call under way goes on";
     int nested = -1;
     std::u16string nestedText;
-    m_messages.post(
+    post(
         [&]
         {
             char16_t text[256] = {};
@@ -169,7 +210,7 @@ TEST_F(ReentrantCallsTest, GetPropertyFromInsideInstallDoesNotWaitForAWaitingWra
     std::thread wrapper;
     int answered = -1;
     bool waitedForWrapUp = false;
-    m_messages.post(
+    post(
         [&]
         {
             wrapper = std::thread([&wrapped] { wrapped = Zyr::wrapUp(); });
