@@ -737,11 +737,12 @@ TEST_F(HostProcessTest, EveryLoadAfterAnUnloadIsAFreshComponent)
     EXPECT_TRUE(shows(run, "20 cycles installed and unloaded")) << run.output;
 }
 
-// Host threads that call the exports at once: each property asked on four
-// and on eight threads at once, and in every load Install on one thread while
-// the others ask the properties, then WrapUp on every thread. The calls run
-// one at a time: each answers as it does when the host makes it alone (a
-// property as before or as after Install), and nothing breaks. The machine
+// Host threads that call the exports at once: each property and the
+// interface version asked on four and on eight threads at once, and in every
+// load Install on two threads while the others ask the properties, then
+// WrapUp on every thread. The calls run one at a time: each answers as it
+// does when the host makes it alone (a property as before or as after an
+// Install), and nothing breaks. The machine
 // keeps no state between the loads, so that each load finds the SEPs as the
 // first one did.
 TEST_F(HostProcessTest, CallsOnSeveralThreadsAtOnceAnswerAsAlone)
@@ -751,7 +752,7 @@ TEST_F(HostProcessTest, CallsOnSeveralThreadsAtOnceAnswerAsAlone)
     {
         const HostRun run = runUnloadingHost(mode, FlashArguments);
         EXPECT_EQ(run.exitCode, 0) << mode << "\n" << run.output;
-        EXPECT_TRUE(shows(run, "alone: Install 1\n")) << mode << "\n" << run.output;
+        EXPECT_TRUE(shows(run, "alone: Install 1, then 1\n")) << mode << "\n" << run.output;
         EXPECT_TRUE(shows(run, "3 loads with Install, properties and WrapUp on")) << mode << "\n"
                                                                                   << run.output;
     }

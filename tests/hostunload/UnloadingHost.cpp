@@ -26,14 +26,16 @@
 //             then waits for the library to leave);
 //   storm=T,R,L  T threads of the host call the exports at once. First a
 //             load in which the host asks every property (1 to 8) alone,
-//             then Install, then every property again, then WrapUp: the
-//             answers alone. Then a load per property in which the T threads
-//             ask it R times each at once: every answer is the one it had
-//             alone. Then L loads in which one thread calls Install while the
+//             then Install, every property again, Install again, every
+//             property once more, then WrapUp: the answers alone. Then a load
+//             per property in which the T threads ask it and the interface
+//             version R times each at once: every answer is the one it had
+//             alone. Then L loads in which two threads call Install while the
 //             others ask every property, R times over, and then every thread
-//             calls WrapUp at once: Install answers as it did alone, every
-//             property as it did alone before or after Install, every WrapUp
-//             1, and the library leaves at the unload.
+//             calls WrapUp at once: the Installs answer as the first and the
+//             second did alone, every property as it did alone at some point
+//             of the load, every WrapUp 1, and the library leaves at the
+//             unload.
 //
 // The library sees the program and ARGUMENTS as the process command line.
 // Exit codes: ExitedDuringFlash after "exit"; 0 when every check of the mode
@@ -377,21 +379,38 @@ bool onThreadsAtOnce(unsigned threads, const std::function<bool(unsigned)>& work
 }
 
 // The answers of a load in which one thread asks every property, calls
-// Install, asks every property again and calls WrapUp.
+// Install, asks every property again, calls Install a second time, asks
+// every property once more and calls WrapUp.
 struct AnswersAlone
 {
+    std::int32_t interfaceVersion = 0;
     std::vector<Answer> before;
     int install = -1;
     std::vector<Answer> after;
+    // A second Install in the same load, and the properties after it.
+    int secondInstall = -1;
+    std::vector<Answer> afterSecond;
+
+    // Whether the property answered as it did alone at some point of the
+    // load.
+    bool answeredAlone(std::uint32_t id, const Answer& answer) const
+    {
+        const std::size_t index = id - FirstProperty;
+        return answer == before[index] || answer == after[index] || answer == afterSecond[index];
+    }
 };
 
 // A load for the storm: the interface version asked first, as the installer
 // host does.
-void* loadForStorm(const std::string& path, Exports& exports)
+void* loadForStorm(const std::string& path, Exports& exports, std::int32_t* interfaceVersion = nullptr)
 {
     void* library = load(path, exports);
     std::int32_t version = 0;
-    if (library != nullptr && exports.getInterfaceVersion(&version) != 1)
+    if (interfaceVersion == nullptr)
+    {
+        interfaceVersion = &version;
+    }
+    if (library != nullptr && exports.getInterfaceVersion(interfaceVersion) != 1)
     {
         say("GetInterfaceVersion failed");
         TestSupport::unloadLibrary(library);
@@ -417,7 +436,7 @@ int storm(const std::string& path, unsigned threads, unsigned repeats, unsigned 
     AnswersAlone alone;
     {
         Exports exports;
-        void* library = loadForStorm(path, exports);
+        void* library = loadForStorm(path, exports, &alone.interfaceVersion);
         if (library == nullptr)
         {
             return HostFailure;
@@ -431,14 +450,20 @@ int storm(const std::string& path, unsigned threads, unsigned repeats, unsigned 
         {
             alone.after.push_back(askProperty(exports, id));
         }
+        alone.secondInstall = install(exports);
+        for (std::uint32_t id = FirstProperty; id <= LastProperty; ++id)
+        {
+            alone.afterSecond.push_back(askProperty(exports, id));
+        }
         if (!wrapUpAndUnload(exports, library, path))
         {
             return HostFailure;
         }
     }
-    say("alone: Install " + std::to_string(alone.install));
+    say("alone: Install " + std::to_string(alone.install) + ", then " + std::to_string(alone.secondInstall));
 
-    // Each property asked on every thread at once.
+    // Each property, and the interface version, asked on every thread at
+    // once.
     for (std::uint32_t id = FirstProperty; id <= LastProperty; ++id)
     {
         Exports exports;
@@ -448,20 +473,27 @@ int storm(const std::string& path, unsigned threads, unsigned repeats, unsigned 
             return HostFailure;
         }
         const Answer& expected = alone.before[id - FirstProperty];
-        const bool answered = onThreadsAtOnce(threads,
-                                              [&](unsigned)
-                                              {
-                                                  for (unsigned round = 0; round < repeats; ++round)
-                                                  {
-                                                      if (!(askProperty(exports, id) == expected))
-                                                      {
-                                                          say("property " + std::to_string(id) +
-                                                              " answered otherwise than alone");
-                                                          return false;
-                                                      }
-                                                  }
-                                                  return true;
-                                              });
+        const bool answered = onThreadsAtOnce(
+            threads,
+            [&](unsigned)
+            {
+                for (unsigned round = 0; round < repeats; ++round)
+                {
+                    std::int32_t version = 0;
+                    if (exports.getInterfaceVersion(&version) != 1 || version != alone.interfaceVersion)
+                    {
+                        say("GetInterfaceVersion answered otherwise than "
+                            "alone");
+                        return false;
+                    }
+                    if (!(askProperty(exports, id) == expected))
+                    {
+                        say("property " + std::to_string(id) + " answered otherwise than alone");
+                        return false;
+                    }
+                }
+                return true;
+            });
         if (!answered || !wrapUpAndUnload(exports, library, path))
         {
             return HostFailure;
@@ -469,8 +501,9 @@ int storm(const std::string& path, unsigned threads, unsigned repeats, unsigned 
     }
     say("every property asked on " + std::to_string(threads) + " threads at once answered as alone");
 
-    // Install on one thread, the properties on the others, then WrapUp on
-    // every thread.
+    // Install on two threads, the properties on the others, then WrapUp on
+    // every thread: one Install answers as the first did alone, the other as
+    // the second.
     for (unsigned cycle = 1; cycle <= loads; ++cycle)
     {
         Exports exports;
@@ -479,28 +512,27 @@ int storm(const std::string& path, unsigned threads, unsigned repeats, unsigned 
         {
             return HostFailure;
         }
-        std::atomic<int> installResult{-1};
+        std::atomic<int> installResults[2] = {-1, -1};
         StartGate wrapUpGate(threads);
         const bool answered = onThreadsAtOnce(
             threads,
             [&](unsigned thread)
             {
                 bool right = true;
-                if (thread == 0)
+                const bool installs = thread < std::size(installResults);
+                if (installs)
                 {
-                    installResult = install(exports);
+                    installResults[thread] = install(exports);
                 }
-                for (unsigned round = 0; thread != 0 && round < repeats && right; ++round)
+                for (unsigned round = 0; !installs && round < repeats && right; ++round)
                 {
                     for (std::uint32_t id = FirstProperty; id <= LastProperty && right; ++id)
                     {
-                        const Answer answer = askProperty(exports, id);
-                        right = answer == alone.before[id - FirstProperty] ||
-                                answer == alone.after[id - FirstProperty];
+                        right = alone.answeredAlone(id, askProperty(exports, id));
                         if (!right)
                         {
                             say("load " + std::to_string(cycle) + ": property " + std::to_string(id) +
-                                " answered neither as alone before Install nor as after it");
+                                " answered as it did at no point of the load alone");
                         }
                     }
                 }
@@ -513,10 +545,15 @@ int storm(const std::string& path, unsigned threads, unsigned repeats, unsigned 
                 }
                 return right;
             });
-        if (!answered || installResult != alone.install)
+        const int first = installResults[0];
+        const int second = installResults[1];
+        const bool installedAsAlone = (first == alone.install && second == alone.secondInstall) ||
+                                      (first == alone.secondInstall && second == alone.install);
+        if (!answered || !installedAsAlone)
         {
-            say("load " + std::to_string(cycle) + ": Install " + std::to_string(installResult) + " (alone " +
-                std::to_string(alone.install) + ")");
+            say("load " + std::to_string(cycle) + ": Install " + std::to_string(first) + " and " +
+                std::to_string(second) + " (alone " + std::to_string(alone.install) + ", then " +
+                std::to_string(alone.secondInstall) + ")");
             TestSupport::unloadLibrary(library);
             return HostFailure;
         }
@@ -632,9 +669,9 @@ int main(int argc, char** argv)
         unsigned repeats = 0;
         unsigned loads = 0;
         if (std::sscanf(mode.c_str() + stormMode.size(), "%u,%u,%u", &threads, &repeats, &loads) != 3 ||
-            threads < 2 || repeats == 0 || loads == 0)
+            threads < 3 || repeats == 0 || loads == 0)
         {
-            std::fprintf(stderr, "ef_unloading_host: storm=THREADS,REPEATS,LOADS, at least two threads\n");
+            std::fprintf(stderr, "ef_unloading_host: storm=THREADS,REPEATS,LOADS, at least three threads\n");
             return HostFailure;
         }
         return storm(libraryPath, threads, repeats, loads);
