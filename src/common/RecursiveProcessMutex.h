@@ -2,6 +2,7 @@
 
 #include "common/NonCopyable.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -11,6 +12,8 @@ namespace Common::Synchronization
 // The device tree lock: the thread that holds it may take it again as often
 // as it likes; other threads wait until every lock of the holder has been
 // given back. Each lock must be matched by one unlock on the same thread.
+// The threads waiting for it are counted, so that a test can tell a call
+// that waits for the lock from one that has not yet come to it.
 class RecursiveProcessMutex : public NonCopyable
 {
 public:
@@ -18,7 +21,14 @@ public:
 
     void lock()
     {
-        m_section.lock();
+        // Only a thread that finds the lock held is counted; a free lock is
+        // taken by the one try, as cheaply as by a plain lock.
+        if (!m_section.try_lock())
+        {
+            ++m_waiting;
+            m_section.lock();
+            --m_waiting;
+        }
         if (++m_depth > 1)
         {
             // Held once however deep the nesting.
@@ -49,8 +59,12 @@ public:
         }
     }
 
+    // The threads in lock() that found it held and wait for it now.
+    std::uint32_t waiting() const { return m_waiting.load(); }
+
 private:
     std::recursive_mutex m_section;
+    std::atomic<std::uint32_t> m_waiting{0};
     // Nesting count of the holder, 0 when free; changed only by the holder.
     std::uint64_t m_depth = 0;
 };

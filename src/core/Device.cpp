@@ -420,6 +420,11 @@ shared_ptr<Device> Device::CloneTree()
     return copy;
 }
 
+std::uint32_t Device::TreeLockWaiters() const
+{
+    return m_mutex->waiting();
+}
+
 void Device::MarkDeleted(bool deleted)
 {
     TreeLock lock(*this);

@@ -10,6 +10,7 @@
 #include "core/OperationReturn.h"
 #include "core/OperationSource.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -334,6 +335,13 @@ public:
     // Registers the write operations now, with the default predicate, when
     // that is pending.
     void RegisterPendingWriteOperations();
+    // The threads that wait for this device's tree lock at this moment: how
+    // a test sees that a call waits for the lock rather than not yet having
+    // come to it.
+    std::uint32_t TreeLockWaiters() const;
+    // The threads that wait for the process-wide re-enumeration lock at this
+    // moment, each for its turn to run.
+    static std::uint32_t ReenumerationWaiters();
 
 protected:
     void MarkDeleted(bool deleted);

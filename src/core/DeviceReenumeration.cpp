@@ -138,6 +138,11 @@ void writeXmlDump()
 
 } // namespace
 
+std::uint32_t Device::ReenumerationWaiters()
+{
+    return reenumerationLock().waiting();
+}
+
 Common::list<OperationReturn> Device::Refresh()
 {
     return Reenumerate(RefreshPredicate());

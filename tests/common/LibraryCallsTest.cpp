@@ -1,5 +1,6 @@
 #include "common/LibraryCalls.h"
 #include "platform/Clock.h"
+#include "support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +16,6 @@
 
 namespace
 {
-
-// Polls until the condition holds; false when it still does not after a
-// minute, which only a broken run reaches.
-bool eventually(const std::function<bool()>& condition)
-{
-    const std::uint64_t limit = Platform::Clock::monotonicMs() + 60000;
-    while (!condition())
-    {
-        if (Platform::Clock::monotonicMs() > limit)
-        {
-            return false;
-        }
-        Platform::Clock::sleepMs(1);
-    }
-    return true;
-}
 
 // The host's calls run one at a time: a call of another thread, plain (a
 // property asked while Install runs) or sole (the wrap-up), waits while a
@@ -57,7 +42,7 @@ TEST(LibraryCalls, ACallOfAnotherThreadWaitsUntilTheCallUnderWayHasLeft)
                 c.call();
                 ran = true;
             });
-        ASSERT_TRUE(eventually([&] { return ran || sys::LibraryCalls::callsWaiting() == 1; }));
+        ASSERT_TRUE(TestSupport::eventually([&] { return ran || sys::LibraryCalls::callsWaiting() == 1; }));
         EXPECT_FALSE(ran) << "the call went ahead while another was under way";
         underWay.reset();
         other.join();

@@ -5,6 +5,7 @@
 #include "common/ThreadGroup.h"
 #include "platform/Clock.h"
 #include "platform/Process.h"
+#include "support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@ namespace
 
 using namespace Common::Synchronization;
 
+// The other thread is seen waiting (counted by the mutex) before the last
+// unlock; the holder's own nested locks are never counted.
 TEST(SynchronizationTest, RecursiveMutexBlocksOthersUntilTheLastUnlock)
 {
     RecursiveProcessMutex mutex;
@@ -25,6 +28,7 @@ TEST(SynchronizationTest, RecursiveMutexBlocksOthersUntilTheLastUnlock)
     mutex.lock();
     mutex.lock();
     mutex.lock();
+    EXPECT_EQ(mutex.waiting(), 0u);
     std::thread other(
         [&]
         {
@@ -33,11 +37,12 @@ TEST(SynchronizationTest, RecursiveMutexBlocksOthersUntilTheLastUnlock)
         });
     mutex.unlock();
     mutex.unlock();
-    Platform::Clock::sleepMs(50);
+    EXPECT_TRUE(TestSupport::eventually([&] { return taken.load() || mutex.waiting() > 0; }));
     EXPECT_FALSE(taken);
     mutex.unlock();
     other.join();
     EXPECT_TRUE(taken);
+    EXPECT_EQ(mutex.waiting(), 0u);
 }
 
 TEST(SynchronizationTest, RecursiveMutexTryLockTakesOnlyWhatIsFreeOrHeld)
@@ -205,12 +210,14 @@ TEST(SynchronizationTest, AHeldGroupStillShortWhenTheBoundPassesGoesAndEndsTheHo
     EXPECT_EQ(Platform::Process::threadStartGroups(), (std::vector<unsigned>{1})) << "nothing held after it";
 }
 
+// With scale 0 only sleeps move the clock, so the readings do not depend on
+// how fast the machine runs the test.
 TEST(SynchronizationTest, StopwatchFollowsTheMonotonicClock)
 {
+    Platform::Clock::setTimeScale(0.0);
     Common::Stopwatch fresh;
     EXPECT_LT(fresh.elapsed(), 0.5f);
 
-    Platform::Clock::setTimeScale(0.0);
     Common::Stopwatch watch;
     Platform::Clock::sleepMs(1500);
     float elapsed = watch.elapsed();

@@ -9,7 +9,7 @@
 #include "core/vocabulary/DeviceTypes.h"
 #include "core/vocabulary/OperationNames.h"
 #include "core/vocabulary/StatusValues.h"
-#include "platform/Clock.h"
+#include "support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,9 @@ std::vector<std::string> childKeys(Device& device)
 }
 
 // Runs the call on a second thread while this thread holds the tree lock of
-// `locked`; true when the call had to wait until the lock was given back.
+// `locked`, until the call either ends or is seen waiting for that lock.
+// True when it waits: it had not ended while the lock was held and it ended
+// once the lock was given back. False when it ended with the lock held.
 bool waitsForTreeLock(const Device& locked, const std::function<void()>& call)
 {
     std::atomic<bool> done{false};
@@ -67,8 +69,8 @@ bool waitsForTreeLock(const Device& locked, const std::function<void()>& call)
             call();
             done = true;
         });
-    Platform::Clock::sleepMs(100);
-    const bool waited = !done.load();
+    const bool waiting = TestSupport::eventually([&] { return done.load() || locked.TreeLockWaiters() > 0; });
+    const bool waited = waiting && !done.load();
     lock.reset();
     other.join();
     return waited && done.load();

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -226,11 +228,15 @@ TEST(EventDelta, ChildrenArePairedByIdentityNotByPosition)
 }
 
 // Runs each piece of work on a thread of its own; true when all of them end.
-// Threads that hang (a deadlock) cannot be joined: after ten minutes the test
-// program ends at once with a failure. The bound only keeps a deadlock from
-// hanging the run; the work takes about a second, and a loaded machine (a
-// sanitizer build beside other builds) must never be taken for a deadlock.
-bool finishInTime(const std::vector<std::function<void()>>& work)
+// Threads that hang (a deadlock) cannot be joined: once ten minutes pass in
+// which no piece ends and the count of progress (which pieces that work in
+// rounds count up) stays where it was, the test program ends at once with a
+// failure. The bound only keeps a deadlock from hanging the run: the work
+// takes about a second, and a loaded machine (a sanitizer build beside other
+// builds, a test program that gets the processor only now and then) must
+// never be taken for a deadlock, however slowly the work goes.
+bool finishInTime(const std::vector<std::function<void()>>& work,
+                  const std::atomic<std::uint64_t>* progress = nullptr)
 {
     std::mutex mutex;
     std::condition_variable finished;
@@ -247,12 +253,21 @@ bool finishInTime(const std::vector<std::function<void()>>& work)
                 finished.notify_all();
             });
     }
+    const auto progressNow = [progress] { return progress != nullptr ? progress->load() : 0; };
     std::unique_lock<std::mutex> lock(mutex);
-    if (!finished.wait_for(lock, std::chrono::minutes(10), [&] { return done == work.size(); }))
+    std::size_t doneBefore = done;
+    std::uint64_t progressBefore = progressNow();
+    while (!finished.wait_for(lock, std::chrono::minutes(10), [&] { return done == work.size(); }))
     {
-        std::fprintf(stderr, "Deadlock: %zu of %zu threads still running\n", work.size() - done, work.size());
-        std::fflush(stderr);
-        std::_Exit(1);
+        if (done == doneBefore && progressNow() == progressBefore)
+        {
+            std::fprintf(stderr, "Deadlock: %zu of %zu threads still running\n", work.size() - done,
+                         work.size());
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+        doneBefore = done;
+        progressBefore = progressNow();
     }
     lock.unlock();
     for (std::thread& thread : threads)
@@ -275,19 +290,21 @@ TEST(EventDelta, TwoComparisonsOfTheSameTreesInOppositeOrderDoNotDeadlock)
         set(attach(first, new Drive(name)), ATTR_NAME_BAY, std::to_string(bay));
         set(attach(second, new Drive(name)), ATTR_NAME_BAY, std::to_string(bay + 10));
     }
-    auto compareMany = [](const shared_ptr<Device>& before, const shared_ptr<Device>& after)
+    std::atomic<std::uint64_t> rounds{0};
+    auto compareMany = [&rounds](const shared_ptr<Device>& before, const shared_ptr<Device>& after)
     {
-        return [before, after]
+        return [before, after, &rounds]
         {
             Collector slow;
             slow.onEvent = [] { std::this_thread::yield(); };
             for (int round = 0; round < 200; ++round)
             {
                 Core::EventDelta().compare(slow, before, after);
+                ++rounds;
             }
         };
     };
-    EXPECT_TRUE(finishInTime({compareMany(first, second), compareMany(second, first)}));
+    EXPECT_TRUE(finishInTime({compareMany(first, second), compareMany(second, first)}, &rounds));
 }
 
 // A device with no root above it: its poller ends at once.

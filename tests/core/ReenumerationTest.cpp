@@ -9,6 +9,7 @@
 #include "core/ReenumerationRun.h"
 #include "core/vocabulary/OperationNames.h"
 #include "platform/Clock.h"
+#include "support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -598,7 +599,8 @@ TEST_F(Reenumeration, RunsOfTwoTreesWaitForEachOtherAndAnOperationMayReenumerate
             otherRoot->Reenumerate(Device::ReenumeratePredicate());
             secondDone = true;
         });
-    Platform::Clock::sleepMs(100);
+    EXPECT_TRUE(
+        TestSupport::eventually([&] { return secondDone.load() || Device::ReenumerationWaiters() > 0; }));
     EXPECT_FALSE(secondDone.load()) << "the second tree waits for the first run";
     EXPECT_EQ(entered.load(), 2) << "the first run and its nested refresh";
     release = true;
@@ -653,7 +655,6 @@ TEST_F(Reenumeration, RefreshAndResetWaitForTheirTurnWithoutHoldingTheTree)
         CoreTest::ScriptedRegistries only;
         const shared_ptr<Device> otherRoot = CoreTest::makeRoot();
         std::atomic<bool> inRun{false};
-        std::atomic<bool> waiterStarted{false};
         std::atomic<bool> reachedTree{false};
         Core::DeviceOperationRegistry<Schema::ModRoot>::prototypes().push_back(
             shared_ptr<DeviceOperation>(new CallbackOperation(
@@ -663,11 +664,9 @@ TEST_F(Reenumeration, RefreshAndResetWaitForTheirTurnWithoutHoldingTheTree)
                     {
                         return;
                     }
-                    while (!waiterStarted.load())
-                    {
-                        Platform::Clock::sleepMs(1);
-                    }
-                    Platform::Clock::sleepMs(100);
+                    // Once the waiter waits for its turn, the tree must be
+                    // free.
+                    EXPECT_TRUE(TestSupport::eventually([] { return Device::ReenumerationWaiters() > 0; }));
                     root->GetUniqueId();
                     reachedTree = true;
                 })));
@@ -677,12 +676,7 @@ TEST_F(Reenumeration, RefreshAndResetWaitForTheirTurnWithoutHoldingTheTree)
         {
             Platform::Clock::sleepMs(1);
         }
-        std::thread waiter(
-            [&]
-            {
-                waiterStarted = true;
-                wait();
-            });
+        std::thread waiter(wait);
         run.join();
         waiter.join();
         EXPECT_TRUE(reachedTree.load());

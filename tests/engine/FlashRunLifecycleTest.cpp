@@ -5,7 +5,10 @@
 #include "FlashRunFixture.h"
 
 #include "common/ImageBufferRegistry.h"
+#include "support/Eventually.h"
 #include "xml/CZyrXMLReader.h"
+
+#include <atomic>
 
 using namespace EngineTest;
 
@@ -79,6 +82,9 @@ TEST_F(FlashRunLifecycleTest, ReportWithoutImageReadsNone)
 
 // The flash of the first product id is held until the engine is asked to
 // stop: the host's hour of waiting (3.6 s of wall time) runs out first.
+// Only a wrap-up or the engine's end asks the run to stop, and they come
+// once the run is seen inside that flash, however long its thread waited
+// for the processor.
 class OutlivedRunTest : public FlashRunLifecycleTest
 {
 protected:
@@ -87,11 +93,21 @@ protected:
         m_flashRunWaitMs = TavFlash::FlashRunWaitMs;
         twoProducts();
         TavFlash& flash = parsedEngine(flashOptions());
-        m_world.holdFlashUntil([&flash] { return flash.stopRequested(); });
+        m_world.holdFlashUntil(
+            [this, &flash]
+            {
+                m_flashHeld = true;
+                return flash.stopRequested();
+            });
         testing::internal::CaptureStdout();
         flash.flash();
         testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(TestSupport::eventually([this] { return m_flashHeld.load(); }))
+            << "the run never came to its first flash";
     }
+
+private:
+    std::atomic<bool> m_flashHeld{false};
 };
 
 TEST_F(OutlivedRunTest, WrapUpStopsTheRunAfterTheFlashInProgress)

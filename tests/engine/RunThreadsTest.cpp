@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -254,11 +256,13 @@ TEST_F(RunThreadsTest, DispatchesOnlyWhenPaintOrTimerMessagesWait)
     EXPECT_TRUE(pumpMessages());
 }
 
+// The failed run's budget is lifted: its failure reaches the first wait
+// however long its thread waits for the processor.
 TEST_F(RunThreadsTest, ReportsEmptyListsAndFailedRuns)
 {
     Device::runThreads({}, "SEP Flash", 1000);
     TimedRun failing(10, true);
-    Device::runThreads({&failing}, "SEP Flash", 1000);
+    Device::runThreads({&failing}, "SEP Flash", std::numeric_limits<std::uint32_t>::max());
     const std::string text = m_console.text();
     EXPECT_NE(text.find("runThreads: run: SEP Flash: empty thread list\n"), std::string::npos);
     EXPECT_NE(text.find("runThreads: first wait: SEP Flash: "), std::string::npos);

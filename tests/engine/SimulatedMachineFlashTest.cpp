@@ -22,7 +22,9 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <limits>
 
 using namespace EngineTest;
 
@@ -134,10 +136,14 @@ public:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        // Three minutes after each flash last 0.6 s; the host waits 12 s
-        // for the flash thread.
+        // The machine runs the clock at its topology's scale (1000 for each
+        // of these machines): the three minutes after each flash last
+        // 0.18 s. The host's wait for the flash run is lifted: these cases
+        // judge what a run does, and the host's hour (3.6 s of wall time)
+        // would pass whether or not the run's thread gets the processor
+        // meanwhile.
         m_scale = Platform::Clock::timeScale();
-        Platform::Clock::setTimeScale(300);
+        m_flashRunWaitMs = std::numeric_limits<std::uint32_t>::max();
     }
     void TearDown() override
     {

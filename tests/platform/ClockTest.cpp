@@ -17,28 +17,59 @@ protected:
     void TearDown() override { Platform::Clock::setTimeScale(1.0); }
 };
 
+// Far beyond what any of these sleeps takes in wall time, however slow or
+// loaded the machine: only a sleep that is not shortened reaches it.
+constexpr std::chrono::minutes WallLimit{1};
+// Ten times the limit: a sleep this long that ends within the limit was
+// shortened.
+constexpr std::chrono::minutes LongSleep{10};
+
+// A sleep seen from the wall clock and from the virtual clock, each read
+// before and after it (the virtual readings inside the wall readings).
+struct SleepSeen
+{
+    std::chrono::nanoseconds wall;
+    std::chrono::nanoseconds virtualTime;
+};
+
+SleepSeen sleepSeen(std::chrono::nanoseconds duration)
+{
+    const auto wallStart = std::chrono::steady_clock::now();
+    const auto virtualStart = Platform::Clock::monotonic();
+    Platform::Clock::sleep(duration);
+    const auto virtualEnd = Platform::Clock::monotonic();
+    const auto wallEnd = std::chrono::steady_clock::now();
+    return {wallEnd - wallStart, virtualEnd - virtualStart};
+}
+
+// With scale 0 a sleep returns at once and still moves virtual time by what
+// it sleeps.
 TEST_F(ClockScale, ScaleZeroSleepsAdvanceVirtualTimeWithoutWaiting)
 {
     Platform::Clock::setTimeScale(0.0);
-    auto wallStart = std::chrono::steady_clock::now();
-    auto virtualStart = Platform::Clock::monotonicMs();
-    Platform::Clock::sleepMs(180000);
-    Platform::Clock::sleepMs(20000);
-    auto wallSpent = std::chrono::steady_clock::now() - wallStart;
-    EXPECT_LT(wallSpent, std::chrono::seconds(1));
-    EXPECT_GE(Platform::Clock::monotonicMs() - virtualStart, 200000u);
+    const SleepSeen first = sleepSeen(LongSleep - std::chrono::minutes(2));
+    const SleepSeen second = sleepSeen(std::chrono::minutes(2));
+    EXPECT_LT(first.wall + second.wall, WallLimit);
+    EXPECT_GE(first.virtualTime + second.virtualTime, LongSleep);
 }
 
+// Under a fast scale virtual time is wall time times the scale: what a
+// sleep spends of it is at least the sleep and at most the wall time seen
+// around it times the scale (give or take the nanosecond each reading
+// rounds away), so the sleep lasted at least its share of wall time, and it
+// ends within the limit (0.6 s of wall time at scale 1000).
 TEST_F(ClockScale, FastScaleShortensSleepsConsistently)
 {
-    Platform::Clock::setTimeScale(1000.0);
-    auto wallStart = std::chrono::steady_clock::now();
-    auto virtualStart = Platform::Clock::monotonicMs();
-    Platform::Clock::sleepMs(2000);
-    auto wallSpent = std::chrono::steady_clock::now() - wallStart;
-    auto virtualSpent = Platform::Clock::monotonicMs() - virtualStart;
-    EXPECT_LT(wallSpent, std::chrono::milliseconds(500));
-    EXPECT_GE(virtualSpent, 2000u);
+    for (const double scale : {1000.0, Platform::Clock::MaxTimeScale})
+    {
+        SCOPED_TRACE(scale);
+        Platform::Clock::setTimeScale(scale);
+        const SleepSeen seen = sleepSeen(LongSleep);
+        EXPECT_GE(seen.virtualTime, LongSleep);
+        EXPECT_LE(static_cast<double>(seen.virtualTime.count()),
+                  static_cast<double>(seen.wall.count()) * scale + 2.0);
+        EXPECT_LT(seen.wall, WallLimit);
+    }
 }
 
 TEST_F(ClockScale, ChangingScaleKeepsTimeMonotonic)
@@ -53,7 +84,8 @@ TEST_F(ClockScale, ChangingScaleKeepsTimeMonotonic)
 }
 
 // A scale read from a topology file or the environment may be anything a
-// double holds: the clock never runs backwards and a sleep still advances it.
+// double holds: the scale used is 0 or the fastest, the clock never runs
+// backwards, and a sleep still advances it and ends within the limit.
 TEST_F(ClockScale, ExtremeScalesKeepTimeMonotonicAndSleepsShort)
 {
     const double scales[] = {
@@ -61,17 +93,15 @@ TEST_F(ClockScale, ExtremeScalesKeepTimeMonotonicAndSleepsShort)
     };
     for (double scale : scales)
     {
+        SCOPED_TRACE(scale);
         Platform::Clock::setTimeScale(scale);
         const double used = Platform::Clock::timeScale();
-        EXPECT_TRUE(used >= 0.0 && used <= Platform::Clock::MaxTimeScale) << scale;
-        auto wallStart = std::chrono::steady_clock::now();
-        auto before = Platform::Clock::monotonic();
-        Platform::Clock::sleepMs(1000);
-        auto after = Platform::Clock::monotonic();
-        EXPECT_LT(std::chrono::steady_clock::now() - wallStart, std::chrono::seconds(1)) << scale;
-        EXPECT_GE(after - before, std::chrono::milliseconds(1000)) << scale;
-        EXPECT_GE(Platform::Clock::localTime().year, 1970) << scale;
-        EXPECT_GE(Platform::Clock::epochSeconds(), 0) << scale;
+        EXPECT_TRUE(used == 0.0 || used == Platform::Clock::MaxTimeScale) << used;
+        const SleepSeen seen = sleepSeen(LongSleep);
+        EXPECT_LT(seen.wall, WallLimit);
+        EXPECT_GE(seen.virtualTime, LongSleep);
+        EXPECT_GE(Platform::Clock::localTime().year, 1970);
+        EXPECT_GE(Platform::Clock::epochSeconds(), 0);
     }
 }
 

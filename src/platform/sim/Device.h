@@ -4,6 +4,7 @@
 #include "platform/sim/DeviceKind.h"
 #include "platform/sim/DriveHealth.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -39,8 +40,24 @@ public:
     DriveHealth health;
 
     // Held while the device serves a request: a device does one thing at a
-    // time.
+    // time. Taken through serve().
     std::mutex serving;
+
+    // The device for one request, held until the lock goes. A request that
+    // finds it serving another is counted in waitingRequests until it gets
+    // it, so that a test can see a request wait for the device.
+    std::unique_lock<std::mutex> serve()
+    {
+        std::unique_lock<std::mutex> lock(serving, std::try_to_lock);
+        if (!lock.owns_lock())
+        {
+            ++waitingRequests;
+            lock.lock();
+            --waitingRequests;
+        }
+        return lock;
+    }
+    std::atomic<unsigned> waitingRequests{0};
 };
 
 } // namespace Platform::Sim

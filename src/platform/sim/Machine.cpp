@@ -416,7 +416,7 @@ IoControlResult Machine::serve(Exchange& exchange, const Work& work)
         default:
         {
             // The device holds on to the request until the host gives up.
-            std::lock_guard<std::mutex> lock(device.serving);
+            const std::unique_lock<std::mutex> lock = device.serve();
             Clock::sleep(std::chrono::seconds(exchange.timeoutSeconds));
             result = IoControlResult{false, 0, SystemError::SemaphoreTimeout};
             break;
@@ -438,7 +438,7 @@ IoControlResult Machine::serve(Exchange& exchange, const Work& work)
     }
     else
     {
-        std::lock_guard<std::mutex> lock(device.serving);
+        const std::unique_lock<std::mutex> lock = device.serve();
         if (spent.count() > 0)
         {
             Clock::sleep(spent);

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -53,27 +56,42 @@ TEST_F(SimTiming, EachRequestCostsItsDeviceVirtualTime)
 TEST_F(SimTiming, ADeviceServesOneRequestAtATimeWhileOthersWorkInParallel)
 {
     Platform::Clock::setTimeScale(1000.0);
-    // The handler waits (a bounded time) until a second request is inside a
-    // handler too, and counts how many are inside at once.
+    // Two requests race. The first in a handler stays there until the other
+    // has come to a handler too or is seen waiting for its device (bounded
+    // by a limit only a broken run reaches); the handlers count how many are
+    // inside at once.
     std::mutex mutex;
     std::condition_variable changed;
     int inside = 0;
+    int entered = 0;
     int mostInside = 0;
-    m_machine->handlers().addCdb(DeviceKind::Sep, 0x00,
-                                 [&](const CdbCall&)
-                                 {
-                                     std::unique_lock<std::mutex> lock(mutex);
-                                     ++inside;
-                                     mostInside = std::max(mostInside, inside);
-                                     changed.notify_all();
-                                     changed.wait_for(lock, std::chrono::milliseconds(300),
-                                                      [&] { return inside >= 2; });
-                                     --inside;
-                                     return CdbResult::good();
-                                 });
+    std::vector<const Target*> racing;
+    auto anyWaitsForItsDevice = [&]
+    {
+        return std::any_of(racing.begin(), racing.end(),
+                           [](const Target* target) { return target->waitingRequests > 0; });
+    };
+    m_machine->handlers().addCdb(
+        DeviceKind::Sep, 0x00,
+        [&](const CdbCall&)
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            ++inside;
+            ++entered;
+            mostInside = std::max(mostInside, inside);
+            changed.notify_all();
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+            while (entered < 2 && !anyWaitsForItsDevice() && std::chrono::steady_clock::now() < limit)
+            {
+                changed.wait_for(lock, std::chrono::milliseconds(1));
+            }
+            --inside;
+            return CdbResult::good();
+        });
     auto race = [&](const Target& first, const Target& second)
     {
-        inside = mostInside = 0;
+        inside = entered = mostInside = 0;
+        racing = {&first, &second};
         std::thread a([&] { EXPECT_TRUE(testUnitReady(first)); });
         std::thread b([&] { EXPECT_TRUE(testUnitReady(second)); });
         a.join();
