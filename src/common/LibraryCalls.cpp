@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -147,9 +148,24 @@ bool LibraryCalls::soleCallWaiting()
 bool LibraryCalls::waitUntilNoneOrClaimed(const bool& claimed)
 {
     CallCount& calls = callCount();
-    std::unique_lock<std::mutex> lock(calls.mutex);
-    calls.changed.wait(lock, [&calls, &claimed] { return calls.count == 0 || claimed; });
-    return claimed;
+    for (;;)
+    {
+        {
+            std::unique_lock<std::mutex> lock(calls.mutex);
+            calls.changed.wait(lock, [&calls, &claimed] { return calls.count == 0 || claimed; });
+            if (claimed)
+            {
+                return true;
+            }
+        }
+        // A frame without a call is the few instructions before a call
+        // starts or after it has left.
+        if (__atomic_load_n(&s_exportFrames, __ATOMIC_SEQ_CST) == 0)
+        {
+            return false;
+        }
+        std::this_thread::yield();
+    }
 }
 
 void LibraryCalls::claim(bool& claimed)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace sys
 {
 
@@ -57,15 +59,33 @@ public:
         bool m_nested = false;
     };
 
+    // One exported function at work, for the life of the object: the
+    // function's first object, whose end is the last thing the function does
+    // before it returns. The count goes down by the compiler's own atomic
+    // instruction, always inlined (in a build that inlines nothing else too),
+    // so that once it is down nothing of the library runs on the host's
+    // thread but that return: a thread that gives the library's last
+    // reference back, which unmaps the library, waits for it (below).
+    class ExportFrame
+    {
+    public:
+        [[gnu::always_inline]] ExportFrame() { __atomic_add_fetch(&s_exportFrames, 1, __ATOMIC_SEQ_CST); }
+        [[gnu::always_inline]] ~ExportFrame() { __atomic_sub_fetch(&s_exportFrames, 1, __ATOMIC_SEQ_CST); }
+        ExportFrame(const ExportFrame&) = delete;
+        ExportFrame& operator=(const ExportFrame&) = delete;
+    };
+
     // How many calls, plain or sole, wait for their turn.
     static unsigned callsWaiting();
     // Whether a sole call waits for its turn: the calls under way on other
     // threads hold it back.
     static bool soleCallWaiting();
 
-    // Waits, without a time limit, until no call is under way or the flag is
-    // set through claim(): true when it was claimed. The flag is read under
-    // the counter's lock.
+    // Waits, without a time limit, until no call is under way and every
+    // exported function has returned, or the flag is set through claim():
+    // true when it was claimed. The flag is read under the counter's lock.
+    // A call's exported function returns a few instructions after the call
+    // has left: that short while is yielded away.
     static bool waitUntilNoneOrClaimed(const bool& claimed);
     // Sets the flag under the counter's lock and wakes its waiter.
     static void claim(bool& claimed);
@@ -83,6 +103,10 @@ public:
         Detach& operator=(const Detach&) = delete;
     };
     static bool detachUnderWay();
+
+private:
+    // The exported functions at work (ExportFrame).
+    static inline std::int32_t s_exportFrames = 0;
 };
 
 } // namespace sys

@@ -32,6 +32,88 @@ sys::UncheckedMutex& printerLock()
 // is the one whose lines carry no thread id.
 [[maybe_unused]] const bool g_createdAtLoad = (Logging::instance(), true);
 
+std::atomic<std::uint32_t> g_threadsWaiting{0};
+std::atomic<std::chrono::milliseconds::rep> g_processEndWaitMs{Logging::ProcessEndWait.count()};
+// Set when a wait at the end of the process has given up: the holder is
+// stuck, and no later line waits for it again.
+std::atomic<bool> g_gaveUpAtEnd{false};
+
+// The printer's turn for one line, or one change of its output: the lock
+// taken as the state of the process allows (see Logging).
+class PrinterTurn
+{
+public:
+    PrinterTurn()
+    {
+        if (!sys::ProcessEnd::underway())
+        {
+            m_held = take(
+                [](sys::UncheckedMutex& lock)
+                {
+                    lock.lock();
+                    return true;
+                });
+            m_mayWrite = true;
+            return;
+        }
+        m_processEnds = true;
+        if (Platform::Process::otherThreadsStoppedAtEnd())
+        {
+            // Nothing else runs, and a lock a stopped thread held stays
+            // held: it is left alone.
+            m_mayWrite = true;
+            return;
+        }
+        if (g_gaveUpAtEnd)
+        {
+            m_held = printerLock().tryLock();
+        }
+        else
+        {
+            const std::chrono::milliseconds wait(g_processEndWaitMs.load());
+            m_held = take([wait](sys::UncheckedMutex& lock) { return lock.tryLockFor(wait); });
+            if (!m_held)
+            {
+                g_gaveUpAtEnd = true;
+            }
+        }
+        m_mayWrite = m_held;
+    }
+    PrinterTurn(const PrinterTurn&) = delete;
+    PrinterTurn& operator=(const PrinterTurn&) = delete;
+    ~PrinterTurn()
+    {
+        if (m_held)
+        {
+            printerLock().unlock();
+        }
+    }
+
+    bool mayWrite() const { return m_mayWrite; }
+    bool processEnds() const { return m_processEnds; }
+
+private:
+    // Takes the lock at once when it is free; otherwise counted among the
+    // threads that wait while `wait` waits for it.
+    template <class Wait>
+    static bool take(Wait wait)
+    {
+        sys::UncheckedMutex& lock = printerLock();
+        if (lock.tryLock())
+        {
+            return true;
+        }
+        ++g_threadsWaiting;
+        const bool taken = wait(lock);
+        --g_threadsWaiting;
+        return taken;
+    }
+
+    bool m_held = false;
+    bool m_mayWrite = false;
+    bool m_processEnds = false;
+};
+
 } // namespace
 
 Logging::Logging() : m_creatingThreadId(Platform::Process::currentThreadId())
@@ -79,11 +161,8 @@ void Logging::vprintf(const char* format, va_list args)
     }
     try
     {
-        // While the process ends, a thread it stopped may hold the lock for
-        // good: the line is then dropped.
-        sys::ScopedLock lock(printerLock(),
-                             sys::ProcessEnd::underway() ? sys::ScopedLock::IfFree : sys::ScopedLock::Wait);
-        if (!lock.owns())
+        const PrinterTurn turn;
+        if (!turn.mayWrite())
         {
             return;
         }
@@ -109,7 +188,15 @@ void Logging::vprintf(const char* format, va_list args)
         {
             line[length++] = '\n';
         }
-        Platform::FileDescriptor::write(g_outputDescriptor, std::span<const char>(line, length));
+        const std::span<const char> bytes(line, length);
+        if (turn.processEnds())
+        {
+            Platform::FileDescriptor::writeAsProcessEnds(g_outputDescriptor, bytes);
+        }
+        else
+        {
+            Platform::FileDescriptor::write(g_outputDescriptor, bytes);
+        }
     }
     catch (...)
     {
@@ -126,12 +213,21 @@ void Logging::closeOutput()
 {
     if (g_outputDescriptor != -1)
     {
-        // A line being written goes to its end first, unless the process
-        // ends: then nothing waits for it.
-        sys::ScopedLock lock(printerLock(),
-                             sys::ProcessEnd::underway() ? sys::ScopedLock::IfFree : sys::ScopedLock::Wait);
+        // A line being written goes to its end first, as long as the end
+        // of the process lets it (see Logging).
+        const PrinterTurn turn;
         g_outputDescriptor = -1;
     }
+}
+
+std::uint32_t Logging::threadsWaiting()
+{
+    return g_threadsWaiting.load();
+}
+
+void Logging::setProcessEndWait(std::chrono::milliseconds wait)
+{
+    g_processEndWaitMs = wait.count();
 }
 
 void print(const char* format, ...)

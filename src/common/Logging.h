@@ -3,6 +3,7 @@
 #include "common/Singleton.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdarg>
 #include <cstdint>
 
@@ -16,6 +17,15 @@ namespace util
 // that is not the thread that made the printer, then the message and a
 // newline. Lines are written whole under the printer's lock; nothing is ever
 // reported to the caller.
+//
+// Once the process has begun to end with the library loaded
+// (sys::ProcessEnd), another thread may hold the lock at that moment. Where
+// the system has stopped every other thread, it never gives the lock back
+// and nothing else writes: lines are written without the lock (a line the
+// stopped thread had begun may stay cut). Where the other threads run on,
+// the holder gives the lock back after its line: lines wait for it, but all
+// of them together at most ProcessEndWait of wall time, and are dropped
+// once that has passed. Nothing at the end of the process waits for good.
 class Logging : public ie::Singleton<Logging>
 {
     friend class ie::Singleton<Logging>;
@@ -23,6 +33,9 @@ class Logging : public ie::Singleton<Logging>
 public:
     // Longest line, newline included; a longer message is cut to fit.
     static constexpr std::size_t LineSize = 498;
+    // How long, in all, the lines written once the process has begun to end
+    // wait for another thread to give the lock back.
+    static constexpr std::chrono::milliseconds ProcessEndWait{250};
 
     ~Logging() override;
 
@@ -36,6 +49,13 @@ public:
     virtual void setOutput(int descriptor);
     // Stops the output (the descriptor itself stays open).
     void closeOutput();
+
+    // The threads that found the printer's lock held and wait for it now,
+    // so that a test can tell a line that waits from one not yet written.
+    static std::uint32_t threadsWaiting();
+    // A test may lift ProcessEndWait (or shorten it), so that a line waits
+    // for a holder that the test lets go however loaded the machine.
+    static void setProcessEndWait(std::chrono::milliseconds wait);
 
 private:
     Logging();

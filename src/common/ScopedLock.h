@@ -7,26 +7,13 @@
 namespace sys
 {
 
-// Holds a sys mutex for its lifetime: locks it once on construction (or
-// tries to) and gives back as many locks as it counts on destruction.
+// Holds a sys mutex for its lifetime: locks it once on construction and
+// gives back as many locks as it counts on destruction.
 class ScopedLock
 {
 public:
-    // How the lock is taken: waiting for it, or only when it is free.
-    enum Mode
+    explicit ScopedLock(MutexBase& mutex) : m_mutex(&mutex), m_lockCount(0)
     {
-        Wait,
-        IfFree,
-    };
-
-    explicit ScopedLock(MutexBase& mutex) : ScopedLock(mutex, Wait) {}
-    ScopedLock(MutexBase& mutex, Mode mode) : m_mutex(&mutex), m_lockCount(0)
-    {
-        if (mode == IfFree)
-        {
-            m_lockCount = m_mutex->tryLock() ? 1 : 0;
-            return;
-        }
         m_mutex->lock();
         m_lockCount = 1;
     }
@@ -47,9 +34,6 @@ public:
             }
         }
     }
-
-    // Whether the lock was taken.
-    bool owns() const { return m_lockCount > 0; }
 
 private:
     MutexBase* m_mutex;

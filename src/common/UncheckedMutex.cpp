@@ -32,6 +32,16 @@ bool UncheckedMutex::tryLock()
     return true;
 }
 
+bool UncheckedMutex::tryLockFor(std::chrono::nanoseconds limit)
+{
+    if (!m_pImpl->m_mutex->waitFor(limit))
+    {
+        return false;
+    }
+    ++m_pImpl->m_lockCount;
+    return true;
+}
+
 void UncheckedMutex::unlock()
 {
     if (m_pImpl->m_lockCount > 0)

@@ -3,6 +3,7 @@
 #include "common/MutexBase.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -29,6 +30,9 @@ public:
     bool tryLock() override;
     void unlock() override;
     void unlockAll() override;
+    // As lock, but gives up (false) when another thread still holds the
+    // mutex after `limit` of the host's wall time (Platform::SystemMutex).
+    bool tryLockFor(std::chrono::nanoseconds limit);
 
 protected:
     struct Implementation

@@ -42,7 +42,8 @@ public:
     // The process ends with the component still there: a flash run may be
     // going on, or have been stopped anywhere, so the engine is neither
     // wrapped up nor deleted; its log gets the end banner its deletion would
-    // write, as far as the console printer can take it without waiting.
+    // write, as far as the console printer can write at the end of the
+    // process (util::Logging).
     void endWithProcess();
 
     // Hands the package's alternative name, reboot flag and software keys to

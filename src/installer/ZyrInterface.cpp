@@ -64,7 +64,7 @@ std::int32_t entryPoint(void* module, std::uint32_t reason, void* reserved)
         // A detach with the reserved value set: the process ends with the
         // library still loaded. Its other threads (the host's call, a flash
         // run) were stopped anywhere or still run, so nothing may be waited
-        // for, joined or deleted, and no lock is waited for.
+        // for, joined or deleted, and no lock is waited for without a bound.
         const bool processEnds = reason == ProcessDetach && reserved != nullptr;
         if (processEnds)
         {

@@ -20,4 +20,7 @@ std::string modulePath(void* moduleHandle);
 // The handle of the loaded library (or program) whose image holds the
 // address; null when none does.
 void* moduleContaining(const void* address);
+// Whether the system has stopped every other thread of the process, wherever
+// it was, before it tells the loaded libraries that the process ends.
+bool otherThreadsStoppedAtEnd();
 } // namespace Platform::HostProcess

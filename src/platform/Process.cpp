@@ -184,4 +184,9 @@ void Process::setCommandLine(const std::vector<std::string>& arguments)
     commandLineOverride().set(arguments);
 }
 
+bool Process::otherThreadsStoppedAtEnd()
+{
+    return HostProcess::otherThreadsStoppedAtEnd();
+}
+
 } // namespace Platform

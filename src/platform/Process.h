@@ -59,6 +59,14 @@ public:
     // loader runs the library's own start and end.
     static void* moduleContaining(const void* address);
     static void setCommandLine(const std::vector<std::string>& arguments);
+
+    // Whether, once the loader has told a library that the process ends
+    // (rather than that the library is unloaded), every other thread of the
+    // process has been stopped wherever it was: a lock one of them held then
+    // stays held for good, and nothing else runs. Where this is false the
+    // other threads run on until the process is gone, and a lock one of
+    // them holds is given back as its holder goes on.
+    static bool otherThreadsStoppedAtEnd();
 };
 
 } // namespace Platform

@@ -25,6 +25,22 @@ bool SystemMutex::tryWait()
     return true;
 }
 
+bool SystemMutex::waitFor(std::chrono::nanoseconds limit)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    auto self = std::this_thread::get_id();
+    ++m_limitedWaiters;
+    const bool free = m_freed.wait_for(lock, limit, [&] { return m_holds == 0 || m_owner == self; });
+    --m_limitedWaiters;
+    if (!free)
+    {
+        return false;
+    }
+    m_owner = self;
+    ++m_holds;
+    return true;
+}
+
 bool SystemMutex::release()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -35,7 +51,14 @@ bool SystemMutex::release()
     if (--m_holds == 0)
     {
         m_owner = std::thread::id();
-        m_freed.notify_one();
+        if (m_limitedWaiters != 0)
+        {
+            m_freed.notify_all();
+        }
+        else
+        {
+            m_freed.notify_one();
+        }
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -25,6 +26,12 @@ public:
     // Takes the mutex when that is possible at once; false when another
     // thread holds it.
     bool tryWait();
+    // As wait, but gives up when the mutex is still held by another thread
+    // after `limit` of wall time: false then, with nothing taken. The limit
+    // is the host's own time, not the system's clock, however fast that
+    // runs: it bounds how long a thread of the host may take to give the
+    // mutex back, which no scale of the clock speeds up.
+    bool waitFor(std::chrono::nanoseconds limit);
     // Gives back one hold. False (with nothing changed) when the calling
     // thread does not hold the mutex; the host system then reports
     // SystemError::NotOwner.
@@ -35,6 +42,10 @@ private:
     std::condition_variable m_freed;
     std::thread::id m_owner;
     std::uint64_t m_holds = 0;
+    // Threads in waitFor. A release then wakes every waiter: one woken by
+    // the release may have given up at that moment, and the others must
+    // not sleep on with the mutex free.
+    std::uint32_t m_limitedWaiters = 0;
 };
 
 } // namespace Platform

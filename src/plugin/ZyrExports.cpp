@@ -3,6 +3,7 @@
 // the library loads, before the entry point runs.
 #include "plugin/LibraryEntry.h"
 
+#include "common/LibraryCalls.h"
 #include "engine/EngineInstance.h"
 #include "installer/ZyrInterface.h"
 
@@ -18,27 +19,34 @@ std::int32_t libraryEntryPoint(void* module, std::uint32_t reason, void* reserve
     return Zyr::entryPoint(module, reason, reserved);
 }
 
+// Each export counts itself until its return (LibraryCalls::ExportFrame): a
+// thread that gives the library's last reference back waits until the host's
+// threads have left the library.
 extern "C"
 {
 
     std::int32_t GetInterfaceVersion(std::int32_t* version)
     {
+        const sys::LibraryCalls::ExportFrame frame;
         return Zyr::getInterfaceVersion(version);
     }
 
     std::int32_t GetProperty(std::uint32_t id, void* out, std::uint32_t size, const char16_t* language)
     {
+        const sys::LibraryCalls::ExportFrame frame;
         return Zyr::getProperty(id, out, size, language);
     }
 
     std::int32_t Install(std::uint32_t first, Zyr::MessageCallback callback, char16_t* text,
                          std::uint32_t length, const char16_t* language)
     {
+        const sys::LibraryCalls::ExportFrame frame;
         return Zyr::install(first, callback, text, length, language);
     }
 
     std::int32_t WrapUp()
     {
+        const sys::LibraryCalls::ExportFrame frame;
         return Zyr::wrapUp();
     }
 

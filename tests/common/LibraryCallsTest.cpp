@@ -1,5 +1,4 @@
 #include "common/LibraryCalls.h"
-#include "platform/Clock.h"
 #include "support/Eventually.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +41,7 @@ TEST(LibraryCalls, ACallOfAnotherThreadWaitsUntilTheCallUnderWayHasLeft)
                 c.call();
                 ran = true;
             });
-        ASSERT_TRUE(TestSupport::eventually([&] { return ran || sys::LibraryCalls::callsWaiting() == 1; }));
+        EXPECT_TRUE(TestSupport::eventually([&] { return ran || sys::LibraryCalls::callsWaiting() == 1; }));
         EXPECT_FALSE(ran) << "the call went ahead while another was under way";
         underWay.reset();
         other.join();
@@ -116,10 +115,9 @@ TEST(LibraryCalls, ACallInsideACallOnTheSameThreadNeverWaitsForItself)
             EXPECT_FALSE(soleCall.nested());
             soleRan = true;
         });
-    while (!sys::LibraryCalls::soleCallWaiting())
-    {
-        Platform::Clock::sleepMs(1);
-    }
+    // A sole call that went ahead instead of waiting fails below.
+    EXPECT_TRUE(
+        TestSupport::eventually([&soleRan] { return soleRan || sys::LibraryCalls::soleCallWaiting(); }));
     {
         const sys::LibraryCalls::Call nested;
         EXPECT_TRUE(nested.nested());

@@ -4,6 +4,7 @@
 #include "common/ExitException.h"
 #include "common/Thread.h"
 #include "platform/Clock.h"
+#include "support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -71,10 +72,7 @@ TEST(ThreadTest, StartWaitStates)
         thread.start(); // running: does nothing
 
         thread.release();
-        while (thread.isRunning())
-        {
-            Platform::Clock::sleepMs(1);
-        }
+        ASSERT_TRUE(TestSupport::eventually([&thread] { return !thread.isRunning(); }));
         EXPECT_EQ(thread.state(), sys::Thread::Finished);
         thread.start(); // finished, not yet waited for: does nothing
         EXPECT_TRUE(thread.wait(60000));
@@ -167,10 +165,7 @@ TEST(ThreadTest, DestroyingARunningThreadWaitsForItsRun)
         thread.started = &started;
         thread.finished = &finished;
         thread.start();
-        while (!started)
-        {
-            Platform::Clock::sleepMs(1);
-        }
+        ASSERT_TRUE(TestSupport::eventually([&started] { return started.load(); }));
     }
     EXPECT_TRUE(finished);
 }

@@ -311,10 +311,7 @@ TEST(DeviceTreeLock, AWalkUpNeverReachesAParentThatAnotherThreadRemovesAndDrops)
             }
         });
     // The moves start once the walks have.
-    while (walks.load() == 0)
-    {
-        std::this_thread::yield();
-    }
+    EXPECT_TRUE(TestSupport::eventually([&walks] { return walks.load() > 0; })) << "the walks never started";
     for (int round = 0; round < rounds; ++round)
     {
         shared_ptr<Shelf> shelf = attach(root, new Shelf("SE:" + std::to_string(round)));

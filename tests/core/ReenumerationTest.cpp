@@ -587,10 +587,11 @@ TEST_F(Reenumeration, RunsOfTwoTreesWaitForEachOtherAndAnOperationMayReenumerate
             })));
 
     std::thread first([this] { reenumerate(); });
-    while (!nestedDone.load())
-    {
-        Platform::Clock::sleepMs(1);
-    }
+    // A run stuck in its nested refresh cannot be joined: when it never
+    // comes out, the test program ends at its thread's destructor rather
+    // than hang.
+    ASSERT_TRUE(TestSupport::eventually([&] { return nestedDone.load(); }))
+        << "the run's nested refresh never ended";
     const shared_ptr<Device> otherRoot = CoreTest::makeRoot();
     std::atomic<bool> secondDone{false};
     std::thread second(
@@ -672,10 +673,8 @@ TEST_F(Reenumeration, RefreshAndResetWaitForTheirTurnWithoutHoldingTheTree)
                 })));
 
         std::thread run([&] { otherRoot->Reenumerate(Device::ReenumeratePredicate()); });
-        while (!inRun.load())
-        {
-            Platform::Clock::sleepMs(1);
-        }
+        EXPECT_TRUE(TestSupport::eventually([&] { return inRun.load(); }))
+            << "the run never reached its operation";
         std::thread waiter(wait);
         run.join();
         waiter.join();

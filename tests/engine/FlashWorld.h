@@ -20,7 +20,9 @@
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/StatusValues.h"
 #include "engine/TavFlash.h"
-#include "platform/Clock.h"
+#include "support/Eventually.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
@@ -153,8 +155,9 @@ public:
     {
         locked([&] { m_breakFlash = true; });
     }
-    // The flash of the controller waits until the condition holds (checked
-    // every virtual second).
+    // The flash of the controller waits until the condition holds. A hold
+    // that is never let go fails the test once TestSupport::eventually gives
+    // up, and the flash then goes on.
     void holdFlashUntil(std::function<bool()> condition)
     {
         locked([&] { m_holdFlash = std::move(condition); });
@@ -292,9 +295,9 @@ public:
             const std::lock_guard<std::mutex> lock(m_mutex);
             hold = m_holdFlash;
         }
-        while (hold && !hold())
+        if (hold && !TestSupport::eventually(hold))
         {
-            Platform::Clock::sleepMs(1000);
+            ADD_FAILURE() << "the flash of " << static_cast<Part&>(controller).key() << " was never let go";
         }
         std::vector<std::string> arguments;
         std::vector<std::string> uniqueIds;

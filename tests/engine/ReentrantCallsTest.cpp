@@ -16,6 +16,7 @@
 #include "platform/Process.h"
 #include "platform/sim/FirmwareImage.h"
 #include "platform/sim/HandlerTable.h"
+#include "support/Eventually.h"
 #include "sysmod/SimulatedMachine.h"
 
 #include <atomic>
@@ -214,10 +215,9 @@ TEST_F(ReentrantCallsTest, GetPropertyFromInsideInstallDoesNotWaitForAWaitingWra
         [&]
         {
             wrapper = std::thread([&wrapped] { wrapped = Zyr::wrapUp(); });
-            while (!sys::LibraryCalls::soleCallWaiting())
-            {
-                Platform::Clock::sleepMs(1);
-            }
+            // A WrapUp that went ahead instead of waiting fails below.
+            EXPECT_TRUE(TestSupport::eventually(
+                [&wrapped] { return wrapped != -1 || sys::LibraryCalls::soleCallWaiting(); }));
             answered = supportsSilentInstall();
             waitedForWrapUp = wrapped != -1;
         });

@@ -7,6 +7,7 @@
 #include "common/Thread.h"
 #include "platform/Clock.h"
 #include "platform/MessageQueue.h"
+#include "support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,6 @@
 #include <limits>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 
 namespace
 {
@@ -80,16 +80,7 @@ public:
     }
     ~TimedRun() override
     {
-        while (isRunning())
-        {
-            try
-            {
-                wait(1000);
-            }
-            catch (const std::exception&)
-            {
-            }
-        }
+        EXPECT_TRUE(TestSupport::eventually([this] { return !isRunning(); })) << "the run never ended";
     }
 
 protected:
@@ -115,10 +106,7 @@ public:
     ~GatedRun() override
     {
         release();
-        while (isRunning())
-        {
-            wait(1000);
-        }
+        EXPECT_TRUE(TestSupport::eventually([this] { return !isRunning(); })) << "the run never ended";
     }
     void release()
     {
@@ -130,10 +118,7 @@ public:
     void end()
     {
         release();
-        while (isRunning())
-        {
-            std::this_thread::yield();
-        }
+        EXPECT_TRUE(TestSupport::eventually([this] { return !isRunning(); })) << "the run never ended";
     }
 
 protected:

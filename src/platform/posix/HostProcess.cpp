@@ -82,4 +82,11 @@ void* moduleContaining(const void* address)
     return map;
 }
 
+bool otherThreadsStoppedAtEnd()
+{
+    // exit() runs the libraries' end functions while the other threads run
+    // on; they stop only when the process is gone.
+    return false;
+}
+
 } // namespace Platform::HostProcess

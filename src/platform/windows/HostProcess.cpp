@@ -88,4 +88,11 @@ void* moduleContaining(const void* address)
     return module;
 }
 
+bool otherThreadsStoppedAtEnd()
+{
+    // The process's end stops every other thread before the loader detaches
+    // the libraries (DLL_PROCESS_DETACH with the reserved value set).
+    return true;
+}
+
 } // namespace Platform::HostProcess

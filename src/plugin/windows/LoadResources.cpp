@@ -221,13 +221,16 @@ HANDLE WINAPI making(Arguments... arguments)
 BOOL WINAPI duplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, LPHANDLE target,
                             DWORD access, BOOL inherit, DWORD options)
 {
-    const BOOL done =
-        __real___imp_DuplicateHandle(sourceProcess, source, targetProcess, target, access, inherit, options);
     if ((options & DUPLICATE_CLOSE_SOURCE) != 0 && isThisProcess(sourceProcess))
     {
-        // The source is closed whether or not the copy was made.
+        // The source is closed whether or not the copy is made. It is
+        // forgotten first, as closeHandle does: once the system has closed
+        // it, another thread may be given the same value, whose note must
+        // stay.
         forget(source);
     }
+    const BOOL done =
+        __real___imp_DuplicateHandle(sourceProcess, source, targetProcess, target, access, inherit, options);
     if (done && target != nullptr && isThisProcess(targetProcess))
     {
         note(*target);
