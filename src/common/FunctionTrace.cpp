@@ -2,7 +2,6 @@
 
 #include "common/KeptUntilUnload.h"
 #include "common/Logging.h"
-#include "common/ProcessEnd.h"
 #include "platform/Process.h"
 
 #include <cstdarg>
@@ -65,7 +64,7 @@ void traceLine(const char* message)
     auto& state = traceState();
     std::unique_lock<std::mutex> lock(state.mutex, std::defer_lock);
     // While the process ends, a thread it stopped may hold the lock for good.
-    if (!sys::ProcessEnd::underway())
+    if (!Platform::Process::endUnderway())
     {
         lock.lock();
     }

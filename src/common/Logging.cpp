@@ -1,7 +1,6 @@
 #include "common/Logging.h"
 
 #include "common/KeptUntilUnload.h"
-#include "common/ProcessEnd.h"
 #include "common/ScopedLock.h"
 #include "common/UncheckedMutex.h"
 #include "platform/Clock.h"
@@ -45,7 +44,7 @@ class PrinterTurn
 public:
     PrinterTurn()
     {
-        if (!sys::ProcessEnd::underway())
+        if (!Platform::Process::endUnderway())
         {
             m_held = take(
                 [](sys::UncheckedMutex& lock)

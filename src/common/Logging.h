@@ -19,7 +19,7 @@ namespace util
 // reported to the caller.
 //
 // Once the process has begun to end with the library loaded
-// (sys::ProcessEnd), another thread may hold the lock at that moment. Where
+// (Platform::Process::endUnderway), another thread may hold the lock at that moment. Where
 // the system has stopped every other thread, it never gives the lock back
 // and nothing else writes: lines are written without the lock (a line the
 // stopped thread had begun may stay cut). Where the other threads run on,

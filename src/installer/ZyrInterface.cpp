@@ -8,8 +8,8 @@
 #include "common/FunctionTrace.h"
 #include "common/LibraryCalls.h"
 #include "common/Logging.h"
-#include "common/ProcessEnd.h"
 #include "common/UtfConversion.h"
+#include "platform/Process.h"
 
 #include <algorithm>
 #include <exception>
@@ -68,7 +68,7 @@ std::int32_t entryPoint(void* module, std::uint32_t reason, void* reserved)
         const bool processEnds = reason == ProcessDetach && reserved != nullptr;
         if (processEnds)
         {
-            sys::ProcessEnd::begin();
+            Platform::Process::beginEnd();
         }
         ocFunctionTrace("zyrInterface-> DllMain(): %ld", static_cast<long>(reason));
         if (reason == ProcessAttach && g_component == nullptr)

@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 
 #include "platform/HostClock.h"
+#include "platform/Process.h"
 
 #include <algorithm>
 #include <ctime>
@@ -53,6 +54,27 @@ std::chrono::nanoseconds addHeld(std::chrono::nanoseconds a, std::chrono::nanose
     return b > std::chrono::nanoseconds::max() - a ? std::chrono::nanoseconds::max() : a + b;
 }
 
+// The state's lock for a reading of it. Once the process has begun to end
+// where the system has stopped every other thread, one of them may hold the
+// lock for good; nothing changes the state any more then, and it is read
+// past the lock.
+class ReadingLock
+{
+public:
+    explicit ReadingLock(ClockState& s) : m_lock(s.mutex, std::defer_lock)
+    {
+        if (Process::endUnderway() && Process::otherThreadsStoppedAtEnd())
+        {
+            static_cast<void>(m_lock.try_lock());
+            return;
+        }
+        m_lock.lock();
+    }
+
+private:
+    std::unique_lock<std::mutex> m_lock;
+};
+
 std::chrono::nanoseconds virtualNowLocked(const ClockState& s)
 {
     auto real = std::chrono::duration_cast<std::chrono::nanoseconds>(SteadyClock::now() - s.realBase);
@@ -65,7 +87,7 @@ std::chrono::nanoseconds virtualNowLocked(const ClockState& s)
 std::chrono::system_clock::time_point wallNow()
 {
     auto& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    const ReadingLock lock(s);
     const auto elapsed = std::chrono::duration_cast<std::chrono::system_clock::duration>(virtualNowLocked(s));
     const auto room = std::chrono::system_clock::time_point::max() - s.wallAtStart;
     return s.wallAtStart + std::min(elapsed, room);
@@ -163,7 +185,7 @@ void Clock::sleepMs(std::uint64_t milliseconds)
 std::chrono::nanoseconds Clock::monotonic()
 {
     auto& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    const ReadingLock lock(s);
     return virtualNowLocked(s);
 }
 
@@ -209,7 +231,7 @@ void Clock::setTimeScale(double scale)
 double Clock::timeScale()
 {
     auto& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    const ReadingLock lock(s);
     return s.scale;
 }
 

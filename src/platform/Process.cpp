@@ -18,6 +18,7 @@ namespace
 {
 
 std::atomic<unsigned> g_refusedThreadStarts{0};
+std::atomic<bool> g_ending{false};
 
 // The thread starts the host holds (Process::holdThreadStarts).
 struct StartHold
@@ -182,6 +183,16 @@ void* Process::moduleContaining(const void* address)
 void Process::setCommandLine(const std::vector<std::string>& arguments)
 {
     commandLineOverride().set(arguments);
+}
+
+void Process::beginEnd()
+{
+    g_ending = true;
+}
+
+bool Process::endUnderway()
+{
+    return g_ending;
 }
 
 bool Process::otherThreadsStoppedAtEnd()

@@ -60,12 +60,17 @@ public:
     static void* moduleContaining(const void* address);
     static void setCommandLine(const std::vector<std::string>& arguments);
 
-    // Whether, once the loader has told a library that the process ends
-    // (rather than that the library is unloaded), every other thread of the
-    // process has been stopped wherever it was: a lock one of them held then
-    // stays held for good, and nothing else runs. Where this is false the
-    // other threads run on until the process is gone, and a lock one of
-    // them holds is given back as its holder goes on.
+    // The process is ending with the library still loaded: the loader's
+    // detach of the library says so (rather than an unload). From then on
+    // nothing waits for good on a lock that another thread may hold.
+    static void beginEnd();
+    static bool endUnderway();
+    // Whether, once the loader has told a library that the process ends,
+    // every other thread of the process has been stopped wherever it was
+    // (Windows): a lock one of them held then stays held for good, and
+    // nothing else runs. Where this is false (POSIX) the other threads run
+    // on until the process is gone, and a lock one of them holds is given
+    // back as its holder goes on.
     static bool otherThreadsStoppedAtEnd();
 };
 

@@ -1,7 +1,6 @@
 #include "ConsoleCapture.h"
 
 #include "common/Logging.h"
-#include "common/ProcessEnd.h"
 #include "common/Thread.h"
 #include "platform/FileDescriptor.h"
 #include "platform/Process.h"
@@ -179,7 +178,7 @@ std::string expectedAtTheEnd(bool holderLetsGo, const std::string& heldLine, con
         util::Logging::setProcessEndWait(std::chrono::hours(1));
     }
 
-    sys::ProcessEnd::begin();
+    Platform::Process::beginEnd();
     const char* closing[] = {"==========", "Session over", "=========="};
     for (const char* line : closing)
     {
