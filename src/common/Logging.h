@@ -19,13 +19,14 @@ namespace util
 // reported to the caller.
 //
 // Once the process has begun to end with the library loaded
-// (Platform::Process::endUnderway), another thread may hold the lock at that moment. Where
-// the system has stopped every other thread, it never gives the lock back
-// and nothing else writes: lines are written without the lock (a line the
-// stopped thread had begun may stay cut). Where the other threads run on,
-// the holder gives the lock back after its line: lines wait for it, but all
-// of them together at most ProcessEndWait of wall time, and are dropped
-// once that has passed. Nothing at the end of the process waits for good.
+// (Platform::Process::endUnderway), another thread may hold the lock at that
+// moment. Where the system has stopped every other thread, it never gives
+// the lock back and nothing else writes: lines are written without the lock
+// (a line the stopped thread had begun may stay cut). Where the other
+// threads run on, the holder gives the lock back after its line: a line
+// waits for it at most ProcessEndWait of wall time and is dropped after
+// that, and once one has given up no later line waits. Nothing at the end
+// of the process waits for good.
 class Logging : public ie::Singleton<Logging>
 {
     friend class ie::Singleton<Logging>;
@@ -33,8 +34,8 @@ class Logging : public ie::Singleton<Logging>
 public:
     // Longest line, newline included; a longer message is cut to fit.
     static constexpr std::size_t LineSize = 498;
-    // How long, in all, the lines written once the process has begun to end
-    // wait for another thread to give the lock back.
+    // How long a line written once the process has begun to end waits for
+    // another thread to give the lock back.
     static constexpr std::chrono::milliseconds ProcessEndWait{250};
 
     ~Logging() override;
