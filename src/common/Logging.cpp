@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <span>
 
 namespace util
@@ -46,17 +47,11 @@ public:
     {
         if (!Platform::Process::endUnderway())
         {
-            m_held = take(
-                [](sys::UncheckedMutex& lock)
-                {
-                    lock.lock();
-                    return true;
-                });
+            m_held = take(std::nullopt);
             m_mayWrite = true;
             return;
         }
-        m_processEnds = true;
-        if (Platform::Process::otherThreadsStoppedAtEnd())
+        if (Platform::Process::aloneAtEnd())
         {
             // Nothing else runs, and a lock a stopped thread held stays
             // held: it is left alone.
@@ -69,8 +64,7 @@ public:
         }
         else
         {
-            const std::chrono::milliseconds wait(g_processEndWaitMs.load());
-            m_held = take([wait](sys::UncheckedMutex& lock) { return lock.tryLockFor(wait); });
+            m_held = take(std::chrono::milliseconds(g_processEndWaitMs.load()));
             if (!m_held)
             {
                 g_gaveUpAtEnd = true;
@@ -89,13 +83,12 @@ public:
     }
 
     bool mayWrite() const { return m_mayWrite; }
-    bool processEnds() const { return m_processEnds; }
 
 private:
     // Takes the lock at once when it is free; otherwise counted among the
-    // threads that wait while `wait` waits for it.
-    template <class Wait>
-    static bool take(Wait wait)
+    // threads that wait while it waits for it, without a limit or up to the
+    // one given.
+    static bool take(std::optional<std::chrono::milliseconds> limit)
     {
         sys::UncheckedMutex& lock = printerLock();
         if (lock.tryLock())
@@ -103,14 +96,21 @@ private:
             return true;
         }
         ++g_threadsWaiting;
-        const bool taken = wait(lock);
+        bool taken = true;
+        if (limit)
+        {
+            taken = lock.tryLockFor(*limit);
+        }
+        else
+        {
+            lock.lock();
+        }
         --g_threadsWaiting;
         return taken;
     }
 
     bool m_held = false;
     bool m_mayWrite = false;
-    bool m_processEnds = false;
 };
 
 } // namespace
@@ -187,15 +187,7 @@ void Logging::vprintf(const char* format, va_list args)
         {
             line[length++] = '\n';
         }
-        const std::span<const char> bytes(line, length);
-        if (turn.processEnds())
-        {
-            Platform::FileDescriptor::writeAsProcessEnds(g_outputDescriptor, bytes);
-        }
-        else
-        {
-            Platform::FileDescriptor::write(g_outputDescriptor, bytes);
-        }
+        Platform::FileDescriptor::write(g_outputDescriptor, std::span<const char>(line, length));
     }
     catch (...)
     {

@@ -63,7 +63,7 @@ class ReadingLock
 public:
     explicit ReadingLock(ClockState& s) : m_lock(s.mutex, std::defer_lock)
     {
-        if (Process::endUnderway() && Process::otherThreadsStoppedAtEnd())
+        if (Process::aloneAtEnd())
         {
             static_cast<void>(m_lock.try_lock());
             return;

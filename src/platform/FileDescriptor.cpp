@@ -1,6 +1,7 @@
 #include "platform/FileDescriptor.h"
 
 #include "platform/HostFileDescriptor.h"
+#include "platform/Process.h"
 
 #include <atomic>
 #include <mutex>
@@ -51,13 +52,11 @@ void runBeforeWrite(int descriptor, std::span<const char> bytes)
 bool write(int descriptor, std::span<const char> bytes)
 {
     runBeforeWrite(descriptor, bytes);
+    if (Process::aloneAtEnd())
+    {
+        return HostFileDescriptor::writeToSystemFile(descriptor, bytes);
+    }
     return HostFileDescriptor::write(descriptor, bytes);
-}
-
-bool writeAsProcessEnds(int descriptor, std::span<const char> bytes)
-{
-    runBeforeWrite(descriptor, bytes);
-    return HostFileDescriptor::writeToSystemFile(descriptor, bytes);
 }
 
 void setBeforeWrite(std::function<void(int descriptor, std::span<const char> bytes)> beforeWrite)

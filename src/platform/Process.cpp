@@ -200,4 +200,9 @@ bool Process::otherThreadsStoppedAtEnd()
     return HostProcess::otherThreadsStoppedAtEnd();
 }
 
+bool Process::aloneAtEnd()
+{
+    return endUnderway() && otherThreadsStoppedAtEnd();
+}
+
 } // namespace Platform

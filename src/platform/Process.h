@@ -72,6 +72,10 @@ public:
     // on until the process is gone, and a lock one of them holds is given
     // back as its holder goes on.
     static bool otherThreadsStoppedAtEnd();
+    // The end is under way and the system has stopped every other thread:
+    // the calling thread is the only one that runs, and a lock may be held
+    // for good by a thread that never runs again.
+    static bool aloneAtEnd();
 };
 
 } // namespace Platform
