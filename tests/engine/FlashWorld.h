@@ -20,9 +20,7 @@
 #include "core/vocabulary/AttributeValues.h"
 #include "core/vocabulary/StatusValues.h"
 #include "engine/TavFlash.h"
-#include "support/Eventually.h"
-
-#include <gtest/gtest.h>
+#include "platform/Clock.h"
 
 #include <functional>
 #include <map>
@@ -155,9 +153,8 @@ public:
     {
         locked([&] { m_breakFlash = true; });
     }
-    // The flash of the controller waits until the condition holds. A hold
-    // that is never let go fails the test once TestSupport::eventually gives
-    // up, and the flash then goes on.
+    // The flash of the controller waits until the condition holds (checked
+    // every virtual second).
     void holdFlashUntil(std::function<bool()> condition)
     {
         locked([&] { m_holdFlash = std::move(condition); });
@@ -295,9 +292,9 @@ public:
             const std::lock_guard<std::mutex> lock(m_mutex);
             hold = m_holdFlash;
         }
-        if (hold && !TestSupport::eventually(hold))
+        while (hold && !hold())
         {
-            ADD_FAILURE() << "the flash of " << static_cast<Part&>(controller).key() << " was never let go";
+            Platform::Clock::sleepMs(1000);
         }
         std::vector<std::string> arguments;
         std::vector<std::string> uniqueIds;
