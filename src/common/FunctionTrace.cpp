@@ -63,7 +63,8 @@ void traceLine(const char* message)
     auto threadId = Platform::Process::currentThreadId();
     auto& state = traceState();
     std::unique_lock<std::mutex> lock(state.mutex, std::defer_lock);
-    // While the process ends, a thread it stopped may hold the lock for good.
+    // While the process ends nothing waits for the lock: a line that finds
+    // it taken is dropped.
     if (!Platform::Process::endUnderway())
     {
         lock.lock();
@@ -118,6 +119,14 @@ void traceLine(const char* message)
 
 void ocFunctionTrace(const char* format, ...)
 {
+    // Once the process ends where the system has stopped the other threads,
+    // one of them may hold for good what a line needs (the trace's lock, the
+    // heap's, the C runtime's locks of streams and of the locale): the line
+    // is dropped before any of it is touched.
+    if (Platform::Process::aloneAtEnd())
+    {
+        return;
+    }
     char message[500] = {};
     va_list args;
     va_start(args, format);

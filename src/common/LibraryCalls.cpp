@@ -5,12 +5,11 @@
 #include "platform/Process.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
-#include <utility>
-#include <vector>
 
 namespace sys
 {
@@ -21,45 +20,40 @@ struct CallCount
 {
     std::mutex mutex;
     std::condition_variable changed;
+    // The calls under way. They are all of one thread, owner: a call of
+    // another thread goes only once none is under way, and a call made from
+    // inside another on the same thread counts twice.
     unsigned count = 0;
+    std::uint32_t owner = 0;
     // Calls waiting for their turn (sole calls among them), sole calls
     // waiting, and whether one runs.
     unsigned waiting = 0;
     unsigned soleWaiting = 0;
     bool soleRunning = false;
-    // The threads that have calls under way, with how many each (a call
-    // made from inside another on the same thread counts twice).
-    std::vector<std::pair<std::uint32_t, unsigned>> depths;
+    // Threads in waitUntilNoneOrClaimed waiting for exported functions to
+    // count themselves out.
+    unsigned frameWaiters = 0;
 
-    unsigned& depthOf(std::uint32_t thread)
-    {
-        for (auto& [id, depth] : depths)
-        {
-            if (id == thread)
-            {
-                return depth;
-            }
-        }
-        return depths.emplace_back(thread, 0).second;
-    }
+    bool underWayOn(std::uint32_t thread) const { return count != 0 && owner == thread; }
 
     void enter(std::uint32_t thread)
     {
-        ++depthOf(thread);
+        owner = thread;
         ++count;
     }
 
-    void leave(std::uint32_t thread)
+    void leave()
     {
-        unsigned& depth = depthOf(thread);
-        if (--depth == 0)
-        {
-            std::erase_if(depths, [thread](const auto& entry) { return entry.first == thread; });
-        }
         --count;
         changed.notify_all();
     }
 };
+
+// Yields before the pauses while an exported function stands between its
+// call and its return, and the pause: wall time on purpose, like
+// LibraryCalls::ReturnGrace (the host's scheduler is waited for).
+constexpr unsigned FrameYields = 8;
+constexpr std::chrono::milliseconds FramePause{1};
 
 CallCount& callCount()
 {
@@ -73,19 +67,17 @@ std::atomic<bool> g_detaching{false};
 
 } // namespace
 
-LibraryCalls::Call::Call()
+LibraryCalls::Call::Call() noexcept
 {
     CallCount& calls = callCount();
     const std::uint32_t thread = Platform::Process::currentThreadId();
     std::unique_lock<std::mutex> lock(calls.mutex);
-    if (calls.depthOf(thread) != 0)
+    if (calls.underWayOn(thread))
     {
         m_nested = true;
         calls.enter(thread);
         return;
     }
-    // No call of another thread is under way once none is under way at all:
-    // this thread has none.
     ++calls.waiting;
     calls.changed.wait(lock,
                        [&calls] { return calls.count == 0 && calls.soleWaiting == 0 && !calls.soleRunning; });
@@ -97,15 +89,15 @@ LibraryCalls::Call::~Call()
 {
     CallCount& calls = callCount();
     const std::lock_guard<std::mutex> lock(calls.mutex);
-    calls.leave(Platform::Process::currentThreadId());
+    calls.leave();
 }
 
-LibraryCalls::SoleCall::SoleCall()
+LibraryCalls::SoleCall::SoleCall() noexcept
 {
     CallCount& calls = callCount();
     const std::uint32_t thread = Platform::Process::currentThreadId();
     std::unique_lock<std::mutex> lock(calls.mutex);
-    if (calls.depthOf(thread) != 0)
+    if (calls.underWayOn(thread))
     {
         m_nested = true;
         calls.enter(thread);
@@ -128,7 +120,7 @@ LibraryCalls::SoleCall::~SoleCall()
     {
         calls.soleRunning = false;
     }
-    calls.leave(Platform::Process::currentThreadId());
+    calls.leave();
 }
 
 unsigned LibraryCalls::callsWaiting()
@@ -148,24 +140,58 @@ bool LibraryCalls::soleCallWaiting()
 bool LibraryCalls::waitUntilNoneOrClaimed(const bool& claimed)
 {
     CallCount& calls = callCount();
+    const auto framesOpen = [] { return __atomic_load_n(&s_exportFrames, __ATOMIC_SEQ_CST) != 0; };
+    std::unique_lock<std::mutex> lock(calls.mutex);
+    bool graceOver = false;
     for (;;)
     {
+        calls.changed.wait(lock, [&calls, &claimed] { return calls.count == 0 || claimed; });
+        if (claimed)
         {
-            std::unique_lock<std::mutex> lock(calls.mutex);
-            calls.changed.wait(lock, [&calls, &claimed] { return calls.count == 0 || claimed; });
-            if (claimed)
-            {
-                return true;
-            }
+            return true;
         }
-        // A frame without a call is the few instructions before a call
-        // starts or after it has left.
-        if (__atomic_load_n(&s_exportFrames, __ATOMIC_SEQ_CST) == 0)
+        if (framesOpen())
+        {
+            // A frame without a call is the few instructions before a call
+            // starts or after it has left.
+            ++calls.frameWaiters;
+            unsigned yields = 0;
+            while (framesOpen() && calls.count == 0 && !claimed)
+            {
+                lock.unlock();
+                if (yields < FrameYields)
+                {
+                    ++yields;
+                    std::this_thread::yield();
+                }
+                else
+                {
+                    std::this_thread::sleep_for(FramePause);
+                }
+                lock.lock();
+            }
+            --calls.frameWaiters;
+            graceOver = false;
+            continue;
+        }
+        if (graceOver)
         {
             return false;
         }
-        std::this_thread::yield();
+        // Nothing under way and no exported function at work: the grace for
+        // the epilogue of the one that counted itself out last, on the
+        // counter's condition, so that a claim or a call ends it at once.
+        // Once it is over, the frames are looked at once more (above).
+        graceOver = !calls.changed.wait_for(lock, ReturnGrace,
+                                            [&calls, &claimed] { return calls.count != 0 || claimed; });
     }
+}
+
+unsigned LibraryCalls::threadsWaitingForFrames()
+{
+    CallCount& calls = callCount();
+    const std::lock_guard<std::mutex> lock(calls.mutex);
+    return calls.frameWaiters;
 }
 
 void LibraryCalls::claim(bool& claimed)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 namespace sys
@@ -23,11 +24,13 @@ public:
     // host that calls the library again from inside one of its calls (a
     // window message that Install's wait hands on) never waits for itself.
     // That call says so through nested(), and its caller leaves alone what
-    // the call around it is doing.
+    // the call around it is doing. Neither end throws (an error of the
+    // system's lock ends the process): nothing unwinds through an exported
+    // function after it has counted itself out (ExportFrame).
     class Call
     {
     public:
-        Call();
+        Call() noexcept;
         ~Call();
         Call(const Call&) = delete;
         Call& operator=(const Call&) = delete;
@@ -44,11 +47,11 @@ public:
     // On a thread that has a call under way already it cannot run alone
     // (that call would never leave): it waits for nothing, counts as a plain
     // call and says so through nested(), and its caller does not do what
-    // needs the library to itself.
+    // needs the library to itself. Neither end throws, as with Call.
     class SoleCall
     {
     public:
-        SoleCall();
+        SoleCall() noexcept;
         ~SoleCall();
         SoleCall(const SoleCall&) = delete;
         SoleCall& operator=(const SoleCall&) = delete;
@@ -60,12 +63,17 @@ public:
     };
 
     // One exported function at work, for the life of the object: the
-    // function's first object, whose end is the last thing the function does
-    // before it returns. The count goes down by the compiler's own atomic
-    // instruction, always inlined (in a build that inlines nothing else too),
-    // so that once it is down nothing of the library runs on the host's
-    // thread but that return: a thread that gives the library's last
-    // reference back, which unmaps the library, waits for it (below).
+    // function's first object, whose end is the last thing the function's
+    // own code does. The count goes down by the compiler's own atomic
+    // instruction, always inlined (in a build that inlines nothing else too).
+    // What still runs from the library on the host's thread after it is
+    // down is the function's epilogue: restoring the registers it saved and
+    // its return, a few instructions. A thread that gives the library's
+    // last reference back, which unmaps the library, waits for the count to
+    // fall and then for ReturnGrace (below); a host thread taken off the
+    // processor right in the epilogue and not run again for the whole grace
+    // would still resume in an unmapped library. That window is made small,
+    // not closed.
     class ExportFrame
     {
     public:
@@ -82,11 +90,28 @@ public:
     static bool soleCallWaiting();
 
     // Waits, without a time limit, until no call is under way and every
-    // exported function has returned, or the flag is set through claim():
-    // true when it was claimed. The flag is read under the counter's lock.
-    // A call's exported function returns a few instructions after the call
-    // has left: that short while is yielded away.
+    // exported function has counted itself out, and then ReturnGrace more;
+    // or until the flag is set through claim(): true when it was claimed.
+    // The flag is read under the counter's lock. A claim ends the wait at
+    // once, in the grace too, or after the pause under way while exported
+    // functions are waited for; a call that comes during the grace starts
+    // the wait over. An exported function counts itself out a few
+    // instructions after its call has left: that short while is waited out
+    // in a few yields, then in pauses of a millisecond of wall time (a yield
+    // does not give way to a host thread of lower priority everywhere).
     static bool waitUntilNoneOrClaimed(const bool& claimed);
+    // How many threads wait in waitUntilNoneOrClaimed for exported functions
+    // to count themselves out while no call is under way.
+    static unsigned threadsWaitingForFrames();
+    // How long waitUntilNoneOrClaimed waits once nothing is under way: the
+    // time a host thread still in an exported function's epilogue has to
+    // return before the library may go. Wall time, not the system's clock:
+    // it is the host's scheduler that is waited for, which no scale of the
+    // clock speeds up. A claim or a call ends it at once, so the host's
+    // order (Install returns, then WrapUp claims) waits for none of it; a
+    // host that unloads the library without WrapUp sees it leave that much
+    // later.
+    static constexpr std::chrono::milliseconds ReturnGrace{20};
     // Sets the flag under the counter's lock and wakes its waiter.
     static void claim(bool& claimed);
 

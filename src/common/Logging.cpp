@@ -34,9 +34,10 @@ sys::UncheckedMutex& printerLock()
 
 std::atomic<std::uint32_t> g_threadsWaiting{0};
 std::atomic<std::chrono::milliseconds::rep> g_processEndWaitMs{Logging::ProcessEndWait.count()};
-// Set when a wait at the end of the process has given up: the holder is
-// stuck, and no later line waits for it again.
-std::atomic<bool> g_gaveUpAtEnd{false};
+// When the waits of the ending thread give up: set by its first line, on the
+// steady clock's count (wall time, see Logging::ProcessEndWait); 0 until
+// then.
+std::atomic<std::chrono::steady_clock::rep> g_endWaitDeadline{0};
 
 // The printer's turn for one line, or one change of its output: the lock
 // taken as the state of the process allows (see Logging).
@@ -48,7 +49,18 @@ public:
         if (!Platform::Process::endUnderway())
         {
             m_held = take(std::nullopt);
+            // The end may have begun while this line waited: a line not
+            // begun by then is dropped.
+            if (Platform::Process::endUnderway() && !Platform::Process::isEndingThread())
+            {
+                return;
+            }
             m_mayWrite = true;
+            return;
+        }
+        if (!Platform::Process::isEndingThread())
+        {
+            // The log belongs to the thread that ends the process.
             return;
         }
         if (Platform::Process::aloneAtEnd())
@@ -58,18 +70,7 @@ public:
             m_mayWrite = true;
             return;
         }
-        if (g_gaveUpAtEnd)
-        {
-            m_held = printerLock().tryLock();
-        }
-        else
-        {
-            m_held = take(std::chrono::milliseconds(g_processEndWaitMs.load()));
-            if (!m_held)
-            {
-                g_gaveUpAtEnd = true;
-            }
-        }
+        m_held = take(remainingEndWait());
         m_mayWrite = m_held;
     }
     PrinterTurn(const PrinterTurn&) = delete;
@@ -85,15 +86,37 @@ public:
     bool mayWrite() const { return m_mayWrite; }
 
 private:
+    // What is left of the ending thread's wait for the line under way: all
+    // of it at its first line.
+    static std::chrono::nanoseconds remainingEndWait()
+    {
+        using Steady = std::chrono::steady_clock;
+        const Steady::time_point now = Steady::now();
+        Steady::rep deadline = g_endWaitDeadline.load();
+        if (deadline == 0)
+        {
+            const Steady::duration wait = std::chrono::milliseconds(g_processEndWaitMs.load());
+            deadline = (now + wait).time_since_epoch().count();
+            g_endWaitDeadline = deadline;
+        }
+        const Steady::duration left = Steady::duration(deadline) - now.time_since_epoch();
+        return std::max(std::chrono::duration_cast<std::chrono::nanoseconds>(left),
+                        std::chrono::nanoseconds(0));
+    }
+
     // Takes the lock at once when it is free; otherwise counted among the
     // threads that wait while it waits for it, without a limit or up to the
-    // one given.
-    static bool take(std::optional<std::chrono::milliseconds> limit)
+    // one given (none left: it only tries).
+    static bool take(std::optional<std::chrono::nanoseconds> limit)
     {
         sys::UncheckedMutex& lock = printerLock();
         if (lock.tryLock())
         {
             return true;
+        }
+        if (limit && limit->count() == 0)
+        {
+            return false;
         }
         ++g_threadsWaiting;
         bool taken = true;

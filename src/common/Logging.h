@@ -19,14 +19,16 @@ namespace util
 // reported to the caller.
 //
 // Once the process has begun to end with the library loaded
-// (Platform::Process::endUnderway), another thread may hold the lock at that
-// moment. Where the system has stopped every other thread, it never gives
-// the lock back and nothing else writes: lines are written without the lock
-// (a line the stopped thread had begun may stay cut). Where the other
-// threads run on, the holder gives the lock back after its line: a line
-// waits for it at most ProcessEndWait of wall time and is dropped after
-// that, and once one has given up no later line waits. Nothing at the end
-// of the process waits for good.
+// (Platform::Process::endUnderway), the log belongs to the thread that ends
+// it (Platform::Process::isEndingThread): a line of another thread that has
+// not taken the lock by then is dropped. A line another thread is writing at
+// that moment may hold the lock. Where the system has stopped every other
+// thread, its holder never gives it back: the ending thread's lines are
+// written without the lock (the stopped line may stay cut). Where the other
+// threads run on, the ending thread's lines wait for the holder's line, all
+// of them together at most ProcessEndWait of wall time, and are dropped when
+// it has not been given back by then. Nothing at the end of the process
+// waits for good.
 class Logging : public ie::Singleton<Logging>
 {
     friend class ie::Singleton<Logging>;
@@ -34,8 +36,9 @@ class Logging : public ie::Singleton<Logging>
 public:
     // Longest line, newline included; a longer message is cut to fit.
     static constexpr std::size_t LineSize = 498;
-    // How long a line written once the process has begun to end waits for
-    // another thread to give the lock back.
+    // How long the lines of the ending thread wait, in all, for another
+    // thread's line to give the lock back. Wall time, not the system's
+    // clock: it bounds the host's scheduler, which no scale speeds up.
     static constexpr std::chrono::milliseconds ProcessEndWait{250};
 
     ~Logging() override;

@@ -189,10 +189,12 @@ void Thread::entry(Thread* self, std::shared_ptr<Implementation> shared)
         return;
     }
     // The reference goes back once the host has no call under way in the
-    // library (the call that waited for the run, Install, has left: only the
-    // few instructions of its return can still run then), unless a call
-    // takes it back first: the wrap-up, which then joins this thread and
-    // gives the reference back itself while the host holds the library.
+    // library (the call that waited for the run, Install, has left and its
+    // exported function has counted itself out) and a short grace of wall
+    // time has passed for that function's epilogue to return
+    // (LibraryCalls::ReturnGrace), unless a call takes it back first: the
+    // wrap-up, which then joins this thread and gives the reference back
+    // itself while the host holds the library.
     // Either way it is back before the host's wrap-up returns, so that the
     // host's unload after it unloads the library at once.
     if (LibraryCalls::waitUntilNoneOrClaimed(impl.m_claimed))

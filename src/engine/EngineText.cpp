@@ -55,10 +55,22 @@ std::string statusDisplayText(const std::string& status)
 
 std::string formatLocalTime(const char* format)
 {
-    const std::tm local = localTm();
     char buffer[100];
-    const std::size_t length = std::strftime(buffer, sizeof(buffer), format, &local);
-    return std::string(buffer, length);
+    return std::string(buffer, formatLocalTime(format, buffer));
+}
+
+std::size_t formatLocalTime(const char* format, std::span<char> buffer)
+{
+    if (buffer.empty())
+    {
+        return 0;
+    }
+    const std::tm local = localTm();
+    const std::size_t length = std::strftime(buffer.data(), buffer.size(), format, &local);
+    // strftime leaves a buffer too short for the text undefined: it is made
+    // empty.
+    buffer[length] = '\0';
+    return length;
 }
 
 std::string formatLocalDate()

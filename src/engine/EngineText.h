@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
 
 // Small texts of the engine's messages.
@@ -16,6 +18,10 @@ std::string statusDisplayText(const std::string& status);
 // The current local time formatted with the C library's strftime; the empty
 // text when the format yields nothing.
 std::string formatLocalTime(const char* format);
+// The same into the caller's buffer, terminated: its length, 0 (an empty
+// text) when the format yields nothing or more than the buffer holds. It
+// allocates nothing.
+std::size_t formatLocalTime(const char* format, std::span<char> buffer);
 
 // The current local date and time as the run's final line shows it
 // ("%d %b %Y - %X").

@@ -8,6 +8,7 @@
 #include "engine/EnvironmentText.h"
 #include "platform/HostFiles.h"
 
+#include <array>
 #include <cstdarg>
 #include <filesystem>
 #include <mutex>
@@ -17,6 +18,14 @@ namespace
 {
 
 constexpr int BannerWidth = 80;
+// A banner's line of '=', terminated.
+constexpr std::array<char, BannerWidth + 1> BannerRule = []
+{
+    std::array<char, BannerWidth + 1> rule{};
+    rule.fill('=');
+    rule[BannerWidth] = '\0';
+    return rule;
+}();
 constexpr const char* SetupLogName = "zyrsetup.log";
 
 std::mutex& instanceMutex()
@@ -215,12 +224,15 @@ void OstrelComponent::openComponentLog(const std::string& logFolder)
     }
 }
 
-void OstrelComponent::printBanner(const std::string& text)
+void OstrelComponent::printBanner(const char* text)
 {
-    const std::string line(BannerWidth, '=');
-    util::print("%s\n", line.c_str());
-    util::print("%s: %s\n", text.c_str(), formatLocalTime("%c").c_str());
-    util::print("%s\n", line.c_str());
+    // On the stack only: the end banner is written while the process ends,
+    // when a stopped thread may hold the heap's lock for good.
+    char date[100];
+    formatLocalTime("%c", date);
+    util::print("%s\n", BannerRule.data());
+    util::print("%s: %s\n", text, date);
+    util::print("%s\n", BannerRule.data());
 }
 
 void OstrelComponent::printEndBanner()

@@ -44,9 +44,11 @@ public:
 
     void initLogFiles();
     // A line of '=', the text with the local date and time, a line of '=',
-    // through the console printer.
-    void printBanner(const std::string& text);
-    // The banner that ends a session's log.
+    // through the console printer; the lines are formatted on the stack.
+    void printBanner(const char* text);
+    // The banner that ends a session's log. The end of the process writes
+    // it too, when a thread the system stopped may hold the heap's lock for
+    // good: nothing of it is on the heap.
     void printEndBanner();
     // Standard output unless silent, and the setup log when it is a file.
     void printConsole(const char* format, ...) __attribute__((format(gnu_printf, 2, 3)));

@@ -4,6 +4,7 @@
 #include "platform/Process.h"
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <mutex>
 #include <thread>
@@ -103,6 +104,41 @@ std::chrono::system_clock::time_point wallNow()
 // only spin), and under real time or slower the default slack is kept. A
 // sleep still never ends before its time: only its lateness shrinks.
 constexpr std::chrono::milliseconds TightWakeUpFrom{10};
+
+// How far local time is ahead of UTC, in seconds, as the latest conversion
+// of Clock::localTime through the host's calendar found it; 0 before the
+// first.
+std::atomic<std::int64_t> g_localOffsetSeconds{0};
+
+// The seconds since the epoch that the calendar time names when read as
+// UTC: plain arithmetic of the calendar.
+std::int64_t calendarSeconds(const Clock::LocalTime& local)
+{
+    using namespace std::chrono;
+    const sys_days date = year{local.year} / local.month / local.day;
+    return date.time_since_epoch() / seconds(1) + local.hour * 3600 + local.minute * 60 + local.second;
+}
+
+// The calendar time of the seconds since the epoch read as UTC, by plain
+// arithmetic of the calendar: no lock of the C runtime, no allocation.
+Clock::LocalTime calendarOf(std::int64_t epochSeconds)
+{
+    using namespace std::chrono;
+    const sys_seconds moment{seconds(epochSeconds)};
+    const sys_days date = floor<days>(moment);
+    const year_month_day calendar{date};
+    const std::int64_t secondOfDay = (moment - date) / seconds(1);
+    Clock::LocalTime local;
+    local.year = static_cast<int>(calendar.year());
+    local.month = static_cast<int>(static_cast<unsigned>(calendar.month()));
+    local.day = static_cast<int>(static_cast<unsigned>(calendar.day()));
+    local.hour = static_cast<int>(secondOfDay / 3600);
+    local.minute = static_cast<int>(secondOfDay / 60 % 60);
+    local.second = static_cast<int>(secondOfDay % 60);
+    local.weekday = static_cast<int>(weekday{date}.c_encoding());
+    local.yearDay = static_cast<int>((date - sys_days{calendar.year() / January / 1}).count());
+    return local;
+}
 
 } // namespace
 
@@ -204,7 +240,22 @@ Clock::LocalTime Clock::localTime()
 {
     const auto sinceEpoch = wallNow().time_since_epoch();
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch);
-    LocalTime local = localTimeOf(seconds.count());
+    LocalTime local;
+    if (Process::aloneAtEnd())
+    {
+        // The host's calendar may take a lock of the C runtime, which a
+        // stopped thread may hold for good: the offset the latest conversion
+        // found is applied by arithmetic instead.
+        local = calendarOf(seconds.count() + g_localOffsetSeconds.load());
+    }
+    else
+    {
+        local = localTimeOf(seconds.count());
+        if (local.year != 0)
+        {
+            g_localOffsetSeconds = calendarSeconds(local) - seconds.count();
+        }
+    }
     local.millisecond =
         static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch - seconds).count());
     return local;

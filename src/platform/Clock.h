@@ -46,7 +46,11 @@ public:
     static std::uint64_t monotonicMs();
 
     // Local wall-clock time: the wall time at start plus the virtual time
-    // elapsed since.
+    // elapsed since. Once the process ends where the system has stopped the
+    // other threads (Process::aloneAtEnd) it takes no lock and allocates
+    // nothing: the offset from UTC that its latest conversion before found
+    // (none before the first) is added to the time, which is then read by
+    // the arithmetic of the calendar.
     static LocalTime localTime();
     // Seconds since the epoch of the same virtual wall clock.
     static std::int64_t epochSeconds();

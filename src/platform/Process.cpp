@@ -19,6 +19,8 @@ namespace
 
 std::atomic<unsigned> g_refusedThreadStarts{0};
 std::atomic<bool> g_ending{false};
+// The thread that began the end (0 before it began).
+std::atomic<std::uint32_t> g_endingThread{0};
 
 // The thread starts the host holds (Process::holdThreadStarts).
 struct StartHold
@@ -187,12 +189,18 @@ void Process::setCommandLine(const std::vector<std::string>& arguments)
 
 void Process::beginEnd()
 {
+    g_endingThread = currentThreadId();
     g_ending = true;
 }
 
 bool Process::endUnderway()
 {
     return g_ending;
+}
+
+bool Process::isEndingThread()
+{
+    return g_ending && g_endingThread == currentThreadId();
 }
 
 bool Process::otherThreadsStoppedAtEnd()

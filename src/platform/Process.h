@@ -65,6 +65,9 @@ public:
     // nothing waits for good on a lock that another thread may hold.
     static void beginEnd();
     static bool endUnderway();
+    // Whether the end is under way and the calling thread is the one that
+    // began it (the loader's detach): what the process writes last is its.
+    static bool isEndingThread();
     // Whether, once the loader has told a library that the process ends,
     // every other thread of the process has been stopped wherever it was
     // (Windows): a lock one of them held then stays held for good, and

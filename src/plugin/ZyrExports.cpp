@@ -19,9 +19,9 @@ std::int32_t libraryEntryPoint(void* module, std::uint32_t reason, void* reserve
     return Zyr::entryPoint(module, reason, reserved);
 }
 
-// Each export counts itself until its return (LibraryCalls::ExportFrame): a
-// thread that gives the library's last reference back waits until the host's
-// threads have left the library.
+// Each export counts itself until its epilogue (LibraryCalls::ExportFrame): a
+// thread that gives the library's last reference back waits until the count
+// is down, and a short grace more for the epilogue to return.
 extern "C"
 {
 

@@ -110,28 +110,53 @@ TEST(ConsoleTest, ClosedOutputDropsLines)
     EXPECT_EQ(console.text(), "");
 }
 
-// What the lines of the end of the process should have come to, given how
-// the system leaves the other threads then.
-std::string expectedAtTheEnd(bool holderLetsGo, const std::string& heldLine, const std::string& closingLines)
+// How the thread that holds the printer's lock when the process begins to
+// end behaves: its line is held in its write (the seam's test hook) until a
+// closing line waits for the lock, or for good.
+enum class Holder
 {
-    if (Platform::Process::otherThreadsStoppedAtEnd())
-    {
-        // The holder never writes again; the closing lines go past its lock.
-        return closingLines;
-    }
-    // The holder runs on: the closing lines wait for its line, or, when it
-    // does not let go in time, are dropped.
-    return holderLetsGo ? heldLine + closingLines : std::string();
-}
+    LetsGoOnceALineWaits,
+    WritesAnotherLineRightAfter,
+    NeverLetsGo,
+};
+
+struct EndCase
+{
+    const char* name;
+    Holder holder;
+    // What the log holds in the end, without the time and thread prefixes.
+    const char* expected;
+};
+
+// Where the system has stopped the other threads before the end (Windows),
+// the holder never writes again and the closing lines go past its lock.
+// Where they run on (POSIX), the closing lines follow the holder's line, and
+// nothing it begins after the end began is written; when its line never
+// ends, the closing lines are dropped after their bound.
+#ifdef _WIN32
+const EndCase EndCases[] = {
+    {"the holder lets go once a line waits", Holder::LetsGoOnceALineWaits, "==\nSession over\n==\n"},
+    {"the holder writes another line right after", Holder::WritesAnotherLineRightAfter,
+     "==\nSession over\n==\n"},
+    {"the holder never lets go", Holder::NeverLetsGo, "==\nSession over\n==\n"},
+};
+#else
+const EndCase EndCases[] = {
+    {"the holder lets go once a line waits", Holder::LetsGoOnceALineWaits,
+     "a line of the flash thread\n==\nSession over\n==\n"},
+    {"the holder writes another line right after", Holder::WritesAnotherLineRightAfter,
+     "a line of the flash thread\n==\nSession over\n==\n"},
+    {"the holder never lets go", Holder::NeverLetsGo, ""},
+};
+#endif
 
 // The end of the process, with another thread holding the printer's lock in
-// the middle of its line: its write is held (the seam's test hook) until a
-// line waits for the lock, or for good. Runs in a process of its own, since
-// the end of a process cannot be undone, and ends it with _Exit (the held
-// thread still runs, and nothing of the process is torn down under it): 0
-// when the output is as the system's way of ending asks, otherwise 1 with
-// the output on standard error.
-[[noreturn]] void endTheProcessWhileALineIsHeld(bool holderLetsGo)
+// the middle of its line. Runs in a process of its own, since the end of a
+// process cannot be undone, and ends it with _Exit (the held thread still
+// runs, and nothing of the process is torn down under it): 0 when the log
+// is as expected, otherwise 1 (or 3: the holder wrote a line it began after
+// the end began) with the output on standard error.
+[[noreturn]] void endTheProcessWhileALineIsHeld(const EndCase& endCase)
 {
     std::FILE* file = std::tmpfile();
     if (file == nullptr)
@@ -155,32 +180,48 @@ std::string expectedAtTheEnd(bool holderLetsGo, const std::string& heldLine, con
     auto& printer = util::Logging::instance();
     printer.setOutput(fileno(file));
     const std::string_view heldText = "a line of the flash thread";
+    const std::string_view laterText = "a later line of the flash thread";
+    const bool letsGo = endCase.holder != Holder::NeverLetsGo;
     std::atomic<bool> held{false};
     Platform::FileDescriptor::setBeforeWrite(
         [&](int, std::span<const char> bytes)
         {
-            if (std::string_view(bytes.data(), bytes.size()).find(heldText) == std::string_view::npos)
+            const std::string_view text(bytes.data(), bytes.size());
+            if (text.find(laterText) != std::string_view::npos)
+            {
+                std::fprintf(stderr, "the holder wrote a line it began after the end began\n");
+                std::_Exit(3);
+            }
+            if (text.find(heldText) == std::string_view::npos)
             {
                 return;
             }
             held = true;
-            TestSupport::eventually([&] { return holderLetsGo && util::Logging::threadsWaiting() > 0; });
+            TestSupport::eventually([&] { return letsGo && util::Logging::threadsWaiting() > 0; });
         });
-    std::thread([&] { util::print("%.*s", static_cast<int>(heldText.size()), heldText.data()); }).detach();
+    std::thread(
+        [&]
+        {
+            util::print("%.*s", static_cast<int>(heldText.size()), heldText.data());
+            if (endCase.holder == Holder::WritesAnotherLineRightAfter)
+            {
+                util::print("%.*s", static_cast<int>(laterText.size()), laterText.data());
+            }
+        })
+        .detach();
     if (!TestSupport::eventually([&] { return held.load(); }))
     {
         std::_Exit(1);
     }
-    // The holder is let go once the closing lines wait, however loaded the
-    // machine: the wait is lifted so as not to end first.
-    if (holderLetsGo)
+    // A holder that lets go does so once the closing lines wait, however
+    // loaded the machine: their wait is lifted so as not to end first.
+    if (letsGo)
     {
         util::Logging::setProcessEndWait(std::chrono::hours(1));
     }
 
     Platform::Process::beginEnd();
-    const char* closing[] = {"==========", "Session over", "=========="};
-    for (const char* line : closing)
+    for (const char* line : {"==", "Session over", "=="})
     {
         util::print("%s", line);
     }
@@ -197,31 +238,24 @@ std::string expectedAtTheEnd(bool holderLetsGo, const std::string& heldLine, con
     }
     // The lines without their time and thread prefixes.
     const std::string lines = std::regex_replace(text, std::regex(TimePrefix + R"((\[[0-9a-f]+\]  )?)"), "");
-    std::string closingLines;
-    for (const char* line : closing)
+    if (lines != endCase.expected)
     {
-        closingLines += std::string(line) + "\n";
-    }
-    const std::string expected = expectedAtTheEnd(holderLetsGo, std::string(heldText) + "\n", closingLines);
-    if (lines != expected)
-    {
-        std::fprintf(stderr, "printed:\n%s\nexpected:\n%s\n", text.c_str(), expected.c_str());
+        std::fprintf(stderr, "printed:\n%s\nexpected:\n%s\n", text.c_str(), endCase.expected);
         std::_Exit(1);
     }
     std::_Exit(0);
 }
 
 // A process that ends while another thread writes a line: the closing lines
-// are written whole after it where the other threads run on, written at
-// once where the system has stopped them, and nothing waits for good when
-// the holder never lets go.
+// are written whole, in order, and only they after the held line; nothing
+// waits for good when the holder never lets go.
 TEST(ConsoleTest, LinesAtTheEndOfTheProcessWhileAnotherThreadHoldsThePrinter)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const bool holderLetsGo : {true, false})
+    for (const EndCase& endCase : EndCases)
     {
-        SCOPED_TRACE(holderLetsGo ? "the holder lets go once a line waits" : "the holder never lets go");
-        EXPECT_EXIT(endTheProcessWhileALineIsHeld(holderLetsGo), ::testing::ExitedWithCode(0), "");
+        SCOPED_TRACE(endCase.name);
+        EXPECT_EXIT(endTheProcessWhileALineIsHeld(endCase), ::testing::ExitedWithCode(0), "");
     }
 }
 

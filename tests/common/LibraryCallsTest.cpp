@@ -134,7 +134,7 @@ TEST(LibraryCalls, ACallInsideACallOnTheSameThreadNeverWaitsForItself)
 
 // A thread that waits until no call is under way, to give its library
 // reference back, stops waiting when a call claims the reference, and not
-// otherwise; without calls it does not wait.
+// otherwise; without calls its wait ends unclaimed.
 TEST(LibraryCalls, ClaimEndsTheWaitForNoCall)
 {
     bool claimed = false;
@@ -145,6 +145,47 @@ TEST(LibraryCalls, ClaimEndsTheWaitForNoCall)
     sys::LibraryCalls::claim(claimed);
     waiter.join();
     EXPECT_EQ(result, 1);
+}
+
+// An exported function counts itself out a few instructions after its call
+// has left. A thread that waits to give its library reference back waits for
+// that too, while no call is under way; it ends when the function has
+// counted itself out (unclaimed) or when a call claims the reference first.
+TEST(LibraryCalls, TheWaitForNoCallHoldsWhileAnExportedFunctionIsAtWork)
+{
+    struct Case
+    {
+        const char* name;
+        bool claim;
+        int result;
+    };
+    const Case cases[] = {
+        {"the function counts itself out", false, 0},
+        {"a call claims the reference", true, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        bool claimed = false;
+        auto frame = std::make_unique<sys::LibraryCalls::ExportFrame>();
+        std::atomic<int> result{-1};
+        std::thread waiter([&] { result = sys::LibraryCalls::waitUntilNoneOrClaimed(claimed) ? 1 : 0; });
+        EXPECT_TRUE(TestSupport::eventually(
+            [&result] { return result != -1 || sys::LibraryCalls::threadsWaitingForFrames() == 1; }));
+        EXPECT_EQ(result, -1) << "the wait ended while an exported function was at work";
+        if (c.claim)
+        {
+            sys::LibraryCalls::claim(claimed);
+        }
+        else
+        {
+            frame.reset();
+        }
+        waiter.join();
+        frame.reset();
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(sys::LibraryCalls::threadsWaitingForFrames(), 0u);
+    }
 }
 
 } // namespace

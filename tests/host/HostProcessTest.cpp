@@ -23,6 +23,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -657,6 +658,39 @@ TEST_F(HostProcessTest, BaseComponentStatesFollowTheSimulatedHost)
     }
 }
 
+// Whether the component log's last three lines are the end banner, whole and
+// nothing after them: a line of 80 '=', "Session completed: " with the date,
+// and a line of 80 '=', each behind its time (and a thread id).
+bool endsWithTheEndBanner(const std::string& log)
+{
+    if (log.empty() || log.back() != '\n')
+    {
+        return false;
+    }
+    std::vector<std::string> last;
+    std::size_t end = log.size() - 1;
+    while (last.size() < 3)
+    {
+        const std::size_t start = end == 0 ? std::string::npos : log.rfind('\n', end - 1);
+        const std::size_t from = start == std::string::npos ? 0 : start + 1;
+        last.insert(last.begin(), log.substr(from, end - from));
+        if (start == std::string::npos)
+        {
+            break;
+        }
+        end = start;
+    }
+    if (last.size() != 3)
+    {
+        return false;
+    }
+    const std::string prefix = R"([ 0-9]\d:\d\d:\d\d\.\d\d\d  (\[[0-9a-f]+\]  )?)";
+    const std::regex rule(prefix + std::string(80, '='));
+    return std::regex_match(last[0], rule) &&
+           std::regex_match(last[1], std::regex(prefix + "Session completed: [^=]+")) &&
+           std::regex_match(last[2], rule);
+}
+
 // A flash run long enough, in the time of the machine's clock, for the host
 // to act while it goes on: a restart wait of minutes that lasts seconds.
 const std::map<std::string, std::string> SlowFlash{{"EF_SIM_TIME_SCALE", "100"}};
@@ -672,10 +706,10 @@ TEST_F(HostProcessTest, ProcessThatEndsDuringAFlashEndsWithTheHostsCode)
     const HostRun run = runUnloadingHost("exit", FlashArguments);
     EXPECT_EQ(run.exitCode, 42) << run.output;
     EXPECT_TRUE(shows(run, "exit during the flash run")) << run.output;
-    const std::string log = readFile(componentLog());
+    const std::string log = printedText(componentLog());
     const std::size_t started = log.find("Flash started: ");
     ASSERT_NE(started, std::string::npos) << log;
-    EXPECT_NE(log.find("Session completed", started), std::string::npos) << log;
+    EXPECT_TRUE(endsWithTheEndBanner(log.substr(started))) << log;
     EXPECT_EQ(log.find("Completed with return code"), std::string::npos) << log;
 }
 
@@ -694,10 +728,10 @@ TEST_F(HostProcessTest, LibraryUnloadedDuringAFlashLeavesOnceTheRunIsOver)
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(shows(run, "unloaded during the flash run\ninstall result 1\nthe library left the process"))
         << run.output;
-    const std::string log = readFile(componentLog());
+    const std::string log = printedText(componentLog());
     const std::size_t completed = log.find("Completed with return code 0");
     ASSERT_NE(completed, std::string::npos) << log;
-    EXPECT_NE(log.find("Session completed", completed), std::string::npos) << log;
+    EXPECT_TRUE(endsWithTheEndBanner(log.substr(completed))) << log;
 }
 
 } // namespace
@@ -713,10 +747,10 @@ TEST_F(HostProcessTest, WrapUpDuringInstallWaitsForItsOutcome)
     const HostRun run = runUnloadingHost("wrapup", FlashArguments);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(shows(run, "wrap-up 1, install result 1\n")) << run.output;
-    const std::string log = readFile(componentLog());
+    const std::string log = printedText(componentLog());
     const std::size_t completed = log.find("Completed with return code 0");
     ASSERT_NE(completed, std::string::npos) << log;
-    EXPECT_NE(log.find("Session completed", completed), std::string::npos) << log;
+    EXPECT_TRUE(endsWithTheEndBanner(log.substr(completed))) << log;
     EXPECT_EQ(log.find("still going after the wait"), std::string::npos) << log;
 }
 

@@ -1,12 +1,21 @@
 #include "platform/Clock.h"
+#include "platform/Process.h"
 #include "platform/SystemError.h"
+#include "support/Variables.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <iterator>
 #include <limits>
+#include <string>
+#include <time.h>
 
 namespace
 {
@@ -103,6 +112,112 @@ TEST_F(ClockScale, ExtremeScalesKeepTimeMonotonicAndSleepsShort)
         EXPECT_GE(Platform::Clock::localTime().year, 1970);
         EXPECT_GE(Platform::Clock::epochSeconds(), 0);
     }
+}
+
+// How far the C library's local time is ahead of UTC at the moment, in
+// seconds.
+std::int64_t localOffsetSeconds(std::time_t moment)
+{
+    const std::tm local = *std::localtime(&moment);
+    const std::tm utc = *std::gmtime(&moment);
+    // At most a day apart, across a year's end too.
+    int days = local.tm_yday - utc.tm_yday;
+    if (local.tm_year != utc.tm_year)
+    {
+        days = local.tm_year > utc.tm_year ? 1 : -1;
+    }
+    return days * 86400 + (local.tm_hour - utc.tm_hour) * 3600 + (local.tm_min - utc.tm_min) * 60 +
+           (local.tm_sec - utc.tm_sec);
+}
+
+// A local midnight that begins a day after a calendar's turn, as seconds
+// since the epoch of the same midnight in UTC.
+struct CalendarTurn
+{
+    const char* name;
+    std::int64_t utcMidnight;
+};
+
+const CalendarTurn CalendarTurns[] = {
+    {"2039-05-01, after a month of 30 days", 2187820800},
+    {"2040-01-01, after a year of 365 days", 2208988800},
+    {"2040-02-29, a leap day", 2214086400},
+    {"2040-03-01, after a leap day", 2214172800},
+    {"2041-01-01, after a year of 366 days", 2240611200},
+    {"2100-03-01, after a February of 28 days in a century's year", 4107542400},
+};
+
+// The problems of the clock's local time at the moment it reads, against the
+// C library's UTC calendar of that moment moved by the offset.
+std::string localTimeProblems(const char* name, std::int64_t offset)
+{
+    const std::int64_t seconds = Platform::Clock::epochSeconds();
+    const Platform::Clock::LocalTime clock = Platform::Clock::localTime();
+    const std::time_t shifted = static_cast<std::time_t>(seconds + offset);
+    const std::tm expected = *std::gmtime(&shifted);
+    const int got[] = {clock.year,   clock.month,  clock.day,     clock.hour,
+                       clock.minute, clock.second, clock.weekday, clock.yearDay};
+    const int want[] = {expected.tm_year + 1900, expected.tm_mon + 1, expected.tm_mday, expected.tm_hour,
+                        expected.tm_min,         expected.tm_sec,     expected.tm_wday, expected.tm_yday};
+    if (std::equal(std::begin(got), std::end(got), std::begin(want)))
+    {
+        return std::string();
+    }
+    std::string problem = std::string(name) + " at " + std::to_string(seconds) + ": got";
+    for (const int value : got)
+    {
+        problem += " " + std::to_string(value);
+    }
+    problem += ", expected";
+    for (const int value : want)
+    {
+        problem += " " + std::to_string(value);
+    }
+    return problem + "\n";
+}
+
+// Local time at the end of the process, read on either side of calendar
+// turns in a zone with a half hour in its offset: where the system has
+// stopped the other threads the clock converts by its own arithmetic from
+// the offset an ordinary conversion found, elsewhere as ever. Runs in a
+// process of its own, since the end of a process cannot be undone: exits
+// with 0 when every reading matches the C library's, else 1 with the
+// readings on standard error.
+[[noreturn]] void readLocalTimeAcrossCalendarTurnsAtTheEnd()
+{
+    TestSupport::setVariable("TZ", std::string("XYZ+3:30"));
+    tzset();
+    // Only sleeps move the clock: each reading is of the moment the test
+    // reads too.
+    Platform::Clock::setTimeScale(0.0);
+    const std::int64_t offset = localOffsetSeconds(static_cast<std::time_t>(Platform::Clock::epochSeconds()));
+    // The ordinary conversion before the end.
+    std::string problems = localTimeProblems("before the end", offset);
+    Platform::Process::beginEnd();
+    for (const CalendarTurn& turn : CalendarTurns)
+    {
+        const std::int64_t localMidnight = turn.utcMidnight - offset;
+        Platform::Clock::sleep(std::chrono::seconds(localMidnight - 1 - Platform::Clock::epochSeconds()));
+        problems += localTimeProblems(turn.name, offset);
+        Platform::Clock::sleep(std::chrono::seconds(1));
+        if (Platform::Clock::epochSeconds() != localMidnight)
+        {
+            problems += std::string(turn.name) + ": the clock did not reach the local midnight\n";
+        }
+        problems += localTimeProblems(turn.name, offset);
+    }
+    if (!problems.empty())
+    {
+        std::fputs(problems.c_str(), stderr);
+        std::_Exit(1);
+    }
+    std::_Exit(0);
+}
+
+TEST(ClockAtTheEnd, LocalTimeFollowsTheCalendar)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(readLocalTimeAcrossCalendarTurnsAtTheEnd(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SystemErrorText, KnownCodesHaveFixedTextsUnknownAreEmpty)
