@@ -142,7 +142,6 @@ bool LibraryCalls::waitUntilNoneOrClaimed(const bool& claimed)
     CallCount& calls = callCount();
     const auto framesOpen = [] { return __atomic_load_n(&s_exportFrames, __ATOMIC_SEQ_CST) != 0; };
     std::unique_lock<std::mutex> lock(calls.mutex);
-    bool graceOver = false;
     for (;;)
     {
         calls.changed.wait(lock, [&calls, &claimed] { return calls.count == 0 || claimed; });
@@ -171,19 +170,17 @@ bool LibraryCalls::waitUntilNoneOrClaimed(const bool& claimed)
                 lock.lock();
             }
             --calls.frameWaiters;
-            graceOver = false;
             continue;
-        }
-        if (graceOver)
-        {
-            return false;
         }
         // Nothing under way and no exported function at work: the grace for
         // the epilogue of the one that counted itself out last, on the
         // counter's condition, so that a claim or a call ends it at once.
-        // Once it is over, the frames are looked at once more (above).
-        graceOver = !calls.changed.wait_for(lock, ReturnGrace,
-                                            [&calls, &claimed] { return calls.count != 0 || claimed; });
+        const bool interrupted = calls.changed.wait_for(
+            lock, ReturnGrace, [&calls, &claimed] { return calls.count != 0 || claimed; });
+        if (!interrupted && !framesOpen())
+        {
+            return false;
+        }
     }
 }
 

@@ -3,9 +3,10 @@
 // alignment; over-aligned allocations keep the library's own functions.
 #include "flash/AllocationMeter.h"
 
+#include "support/ReplacedOperatorNew.h"
+
 #include <atomic>
 #include <cstdlib>
-#include <new>
 
 namespace
 {
@@ -15,7 +16,9 @@ constexpr std::size_t Header = alignof(std::max_align_t);
 std::atomic<std::size_t> held{0};
 std::atomic<std::size_t> peakHeld{0};
 
-void* allocate(std::size_t size) noexcept
+} // namespace
+
+void* ReplacedOperatorNew::allocate(std::size_t size) noexcept
 {
     void* block = std::malloc(size + Header);
     if (block == nullptr)
@@ -31,17 +34,7 @@ void* allocate(std::size_t size) noexcept
     return static_cast<char*>(block) + Header;
 }
 
-void* allocateOrThrow(std::size_t size)
-{
-    void* memory = allocate(size);
-    if (memory == nullptr)
-    {
-        throw std::bad_alloc();
-    }
-    return memory;
-}
-
-void release(void* memory) noexcept
+void ReplacedOperatorNew::release(void* memory) noexcept
 {
     if (memory == nullptr)
     {
@@ -50,58 +43,6 @@ void release(void* memory) noexcept
     void* block = static_cast<char*>(memory) - Header;
     held.fetch_sub(*static_cast<std::size_t*>(block));
     std::free(block);
-}
-
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    return allocateOrThrow(size);
-}
-
-void* operator new[](std::size_t size)
-{
-    return allocateOrThrow(size);
-}
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    return allocate(size);
-}
-
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    return allocate(size);
-}
-
-void operator delete(void* memory) noexcept
-{
-    release(memory);
-}
-
-void operator delete[](void* memory) noexcept
-{
-    release(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    release(memory);
-}
-
-void operator delete[](void* memory, std::size_t) noexcept
-{
-    release(memory);
-}
-
-void operator delete(void* memory, const std::nothrow_t&) noexcept
-{
-    release(memory);
-}
-
-void operator delete[](void* memory, const std::nothrow_t&) noexcept
-{
-    release(memory);
 }
 
 namespace ControllerFlashTest

@@ -5,9 +5,10 @@
 namespace ProcessEndTest
 {
 
-// This program's global operator new, in all its forms, counts what the
-// calling thread allocates while the thread counts (AllocationCount.cpp):
-// no other thread's allocation, and nothing before the count began.
+// This program's global operator new (support/ReplacedOperatorNew.h: all
+// but the over-aligned forms, which nothing measured here uses) counts what
+// the calling thread allocates while the thread counts: no other thread's
+// allocation, and nothing before the count began.
 class AllocationCount
 {
 public:
