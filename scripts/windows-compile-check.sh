@@ -23,7 +23,7 @@ mapfile -t tests < <(find tests -name '*.cpp' -not -path '*/posix/*' | sort)
 flags=(-std=c++20 -Wall -Wextra -Werror -fsyntax-only -Isrc -Itests -isystem "$include"
   -DXML_UNICODE -DXML_UNICODE_WCHAR_T -DXML_STATIC)
 for name in EF_ENGINE_GOLDEN_DIR EF_EXIT_CODE_PROGRAM EF_HOST_BINARY EF_PLUGIN_LIBRARY EF_EXAMPLE_MACHINE \
-  EF_BASE_COMPONENT_LIBRARY EF_UNLOADING_HOST; do
+  EF_BASE_COMPONENT_LIBRARY EF_UNLOADING_HOST EF_HOLDING_PLUGIN_LIBRARY; do
   flags+=("-D$name=\"\"")
 done
 printf '%s\n' "${sources[@]}" "${tests[@]}" |

@@ -25,14 +25,18 @@ struct CallCount
     // inside another on the same thread counts twice.
     unsigned count = 0;
     std::uint32_t owner = 0;
+    // The calls begun so far: a waiter in the grace tells by it that a call
+    // came and went while it was not looking.
+    std::uint64_t begun = 0;
     // Calls waiting for their turn (sole calls among them), sole calls
     // waiting, and whether one runs.
     unsigned waiting = 0;
     unsigned soleWaiting = 0;
     bool soleRunning = false;
     // Threads in waitUntilNoneOrClaimed waiting for exported functions to
-    // count themselves out.
+    // count themselves out, and waiting out the grace.
     unsigned frameWaiters = 0;
+    unsigned graceWaiters = 0;
 
     bool underWayOn(std::uint32_t thread) const { return count != 0 && owner == thread; }
 
@@ -40,6 +44,7 @@ struct CallCount
     {
         owner = thread;
         ++count;
+        ++begun;
     }
 
     void leave()
@@ -54,6 +59,9 @@ struct CallCount
 // LibraryCalls::ReturnGrace (the host's scheduler is waited for).
 constexpr unsigned FrameYields = 8;
 constexpr std::chrono::milliseconds FramePause{1};
+
+// LibraryCalls::ReturnGrace, unless a test has set another.
+std::atomic<std::chrono::milliseconds::rep> g_returnGraceMs{LibraryCalls::ReturnGrace.count()};
 
 CallCount& callCount()
 {
@@ -174,9 +182,19 @@ bool LibraryCalls::waitUntilNoneOrClaimed(const bool& claimed)
         }
         // Nothing under way and no exported function at work: the grace for
         // the epilogue of the one that counted itself out last, on the
-        // counter's condition, so that a claim or a call ends it at once.
-        const bool interrupted = calls.changed.wait_for(
-            lock, ReturnGrace, [&calls, &claimed] { return calls.count != 0 || claimed; });
+        // counter's condition, so that a claim ends it at once. A call that
+        // begins meanwhile ends it too, by the time it has left (its leave
+        // wakes this thread), even one that has left again before this
+        // thread looks; the wait then starts over, so that the whole grace
+        // follows the last call's end.
+        const std::uint64_t begunBefore = calls.begun;
+        const std::chrono::milliseconds grace{g_returnGraceMs.load()};
+        ++calls.graceWaiters;
+        const bool interrupted =
+            calls.changed.wait_for(lock, grace,
+                                   [&calls, &claimed, begunBefore]
+                                   { return calls.count != 0 || calls.begun != begunBefore || claimed; });
+        --calls.graceWaiters;
         if (!interrupted && !framesOpen())
         {
             return false;
@@ -189,6 +207,18 @@ unsigned LibraryCalls::threadsWaitingForFrames()
     CallCount& calls = callCount();
     const std::lock_guard<std::mutex> lock(calls.mutex);
     return calls.frameWaiters;
+}
+
+unsigned LibraryCalls::threadsInReturnGrace()
+{
+    CallCount& calls = callCount();
+    const std::lock_guard<std::mutex> lock(calls.mutex);
+    return calls.graceWaiters;
+}
+
+void LibraryCalls::setReturnGrace(std::chrono::milliseconds grace)
+{
+    g_returnGraceMs = grace.count();
 }
 
 void LibraryCalls::claim(bool& claimed)

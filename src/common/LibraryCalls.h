@@ -94,8 +94,10 @@ public:
     // or until the flag is set through claim(): true when it was claimed.
     // The flag is read under the counter's lock. A claim ends the wait at
     // once, in the grace too, or after the pause under way while exported
-    // functions are waited for; a call that comes during the grace starts
-    // the wait over. An exported function counts itself out a few
+    // functions are waited for. A call that comes during the grace starts
+    // the wait over once it has left, even one that has left again before
+    // this thread looks: the grace is waited out whole after the last
+    // call's end. An exported function counts itself out a few
     // instructions after its call has left: that short while is waited out
     // in a few yields, then in pauses of a millisecond of wall time (a yield
     // does not give way to a host thread of lower priority everywhere).
@@ -103,15 +105,22 @@ public:
     // How many threads wait in waitUntilNoneOrClaimed for exported functions
     // to count themselves out while no call is under way.
     static unsigned threadsWaitingForFrames();
+    // How many threads wait out the grace in waitUntilNoneOrClaimed.
+    static unsigned threadsInReturnGrace();
     // How long waitUntilNoneOrClaimed waits once nothing is under way: the
     // time a host thread still in an exported function's epilogue has to
     // return before the library may go. Wall time, not the system's clock:
     // it is the host's scheduler that is waited for, which no scale of the
-    // clock speeds up. A claim or a call ends it at once, so the host's
-    // order (Install returns, then WrapUp claims) waits for none of it; a
-    // host that unloads the library without WrapUp sees it leave that much
-    // later.
+    // clock speeds up. A claim ends it at once, so the host's order (Install
+    // returns, then WrapUp claims) waits for none of it; a call that comes
+    // during it starts the wait over once it has left. A host that unloads
+    // the library without WrapUp sees it leave at least that long after its
+    // last call has left.
     static constexpr std::chrono::milliseconds ReturnGrace{20};
+    // A test may lift ReturnGrace (or shorten it), so that a thread stays in
+    // the grace until the test lets it go however loaded the machine. A
+    // grace under way keeps the length it began with.
+    static void setReturnGrace(std::chrono::milliseconds grace);
     // Sets the flag under the counter's lock and wakes its waiter.
     static void claim(bool& claimed);
 

@@ -119,27 +119,6 @@ std::int64_t calendarSeconds(const Clock::LocalTime& local)
     return date.time_since_epoch() / seconds(1) + local.hour * 3600 + local.minute * 60 + local.second;
 }
 
-// The calendar time of the seconds since the epoch read as UTC, by plain
-// arithmetic of the calendar: no lock of the C runtime, no allocation.
-Clock::LocalTime calendarOf(std::int64_t epochSeconds)
-{
-    using namespace std::chrono;
-    const sys_seconds moment{seconds(epochSeconds)};
-    const sys_days date = floor<days>(moment);
-    const year_month_day calendar{date};
-    const std::int64_t secondOfDay = (moment - date) / seconds(1);
-    Clock::LocalTime local;
-    local.year = static_cast<int>(calendar.year());
-    local.month = static_cast<int>(static_cast<unsigned>(calendar.month()));
-    local.day = static_cast<int>(static_cast<unsigned>(calendar.day()));
-    local.hour = static_cast<int>(secondOfDay / 3600);
-    local.minute = static_cast<int>(secondOfDay / 60 % 60);
-    local.second = static_cast<int>(secondOfDay % 60);
-    local.weekday = static_cast<int>(weekday{date}.c_encoding());
-    local.yearDay = static_cast<int>((date - sys_days{calendar.year() / January / 1}).count());
-    return local;
-}
-
 } // namespace
 
 void Clock::sleep(std::chrono::nanoseconds duration)
@@ -246,7 +225,7 @@ Clock::LocalTime Clock::localTime()
         // The host's calendar may take a lock of the C runtime, which a
         // stopped thread may hold for good: the offset the latest conversion
         // found is applied by arithmetic instead.
-        local = calendarOf(seconds.count() + g_localOffsetSeconds.load());
+        local = calendarAt(seconds.count(), g_localOffsetSeconds.load());
     }
     else
     {
@@ -258,6 +237,30 @@ Clock::LocalTime Clock::localTime()
     }
     local.millisecond =
         static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch - seconds).count());
+    return local;
+}
+
+std::int64_t Clock::localOffsetSeconds()
+{
+    return g_localOffsetSeconds.load();
+}
+
+Clock::LocalTime Clock::calendarAt(std::int64_t epochSeconds, std::int64_t offsetSeconds)
+{
+    using namespace std::chrono;
+    const sys_seconds moment{seconds(epochSeconds + offsetSeconds)};
+    const sys_days date = floor<days>(moment);
+    const year_month_day calendar{date};
+    const std::int64_t secondOfDay = (moment - date) / seconds(1);
+    LocalTime local;
+    local.year = static_cast<int>(calendar.year());
+    local.month = static_cast<int>(static_cast<unsigned>(calendar.month()));
+    local.day = static_cast<int>(static_cast<unsigned>(calendar.day()));
+    local.hour = static_cast<int>(secondOfDay / 3600);
+    local.minute = static_cast<int>(secondOfDay / 60 % 60);
+    local.second = static_cast<int>(secondOfDay % 60);
+    local.weekday = static_cast<int>(weekday{date}.c_encoding());
+    local.yearDay = static_cast<int>((date - sys_days{calendar.year() / January / 1}).count());
     return local;
 }
 

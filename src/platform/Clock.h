@@ -48,10 +48,18 @@ public:
     // Local wall-clock time: the wall time at start plus the virtual time
     // elapsed since. Once the process ends where the system has stopped the
     // other threads (Process::aloneAtEnd) it takes no lock and allocates
-    // nothing: the offset from UTC that its latest conversion before found
-    // (none before the first) is added to the time, which is then read by
-    // the arithmetic of the calendar.
+    // nothing: the time is read by calendarAt, with the offset from UTC that
+    // its latest conversion before found (localOffsetSeconds).
     static LocalTime localTime();
+    // How far local time is ahead of UTC, in seconds, as the latest
+    // conversion of localTime through the host's calendar found it; 0 before
+    // the first.
+    static std::int64_t localOffsetSeconds();
+    // The calendar time of a moment given in seconds since the epoch, in a
+    // zone `offsetSeconds` ahead of UTC (behind it when negative) all year
+    // round, by the arithmetic of the calendar alone: no lock, no
+    // allocation. The millisecond is 0.
+    static LocalTime calendarAt(std::int64_t epochSeconds, std::int64_t offsetSeconds);
     // Seconds since the epoch of the same virtual wall clock.
     static std::int64_t epochSeconds();
     // The local calendar time of a moment given in seconds since the epoch

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -186,6 +187,49 @@ TEST(LibraryCalls, TheWaitForNoCallHoldsWhileAnExportedFunctionIsAtWork)
         EXPECT_EQ(result, c.result);
         EXPECT_EQ(sys::LibraryCalls::threadsWaitingForFrames(), 0u);
     }
+}
+
+// Once nothing is under way, the thread that gives the library's last
+// reference back waits out a grace before it may. A call that comes during
+// the grace starts the wait over once it has left, even one that has left
+// again before the waiter looks, so that the grace is waited out whole after
+// the last call's end; a claim ends the wait at once. The grace is lifted to
+// an hour until the waiter is in it and then shortened: a grace started over
+// is short, the first one lasts its hour.
+TEST(LibraryCalls, ACallDuringTheGraceStartsTheWaitOver)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(bool& claimed)> during;
+        int result;
+    };
+    const Case cases[] = {
+        {"a plain call comes and goes", [](bool&) { const sys::LibraryCalls::Call call; }, 0},
+        {"a sole call comes and goes", [](bool&) { const sys::LibraryCalls::SoleCall call; }, 0},
+        {"a call claims the reference", [](bool& claimed) { sys::LibraryCalls::claim(claimed); }, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        sys::LibraryCalls::setReturnGrace(std::chrono::hours(1));
+        bool claimed = false;
+        std::atomic<int> result{-1};
+        std::thread waiter([&] { result = sys::LibraryCalls::waitUntilNoneOrClaimed(claimed) ? 1 : 0; });
+        EXPECT_TRUE(TestSupport::eventually(
+            [&result] { return result != -1 || sys::LibraryCalls::threadsInReturnGrace() == 1; }));
+        EXPECT_EQ(result, -1) << "the wait ended before its grace did";
+        sys::LibraryCalls::setReturnGrace(std::chrono::milliseconds(1));
+        c.during(claimed);
+        EXPECT_TRUE(TestSupport::eventually([&result] { return result != -1; }))
+            << "the waiter kept the deadline of the grace it was in";
+        // A waiter still in its first grace ends here, claimed.
+        sys::LibraryCalls::claim(claimed);
+        waiter.join();
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(sys::LibraryCalls::threadsInReturnGrace(), 0u);
+    }
+    sys::LibraryCalls::setReturnGrace(sys::LibraryCalls::ReturnGrace);
 }
 
 } // namespace

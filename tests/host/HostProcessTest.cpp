@@ -132,11 +132,12 @@ protected:
 
     // Runs the host that exits or unloads the plug-in ("exit", "unload")
     // once the flash run has started, guarded against a hang.
-    HostRun runUnloadingHost(const std::string& mode, const std::vector<std::string>& arguments)
+    HostRun runUnloadingHost(const std::string& mode, const std::vector<std::string>& arguments,
+                             std::chrono::milliseconds guard = HangGuard)
     {
         std::vector<std::string> all{mode, m_library, componentLog().string()};
         all.insert(all.end(), arguments.begin(), arguments.end());
-        return runHost(fs::absolute(EF_UNLOADING_HOST).string(), all, std::nullopt, HangGuard);
+        return runHost(fs::absolute(EF_UNLOADING_HOST).string(), all, std::nullopt, guard);
     }
 
     HostRun runHost(const std::string& host, const std::vector<std::string>& arguments,
@@ -712,6 +713,38 @@ TEST_F(HostProcessTest, ProcessThatEndsDuringAFlashEndsWithTheHostsCode)
     EXPECT_TRUE(endsWithTheEndBanner(log.substr(started))) << log;
     EXPECT_EQ(log.find("Completed with return code"), std::string::npos) << log;
 }
+
+#ifdef _WIN32
+// The same while a thread of the library is stopped for good holding a lock
+// of what the load took: the lock of its notes, in the middle of a change,
+// or the lock of the load's heap. Where the system stops the other threads
+// at the end of the process (Windows), such a lock is never given back. The
+// process still ends within the bound, with the host's code, and the
+// component log ends with the whole banner. Elsewhere the library has no such
+// notes or heap of its own, and the other threads run on at the end.
+TEST_F(HostProcessTest, ProcessThatEndsWhileAThreadOfTheLibraryHoldsALockEndsWithTheHostsCode)
+{
+    // Far beyond what an end that does not hang takes, Wine's start included.
+    constexpr std::chrono::milliseconds EndBound{120000};
+    m_environment = SlowFlash;
+    useLibrary(builtLibrary(EF_HOLDING_PLUGIN_LIBRARY));
+    for (const std::string where : {"notes", "heap"})
+    {
+        fs::remove(stateFile());
+        fs::remove(componentLog());
+        const HostRun run = runUnloadingHost("exit-stopped=" + where, FlashArguments, EndBound);
+        EXPECT_EQ(run.exitCode, 42) << where << "\n" << run.output;
+        EXPECT_TRUE(shows(run, "a thread of the library stopped for good in the " + where +
+                                   "\nexit during the flash run"))
+            << where << "\n"
+            << run.output;
+        const std::string log = printedText(componentLog());
+        const std::size_t started = log.find("Flash started: ");
+        ASSERT_NE(started, std::string::npos) << where << "\n" << log;
+        EXPECT_TRUE(endsWithTheEndBanner(log.substr(started))) << where << "\n" << log;
+    }
+}
+#endif
 
 // A host that unloads the plug-in from its main thread while Install's flash
 // run goes on: the unload returns at once, the run goes on to its end and

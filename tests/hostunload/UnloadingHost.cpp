@@ -8,6 +8,10 @@
 //   exit      calls Install on a thread of its own and, once the component
 //             log shows that the flash run has started, ends the process
 //             with exit() while Install still runs;
+//   exit-stopped=WHERE  the same as exit, but first has a thread of the
+//             library stop for good where WHERE says, holding a lock of what
+//             the load took ("notes" or "heap"; a library that exports
+//             efStopAThreadForGood, on Windows);
 //   unload    the same, but unloads the library from its main thread and
 //             waits for Install to return and the library to leave;
 //   wrapup    the same, but calls WrapUp from its main thread while Install
@@ -77,6 +81,7 @@ constexpr int OwnArguments = 3;
 constexpr std::uint64_t PollMs = 5;
 constexpr const char* FlashStartedLine = "Flash started: ";
 constexpr const char* LibraryLog = "vorpapi.log";
+constexpr const char* StoppedMode = "exit-stopped=";
 
 bool logShows(const std::string& path, const char* text)
 {
@@ -611,7 +616,20 @@ int duringFlash(const std::string& mode, const std::string& path, const std::str
     {
         return HostFailure;
     }
-    if (mode == "exit")
+    if (mode.rfind(StoppedMode, 0) == 0)
+    {
+        const std::string where = mode.substr(std::strlen(StoppedMode));
+        using StopAThreadForGood = int (*)(const char*);
+        const auto stop = reinterpret_cast<StopAThreadForGood>(
+            Platform::LibraryLoader::symbol(library, "efStopAThreadForGood"));
+        if (stop == nullptr || stop(where.c_str()) != 1)
+        {
+            say("no thread of the library stopped in the " + where);
+            std::exit(HostFailure);
+        }
+        say("a thread of the library stopped for good in the " + where);
+    }
+    if (mode == "exit" || mode.rfind(StoppedMode, 0) == 0)
     {
         say("exit during the flash run");
         std::exit(ExitedDuringFlash);
@@ -680,7 +698,7 @@ int main(int argc, char** argv)
     {
         return sessionThenDeleteLog(libraryPath, mode == "session");
     }
-    if (mode == "exit" || mode == "unload" || mode == "wrapup")
+    if (mode == "exit" || mode == "unload" || mode == "wrapup" || mode.rfind(StoppedMode, 0) == 0)
     {
         return duringFlash(mode, libraryPath, logPath);
     }

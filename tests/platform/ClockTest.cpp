@@ -7,12 +7,12 @@
 
 #include <ostream>
 
-#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <time.h>
@@ -130,6 +130,27 @@ std::int64_t localOffsetSeconds(std::time_t moment)
            (local.tm_sec - utc.tm_sec);
 }
 
+// A zone three and a half hours behind UTC all year round: an offset with a
+// half hour in it.
+constexpr const char* HalfHourZone = "XYZ+3:30";
+constexpr std::int64_t HalfHourZoneOffset = -(3 * 3600 + 30 * 60);
+
+// A zone, as the TZ variable names it, and how far it is ahead of UTC all
+// year round, in seconds.
+struct Zone
+{
+    const char* tz;
+    std::int64_t offset;
+};
+
+// Each zone's offset differs from the one before it: an offset left from
+// the reading before does not pass for the next zone's.
+const Zone Zones[] = {
+    {"UTC0", 0},
+    {HalfHourZone, HalfHourZoneOffset},
+    {"ABC-5:45", 5 * 3600 + 45 * 60},
+};
+
 // A local midnight that begins a day after a calendar's turn, as seconds
 // since the epoch of the same midnight in UTC.
 struct CalendarTurn
@@ -147,19 +168,118 @@ const CalendarTurn CalendarTurns[] = {
     {"2100-03-01, after a February of 28 days in a century's year", 4107542400},
 };
 
+// The fields of a calendar time, in this order: year, month, day, hour,
+// minute, second, weekday (0 = Sunday), day of the year (0 = January 1).
+using CalendarFields = std::array<int, 8>;
+
+CalendarFields fieldsOf(const Platform::Clock::LocalTime& time)
+{
+    return {time.year, time.month, time.day, time.hour, time.minute, time.second, time.weekday, time.yearDay};
+}
+
+CalendarFields fieldsOf(const std::tm& time)
+{
+    return {time.tm_year + 1900, time.tm_mon + 1, time.tm_mday, time.tm_hour,
+            time.tm_min,         time.tm_sec,     time.tm_wday, time.tm_yday};
+}
+
+// The C library's UTC calendar of the moment moved by the offset.
+CalendarFields utcCalendarOf(std::int64_t epochSeconds, std::int64_t offset)
+{
+    const std::time_t shifted = static_cast<std::time_t>(epochSeconds + offset);
+    return fieldsOf(*std::gmtime(&shifted));
+}
+
+// On either side of each calendar turn's local midnight in each zone, the
+// calendar's arithmetic gives the C library's UTC calendar of the moment
+// moved by the zone's offset.
+TEST(ClockCalendar, AtTurnsOfTheCalendarMatchesUtcMovedByTheOffset)
+{
+    for (const Zone& zone : Zones)
+    {
+        for (const CalendarTurn& turn : CalendarTurns)
+        {
+            const std::int64_t localMidnight = turn.utcMidnight - zone.offset;
+            for (const std::int64_t moment : {localMidnight - 1, localMidnight})
+            {
+                SCOPED_TRACE(std::string(zone.tz) + ", " + turn.name + ", at " + std::to_string(moment));
+                EXPECT_EQ(fieldsOf(Platform::Clock::calendarAt(moment, zone.offset)),
+                          utcCalendarOf(moment, zone.offset));
+            }
+        }
+    }
+}
+
+// Moments whose local time is before 1970, with their calendar written out
+// (the C library of some systems gives none before 1970).
+struct EarlyMoment
+{
+    const char* name;
+    std::int64_t epochSeconds;
+    std::int64_t offset;
+    CalendarFields calendar;
+};
+
+const EarlyMoment EarlyMoments[] = {
+    {"the epoch, 3:30 behind UTC", 0, HalfHourZoneOffset, {1969, 12, 31, 20, 30, 0, 3, 364}},
+    {"the last second before 1970 in UTC", -1, 0, {1969, 12, 31, 23, 59, 59, 3, 364}},
+    {"the last second of 1900-02-28, 3:30 behind UTC",
+     -2203878601,
+     HalfHourZoneOffset,
+     {1900, 2, 28, 23, 59, 59, 3, 58}},
+    {"1900-03-01, after a February of 28 days in a century's year, 3:30 behind UTC",
+     -2203878600,
+     HalfHourZoneOffset,
+     {1900, 3, 1, 0, 0, 0, 4, 59}},
+};
+
+TEST(ClockCalendar, BeforeTheEpochFollowsTheCalendar)
+{
+    for (const EarlyMoment& early : EarlyMoments)
+    {
+        SCOPED_TRACE(early.name);
+        EXPECT_EQ(fieldsOf(Platform::Clock::calendarAt(early.epochSeconds, early.offset)), early.calendar);
+    }
+}
+
+// An ordinary reading of local time records its zone's offset, with which
+// the calendar's arithmetic gives the C library's local time on either side
+// of each calendar turn.
+TEST(ClockCalendar, OrdinaryReadingRecordsTheOffsetOfItsZone)
+{
+    for (const Zone& zone : Zones)
+    {
+        SCOPED_TRACE(zone.tz);
+        {
+            const TestSupport::ScopedVariable tz("TZ", std::string(zone.tz));
+            tzset();
+            static_cast<void>(Platform::Clock::localTime());
+            const std::int64_t offset = Platform::Clock::localOffsetSeconds();
+            EXPECT_EQ(offset, zone.offset);
+            for (const CalendarTurn& turn : CalendarTurns)
+            {
+                const std::int64_t localMidnight = turn.utcMidnight - zone.offset;
+                for (const std::int64_t moment : {localMidnight - 1, localMidnight})
+                {
+                    SCOPED_TRACE(std::string(turn.name) + ", at " + std::to_string(moment));
+                    const std::time_t local = static_cast<std::time_t>(moment);
+                    EXPECT_EQ(fieldsOf(Platform::Clock::calendarAt(moment, offset)),
+                              fieldsOf(*std::localtime(&local)));
+                }
+            }
+        }
+        tzset();
+    }
+}
+
 // The problems of the clock's local time at the moment it reads, against the
 // C library's UTC calendar of that moment moved by the offset.
 std::string localTimeProblems(const char* name, std::int64_t offset)
 {
     const std::int64_t seconds = Platform::Clock::epochSeconds();
-    const Platform::Clock::LocalTime clock = Platform::Clock::localTime();
-    const std::time_t shifted = static_cast<std::time_t>(seconds + offset);
-    const std::tm expected = *std::gmtime(&shifted);
-    const int got[] = {clock.year,   clock.month,  clock.day,     clock.hour,
-                       clock.minute, clock.second, clock.weekday, clock.yearDay};
-    const int want[] = {expected.tm_year + 1900, expected.tm_mon + 1, expected.tm_mday, expected.tm_hour,
-                        expected.tm_min,         expected.tm_sec,     expected.tm_wday, expected.tm_yday};
-    if (std::equal(std::begin(got), std::end(got), std::begin(want)))
+    const CalendarFields got = fieldsOf(Platform::Clock::localTime());
+    const CalendarFields want = utcCalendarOf(seconds, offset);
+    if (got == want)
     {
         return std::string();
     }
@@ -185,7 +305,7 @@ std::string localTimeProblems(const char* name, std::int64_t offset)
 // readings on standard error.
 [[noreturn]] void readLocalTimeAcrossCalendarTurnsAtTheEnd()
 {
-    TestSupport::setVariable("TZ", std::string("XYZ+3:30"));
+    TestSupport::setVariable("TZ", std::string(HalfHourZone));
     tzset();
     // Only sleeps move the clock: each reading is of the moment the test
     // reads too.

@@ -36,7 +36,10 @@ namespace
 using ProcessEndTest::AllocationCount;
 
 // Local time three and a half hours behind UTC: an offset of whole hours and
-// minutes, for the end's conversion of the clock to carry.
+// minutes, for the end's conversion of the clock to carry. Where the other
+// threads run on at the end (POSIX) the banner's date comes from the host's
+// calendar as ever; the clock's own tests check the end's arithmetic on
+// every system.
 constexpr const char* LocalZone = "XYZ+3:30";
 
 // The trace's line of the detach.

@@ -10,6 +10,13 @@
 // the static objects, it deletes the process-wide objects kept until the
 // unload and gives back what the load took of the process: the system
 // timer's resolution the clock asked for, and what LoadResources noted.
+//
+// At the end of the process it calls DllMain alone, as the end function does
+// elsewhere: the C runtime's exit table, the static objects' destructors,
+// is not run. The objects are left to the process, which goes with them; a
+// destructor would free into a heap, close a handle or destroy a lock or a
+// condition variable that a stopped thread may hold or wait on, and wait for
+// it for good.
 #include "plugin/LibraryEntry.h"
 
 #include "common/KeptUntilUnload.h"
@@ -32,6 +39,10 @@ extern "C"
 
     BOOL WINAPI libraryEntry(HANDLE module, DWORD reason, LPVOID reserved)
     {
+        if (reason == DLL_PROCESS_DETACH && reserved != nullptr)
+        {
+            return DllMain(static_cast<HINSTANCE>(module), reason, reserved);
+        }
         const BOOL result = DllMainCRTStartup(module, reason, reserved);
         if (reason == DLL_PROCESS_DETACH && reserved == nullptr)
         {

@@ -42,10 +42,27 @@ extern "C"
     extern void(WINAPI* __real___imp_DeleteCriticalSection)(LPCRITICAL_SECTION);
     extern std::uintptr_t(__cdecl* __real___imp__beginthreadex)(void*, unsigned, ThreadStart, void*, unsigned,
                                                                 unsigned*);
+
+    // The loader's own answer (ntdll): whether it has begun to detach the
+    // libraries at the end of the process.
+    BOOLEAN NTAPI RtlDllShutdownInProgress();
 }
 
 namespace
 {
+
+// Whether the process is ending: the system has stopped every other thread
+// wherever it was and the loader detaches the libraries. What runs from then
+// on (the C runtime's thread-storage callbacks, the library's detach) may
+// find the notes' lock or the load's heap held for good by a stopped thread,
+// and the process gives back everything anyway: the notes are left as they
+// are and nothing is freed. Asked of the loader itself, since the C
+// runtime's callbacks run before the library's detach and are told nothing
+// of the reason.
+bool processEnding()
+{
+    return RtlDllShutdownInProgress() != FALSE;
+}
 
 // --- The heap. Every block starts with a header of two words; the first is
 // the block's address mixed with the load's cookie, which tells a block of
@@ -156,10 +173,14 @@ Notes* notes()
 
 // Changes the notes under their lock; a note that finds no memory is not
 // made (the resource then stays after the unload, as it would without
-// notes).
+// notes). Once the process is ending the notes are left alone.
 template <class Change>
 void changeNotes(Change change)
 {
+    if (processEnding())
+    {
+        return;
+    }
     ::AcquireSRWLockExclusive(&g_notesLock);
     try
     {
@@ -321,7 +342,7 @@ extern "C"
         if (size == 0)
         {
             // As the C runtime's realloc: the block is freed.
-            ::HeapFree(h, 0, baseOf(block));
+            __wrap_free(block);
             return nullptr;
         }
         if (size > SIZE_MAX - HeaderSize)
@@ -340,7 +361,9 @@ extern "C"
 
     void __wrap_free(void* block)
     {
-        if (block == nullptr)
+        // At the end of the process the block goes with it: the heap's lock
+        // (this heap's or the C runtime's) may be held by a stopped thread.
+        if (block == nullptr || processEnding())
         {
             return;
         }
@@ -386,6 +409,16 @@ void giveBack()
     {
         ::HeapDestroy(h);
     }
+}
+
+void stopWhileChangingNotes(void (*stop)())
+{
+    changeNotes([stop](Notes&) { stop(); });
+}
+
+void* heapOfLoad()
+{
+    return heap();
 }
 
 } // namespace LoadResources

@@ -17,10 +17,23 @@
 // indexes, closes the handles and deletes the critical sections still noted
 // and destroys the heap, so a
 // host that loads the library again and again keeps nothing of an earlier
-// load. At the end of the process nothing is given back.
+// load. At the end of the process nothing is given back: once the loader has
+// begun to detach the libraries there (the system has stopped every other
+// thread wherever it was, one of them perhaps in the middle of a note or an
+// allocation), the wrappers leave the notes alone and free nothing, so that
+// the C runtime's callbacks and the library's detach never wait for a lock a
+// stopped thread holds.
 namespace LoadResources
 {
 
 void giveBack();
+
+// For the tests of the end of the process, which stop a thread for good
+// where a thread of the library may be stopped when the process ends: in the
+// middle of a change of the notes (stop runs with their lock held and never
+// returns), or inside the load's heap (its handle, for HeapLock; the heap is
+// made if no allocation has made it yet).
+void stopWhileChangingNotes(void (*stop)());
+void* heapOfLoad();
 
 } // namespace LoadResources
