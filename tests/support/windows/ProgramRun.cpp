@@ -4,6 +4,7 @@
 #include "platform/windows/QuotedArgument.h"
 #include "platform/windows/WideText.h"
 
+#include <cstdio>
 #include <cwchar>
 
 // The Windows headers: windows.h first, the others build on it.
@@ -86,6 +87,7 @@ int runProgram(const ProgramRun& run)
                                       &inheritable, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
     {
+        std::fwprintf(stderr, L"cannot create %ls: error %lu\n", output.c_str(), ::GetLastError());
         return 127;
     }
     STARTUPINFOW startup = {};
@@ -99,9 +101,11 @@ int runProgram(const ProgramRun& run)
     const bool created = ::CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE,
                                           CREATE_UNICODE_ENVIRONMENT, environment.data(),
                                           folder.empty() ? nullptr : folder.c_str(), &startup, &started) != 0;
+    const DWORD error = ::GetLastError();
     ::CloseHandle(file);
     if (!created)
     {
+        std::fwprintf(stderr, L"cannot start %ls: error %lu\n", application.c_str(), error);
         return 127;
     }
     ::CloseHandle(started.hThread);
