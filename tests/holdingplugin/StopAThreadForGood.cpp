@@ -6,26 +6,31 @@
 // int efStopAThreadForGood(const char* where): "notes", in the middle of a
 // change of the notes of what the load took (their lock held); "heap", inside
 // the load's heap (its lock held through HeapLock). Returns 1 once the thread
-// holds the lock, 0 when where is neither or the thread could not start.
+// holds the lock, 0 when where is neither, or the thread could not start or
+// did not take the lock within a bound only a broken run reaches.
 #include "plugin/windows/LoadResources.h"
 
 // The Windows headers: windows.h first, the others build on it.
 #include <windows.h>
 
-#include <atomic>
 #include <cstring>
 
 namespace
 {
 
-std::atomic<bool> g_stopped{false};
+// Set by the thread once it holds the lock.
+HANDLE g_stopped = nullptr;
+
+// How long the export waits for the thread: only a broken run reaches it.
+constexpr DWORD StopBoundMs = 60000;
 
 [[noreturn]] void stopForGood()
 {
-    g_stopped = true;
+    ::SetEvent(g_stopped);
+    // The thread never runs again, as a thread the system stopped.
     for (;;)
     {
-        ::Sleep(INFINITE);
+        ::SuspendThread(::GetCurrentThread());
     }
 }
 
@@ -60,17 +65,13 @@ extern "C" int efStopAThreadForGood(const char* where)
     {
         return 0;
     }
-    HANDLE thread = ::CreateThread(nullptr, 0, start, argument, 0, nullptr);
-    if (thread == nullptr)
+    g_stopped = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (g_stopped == nullptr || ::CreateThread(nullptr, 0, start, argument, 0, nullptr) == nullptr)
     {
         return 0;
     }
-    // Nothing here may allocate from the load's heap any more, nor forget a
-    // handle in the notes: the stopped thread holds their locks. The thread's
-    // handle stays open.
-    while (!g_stopped)
-    {
-        ::Sleep(1);
-    }
-    return 1;
+    // From here nothing may allocate from the load's heap, nor forget a
+    // handle in the notes: the stopped thread holds their locks. The event's
+    // and the thread's handles stay open.
+    return ::WaitForSingleObject(g_stopped, StopBoundMs) == WAIT_OBJECT_0 ? 1 : 0;
 }
