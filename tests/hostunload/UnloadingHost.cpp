@@ -616,7 +616,8 @@ int duringFlash(const std::string& mode, const std::string& path, const std::str
     {
         return HostFailure;
     }
-    if (mode.rfind(StoppedMode, 0) == 0)
+    const bool stopped = mode.rfind(StoppedMode, 0) == 0;
+    if (stopped)
     {
         const std::string where = mode.substr(std::strlen(StoppedMode));
         using StopAThreadForGood = int (*)(const char*);
@@ -629,7 +630,7 @@ int duringFlash(const std::string& mode, const std::string& path, const std::str
         }
         say("a thread of the library stopped for good in the " + where);
     }
-    if (mode == "exit" || mode.rfind(StoppedMode, 0) == 0)
+    if (mode == "exit" || stopped)
     {
         say("exit during the flash run");
         std::exit(ExitedDuringFlash);

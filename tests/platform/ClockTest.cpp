@@ -16,6 +16,8 @@
 #include <limits>
 #include <string>
 #include <time.h>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -190,6 +192,22 @@ CalendarFields utcCalendarOf(std::int64_t epochSeconds, std::int64_t offset)
     return fieldsOf(*std::gmtime(&shifted));
 }
 
+// The last second before each calendar turn's local midnight in a zone
+// `offset` ahead of UTC, and the midnight itself, each with its name.
+std::vector<std::pair<std::string, std::int64_t>> momentsAroundTheTurns(std::int64_t offset)
+{
+    std::vector<std::pair<std::string, std::int64_t>> moments;
+    for (const CalendarTurn& turn : CalendarTurns)
+    {
+        const std::int64_t localMidnight = turn.utcMidnight - offset;
+        for (const std::int64_t moment : {localMidnight - 1, localMidnight})
+        {
+            moments.emplace_back(std::string(turn.name) + ", at " + std::to_string(moment), moment);
+        }
+    }
+    return moments;
+}
+
 // On either side of each calendar turn's local midnight in each zone, the
 // calendar's arithmetic gives the C library's UTC calendar of the moment
 // moved by the zone's offset.
@@ -197,15 +215,11 @@ TEST(ClockCalendar, AtTurnsOfTheCalendarMatchesUtcMovedByTheOffset)
 {
     for (const Zone& zone : Zones)
     {
-        for (const CalendarTurn& turn : CalendarTurns)
+        for (const auto& [name, moment] : momentsAroundTheTurns(zone.offset))
         {
-            const std::int64_t localMidnight = turn.utcMidnight - zone.offset;
-            for (const std::int64_t moment : {localMidnight - 1, localMidnight})
-            {
-                SCOPED_TRACE(std::string(zone.tz) + ", " + turn.name + ", at " + std::to_string(moment));
-                EXPECT_EQ(fieldsOf(Platform::Clock::calendarAt(moment, zone.offset)),
-                          utcCalendarOf(moment, zone.offset));
-            }
+            SCOPED_TRACE(std::string(zone.tz) + ", " + name);
+            EXPECT_EQ(fieldsOf(Platform::Clock::calendarAt(moment, zone.offset)),
+                      utcCalendarOf(moment, zone.offset));
         }
     }
 }
@@ -256,16 +270,12 @@ TEST(ClockCalendar, OrdinaryReadingRecordsTheOffsetOfItsZone)
             static_cast<void>(Platform::Clock::localTime());
             const std::int64_t offset = Platform::Clock::localOffsetSeconds();
             EXPECT_EQ(offset, zone.offset);
-            for (const CalendarTurn& turn : CalendarTurns)
+            for (const auto& [name, moment] : momentsAroundTheTurns(zone.offset))
             {
-                const std::int64_t localMidnight = turn.utcMidnight - zone.offset;
-                for (const std::int64_t moment : {localMidnight - 1, localMidnight})
-                {
-                    SCOPED_TRACE(std::string(turn.name) + ", at " + std::to_string(moment));
-                    const std::time_t local = static_cast<std::time_t>(moment);
-                    EXPECT_EQ(fieldsOf(Platform::Clock::calendarAt(moment, offset)),
-                              fieldsOf(*std::localtime(&local)));
-                }
+                SCOPED_TRACE(name);
+                const std::time_t local = static_cast<std::time_t>(moment);
+                EXPECT_EQ(fieldsOf(Platform::Clock::calendarAt(moment, offset)),
+                          fieldsOf(*std::localtime(&local)));
             }
         }
         tzset();

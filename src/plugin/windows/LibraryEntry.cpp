@@ -13,10 +13,9 @@
 //
 // At the end of the process it calls DllMain alone, as the end function does
 // elsewhere: the C runtime's exit table, the static objects' destructors,
-// is not run. The objects are left to the process, which goes with them; a
-// destructor would free into a heap, close a handle or destroy a lock or a
-// condition variable that a stopped thread may hold or wait on, and wait for
-// it for good.
+// is not run. The objects are left to the process, which goes with them: a
+// destructor frees into a heap, closes handles or destroys locks and
+// condition variables, any of which a stopped thread may hold for good.
 #include "plugin/LibraryEntry.h"
 
 #include "common/KeptUntilUnload.h"
